@@ -1,0 +1,29 @@
+#pragma once
+// The two menu bars as data: 128 while no document is open, 129 with a project open. An
+// entry names a command of the table by owner and id; id 0 is a separator.
+#include "app/commands/command_table.h"
+
+#include <span>
+
+namespace qv::cmd {
+
+struct MenuEntry {
+    Owner owner;
+    int id;                      // 0: separator
+};
+
+struct MenuSpec {
+    const char8_t* title;        // "" for a command placed directly on the menu bar
+    std::span<const MenuEntry> entries;
+};
+
+enum class MenuBarId { NoDocument = 128, Document = 129 };
+
+std::span<const MenuSpec> menuBar(MenuBarId which);
+
+// The groups both a menu and a toolbar offer, in the same order.
+std::span<const MenuEntry> drawingToolCommands();
+std::span<const MenuEntry> controlToolCommands();
+std::span<const MenuEntry> layoutCommands();
+
+} // namespace qv::cmd
