@@ -1,0 +1,263 @@
+// Shape, pipe, joint and scale painters, gradients, rotation and the font registry.
+#include "model/paint/control_font_registry.h"
+#include "model/paint/gradient.h"
+#include "model/paint/paint_dispatch.h"
+#include "model/paint/shape_painters.h"
+#include "paint_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using test::countNot;
+using test::countPixels;
+using test::makeShape;
+
+constexpr ColorRef kWhite = 0x00FFFFFF;
+constexpr ColorRef kInk = rgb(0, 0, 160);
+
+Rect inkBox(const Surface& s, ColorRef bg)
+{
+    Rect b{1 << 20, 1 << 20, -1, -1};
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.getPixel(x, y) != bg)
+                b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1), std::max(b.bottom, y + 1)};
+    return b;
+}
+
+TEST(ShapePainters, LineEndsPulledInByHalfThePen)
+{
+    struct Case {
+        Rect pos;
+        int wx, wy;
+        Point start, end;
+    };
+    const Case cases[] = {
+        {{10, 10, 50, 30}, 3, 3, {12, 12}, {49, 29}},
+        {{50, 30, 10, 10}, 3, 3, {49, 29}, {12, 12}}, // bottom-right to top-left: 1 in at the start, 2 at the end
+        {{10, 10, 50, 30}, 0, 0, {10, 10}, {50, 30}},
+        {{10, 30, 50, 10}, 4, 2, {12, 29}, {48, 11}},
+    };
+    for (const Case& c : cases) {
+        const auto [a, b] = LineEndPoints(c.pos, c.wx, c.wy);
+        EXPECT_EQ(a, c.start);
+        EXPECT_EQ(b, c.end);
+    }
+}
+
+TEST(ShapePainters, CircleInsideAWideBox)
+{
+    Surface s(140, 60, kWhite);
+    s.selectPen({PS_SOLID, 1, kInk});
+    s.selectBrush(kNullBrush);
+    PaintCircle(s, 10, 10, 110, 50);
+    EXPECT_EQ(inkBox(s, kWhite), (Rect{40, 10, 80, 50}));
+}
+
+TEST(ShapePainters, RectangleBorderRings)
+{
+    struct Case {
+        int border, threeD, transparent;
+        ColorRef atEdge, atInner, atCentre;
+    };
+    const ColorRef border = rgb(10, 20, 30), fill = rgb(200, 100, 0);
+    const Case cases[] = {
+        {0, 1, 0, fill, fill, fill},                           // no border even with 3-D
+        {3, 1, 0, border, border, fill},                       // top-left edges keep the colour
+        {3, 0, 1, border, border, kWhite},                     // transparent: only the border
+    };
+    for (const Case& c : cases) {
+        auto obj = makeShape(kKindRectangle, {10, 10, 50, 40});
+        obj->SetParamI32(rect_block::kBorderWidth, c.border);
+        obj->SetParamI32(rect_block::kBorderColor, static_cast<std::int32_t>(border));
+        obj->SetParamI32(rect_block::kBorder3d, c.threeD);
+        obj->SetParamI32(rect_block::kTransparent, c.transparent);
+        obj->SetParamI32(rect_block::kFillColor, static_cast<std::int32_t>(fill));
+        Surface s(60, 60, kWhite);
+        PaintObject(*obj, {s}, 0, {});
+        EXPECT_EQ(s.getPixel(10, 20), c.atEdge) << c.border;
+        EXPECT_EQ(s.getPixel(12, 20), c.atInner) << c.border;
+        EXPECT_EQ(s.getPixel(30, 25), c.atCentre) << c.border;
+        EXPECT_EQ(s.getPixel(9, 20), kWhite);
+        EXPECT_EQ(s.getPixel(50, 20), kWhite);
+        if (c.threeD && c.border == 3)
+            EXPECT_EQ(s.getPixel(49, 20), invertColor(border)); // bottom-right edges take the inverse
+    }
+}
+
+TEST(Gradients, BandsStepTowardTheTarget)
+{
+    const ColorRef from = rgb(0, 100, 255), to = rgb(255, 0, 55);
+    Surface one(4, 1, kWhite);
+    FillGradientVertical(one, from, to, {0, 0, 4, 1});
+    EXPECT_EQ(one.getPixel(3, 0), from);
+    Surface two(4, 2, kWhite);
+    FillGradientVertical(two, from, to, {0, 0, 4, 2});
+    EXPECT_EQ(two.getPixel(0, 1), rgb(0 + (1 + 255 - 0) / 2, 100 + (1 + 0 - 100) / 2, 255 + (1 + 55 - 255) / 2));
+    Surface cols(3, 5, kWhite);
+    FillGradientHorizontal(cols, from, to, {0, 0, 3, 5});
+    EXPECT_EQ(cols.getPixel(0, 4), from);
+    Surface none(3, 3, kWhite);
+    FillGradientVertical(none, from, to, {2, 0, 2, 3});
+    FillGradientHorizontal(none, from, to, {0, 2, 3, 2});
+    EXPECT_EQ(countNot(none, kWhite, none.bounds()), 0);
+}
+
+TEST(Gradients, HorizontalPipeShadesToItsCentreLine)
+{
+    auto pipe = makeShape(kKindPipe, {0, 0, 10, 20});
+    const ColorRef edge = rgb(20, 20, 20), centre = rgb(220, 220, 220);
+    pipe->SetParamI32(pipe_block::kEdgeColor, static_cast<std::int32_t>(edge));
+    pipe->SetParamI32(pipe_block::kCentreColor, static_cast<std::int32_t>(centre));
+    Surface s(10, 20, kWhite);
+    PaintObject(*pipe, {s}, 0, {});
+    EXPECT_EQ(s.getPixel(5, 0), edge);
+    EXPECT_EQ(s.getPixel(5, 10), centre);
+    for (int y = 1; y < 10; ++y)
+        EXPECT_GT(redOf(s.getPixel(5, y)), redOf(s.getPixel(5, y - 1))) << y;
+    for (int y = 11; y < 20; ++y)
+        EXPECT_LT(redOf(s.getPixel(5, y)), redOf(s.getPixel(5, y - 1))) << y;
+}
+
+TEST(PipeJoint, EachCornerLeavesTheOppositeQuarterEmpty)
+{
+    // corner -> the quarter (0 TL, 1 TR, 2 BL, 3 BR) that no arm passes through
+    const int emptyQuarter[4] = {3, 2, 1, 0};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (bool withWork : {true, false}) {
+            auto joint = makeShape(kKindPipeJoint, {0, 0, 40, 40});
+            joint->SetParamI32(pipe_block::kEdgeColor, static_cast<std::int32_t>(rgb(0, 0, 90)));
+            joint->SetParamI32(pipe_block::kCentreColor, static_cast<std::int32_t>(rgb(0, 0, 250)));
+            joint->SetParamI32(pipe_block::kOrientation, corner);
+            Surface s(40, 40, kWhite);
+            Surface work(40, 40, rgb(1, 2, 3)); // stale content must not show
+            PaintObject(*joint, {s, withWork ? &work : nullptr}, 0, {});
+            for (int q = 0; q < 4; ++q) {
+                const Rect quarter{(q % 2) * 20 + 2, (q / 2) * 20 + 2, (q % 2) * 20 + 18, (q / 2) * 20 + 18};
+                const int ink = countNot(s, kWhite, quarter);
+                if (q == emptyQuarter[corner])
+                    EXPECT_EQ(ink, 0) << "corner " << corner << " quarter " << q;
+                else
+                    EXPECT_GT(ink, 50) << "corner " << corner << " quarter " << q;
+                EXPECT_EQ(countPixels(s, rgb(1, 2, 3), quarter), 0);
+            }
+        }
+    }
+    auto bad = makeShape(kKindPipeJoint, {0, 0, 40, 40});
+    bad->SetParamI32(pipe_block::kOrientation, 4);
+    Surface s(40, 40, kWhite);
+    PaintObject(*bad, {s}, 0, {});
+    EXPECT_EQ(countNot(s, kWhite, s.bounds()), 0);
+}
+
+TEST(Scale, TickCountsAndDegenerateFiles)
+{
+    struct Case {
+        int orientation, majors, minors;
+        int expectMajor, expectMinor;
+    };
+    const Case cases[] = {
+        {0, 5, 4, 5, 16}, {1, 5, 4, 5, 16}, {2, 5, 4, 5, 16}, {3, 3, 1, 3, 2},
+        {0, 1, 4, 0, 0},  {0, 0, 4, 0, 0},  {0, -5, 4, 0, 0}, {9, 5, 4, 0, 0},
+    };
+    const ColorRef c = rgb(0, 0, 0);
+    for (const Case& k : cases) {
+        const bool vertical = k.orientation <= 1;
+        auto scale = makeShape(kKindScale, vertical ? Rect{0, 0, 20, 81} : Rect{0, 0, 81, 20});
+        scale->SetParamI32(scale_block::kColor, 0);
+        scale->SetParamU8(scale_block::kOrientation, static_cast<std::uint8_t>(k.orientation));
+        scale->SetParamI32(scale_block::kMajorCount, k.majors);
+        scale->SetParamI32(scale_block::kMinorCount, k.minors);
+        scale->SetParamI32(scale_block::kMajorThickness, 1);
+        scale->SetParamI32(scale_block::kMinorThickness, 1);
+        Surface s(90, 90, kWhite);
+        PaintObject(*scale, {s}, 0, {});
+        int major = 0, minor = 0;
+        for (int i = 0; i < 81; ++i) {
+            // a major tick crosses the whole scale; a minor one only its tick half
+            const bool near = vertical ? s.getPixel(k.orientation == 0 ? 1 : 18, i) == c : s.getPixel(i, k.orientation == 2 ? 1 : 18) == c;
+            const bool far = vertical ? s.getPixel(k.orientation == 0 ? 18 : 1, i) == c : s.getPixel(i, k.orientation == 2 ? 18 : 1) == c;
+            major += near && far;
+            minor += far && !near;
+        }
+        EXPECT_EQ(major, k.expectMajor) << k.orientation << "/" << k.majors;
+        EXPECT_EQ(minor, k.expectMinor) << k.orientation << "/" << k.majors;
+    }
+    // An absurd tick count from a damaged file finishes promptly.
+    auto huge = makeShape(kKindScale, {0, 0, 20, 81});
+    huge->SetParamI32(scale_block::kMajorCount, 2000000000);
+    huge->SetParamI32(scale_block::kMinorCount, 2000000000);
+    Surface s(90, 90, kWhite);
+    PaintObject(*huge, {s}, 0, {});
+}
+
+TEST(CopyRotated90, BlockTurnsCounterClockwise)
+{
+    Surface src(3, 2, kWhite);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            src.setPixel(x, y, rgb(x * 50, y * 50, 7));
+    Surface dst(10, 10, kWhite);
+    CopyRotated90(dst, 4, 999, -999, 8, src, 0, 0, 3, 2);
+    // w x h = 3 x 2 becomes 2 x 3: source (j, i) lands at (4 + i, 7 - j)
+    EXPECT_EQ(inkBox(dst, kWhite), (Rect{4, 5, 6, 8}));
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(dst.getPixel(4 + i, 7 - j), src.getPixel(j, i));
+}
+
+TEST(ControlFontRegistry, NumbersDistinctFontsInOrderWithoutLimit)
+{
+    ControlFontRegistry reg;
+    std::vector<std::unique_ptr<CDrawObj>> objs;
+    for (int i = 0; i < 300; ++i) {
+        objs.push_back(makeShape(kKindButton, {0, 0, 10, 10}));
+        objs.back()->m_nFontKey = 1;
+        objs.back()->m_logfont.lfHeight = 10 + i;
+        EXPECT_EQ(reg.FindOrAddControlFont(*objs.back()), -1);
+    }
+    auto again = makeShape(kKindButton, {0, 0, 10, 10});
+    again->m_nFontKey = 1;
+    again->m_logfont.lfHeight = 10 + 257;
+    EXPECT_EQ(reg.FindOrAddControlFont(*again), 257);
+    again->m_nFontKey = 2;  // same font, other key: a new entry
+    EXPECT_EQ(reg.FindOrAddControlFont(*again), -1);
+    EXPECT_EQ(reg.Count(), 301);
+    EXPECT_EQ(reg.Calls(), 302);
+    reg.Clear();
+    EXPECT_EQ(reg.Count(), 0);
+}
+
+TEST(PicturePainter, TransparentPictureIgnoresStaleWorkContentAndOverhangIsClipped)
+{
+    auto pic = std::make_shared<Picture>();
+    pic->pixels.reset(2, 2, rgb(0, 200, 0));
+    pic->pixels.setPixel(1, 1, kWhite);     // the bottom-right pixel is the key colour
+    pic->opaque = {1, 1, 1, 0};             // and transparent in the picture itself
+    PaintContext ctx;
+    ctx.projectDir = "/nonexistent-project";
+    ctx.loadPicture = [&](const std::filesystem::path&) -> PicturePtr { return pic; };
+    auto shape = makeShape(kKindPicture, {20, 20, 40, 40});
+    shape->m_strFiles = {"\\UserPicture\\a.bmp"};
+    shape->m_bTransparent = 1;
+    shape->m_clrTransparent = kWhite;
+    Surface target(50, 50, rgb(9, 9, 9));
+    Surface work(50, 50, rgb(255, 0, 255)); // stale content in the work surface
+    PaintObject(*shape, {target, &work}, 0, ctx);
+    EXPECT_EQ(target.getPixel(25, 25), rgb(0, 200, 0));
+    EXPECT_EQ(target.getPixel(35, 35), rgb(9, 9, 9)); // the keyed quarter keeps the target
+    EXPECT_EQ(countPixels(target, rgb(255, 0, 255), target.bounds()), 0);
+
+    shape->m_bTransparent = 0;
+    shape->m_rcPosition = {40, 40, 60, 60};           // overhangs the right and bottom edges
+    PaintObject(*shape, {target, &work}, 0, ctx);
+    EXPECT_EQ(target.getPixel(45, 45), rgb(0, 200, 0));
+
+    shape->m_strFiles.clear();                        // no picture: nothing, no fault
+    PaintObject(*shape, {target, &work}, 0, ctx);
+}
+
+} // namespace
+} // namespace qv
