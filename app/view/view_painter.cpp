@@ -1,0 +1,104 @@
+#include "app/view/view_painter.h"
+
+#include "app/view/view_geometry.h"
+#include "model/document/draw_doc.h"
+#include "model/paint/paint_rules.h"
+
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+void invertPixel(Surface& dc, int x, int y)
+{
+    if (!dc.clipRect().contains(x, y))
+        return;
+    dc.setPixel(x, y, invertColor(dc.getPixel(x, y)));
+}
+
+void paintBezelAndPaper(Surface& paint, Surface& work1, const ViewFrame& frame, ColorRef paper)
+{
+    SurfaceStateGuard guard(paint);
+    paint.selectPen({PS_INSIDEFRAME, kBezelPenWidth, 0});
+    paint.selectBrush({BS_SOLID, kBezelColor});
+    paint.rectangle(BezelRect(frame.device));
+    paint.fillRect(frame.device, paper);
+    work1.fillRect(frame.device, paper);
+}
+
+void paintCalibrationCross(Surface& paint, const ViewFrame& frame)
+{
+    paint.fillRect(frame.device, rgb(255, 255, 255));
+    const auto target = CalibrationTarget(*frame.calibrationStep, frame.device, frame.resolution);
+    if (!target)
+        return;
+    SurfaceStateGuard guard(paint);
+    paint.selectPen({PS_SOLID, kBezelPenWidth, 0});
+    paint.moveTo(target->x - 16, target->y);
+    paint.lineTo(target->x + 16, target->y);
+    paint.moveTo(target->x, target->y - 16);
+    paint.lineTo(target->x, target->y + 16);
+}
+
+} // namespace
+
+bool ViewSurfaces::EnsureSize(Size size)
+{
+    if (size == this->size())
+        return false;
+    paint.reset(size.cx, size.cy, kSurroundColor);
+    work1.reset(size.cx, size.cy, kSurroundColor);
+    work2.reset(size.cx, size.cy, kSurroundColor);
+    return true;
+}
+
+void PaintViewFrame(ViewSurfaces& surfaces, const ViewFrame& frame)
+{
+    Surface& paint = surfaces.paint;
+    Surface& work1 = surfaces.work1;
+    // Only the dirty part changes; the painters draw the whole document and the clip keeps
+    // the rest of the kept picture as it was.
+    paint.setClipRect(frame.dirty);
+    work1.setClipRect(frame.dirty);
+    paint.fillRect(frame.clientInDoc, kSurroundColor);
+    work1.fillRect(frame.clientInDoc, kSurroundColor);
+
+    if (frame.calibrationStep) {
+        paintBezelAndPaper(paint, work1, frame, rgb(255, 255, 255));
+        paintCalibrationCross(paint, frame);
+    } else if (frame.drawScreen && !frame.documents.empty()) {
+        paintBezelAndPaper(paint, work1, frame, frame.documents.front()->m_paperColor);
+        // Painters may use the work surfaces anywhere; only the target keeps the clip.
+        work1.resetClip();
+        for (CDrawDoc* doc : frame.documents)
+            PaintAll(doc->m_objects, surfaces.surfaces(), frame.context, frame.isSelected);
+    }
+    if (frame.rubberBand)
+        DrawFocusRect(paint, *frame.rubberBand);
+    paint.resetClip();
+    work1.resetClip();
+}
+
+void DrawFocusRect(Surface& dc, const Rect& r)
+{
+    const Rect n = r.normalized();
+    if (n.isEmpty())
+        return;
+    const auto dotted = [](int x, int y) { return ((static_cast<long long>(x) + y) & 1) == 0; };
+    // Walk only the part inside the clip: a band may reach far outside the surface.
+    const Rect& clip = dc.clipRect();
+    for (int x = std::max(n.left, clip.left); x < std::min(n.right, clip.right); ++x) {
+        if (dotted(x, n.top))
+            invertPixel(dc, x, n.top);
+        if (n.bottom - 1 != n.top && dotted(x, n.bottom - 1))
+            invertPixel(dc, x, n.bottom - 1);
+    }
+    for (int y = std::max(n.top + 1, clip.top); y < std::min(n.bottom - 1, clip.bottom); ++y) {
+        if (dotted(n.left, y))
+            invertPixel(dc, n.left, y);
+        if (n.right - 1 != n.left && dotted(n.right - 1, y))
+            invertPixel(dc, n.right - 1, y);
+    }
+}
+
+} // namespace qv
