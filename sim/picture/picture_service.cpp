@@ -1,0 +1,52 @@
+#include "sim/picture/picture_service.h"
+
+#include "platform/files/stored_path.h"
+
+#include <array>
+
+namespace qv::sim {
+namespace {
+
+constexpr std::size_t kDescriptorSize = 24;
+constexpr std::size_t kNameOffset = 8;
+constexpr std::size_t kNameBytes = 15; // the 16th byte is always the end
+constexpr const char* kPictureFolder = "images\\其它工具软件\\Tessolin软件\\Pic\\";
+
+int U16At(const std::array<std::uint8_t, kDescriptorSize>& d, std::size_t at) { return d[at] | d[at + 1] << 8; }
+
+} // namespace
+
+void DrawPictureFile(Surface& target, int x, int y, int width, int height, const std::filesystem::path& file,
+                     const PictureLoader& loadPicture)
+{
+    if (!loadPicture)
+        return;
+    if (const PicturePtr picture = loadPicture(file))
+        drawPicture(target, *picture, Rect{x, y, x + width, y + height});
+}
+
+void ServePicture(PanelServiceCall& call, const PictureServiceContext& context)
+{
+    if (call.SubCode() != kPictureSubCode)
+        return;
+    std::array<std::uint8_t, kDescriptorSize> d{};
+    if (!call.memory.readBytes(call.P1(), d)) {
+        call.SetResult(0);
+        return;
+    }
+    const int x = U16At(d, 0), y = U16At(d, 2), width = U16At(d, 4), height = U16At(d, 6);
+    if (x + width > context.screenWidth || y + height > context.screenHeight) {
+        call.SetResult(0);
+        return;
+    }
+    call.SetResult(1);
+    std::string name;
+    for (std::size_t i = kNameOffset; i < kNameOffset + kNameBytes && d[i] != 0; ++i)
+        name.push_back(static_cast<char>(d[i]));
+    const auto file = resolveStoredPath(context.baseFolder, kPictureFolder + name);
+    if (!file || name.empty() || !context.canvas)
+        return;
+    context.canvas([&](Surface& canvas) { DrawPictureFile(canvas, x, y, width, height, *file, context.loadPicture); });
+}
+
+} // namespace qv::sim

@@ -1,0 +1,109 @@
+#include "sim/picture/picture_service.h"
+#include "tests/fixtures/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+namespace qv::sim {
+namespace {
+
+constexpr ColorRef kBackground = 0x00FF0000;
+constexpr ColorRef kPictureColour = 0x0000FF00;
+
+// The run canvas of a 100 x 80 panel: twice the screen, behind its lock.
+class PictureServiceTest : public ::testing::Test {
+protected:
+    PictureServiceTest()
+    {
+        const auto folder = base.path() / "images" / std::filesystem::path(u8"其它工具软件") / std::filesystem::path(u8"Tessolin软件") / "Pic";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "LOGO.BMP") << "a picture";
+        context.baseFolder = base.path();
+        context.screenWidth = 100;
+        context.screenHeight = 80;
+        context.loadPicture = [this](const std::filesystem::path& file) -> PicturePtr {
+            loaded.push_back(file);
+            if (!std::filesystem::exists(file))
+                return nullptr;
+            auto picture = std::make_shared<Picture>();
+            picture->pixels.reset(4, 4, kPictureColour);
+            return picture;
+        };
+        context.canvas = [this](const std::function<void(Surface&)>& draw) {
+            std::lock_guard lock(canvasLock);
+            draw(canvas);
+            return true;
+        };
+    }
+
+    int Draw(int x, int y, int w, int h, const std::string& name, int subCode = kPictureSubCode)
+    {
+        const std::int64_t at = 0x500;
+        for (int i = 0; const int v : {x, y, w, h}) {
+            memory.write(at + 2 * i, 2, static_cast<std::uint16_t>(v));
+            ++i;
+        }
+        for (std::size_t i = 0; i < 16; ++i)
+            memory.writeByte(at + 8 + static_cast<std::int64_t>(i), i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
+        PanelServiceCall call{memory};
+        call.regs = {kPictureService, static_cast<std::uint8_t>(subCode), 0x00, 0x05};
+        ServePicture(call, context);
+        return call.regs[1];
+    }
+
+    test::TempDir base;
+    VarBank memory;
+    Surface canvas{200, 160, kBackground};
+    std::mutex canvasLock;
+    std::vector<std::filesystem::path> loaded;
+    PictureServiceContext context;
+};
+
+TEST_F(PictureServiceTest, DrawsThePictureIntoTheRunCanvas)
+{
+    EXPECT_EQ(Draw(10, 20, 30, 40, "logo.bmp"), 1);
+    EXPECT_EQ(canvas.getPixel(10, 20), kPictureColour);
+    EXPECT_EQ(canvas.getPixel(39, 59), kPictureColour);
+    EXPECT_EQ(canvas.getPixel(40, 59), kBackground);
+    EXPECT_EQ(canvas.getPixel(9, 20), kBackground);
+}
+
+TEST_F(PictureServiceTest, RefusesPicturesPastTheScreen)
+{
+    struct Case { int x, y, w, h; int result; };
+    for (const Case& c : {Case{70, 0, 30, 10, 1}, Case{71, 0, 30, 10, 0}, Case{0, 50, 10, 31, 0}, Case{65535, 0, 65535, 1, 0}}) {
+        canvas.reset(200, 160, kBackground);
+        EXPECT_EQ(Draw(c.x, c.y, c.w, c.h, "LOGO.BMP"), c.result) << c.x << "," << c.y;
+        if (c.result == 0)
+            EXPECT_EQ(canvas.getPixel(std::min(c.x, 199), std::min(c.y, 159)), kBackground);
+    }
+}
+
+TEST_F(PictureServiceTest, NamesStayInsideThePictureFolder)
+{
+    std::ofstream(base.path() / "images" / "SECRET.BMP") << "not for the program";
+    EXPECT_EQ(Draw(0, 0, 4, 4, "..\\..\\SECRET.BMP"), 1);
+    EXPECT_EQ(Draw(0, 0, 4, 4, "MISSING.BMP"), 1);
+    EXPECT_EQ(Draw(0, 0, 4, 4, "0123456789ABCDEFGH"), 1); // the 16th byte ends the name
+    EXPECT_EQ(canvas.getPixel(0, 0), kBackground);
+    for (const auto& file : loaded)
+        EXPECT_NE(file.filename(), "SECRET.BMP");
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(loaded.back().filename(), "0123456789ABCDE");
+    EXPECT_EQ(Draw(0, 0, 4, 4, "LOGO.BMP", 12), 12); // another sub-code: nothing, no result
+    EXPECT_EQ(canvas.getPixel(0, 0), kBackground);
+}
+
+TEST_F(PictureServiceTest, WithoutARunCanvasNothingIsDrawn)
+{
+    context.canvas = [](const std::function<void(Surface&)>&) { return false; };
+    EXPECT_EQ(Draw(0, 0, 4, 4, "LOGO.BMP"), 1);
+    EXPECT_EQ(canvas.getPixel(0, 0), kBackground);
+}
+
+} // namespace
+} // namespace qv::sim
