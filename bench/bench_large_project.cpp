@@ -133,7 +133,8 @@ Figures& figures()
     return f;
 }
 
-// The base folder the program starts in: "images" and, for the started program, "latest.txt".
+// The base folder the program starts in: "images" (with the default pictures) and, for the
+// started program, "latest.txt".
 struct LargeProject {
     fs::path root;
     fs::path base;
@@ -151,6 +152,9 @@ LargeProject writeProject(int screens)
     fs::remove_all(p.root);
     p.base = p.root / "base";
     fs::create_directories(p.base / "images");
+    // The base folder's default pictures, which placing a control copies into the project as
+    // the program's own base folder gives them.
+    fs::copy(bench::kTreeBase / "images" / "sys", p.base / "images" / "sys", fs::copy_options::recursive);
     const fs::path folder = p.root / "big";
     fs::create_directories(folder / "window");
     p.hmi = folder / "big.hmi";

@@ -118,14 +118,28 @@ int curveRecordCount(std::span<const std::uint8_t> block)
     return std::clamp(CurveBlock(block).get(cv::kCurveCount), 0, cv::kMaxRecords);
 }
 
+namespace {
+
+// Every reference of the object in varRefsOf's order, without making its list: the fixed
+// ones, then the curve records (their count read before any is visited).
+template <class Fn>
+void visitVarRefs(ShapeKind kind, std::span<const std::uint8_t> block, Fn&& fn)
+{
+    const int records = kind == ShapeKind::Curve ? curveRecordCount(block) : 0;
+    for (const VarRefField& r : fixedVarRefs(kind))
+        if (blockHas(block, r.index, 4))
+            fn(r);
+    for (int i = 0; i < records; ++i)
+        if (const VarRefField r = curveRecordRef(i); blockHas(block, r.index, 4))
+            fn(r);
+}
+
+} // namespace
+
 std::vector<VarRefField> varRefsOf(ShapeKind kind, std::span<const std::uint8_t> block)
 {
-    const auto fixed = fixedVarRefs(kind);
-    std::vector<VarRefField> refs(fixed.begin(), fixed.end());
-    if (kind == ShapeKind::Curve)
-        for (int i = 0, n = curveRecordCount(block); i < n; ++i)
-            refs.push_back(curveRecordRef(i));
-    std::erase_if(refs, [&](const VarRefField& r) { return !blockHas(block, r.index, 4); });
+    std::vector<VarRefField> refs;
+    visitVarRefs(kind, block, [&](const VarRefField& r) { refs.push_back(r); });
     return refs;
 }
 
@@ -151,15 +165,25 @@ bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block)
     }
 }
 
+void prefetchVarRefs(ShapeKind kind, std::span<const std::uint8_t> block)
+{
+    for (const VarRefField& r : fixedVarRefs(kind))
+        for (const int offset : {r.index, r.address, r.type})
+            if (offset >= 0 && static_cast<std::size_t>(offset) < block.size())
+                __builtin_prefetch(block.data() + offset);
+}
+
 void refreshVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarResolver& resolve)
 {
-    for (const VarRefField& ref : varRefsOf(kind, block)) {
+    // Called for every object at each simulation rebuild: no list is made, and a cached
+    // value that is already right is not written again (the object's lines stay clean).
+    visitVarRefs(kind, block, [&](const VarRefField& ref) {
         const VarBinding binding = resolve(blockReadI32(block, ref.index));
-        if (ref.address != kNoField)
+        if (ref.address != kNoField && blockReadI32(block, ref.address) != binding.address)
             blockWriteI32(block, ref.address, binding.address);
-        if (ref.type != kNoField && binding.type)
+        if (ref.type != kNoField && binding.type && blockReadU8(block, ref.type) != *binding.type)
             blockWriteU(block, ref.type, 1, *binding.type);
-    }
+    });
 }
 
 std::int32_t indexAfterDelete(std::int32_t index, std::int32_t row)

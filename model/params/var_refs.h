@@ -53,6 +53,10 @@ using VarResolver = std::function<VarBinding(std::int32_t index)>;
 
 bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block);
 
+// Asks the cache for the block's lines that hold the kind's fixed references, ahead of a
+// refreshVarRefs over many objects (a hint only: nothing is read or changed).
+void prefetchVarRefs(ShapeKind kind, std::span<const std::uint8_t> block);
+
 // Re-derives the cached address and type of every reference from its index.
 void refreshVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarResolver& resolve);
 

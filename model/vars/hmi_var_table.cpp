@@ -50,6 +50,16 @@ VarBinding varBindingOf(const HmiVarTable& table, std::int64_t row)
     return {address ? *address : -1, hmiVarTypeCode(table.type[r])};
 }
 
+VarBindingSnapshot::VarBindingSnapshot(const HmiVarTable& table)
+{
+    // A table whose columns disagree binds no row, as varBindingOf answers for it.
+    if (!table.IsParallel())
+        return;
+    rows_.reserve(table.size());
+    for (std::size_t row = 0; row < table.size(); ++row)
+        rows_.push_back(varBindingOf(table, static_cast<std::int64_t>(row)));
+}
+
 std::optional<VarExtent> varExtentOf(const HmiVarTable& table, std::int64_t row)
 {
     if (!isRow(table, row))

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -19,6 +20,22 @@ std::optional<std::int64_t> parseDecimal(std::string_view text);
 // address text that is no number gives -1 too (unbound, never address 0 by accident); a
 // type text that is none of the six gives type nullopt (the caller keeps its cached type).
 VarBinding varBindingOf(const HmiVarTable& table, std::int64_t row);
+
+// Every row's binding worked out once, for a walk that resolves many references against a
+// table that stays as it is meanwhile (the simulation rebuild): the same answers as
+// varBindingOf without parsing a row's texts again for each reference.
+class VarBindingSnapshot {
+public:
+    explicit VarBindingSnapshot(const HmiVarTable& table);
+    VarBinding operator()(std::int64_t row) const
+    {
+        return row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? rows_[static_cast<std::size_t>(row)]
+                                                                         : VarBinding{};
+    }
+
+private:
+    std::vector<VarBinding> rows_;
+};
 
 // Address and width (by the row's type) of a bound row; nullopt for an unbound row, an
 // address that is no number or lies outside the 32-bit range, or an unknown type.

@@ -319,14 +319,28 @@ RebuildReport RebuildSimulationMemory(CEditorApp& app, const std::function<void(
     if (!project)
         return {};
     RebuildReport report = writeInitialValues(project->m_varTable, app.m_VarMemRun);
-    const VarResolver resolve = [&](std::int32_t row) { return varBindingOf(project->m_varTable, row); };
+    const VarBindingSnapshot bindings(project->m_varTable);
+    const VarResolver resolve = [&](std::int32_t row) { return bindings(row); };
+    // The walk is bound by memory once a project's objects outgrow the caches: an object's
+    // first line, then its references' lines, are asked for a few objects ahead, so that
+    // their misses overlap instead of following one another.
+    constexpr std::size_t kHeaderAhead = 8;
+    constexpr std::size_t kReferencesAhead = 4;
     forEachOpenWindow(app, *project, [&](CDrawDoc& doc) {
-        for (auto& obj : doc.m_objects) {
+        const ObjectList& objects = doc.m_objects;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (i + kHeaderAhead < objects.size())
+                __builtin_prefetch(objects[i + kHeaderAhead].get());
+            if (i + kReferencesAhead < objects.size()) {
+                const CDrawObj& ahead = *objects[i + kReferencesAhead];
+                prefetchVarRefs(ahead.Kind(), ahead.m_Params);
+            }
+            CDrawObj& obj = *objects[i];
             if (steps.before)
-                steps.before(*obj);
-            refreshVarRefs(obj->Kind(), obj->m_Params, resolve);
+                steps.before(obj);
+            refreshVarRefs(obj.Kind(), obj.m_Params, resolve);
             if (steps.after)
-                steps.after(*obj);
+                steps.after(obj);
         }
     });
     if (beforeCopy)

@@ -195,6 +195,10 @@ RequestShape bitRequestShape(int protocol, std::int32_t type, std::int32_t addre
 
 void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, RegistrationContext& ctx)
 {
+    // Without a port that polls a PLC nothing registers: the block is not read at all (this
+    // runs for every object at each simulation rebuild).
+    if (!isPlcMasterProtocol(ctx.ports[0].protocol) && !isPlcMasterProtocol(ctx.ports[1].protocol))
+        return;
     for (const RequestRef& ref : kRequestRefs) {
         if (ref.kind != kind)
             continue;

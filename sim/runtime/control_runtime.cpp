@@ -93,6 +93,8 @@ void PrepareRunTime(CDrawObj& obj, const ControlRunContext& ctx)
     prepareMove(obj, ctx);
 }
 
+bool hasDemoSamples(ShapeKind kind) { return kind == ShapeKind::Curve || kind == ShapeKind::Character; }
+
 void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)
 {
     if (obj.Kind() == ShapeKind::Curve) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "model/shape/shape_kind.h"
 #include "model/vars/var_bank.h"
 
 namespace qv {
@@ -28,6 +29,8 @@ struct ControlRunContext {
 
 void PrepareRunTime(CDrawObj& obj, const ControlRunContext& ctx);
 void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx);
+// The kinds FillDemoSamples writes for (curves and character controls); it leaves others alone.
+bool hasDemoSamples(ShapeKind kind);
 // One 50 ms tick with `elapsedMs` measured since the last one; true when the object changed
 // and wants a redraw.
 bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t elapsedMs);

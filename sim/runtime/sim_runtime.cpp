@@ -133,6 +133,7 @@ void SimRuntime::BeginObjects()
         table.clear();
     registration_.reset();
     objectContext_.reset();
+    sampledObjects_.clear();
     const CDrawDoc* project = app_.ProjectDoc();
     if (!project)
         return;
@@ -146,11 +147,9 @@ void SimRuntime::BeginObjects()
             static_cast<std::uint16_t>(project->SettingI32(slots.timeout))};
     }
     ctx.tables = &tables_;
-    ctx.addressOf = [this](std::int32_t row) {
-        std::int32_t address = -1;
-        std::uint8_t type = 0;
-        GetVariableAddress(app_, row, address, type);
-        return address;
+    // The table stays as it is during the walk: each row's address is worked out once.
+    ctx.addressOf = [bindings = VarBindingSnapshot(project->m_varTable)](std::int32_t row) {
+        return bindings(row).address;
     };
 }
 
@@ -162,17 +161,19 @@ void SimRuntime::RegisterObjectRequests(CDrawObj& obj)
 
 void SimRuntime::PrepareObject(CDrawObj& obj)
 {
-    if (objectContext_)
-        PrepareRunTime(obj, *objectContext_);
+    if (!objectContext_)
+        return;
+    PrepareRunTime(obj, *objectContext_);
+    if (hasDemoSamples(obj.Kind()))
+        sampledObjects_.push_back(&obj);
 }
 
 void SimRuntime::FinishObjects()
 {
     if (objectContext_)
-        forEachOpenProjectWindow(app_, [&](CDrawDoc& doc) {
-            for (const auto& obj : doc.m_objects)
-                FillDemoSamples(*obj, *objectContext_);
-        });
+        for (CDrawObj* obj : sampledObjects_)
+            FillDemoSamples(*obj, *objectContext_);
+    sampledObjects_.clear();
     lastAnimateMs_ = -1;
     if (registration_)
         for (const std::string& line : registration_->lines)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/app/simulation_services.h"
 #include "sim/mc8051/mc8051_cpu.h"
@@ -100,6 +101,9 @@ private:
     // controls' run context.
     std::optional<plc::RegistrationContext> registration_;
     std::optional<ControlRunContext> objectContext_;
+    // The walk's curves and character controls in its order, whose demo samples are filled
+    // once every start state is set (no second walk over every object).
+    std::vector<CDrawObj*> sampledObjects_;
     // Points the panel's services at the open project and the seams.
     void preparePanelServices();
 

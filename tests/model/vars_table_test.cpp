@@ -147,12 +147,23 @@ TEST(HmiVarTable, BindingOfARow)
         {0, 0, 1}, {2, 2, 3}, {15, 24, 5}, {16, -1, 5}, {17, 40, std::nullopt}, {18, 44, 2},
         {19, -1, 5}, {20, -1, 5}, {21, -1, 0}, {-1, -1, 0}, {INT32_MAX, -1, 0},
     };
+    const VarBindingSnapshot snapshot(t);
     for (const auto& c : cases) {
         const VarBinding b = varBindingOf(t, c.row);
         EXPECT_EQ(b.address, c.address) << c.row;
         EXPECT_EQ(b.type, c.type) << c.row;
         EXPECT_EQ(varExtentOf(t, c.row).has_value(), c.address >= 0 && c.type && *c.type != 0) << c.row;
+        // The rebuild's snapshot answers every row as the table does.
+        EXPECT_EQ(snapshot(c.row).address, c.address) << c.row;
+        EXPECT_EQ(snapshot(c.row).type, c.type) << c.row;
     }
+    // Columns that disagree bind no row, in the snapshot too.
+    HmiVarTable uneven = t;
+    uneven.type.pop_back();
+    const VarBindingSnapshot unevenSnapshot(uneven);
+    for (const std::int64_t row : {std::int64_t{0}, std::int64_t{18}})
+        EXPECT_EQ(unevenSnapshot(row).address, varBindingOf(uneven, row).address) << row;
+    EXPECT_EQ(unevenSnapshot(0).address, -1);
     // The out-of-range address counts as the 32-bit edge: the table is full, nothing wraps.
     EXPECT_EQ(varTableEnd(t), 2147483652);
     EXPECT_EQ(findOrAddVarRow(t, "unsigned char", "m_More", "0", "", 2 * varTableEnd(t)).row, -1);

@@ -28,11 +28,17 @@ TEST(StoredPath, ResolvesPartsCaseInsensitively)
         {"\\userpicture\\A.BMP", "UserPicture/a.bmp"},
         {"window\\系统键盘.dlg", reinterpret_cast<const char*>(u8"window/系统键盘.dlg")},
         {"\\UserPicture\\new.bmp", "UserPicture/new.bmp"},
+        {"UserPicture/./A.bmp", "UserPicture/a.bmp"},
+        {"\\\\userpicture//a.BMP\\", "UserPicture/a.bmp"},
     };
     for (const Case& c : cases) {
         auto p = resolveStoredPath(base.path(), c.stored);
         ASSERT_TRUE(p) << c.stored;
-        EXPECT_EQ(*p, base.path() / c.expected) << c.stored;
+        EXPECT_EQ(p->native(), (base.path() / c.expected).native()) << c.stored;
+        // A base written with its closing separator gives the same host path.
+        auto q = resolveStoredPath(base.path().native() + "/", c.stored);
+        ASSERT_TRUE(q) << c.stored;
+        EXPECT_EQ(q->native(), p->native()) << c.stored;
     }
 }
 
