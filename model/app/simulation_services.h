@@ -18,7 +18,8 @@ public:
     // its variable references are re-derived) and its run-time start state set (PrepareObject,
     // after); FinishObjects, once every object is prepared, fills the sample curves and
     // strings, which write the variable memory after every start state, and reports what the
-    // registration refused.
+    // registration refused. From BeginObjects to FinishObjects the variable table's addresses
+    // and types and the object lists do not change (the services may work them out once).
     virtual void BeginObjects() = 0;
     virtual void RegisterObjectRequests(CDrawObj& obj) = 0;
     virtual void PrepareObject(CDrawObj& obj) = 0;

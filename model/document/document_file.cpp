@@ -10,6 +10,8 @@
 #include "platform/files/atomic_file.h"
 #include "platform/text/gbk.h"
 
+#include <sys/stat.h>
+
 namespace qv {
 
 using archive::ArchiveError;
@@ -19,6 +21,18 @@ using archive::ClassInfo;
 using archive::ObjectTag;
 
 namespace {
+
+// True when `file` is a regular file (not a link) that already holds `bytes`. Saving every
+// document after a change of the variable table then writes, and syncs, only the files
+// that change; a file changed on disk meanwhile is written again.
+bool holdsBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
+        return false;
+    std::string existing;
+    return readWholeFile(file, existing, nullptr, bytes.size()) && existing == bytes;
+}
 
 // Every class these files may hold. The embedded-object classes are recognised so that a
 // file holding them is refused by name rather than as unknown data.
@@ -212,7 +226,7 @@ bool CDrawDoc::OnSaveDocument(const std::filesystem::path& file, DocumentError* 
         return false;
     }
     std::string writeError;
-    if (!writeFileAtomically(file, bytes, &writeError)) {
+    if (!holdsBytes(file, bytes) && !writeFileAtomically(file, bytes, &writeError)) {
         if (error)
             error->messageGbk = describe("保存文件", fileLabelGbk(file), utf8ToGbk(writeError).value_or(writeError));
         return false;

@@ -93,6 +93,7 @@ void PrepareRunTime(CDrawObj& obj, const ControlRunContext& ctx)
     prepareMove(obj, ctx);
 }
 
+// The kinds FillDemoSamples below has a branch for.
 bool hasDemoSamples(ShapeKind kind) { return kind == ShapeKind::Curve || kind == ShapeKind::Character; }
 
 void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)

@@ -147,10 +147,12 @@ void SimRuntime::BeginObjects()
             static_cast<std::uint16_t>(project->SettingI32(slots.timeout))};
     }
     ctx.tables = &tables_;
-    // The table stays as it is during the walk: each row's address is worked out once.
-    ctx.addressOf = [bindings = VarBindingSnapshot(project->m_varTable)](std::int32_t row) {
-        return bindings(row).address;
-    };
+    // The walk leaves the table's addresses and types as they are (SimulationServices): each
+    // row's address is worked out once, and only where a port polls a PLC and asks for it.
+    if (plc::isPlcMasterProtocol(ctx.ports[0].protocol) || plc::isPlcMasterProtocol(ctx.ports[1].protocol))
+        ctx.addressOf = [bindings = VarBindingSnapshot(project->m_varTable)](std::int32_t row) {
+            return bindings(row).address;
+        };
 }
 
 void SimRuntime::RegisterObjectRequests(CDrawObj& obj)

@@ -9,6 +9,8 @@
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
 
+#include <sys/stat.h>
+
 using namespace qv;
 
 namespace {
@@ -260,6 +262,44 @@ TEST(DocumentFile, SaveAndOpenThroughFiles)
     std::string after;
     ASSERT_TRUE(readWholeFile(file, after));
     EXPECT_EQ(after, before);
+}
+
+// A save whose bytes the file already holds leaves the file alone (the atomic write would
+// give it a new inode); other bytes in the document, or bytes changed on disk, are written.
+TEST(DocumentFile, ASaveWritesOnlyAFileThatChanges)
+{
+    test::TempDir dir;
+    const auto file = dir / "screen.drw";
+    CDrawDoc doc;
+    CDrawObj* rect = doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 3, 4}));
+    DocumentError error;
+    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    const auto fileInode = [&] {
+        struct stat st {};
+        return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto saved = [&] {
+        std::string bytes;
+        return readWholeFile(file, bytes) ? bytes : std::string();
+    };
+
+    const auto first = fileInode();
+    doc.SetModifiedFlag();
+    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    EXPECT_EQ(fileInode(), first);
+    EXPECT_FALSE(doc.IsModified());
+
+    rect->m_rcPosition.right = 30;
+    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    EXPECT_NE(fileInode(), first);
+    EXPECT_EQ(saved(), doc.SerializeToBytes());
+
+    // The same size, other bytes on disk: written again.
+    std::string damaged = saved();
+    damaged.back() ^= 1;
+    ASSERT_TRUE(writeFileAtomically(file, damaged));
+    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    EXPECT_EQ(saved(), doc.SerializeToBytes());
 }
 
 } // namespace

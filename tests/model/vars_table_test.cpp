@@ -161,8 +161,10 @@ TEST(HmiVarTable, BindingOfARow)
     HmiVarTable uneven = t;
     uneven.type.pop_back();
     const VarBindingSnapshot unevenSnapshot(uneven);
-    for (const std::int64_t row : {std::int64_t{0}, std::int64_t{18}})
+    for (const std::int64_t row : {std::int64_t{0}, std::int64_t{18}}) {
         EXPECT_EQ(unevenSnapshot(row).address, varBindingOf(uneven, row).address) << row;
+        EXPECT_EQ(unevenSnapshot(row).type, varBindingOf(uneven, row).type) << row;
+    }
     EXPECT_EQ(unevenSnapshot(0).address, -1);
     // The out-of-range address counts as the 32-bit edge: the table is full, nothing wraps.
     EXPECT_EQ(varTableEnd(t), 2147483652);

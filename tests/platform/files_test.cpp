@@ -30,6 +30,8 @@ TEST(StoredPath, ResolvesPartsCaseInsensitively)
         {"\\UserPicture\\new.bmp", "UserPicture/new.bmp"},
         {"UserPicture/./A.bmp", "UserPicture/a.bmp"},
         {"\\\\userpicture//a.BMP\\", "UserPicture/a.bmp"},
+        // A character whose second byte is '\\' is no separator.
+        {"UserPicture\\乗.bmp", reinterpret_cast<const char*>(u8"UserPicture/乗.bmp")},
     };
     for (const Case& c : cases) {
         auto p = resolveStoredPath(base.path(), c.stored);
@@ -40,6 +42,8 @@ TEST(StoredPath, ResolvesPartsCaseInsensitively)
         ASSERT_TRUE(q) << c.stored;
         EXPECT_EQ(q->native(), p->native()) << c.stored;
     }
+    // Under an empty base the path stays relative.
+    EXPECT_EQ(resolveStoredPath("", "\\NoSuchFolder\\x.bmp")->native(), "NoSuchFolder/x.bmp");
 }
 
 TEST(StoredPath, NeverLeavesTheBase)
