@@ -419,15 +419,33 @@ void BM_RebuildSimulation(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildSimulation)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Every document saved (the project and each window file).
+// Every document saved (the project and each window file), as the variable manager's OK
+// does. /0: nothing changed since the last save, so no file is written again; /1: before
+// each save (outside the time) every window's first object moves, so every window file is
+// written and synced.
 void BM_SaveProject(benchmark::State& state)
 {
     Session& s = sessionOf(static_cast<int>(state.range(0)));
+    const bool everyFileChanged = state.range(1) != 0;
+    int step = 0;
+    const auto changeEveryWindow = [&] {
+        if (!everyFileChanged)
+            return;
+        ++step;
+        for (CDrawDoc* doc : s.app->GetDocManager().AllDocuments())
+            if (doc != s.app->ProjectDoc() && !doc->m_objects.empty())
+                doc->m_objects.front()->m_rcPosition.right += step % 2 ? 1 : -1;
+    };
+    changeEveryWindow();
     measure(
-        state, "save", [&] { return s.app->SaveAllDocumentsAndResetUndo() ? std::string() : std::string("the save failed"); },
-        [] {});
+        state, everyFileChanged ? "save (every file changed)" : "save (nothing changed)",
+        [&] { return s.app->SaveAllDocumentsAndResetUndo() ? std::string() : std::string("the save failed"); },
+        changeEveryWindow);
 }
-BENCHMARK(BM_SaveProject)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)
+    ->ArgsProduct({{25, 50, 100, 200}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The compile of the opened project (input taken from the application, two window workers;
 // the process's CPU time).
