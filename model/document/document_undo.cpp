@@ -2,6 +2,8 @@
 // own class with every field (control flag and run state included), and the paper colour.
 #include "model/document/draw_doc.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -18,6 +20,24 @@ void copyObjects(const ObjectList& from, ObjectList& to, CDrawDoc* owner)
     }
 }
 
+// The same into a ring slot, whose objects nothing else points to: an object of the same
+// class is copied into in place. Saving every document retakes every window's snapshot, and
+// freeing and making each object again cost more than the copy.
+void copyIntoSlot(const ObjectList& from, ObjectList& slot, CDrawDoc* owner)
+{
+    slot.resize(std::min(slot.size(), from.size()));
+    slot.reserve(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i < slot.size()) {
+            if (!slot[i]->CopyFrom(*from[i]))
+                slot[i] = from[i]->Clone();
+        } else {
+            slot.push_back(from[i]->Clone());
+        }
+        slot[i]->m_pOwnerDoc = owner;
+    }
+}
+
 } // namespace
 
 void CDrawDoc::TakeUndoSnapshot()
@@ -27,7 +47,7 @@ void CDrawDoc::TakeUndoSnapshot()
     m_nUndoSlot = (m_nUndoSlot >= kLastSlot) ? 0 : m_nUndoSlot + 1;
     m_nUndoDepth = std::min(m_nUndoDepth + 1, kLastSlot);
     m_nRedoCount = 0;
-    copyObjects(m_objects, m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], this);
+    copyIntoSlot(m_objects, m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], this);
     m_undoPaper[static_cast<std::size_t>(m_nUndoSlot)] = m_paperColor;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 #include "model/document/draw_doc.h"
 #include "model/params/block_bytes.h"
@@ -77,6 +78,22 @@ CDrawRect::CDrawRect(const Rect& position) : CDrawObj(position)
 {
     SetKind(ShapeKind::Rectangle);
     m_cornerSize = kDefaultCornerSize;
+}
+
+bool CDrawObj::CopyFrom(const CDrawObj& other)
+{
+    if (typeid(*this) != typeid(CDrawObj) || typeid(other) != typeid(CDrawObj))
+        return false;
+    *this = other;
+    return true;
+}
+
+bool CDrawRect::CopyFrom(const CDrawObj& other)
+{
+    if (typeid(*this) != typeid(CDrawRect) || typeid(other) != typeid(CDrawRect))
+        return false;
+    *this = static_cast<const CDrawRect&>(other);
+    return true;
 }
 
 // ---- handles -----------------------------------------------------------------------------

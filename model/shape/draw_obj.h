@@ -79,6 +79,9 @@ public:
     virtual std::string_view ClassName() const { return "CDrawObj"; }
     // A full copy of this object, of its own class, every field kept (undo and copies).
     virtual std::unique_ptr<CDrawObj> Clone() const { return std::make_unique<CDrawObj>(*this); }
+    // Makes this object a full copy of `other` in place when both are of exactly this class
+    // (a class that does not override this is never copied into); false changes nothing.
+    virtual bool CopyFrom(const CDrawObj& other);
 
     // Stored record, writer and reader walking the same order. Saving pads the string
     // array of bit switches and indicator lights (see PadStateTexts), so it is not const.
@@ -162,6 +165,7 @@ public:
 
     std::string_view ClassName() const override { return "CDrawRect"; }
     std::unique_ptr<CDrawObj> Clone() const override { return std::make_unique<CDrawRect>(*this); }
+    bool CopyFrom(const CDrawObj& other) override;
 
     void Serialize(archive::ArchiveWriter& ar) override;
     void Serialize(archive::ArchiveReader& ar) override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model/document/document_environment.h"
@@ -118,6 +119,48 @@ TEST(DocumentUndo, SnapshotsKeepClassControlFlagAndRunState)
     EXPECT_EQ(doc.m_objects[1]->ClassName(), "CDrawObj");
     // The restored objects are copies: the ring still holds its own.
     EXPECT_NE(doc.m_objects[0].get(), doc.m_undoRing[0][0].get());
+}
+
+// A slot taken again copies into the objects it holds where the classes match; what it then
+// gives back is the document as it was, whatever the slot held before: more or fewer
+// objects, the other class in a place, other texts and pictures.
+TEST(DocumentUndo, ASlotTakenAgainHoldsAFullCopy)
+{
+    const auto retakeSlotZero = [](CDrawDoc& doc) {
+        doc.m_nUndoSlot = -1;
+        doc.m_nUndoDepth = -1;
+        doc.TakeUndoSnapshot();
+    };
+    CDrawDoc doc;
+    CDrawObj* first = addShape(doc, ShapeKind::Button, {0, 0, 10, 10}, true);
+    first->m_strFiles = {"a.bmp", "b.bmp"};
+    doc.AddObject(std::make_unique<CDrawObj>(Rect{5, 5, 6, 6}));
+    addShape(doc, ShapeKind::Ellipse, {1, 1, 2, 2});
+    retakeSlotZero(doc);
+
+    for (const std::size_t kept : {std::size_t{3}, std::size_t{1}, std::size_t{4}}) {
+        doc.m_objects.clear();
+        CDrawObj* button = addShape(doc, ShapeKind::Indicator, {7, 7, 9, 9}, true);
+        button->m_strName = "lamp " + std::to_string(kept);
+        button->m_strFiles = {"on.bmp"};
+        button->m_nRunState = static_cast<std::int32_t>(kept);
+        for (std::size_t i = 1; i < kept; ++i) {
+            if (i == 1)
+                addShape(doc, ShapeKind::Text, {0, 0, 3, 3}); // a CDrawRect where a CDrawObj was
+            else
+                doc.AddObject(std::make_unique<CDrawObj>(Rect{0, 0, 4, 4}));
+        }
+        const std::string taken = doc.SerializeToBytes();
+        retakeSlotZero(doc);
+        addShape(doc, ShapeKind::Rectangle, {30, 30, 40, 40});
+        doc.m_objects.front()->m_strFiles.clear();
+        doc.RestoreUndoSnapshot();
+        EXPECT_EQ(doc.SerializeToBytes(), taken) << kept;
+        ASSERT_EQ(doc.m_objects.size(), kept);
+        EXPECT_EQ(doc.m_objects.front()->m_nRunState, static_cast<std::int32_t>(kept));
+        for (const auto& obj : doc.m_undoRing[0])
+            EXPECT_EQ(obj->m_pOwnerDoc, &doc);
+    }
 }
 
 struct SelectingView : DocumentView {
