@@ -8,9 +8,10 @@
 #include "model/document/ui_prompts.h"
 #include "platform/archive/archive.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/confined_folder.h"
 #include "platform/text/gbk.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 namespace qv {
 
@@ -24,14 +25,13 @@ namespace {
 
 // True when `file` is a regular file (not a link) that already holds `bytes`. Saving every
 // document after a change of the variable table then writes, and syncs, only the files
-// that change; a file changed on disk meanwhile is written again.
+// that change; a file changed on disk meanwhile is written again. One open that follows no
+// link and does not wait on a pipe; the reader refuses anything but a regular file.
 bool holdsBytes(const std::filesystem::path& file, const std::string& bytes)
 {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
-        return false;
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     std::string existing;
-    return readWholeFile(file, existing, nullptr, bytes.size()) && existing == bytes;
+    return fd && readWholeDescriptor(fd.get(), file, existing, nullptr, bytes.size()) && existing == bytes;
 }
 
 // Every class these files may hold. The embedded-object classes are recognised so that a

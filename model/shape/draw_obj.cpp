@@ -80,21 +80,22 @@ CDrawRect::CDrawRect(const Rect& position) : CDrawObj(position)
     m_cornerSize = kDefaultCornerSize;
 }
 
-bool CDrawObj::CopyFrom(const CDrawObj& other)
+namespace {
+// `self` made a copy of `other` when both are exactly a `T` (a class derived further, which
+// may hold fields of its own, is never assigned through `T`).
+template <class T>
+bool copyExactly(T& self, const CDrawObj& other)
 {
-    if (typeid(*this) != typeid(CDrawObj) || typeid(other) != typeid(CDrawObj))
+    if (typeid(self) != typeid(T) || typeid(other) != typeid(T))
         return false;
-    *this = other;
+    self = static_cast<const T&>(other);
     return true;
 }
+} // namespace
 
-bool CDrawRect::CopyFrom(const CDrawObj& other)
-{
-    if (typeid(*this) != typeid(CDrawRect) || typeid(other) != typeid(CDrawRect))
-        return false;
-    *this = static_cast<const CDrawRect&>(other);
-    return true;
-}
+bool CDrawObj::CopyFrom(const CDrawObj& other) { return copyExactly(*this, other); }
+
+bool CDrawRect::CopyFrom(const CDrawObj& other) { return copyExactly(*this, other); }
 
 // ---- handles -----------------------------------------------------------------------------
 

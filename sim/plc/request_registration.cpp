@@ -193,11 +193,16 @@ RequestShape bitRequestShape(int protocol, std::int32_t type, std::int32_t addre
     return s;
 }
 
+bool pollsAnyPlc(const std::array<PortLink, 2>& ports)
+{
+    return isPlcMasterProtocol(ports[0].protocol) || isPlcMasterProtocol(ports[1].protocol);
+}
+
 void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, RegistrationContext& ctx)
 {
-    // Without a port that polls a PLC nothing registers: the block is not read at all (this
-    // runs for every object at each simulation rebuild).
-    if (!isPlcMasterProtocol(ctx.ports[0].protocol) && !isPlcMasterProtocol(ctx.ports[1].protocol))
+    // This runs for every object at each simulation rebuild: without a port that polls a
+    // PLC the block is not read at all.
+    if (!pollsAnyPlc(ctx.ports))
         return;
     for (const RequestRef& ref : kRequestRefs) {
         if (ref.kind != kind)

@@ -32,6 +32,9 @@ struct RegistrationContext {
     std::array<bool, 2> fullReported{false, false};
 };
 
+// True when either port polls a PLC as master: without one, no object registers anything.
+bool pollsAnyPlc(const std::array<PortLink, 2>& ports);
+
 // The requests of one object (its kind and parameter block).
 void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, RegistrationContext& ctx);
 

@@ -149,7 +149,7 @@ void SimRuntime::BeginObjects()
     ctx.tables = &tables_;
     // The walk leaves the table's addresses and types as they are (SimulationServices): each
     // row's address is worked out once, and only where a port polls a PLC and asks for it.
-    if (plc::isPlcMasterProtocol(ctx.ports[0].protocol) || plc::isPlcMasterProtocol(ctx.ports[1].protocol))
+    if (plc::pollsAnyPlc(ctx.ports))
         ctx.addressOf = [bindings = VarBindingSnapshot(project->m_varTable)](std::int32_t row) {
             return bindings(row).address;
         };

@@ -300,6 +300,13 @@ TEST(DocumentFile, ASaveWritesOnlyAFileThatChanges)
     ASSERT_TRUE(writeFileAtomically(file, damaged));
     ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
     EXPECT_EQ(saved(), doc.SerializeToBytes());
+
+    // A named pipe in the file's place is not waited on: the save writes the file.
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(saved(), doc.SerializeToBytes());
 }
 
 } // namespace
