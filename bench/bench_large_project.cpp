@@ -436,6 +436,9 @@ void BM_SaveProject(benchmark::State& state)
             if (doc != s.app->ProjectDoc() && !doc->m_objects.empty())
                 doc->m_objects.front()->m_rcPosition.right += step % 2 ? 1 : -1;
     };
+    // The first save after the open may write what the open's timers changed; the measure
+    // starts from a saved project.
+    s.app->SaveAllDocumentsAndResetUndo();
     changeEveryWindow();
     measure(
         state, everyFileChanged ? "save (every file changed)" : "save (nothing changed)",

@@ -26,12 +26,11 @@ namespace {
 // True when `file` is a regular file (not a link) that already holds `bytes`. Saving every
 // document after a change of the variable table then writes, and syncs, only the files
 // that change; a file changed on disk meanwhile is written again. One open that follows no
-// link and does not wait on a pipe; the reader refuses anything but a regular file.
-bool holdsBytes(const std::filesystem::path& file, const std::string& bytes)
+// link and does not wait on a pipe.
+bool holdsBytes(const std::filesystem::path& file, std::string_view bytes)
 {
     const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    std::string existing;
-    return fd && readWholeDescriptor(fd.get(), file, existing, nullptr, bytes.size()) && existing == bytes;
+    return fd && descriptorHoldsExactly(fd.get(), bytes);
 }
 
 // Every class these files may hold. The embedded-object classes are recognised so that a
@@ -54,10 +53,14 @@ const ClassInfo& classOf(const CDrawObj& obj)
 
 void writeObjectList(ArchiveWriter& ar, const ObjectList& list)
 {
+    constexpr std::size_t kAhead = 2;
     ar.WriteCount(list.size());
-    for (const auto& obj : list)
-        if (ar.WriteObjectTag(obj.get(), classOf(*obj)))
-            obj->Serialize(ar);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size())
+            prefetchWholeObject(*list[i + kAhead]);
+        if (ar.WriteObjectTag(list[i].get(), classOf(*list[i])))
+            list[i]->Serialize(ar);
+    }
 }
 
 void readObjectList(ArchiveReader& ar, ObjectList& list, CDrawDoc* owner)
@@ -217,18 +220,27 @@ bool CDrawDoc::OnOpenDocument(const std::filesystem::path& file, DocumentError* 
 
 bool CDrawDoc::OnSaveDocument(const std::filesystem::path& file, DocumentError* error)
 {
-    std::string bytes;
+    // Saving every document stores one archive after another: each is written into the
+    // storage the last one used, which stays in the caches and needs no fresh pages. An
+    // unusually large document's storage is not kept.
+    constexpr std::size_t kKeptScratchBytes = 4u << 20;
+    thread_local std::string scratch;
+    ArchiveWriter ar(std::move(scratch));
+    std::string failure;
     try {
-        bytes = SerializeToBytes();
+        Store(ar);
     } catch (const ArchiveError& e) {
-        if (error)
-            error->messageGbk = describe("保存文件", fileLabelGbk(file), e.what());
-        return false;
+        failure = e.what();
     }
+    scratch = ar.TakeBytes();
     std::string writeError;
-    if (!holdsBytes(file, bytes) && !writeFileAtomically(file, bytes, &writeError)) {
+    if (failure.empty() && !holdsBytes(file, scratch) && !writeFileAtomically(file, scratch, &writeError))
+        failure = utf8ToGbk(writeError).value_or(writeError);
+    if (scratch.capacity() > kKeptScratchBytes)
+        scratch = std::string();
+    if (!failure.empty()) {
         if (error)
-            error->messageGbk = describe("保存文件", fileLabelGbk(file), utf8ToGbk(writeError).value_or(writeError));
+            error->messageGbk = describe("保存文件", fileLabelGbk(file), failure);
         return false;
     }
     SetPathName(file);

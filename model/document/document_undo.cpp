@@ -3,6 +3,7 @@
 #include "model/document/draw_doc.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -21,20 +22,28 @@ void copyObjects(const ObjectList& from, ObjectList& to, CDrawDoc* owner)
 }
 
 // The same into a ring slot, whose objects nothing else points to: an object of the same
-// class is copied into in place. Saving every document retakes every window's snapshot, and
-// freeing and making each object again cost more than the copy.
+// class is copied into in place, and only where it differs. Saving every document retakes
+// every window's snapshot into the slot that holds its last one, mostly equal: reading
+// costs less than writing every object again, and far less than freeing and making it.
 void copyIntoSlot(const ObjectList& from, ObjectList& slot, CDrawDoc* owner)
 {
     slot.resize(std::min(slot.size(), from.size()));
     slot.reserve(from.size());
+    constexpr std::size_t kAhead = 2;
     for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i + kAhead < from.size()) {
+            prefetchWholeObject(*from[i + kAhead]);
+            if (i + kAhead < slot.size())
+                prefetchWholeObject(*slot[i + kAhead]);
+        }
         if (i < slot.size()) {
             if (!slot[i]->CopyFrom(*from[i]))
                 slot[i] = from[i]->Clone();
         } else {
             slot.push_back(from[i]->Clone());
         }
-        slot[i]->m_pOwnerDoc = owner;
+        if (slot[i]->m_pOwnerDoc != owner)
+            slot[i]->m_pOwnerDoc = owner;
     }
 }
 
@@ -49,6 +58,23 @@ void CDrawDoc::TakeUndoSnapshot()
     m_nRedoCount = 0;
     copyIntoSlot(m_objects, m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], this);
     m_undoPaper[static_cast<std::size_t>(m_nUndoSlot)] = m_paperColor;
+}
+
+void CDrawDoc::ResetUndoHistory()
+{
+    // The fresh snapshot goes to slot 0; the slot of the current state, which holds the
+    // document as it was at its last snapshot, is moved there first so that the snapshot
+    // mostly finds its objects equal.
+    if (m_nUndoSlot > 0 && m_nUndoSlot <= kLastSlot) {
+        const auto current = static_cast<std::size_t>(m_nUndoSlot);
+        std::swap(m_undoRing[0], m_undoRing[current]);
+        std::swap(m_undoPaper[0], m_undoPaper[current]);
+    }
+    m_nUndoDepth = -1;
+    m_nUndoSlot = -1;
+    m_nRedoCount = 0;
+    m_nSnapshotLock = 0;
+    TakeUndoSnapshot();
 }
 
 void CDrawDoc::RestoreUndoSnapshot()

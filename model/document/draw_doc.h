@@ -163,6 +163,8 @@ public:
     void TakeUndoSnapshot();
     void RestoreUndoSnapshot();
     void SnapshotAndSetModified();
+    // Forgets every step: the only snapshot left is the document as it is now.
+    void ResetUndoHistory();
     bool CanUndo() const;
     bool CanRedo() const;
     // The view's undo and redo commands after the selection is cleared; false when there

@@ -58,11 +58,7 @@ bool CEditorApp::SaveAllDocumentsAndResetUndo()
         if (doc->GetTitle() == kSimulatorTitle)
             continue;
         ok = doc->DoFileSave() && ok;
-        doc->m_nUndoDepth = -1;
-        doc->m_nUndoSlot = -1;
-        doc->m_nRedoCount = 0;
-        doc->m_nSnapshotLock = 0;
-        doc->TakeUndoSnapshot();
+        doc->ResetUndoHistory();
     }
     return ok;
 }

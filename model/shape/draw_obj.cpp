@@ -82,13 +82,16 @@ CDrawRect::CDrawRect(const Rect& position) : CDrawObj(position)
 
 namespace {
 // `self` made a copy of `other` when both are exactly a `T` (a class derived further, which
-// may hold fields of its own, is never assigned through `T`).
+// may hold fields of its own, is never assigned through `T`). An equal object is left
+// unwritten, so a copy over an unchanged one dirties no memory.
 template <class T>
 bool copyExactly(T& self, const CDrawObj& other)
 {
     if (typeid(self) != typeid(T) || typeid(other) != typeid(T))
         return false;
-    self = static_cast<const T&>(other);
+    const T& source = static_cast<const T&>(other);
+    if (!(self == source))
+        self = source;
     return true;
 }
 } // namespace
@@ -96,6 +99,16 @@ bool copyExactly(T& self, const CDrawObj& other)
 bool CDrawObj::CopyFrom(const CDrawObj& other) { return copyExactly(*this, other); }
 
 bool CDrawRect::CopyFrom(const CDrawObj& other) { return copyExactly(*this, other); }
+
+void prefetchWholeObject(const CDrawObj& obj)
+{
+    constexpr std::size_t kLine = 64;
+    const auto* bytes = reinterpret_cast<const char*>(&obj);
+    for (std::size_t offset = 0; offset < sizeof(CDrawRect); offset += kLine)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(obj.m_strName.data());
+    __builtin_prefetch(obj.m_strFiles.data());
+}
 
 // ---- handles -----------------------------------------------------------------------------
 

@@ -74,6 +74,8 @@ public:
 
     CDrawObj(const CDrawObj&) = default;
     CDrawObj& operator=(const CDrawObj&) = default;
+    // Every field equal (the class is the caller's to check).
+    friend bool operator==(const CDrawObj&, const CDrawObj&) = default;
 
     // Class name as stored in the files ("CDrawObj", "CDrawRect").
     virtual std::string_view ClassName() const { return "CDrawObj"; }
@@ -166,6 +168,7 @@ public:
     std::string_view ClassName() const override { return "CDrawRect"; }
     std::unique_ptr<CDrawObj> Clone() const override { return std::make_unique<CDrawRect>(*this); }
     bool CopyFrom(const CDrawObj& other) override;
+    friend bool operator==(const CDrawRect&, const CDrawRect&) = default;
 
     void Serialize(archive::ArchiveWriter& ar) override;
     void Serialize(archive::ArchiveReader& ar) override;
@@ -181,6 +184,11 @@ public:
     // with exactly two gets two empty ones appended.
     void PadStateTexts();
 };
+
+// Asks the caches for every line of `obj` (the largest class's size; a prefetch never
+// faults) and for its file-name strings, so a walk that copies or stores whole objects a
+// few places ahead of this one reads them from the caches rather than waiting on memory.
+void prefetchWholeObject(const CDrawObj& obj);
 
 // Default corner ellipse of a new CDrawRect.
 constexpr Size kDefaultCornerSize{48, 16};

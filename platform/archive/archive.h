@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv::archive {
@@ -39,6 +40,12 @@ constexpr std::uint16_t kLongStringLength = 0xFFFF;
 
 class ArchiveWriter {
 public:
+    ArchiveWriter() = default;
+    // Writes into `buffer`'s storage (emptied first): a caller that stores many archives
+    // one after another hands back what TakeBytes gave it, and no archive grows its
+    // buffer from nothing again.
+    explicit ArchiveWriter(std::string buffer) : bytes_(std::move(buffer)) { bytes_.clear(); }
+
     void WriteU8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
     void WriteU16(std::uint16_t v);
     void WriteU32(std::uint32_t v);

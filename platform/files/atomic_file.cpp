@@ -69,6 +69,29 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+bool descriptorHoldsExactly(int fd, std::string_view bytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
+        return false;
+    char buf[65536];
+    std::size_t compared = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return compared == bytes.size();
+        const auto got = static_cast<std::size_t>(n);
+        // A file that grew while read holds more than `bytes`.
+        if (got > bytes.size() - compared || std::memcmp(buf, bytes.data() + compared, got) != 0)
+            return false;
+        compared += got;
+    }
+}
+
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::uint64_t maxBytes)
 {
     // Non-blocking, or a named pipe would hold the open until a writer comes.

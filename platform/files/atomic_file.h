@@ -33,6 +33,10 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 bool readWholeDescriptor(int fd, const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr,
                          std::uint64_t maxBytes = kDefaultReadCap);
 
+// True when `fd` is a regular file holding exactly `bytes`. Read and compared a piece at a
+// time, so the check costs no copy of the file; a file of another size is not read.
+bool descriptorHoldsExactly(int fd, std::string_view bytes);
+
 // Writes all of `bytes` to `fd`; false (errno set) on an error.
 bool writeAll(int fd, std::string_view bytes);
 

@@ -163,6 +163,39 @@ TEST(DocumentUndo, ASlotTakenAgainHoldsAFullCopy)
     }
 }
 
+// Forgetting the history keeps one snapshot: the document as it is, also where it changed
+// after its last snapshot without taking one (a variable renumbered deep in a block, the
+// stacking order, the run state). An edit after it undoes back to exactly that.
+TEST(DocumentUndo, ResetHistoryKeepsTheDocumentAsItIs)
+{
+    CDrawDoc doc;
+    addShape(doc, ShapeKind::Button, {0, 0, 10, 10}, true);
+    addShape(doc, ShapeKind::Ellipse, {1, 1, 2, 2});
+    doc.AddObject(std::make_unique<CDrawObj>(Rect{5, 5, 6, 6}));
+    for (int edit = 0; edit < 3; ++edit) {
+        doc.m_objects[0]->m_rcPosition.right += 1;
+        doc.SnapshotAndSetModified();
+    }
+    doc.m_objects[0]->m_Params[kParamBlockSize - 1] = 0x5A;
+    doc.m_objects[0]->m_nRunState = 3;
+    std::swap(doc.m_objects[1], doc.m_objects[2]);
+    const std::string atReset = doc.SerializeToBytes();
+
+    doc.ResetUndoHistory();
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_EQ(doc.m_nUndoSlot, 0);
+
+    doc.m_objects[0]->m_rcPosition.left = 50;
+    doc.m_objects[0]->m_nRunState = 0;
+    doc.SnapshotAndSetModified();
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_EQ(doc.SerializeToBytes(), atReset);
+    EXPECT_EQ(doc.m_objects[0]->m_nRunState, 3);
+    EXPECT_EQ(doc.m_objects[1]->ClassName(), "CDrawObj");
+}
+
 struct SelectingView : DocumentView {
     void OnUpdate(DocumentView*, int, CDrawObj*) override { ++updates; }
     void Deselect(CDrawObj* obj) override { std::erase(selection, obj); }

@@ -264,6 +264,25 @@ TEST(DocumentFile, SaveAndOpenThroughFiles)
     EXPECT_EQ(after, before);
 }
 
+// Documents saved one after another share the writer's storage: a small document saved
+// after a large one holds its own bytes only.
+TEST(DocumentFile, EachSaveHoldsOnlyItsOwnBytes)
+{
+    test::TempDir dir;
+    CDrawDoc large, small;
+    for (int i = 0; i < 50; ++i)
+        large.AddObject(std::make_unique<CDrawRect>(Rect{i, i, i + 5, i + 5}));
+    small.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 3, 4}));
+    DocumentError error;
+    ASSERT_TRUE(large.OnSaveDocument(dir / "large.drw", &error)) << error.messageGbk;
+    ASSERT_TRUE(small.OnSaveDocument(dir / "small.drw", &error)) << error.messageGbk;
+    for (auto* doc : {&large, &small}) {
+        std::string bytes;
+        ASSERT_TRUE(readWholeFile(doc->GetPathName(), bytes));
+        EXPECT_EQ(bytes, doc->SerializeToBytes()) << doc->GetPathName();
+    }
+}
+
 // A save whose bytes the file already holds leaves the file alone (the atomic write would
 // give it a new inode); other bytes in the document, or bytes changed on disk, are written.
 TEST(DocumentFile, ASaveWritesOnlyAFileThatChanges)

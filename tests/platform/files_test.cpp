@@ -1,4 +1,5 @@
 #include "platform/files/atomic_file.h"
+#include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 #include "platform/process/instance_lock.h"
 #include "tests/fixtures/sparse_file.h"
@@ -6,6 +7,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 namespace qv {
 namespace {
@@ -71,6 +74,37 @@ TEST(AtomicFile, ReplacesOrLeavesTheOldFile)
     EXPECT_FALSE(writeFileAtomically(dir / "missing/f.bin", "x", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// The compare reads the file a piece at a time: a difference on either side of a piece's
+// edge, or a file of another length, is found.
+TEST(AtomicFile, DescriptorHoldsExactlyItsBytes)
+{
+    test::TempDir dir;
+    const auto file = dir / "f.bin";
+    std::string bytes(150000, 'a');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    ASSERT_TRUE(writeFileAtomically(file, bytes));
+    const auto holds = [&](std::string_view expected) {
+        const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        return fd && descriptorHoldsExactly(fd.get(), expected);
+    };
+    const auto changedAt = [&](std::size_t at) {
+        std::string other = bytes;
+        other[at] ^= 1;
+        return other;
+    };
+    EXPECT_TRUE(holds(bytes));
+    for (const std::size_t at : {std::size_t{0}, std::size_t{65535}, std::size_t{65536}, bytes.size() - 1})
+        EXPECT_FALSE(holds(changedAt(at))) << at;
+    EXPECT_FALSE(holds(std::string_view(bytes).substr(0, bytes.size() - 1)));
+    EXPECT_FALSE(holds(bytes + 'a'));
+
+    ASSERT_TRUE(writeFileAtomically(file, ""));
+    EXPECT_TRUE(holds(""));
+    const UniqueFd folder(::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_FALSE(descriptorHoldsExactly(folder.get(), ""));
 }
 
 // A sparse file of 1 TiB costs no disk, and a reader that reserves its size first ends the
