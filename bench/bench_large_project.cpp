@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -419,17 +420,35 @@ void BM_RebuildSimulation(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildSimulation)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// How a save starts: from a saved project, with every window file changed, or from a saved
+// project whose data the caches no longer hold.
+enum class SaveStart { NothingChanged = 0, EveryFileChanged = 1, ColdCaches = 2 };
+
+// Writes a buffer far larger than any cache, so what the last save touched is gone from
+// every cache level and each size starts the same way.
+void evictCaches()
+{
+    static std::vector<std::uint64_t> big((256u << 20) / sizeof(std::uint64_t));
+    for (std::size_t i = 0; i < big.size(); i += 8)
+        ++big[i];
+    benchmark::DoNotOptimize(big.data());
+}
+
 // Every document saved (the project and each window file), as the variable manager's OK
 // does. /0: nothing changed since the last save, so no file is written again; /1: before
 // each save (outside the time) every window's first object moves, so every window file is
-// written and synced.
+// written and synced; /2: as /0, with the caches emptied before each save (outside the
+// time). Up to 100 screens /0 finds the last save's data still cached, at 200 screens it
+// does not; /2 shows the work per object with every size alike.
 void BM_SaveProject(benchmark::State& state)
 {
     Session& s = sessionOf(static_cast<int>(state.range(0)));
-    const bool everyFileChanged = state.range(1) != 0;
+    const auto start = static_cast<SaveStart>(state.range(1));
     int step = 0;
-    const auto changeEveryWindow = [&] {
-        if (!everyFileChanged)
+    const auto prepare = [&] {
+        if (start == SaveStart::ColdCaches)
+            evictCaches();
+        if (start != SaveStart::EveryFileChanged)
             return;
         ++step;
         for (CDrawDoc* doc : s.app->GetDocManager().AllDocuments())
@@ -439,14 +458,21 @@ void BM_SaveProject(benchmark::State& state)
     // The first save after the open may write what the open's timers changed; the measure
     // starts from a saved project.
     s.app->SaveAllDocumentsAndResetUndo();
-    changeEveryWindow();
+    prepare();
+    static const char* const kNames[] = {"save (nothing changed)", "save (every file changed)", "save (cold caches)"};
     measure(
-        state, everyFileChanged ? "save (every file changed)" : "save (nothing changed)",
+        state, kNames[state.range(1)],
         [&] { return s.app->SaveAllDocumentsAndResetUndo() ? std::string() : std::string("the save failed"); },
-        changeEveryWindow);
+        prepare);
 }
 BENCHMARK(BM_SaveProject)
     ->ArgsProduct({{25, 50, 100, 200}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Each iteration writes 256 MiB outside the time: a fixed count keeps the run short.
+BENCHMARK(BM_SaveProject)
+    ->ArgsProduct({{25, 50, 100, 200}, {2}})
+    ->Iterations(60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
