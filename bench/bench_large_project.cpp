@@ -424,14 +424,16 @@ BENCHMARK(BM_RebuildSimulation)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->UseManual
 // project whose data the caches no longer hold.
 enum class SaveStart { NothingChanged = 0, EveryFileChanged = 1, ColdCaches = 2 };
 
-// Writes a buffer far larger than any cache, so what the last save touched is gone from
-// every cache level and each size starts the same way.
+// Reads a buffer far larger than any cache, so what the last save touched is gone from
+// every cache level and each size starts the same way (read, not written, so the save pays
+// for no write-back of it).
 void evictCaches()
 {
-    static std::vector<std::uint64_t> big((256u << 20) / sizeof(std::uint64_t));
+    static const std::vector<std::uint64_t> big((256u << 20) / sizeof(std::uint64_t), 1);
+    std::uint64_t sum = 0;
     for (std::size_t i = 0; i < big.size(); i += 8)
-        ++big[i];
-    benchmark::DoNotOptimize(big.data());
+        sum += big[i];
+    benchmark::DoNotOptimize(sum);
 }
 
 // Every document saved (the project and each window file), as the variable manager's OK

@@ -2,6 +2,7 @@
 // with no header and no trailer. Loading goes into a scratch document and replaces this one's
 // fields only when the whole file has been read.
 #include <array>
+#include <optional>
 
 #include "model/document/document_environment.h"
 #include "model/document/draw_doc.h"
@@ -226,7 +227,7 @@ bool CDrawDoc::OnSaveDocument(const std::filesystem::path& file, DocumentError* 
     constexpr std::size_t kKeptScratchBytes = 4u << 20;
     thread_local std::string scratch;
     ArchiveWriter ar(std::move(scratch));
-    std::string failure;
+    std::optional<std::string> failure;
     try {
         Store(ar);
     } catch (const ArchiveError& e) {
@@ -234,13 +235,13 @@ bool CDrawDoc::OnSaveDocument(const std::filesystem::path& file, DocumentError* 
     }
     scratch = ar.TakeBytes();
     std::string writeError;
-    if (failure.empty() && !holdsBytes(file, scratch) && !writeFileAtomically(file, scratch, &writeError))
+    if (!failure && !holdsBytes(file, scratch) && !writeFileAtomically(file, scratch, &writeError))
         failure = utf8ToGbk(writeError).value_or(writeError);
     if (scratch.capacity() > kKeptScratchBytes)
         scratch = std::string();
-    if (!failure.empty()) {
+    if (failure) {
         if (error)
-            error->messageGbk = describe("保存文件", fileLabelGbk(file), failure);
+            error->messageGbk = describe("保存文件", fileLabelGbk(file), *failure);
         return false;
     }
     SetPathName(file);

@@ -65,11 +65,8 @@ void CDrawDoc::ResetUndoHistory()
     // The fresh snapshot goes to slot 0; the slot of the current state, which holds the
     // document as it was at its last snapshot, is moved there first so that the snapshot
     // mostly finds its objects equal.
-    if (m_nUndoSlot > 0 && m_nUndoSlot <= kLastSlot) {
-        const auto current = static_cast<std::size_t>(m_nUndoSlot);
-        std::swap(m_undoRing[0], m_undoRing[current]);
-        std::swap(m_undoPaper[0], m_undoPaper[current]);
-    }
+    if (m_nUndoSlot > 0 && m_nUndoSlot <= kLastSlot)
+        std::swap(m_undoRing[0], m_undoRing[static_cast<std::size_t>(m_nUndoSlot)]);
     m_nUndoDepth = -1;
     m_nUndoSlot = -1;
     m_nRedoCount = 0;

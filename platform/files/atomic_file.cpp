@@ -19,6 +19,27 @@ bool fail(std::string* error, const std::filesystem::path& path, const char* wha
     return false;
 }
 
+enum class PieceRead { End, Stopped, Failed };
+
+// Reads `fd` from where it stands to its end, 64 KiB at a time, handing each piece to
+// `take`, which returns false to stop. Failed leaves errno set.
+template <class Take>
+PieceRead readPieces(int fd, Take take)
+{
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return PieceRead::Failed;
+        if (n == 0)
+            return PieceRead::End;
+        if (!take(std::string_view(buf, static_cast<std::size_t>(n))))
+            return PieceRead::Stopped;
+    }
+}
+
 } // namespace
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error)
@@ -74,22 +95,15 @@ bool descriptorHoldsExactly(int fd, std::string_view bytes)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
         return false;
-    char buf[65536];
     std::size_t compared = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return compared == bytes.size();
-        const auto got = static_cast<std::size_t>(n);
+    const PieceRead read = readPieces(fd, [&](std::string_view piece) {
         // A file that grew while read holds more than `bytes`.
-        if (got > bytes.size() - compared || std::memcmp(buf, bytes.data() + compared, got) != 0)
+        if (piece.size() > bytes.size() - compared || piece != bytes.substr(compared, piece.size()))
             return false;
-        compared += got;
-    }
+        compared += piece.size();
+        return true;
+    });
+    return read == PieceRead::End && compared == bytes.size();
 }
 
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::uint64_t maxBytes)
@@ -123,19 +137,19 @@ bool readWholeDescriptor(int fd, const std::filesystem::path& path, std::string&
     std::string out;
     try {
         out.reserve(static_cast<std::size_t>(st.st_size));
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return fail(error, path, "cannot read", errno);
-            if (n == 0)
-                break;
-            if (out.size() + static_cast<std::uint64_t>(n) > maxBytes) // it grew while read
-                return tooLarge(out.size() + static_cast<std::uint64_t>(n));
-            out.append(buf, static_cast<std::size_t>(n));
-        }
+        std::uint64_t grownTo = 0;
+        const PieceRead read = readPieces(fd, [&](std::string_view piece) {
+            if (out.size() + piece.size() > maxBytes) { // it grew while read
+                grownTo = out.size() + piece.size();
+                return false;
+            }
+            out.append(piece);
+            return true;
+        });
+        if (read == PieceRead::Failed)
+            return fail(error, path, "cannot read", errno);
+        if (read == PieceRead::Stopped)
+            return tooLarge(grownTo);
     } catch (const std::bad_alloc&) {
         return fail(error, path, "cannot read", ENOMEM);
     }

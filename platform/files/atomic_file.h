@@ -33,8 +33,9 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 bool readWholeDescriptor(int fd, const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr,
                          std::uint64_t maxBytes = kDefaultReadCap);
 
-// True when `fd` is a regular file holding exactly `bytes`. Read and compared a piece at a
-// time, so the check costs no copy of the file; a file of another size is not read.
+// True when `fd` is a regular file holding exactly `bytes`, read from its current offset
+// (the start, for a descriptor just opened) and compared a piece at a time, so the check
+// costs no copy of the file; a file of another size is not read.
 bool descriptorHoldsExactly(int fd, std::string_view bytes);
 
 // Writes all of `bytes` to `fd`; false (errno set) on an error.

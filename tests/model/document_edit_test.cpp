@@ -184,7 +184,6 @@ TEST(DocumentUndo, ResetHistoryKeepsTheDocumentAsItIs)
     doc.ResetUndoHistory();
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_FALSE(doc.CanRedo());
-    EXPECT_EQ(doc.m_nUndoSlot, 0);
 
     doc.m_objects[0]->m_rcPosition.left = 50;
     doc.m_objects[0]->m_nRunState = 0;

@@ -84,7 +84,7 @@ TEST(AtomicFile, DescriptorHoldsExactlyItsBytes)
     const auto file = dir / "f.bin";
     std::string bytes(150000, 'a');
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 7);
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
     ASSERT_TRUE(writeFileAtomically(file, bytes));
     const auto holds = [&](std::string_view expected) {
         const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -103,8 +103,9 @@ TEST(AtomicFile, DescriptorHoldsExactlyItsBytes)
 
     ASSERT_TRUE(writeFileAtomically(file, ""));
     EXPECT_TRUE(holds(""));
-    const UniqueFd folder(::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC));
-    EXPECT_FALSE(descriptorHoldsExactly(folder.get(), ""));
+    // A device reads as empty but is no file that holds anything.
+    const UniqueFd device(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    EXPECT_FALSE(descriptorHoldsExactly(device.get(), ""));
 }
 
 // A sparse file of 1 TiB costs no disk, and a reader that reserves its size first ends the
