@@ -54,11 +54,9 @@ const ClassInfo& classOf(const CDrawObj& obj)
 
 void writeObjectList(ArchiveWriter& ar, const ObjectList& list)
 {
-    constexpr std::size_t kAhead = 2;
     ar.WriteCount(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size())
-            prefetchWholeObject(*list[i + kAhead]);
+        prefetchObjectAhead(list, i);
         if (ar.WriteObjectTag(list[i].get(), classOf(*list[i])))
             list[i]->Serialize(ar);
     }

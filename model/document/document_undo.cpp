@@ -29,13 +29,9 @@ void copyIntoSlot(const ObjectList& from, ObjectList& slot, CDrawDoc* owner)
 {
     slot.resize(std::min(slot.size(), from.size()));
     slot.reserve(from.size());
-    constexpr std::size_t kAhead = 2;
     for (std::size_t i = 0; i < from.size(); ++i) {
-        if (i + kAhead < from.size()) {
-            prefetchWholeObject(*from[i + kAhead]);
-            if (i + kAhead < slot.size())
-                prefetchWholeObject(*slot[i + kAhead]);
-        }
+        prefetchObjectAhead(from, i);
+        prefetchObjectAhead(slot, i);
         if (i < slot.size()) {
             if (!slot[i]->CopyFrom(*from[i]))
                 slot[i] = from[i]->Clone();

@@ -28,6 +28,15 @@ class SerialLinkOwner;
 
 using ObjectList = std::vector<std::unique_ptr<CDrawObj>>;
 
+// For a walk that stores or copies whole objects in list order: asks for the object two
+// places after `i` (when there is one), so that its memory arrives while `i` is worked on.
+inline void prefetchObjectAhead(const ObjectList& list, std::size_t i)
+{
+    constexpr std::size_t kAhead = 2;
+    if (i + kAhead < list.size())
+        prefetchWholeObject(*list[i + kAhead]);
+}
+
 // The HMI variable table as five parallel GBK string columns; row i is
 // (address[i], type[i], name[i], initValue[i], description[i]).
 struct HmiVarTable {
