@@ -36,6 +36,31 @@ TEST(PictureRecord, PageStartSplitsAPixelAndRowsGoBottomUp)
     EXPECT_EQ(r.size(), recordLength(256, 2, geometry(0)));
 }
 
+// Record lengths at the edges of the marker count and of the allocation unit: 2WH pixel bytes,
+// one marker per page payload of page size - 1 bytes, 8 more, up to the next unit. The sizes
+// below sit one byte past a unit with the payload divisor, so a page-size divisor or one byte
+// less lands a unit short.
+TEST(PictureRecord, LengthsAtTheUnitAndMarkerBoundaries)
+{
+    const struct {
+        int type;
+        std::uint32_t width, height;
+        std::uint64_t length;
+    } cases[] = {
+        {0, 2, 1, 1024},
+        {0, 508, 1, 2048},        // 1016 + 1 + 8 = 1025
+        {0, 120, 80, 19456},      // 19200 + 37 + 8 = 19245
+        {0, 129791, 1, 261120},   // 259582 + 507 + 8 = 261121 - 1024
+        {1, 2, 1, 2048},
+        {1, 2092031, 1, 4188160}, // 4184062 + 2043 + 8 = 2045 units + 1
+        {4, 2092031, 1, 4188160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.width << " x " << c.height);
+        EXPECT_EQ(recordLength(c.width, c.height, geometry(c.type)), c.length);
+    }
+}
+
 TEST(PictureRecord, WhiteKeepsOrBecomesTheSubstitute)
 {
     const Surface s(1, 1, rgb(255, 255, 255));

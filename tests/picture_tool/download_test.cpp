@@ -6,6 +6,7 @@
 #include "picture_tool/link/udp_tool_link.h"
 #include "picture_tool/link/usb_tool_link.h"
 #include "picture_tool/picture/picture_record.h"
+#include "compiler/image/le_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,50 @@ TEST_P(PictureDownload, FullAreaKeepsTheStoredPicturesAndTheCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, PictureDownload, ::testing::Values(Transport::Usb, Transport::Udp));
+
+// The block writes a USB download sends, in order: (flash address, length).
+std::vector<std::pair<std::uint32_t, std::uint32_t>> blockWrites(const SimPanel& panel)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;
+    for (const auto& t : panel.transfers())
+        if (t.out && t.pipe == 1 && t.bytes.size() == 9 && t.bytes[0] == 0x01)
+            writes.emplace_back(image::getU32(t.bytes, 1), image::getU32(t.bytes, 5));
+    return writes;
+}
+
+TEST(PictureDownloadOrder, ABadSecondBlockMovesTheRecordPastIt)
+{
+    // A 120 x 80 record (19 KiB on 16 KiB blocks) at 0x20000 covers blocks 8 and 9; block 9 is
+    // bad, so the record goes again at block 10 and the next picture follows it there.
+    auto panel = makePanel(0, 0, {9});
+    DownloadRun r;
+    r.usb(*panel, {picture(120, 80, rgb(9, 8, 7)), picture(2, 1, 0)});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(blockWrites(*panel), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                                       {0x20000, 19456}, {0x28000, 19456}, {0x2CC00, 1024}, {0x0, 0x4000}}));
+    const auto dir = panel->readNand(0, 0x4000);
+    EXPECT_EQ(word(dir, 2), 0xA0);      // 0x28000 >> 10
+    EXPECT_EQ(word(dir, 24 + 2), 0xB3); // 0x2CC00 >> 10
+    EXPECT_EQ(image::getU32(dir, 0x4000 - 12), 0x30000u);
+}
+
+TEST(PictureDownloadOrder, TheEighthDirectoryPositionIsTheLastTried)
+{
+    // Directory at block 1; blocks 1 to 7 are bad, so the eighth try (block 8) takes it.
+    auto panel = makePanel(0, 0x4000, {1, 2, 3, 4, 5, 6, 7});
+    DownloadRun r;
+    r.usb(*panel, {picture(2, 1, 0)});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.report.said(text::kPicturesDone));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> expected{{0x24000, 1024}};
+    for (std::uint32_t k = 0; k < 8; ++k)
+        expected.emplace_back(0x4000 + k * 0x4000, 0x4000);
+    EXPECT_EQ(blockWrites(*panel), expected);
+    const auto dir = panel->readNand(0x20000, 0x4000);
+    EXPECT_EQ(word(dir, 2), 0x24000 >> 10);
+    EXPECT_EQ(dir[0x4000 - 2], 'Z');
+    EXPECT_EQ(dir[0x4000 - 1], 0xA5);
+}
 
 TEST(BlockWrite, ThreeThousandBytesInPiecesOfEachTransport)
 {
