@@ -90,6 +90,31 @@ TEST_F(PageFixture, EachFieldRoundTrips)
     EXPECT_EQ(doc.m_ProjectSettings[900], 0xA5);
 }
 
+// The ten serial parameters by their stored places: COM, PC baud, serial parameter, station
+// and panel baud of port 1, then serial parameter and station of port 2, its COM, PC baud and
+// panel baud. Both address fields load from the station; the PC baud is stored as the panel's.
+TEST_F(PageFixture, SerialParametersByTheirPlaces)
+{
+    doc.m_serial = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
+    ComSetPage page = Load();
+    EXPECT_EQ(std::tie(page.ports[0].com, page.ports[0].baud, page.ports[0].deviceAddress,
+                       page.ports[0].openedDeviceAddress, page.ports[0].panelBaud),
+              std::make_tuple(101, 102, 104, 104, 105));
+    EXPECT_EQ(std::tie(page.ports[1].com, page.ports[1].baud, page.ports[1].deviceAddress,
+                       page.ports[1].openedDeviceAddress, page.ports[1].panelBaud),
+              std::make_tuple(108, 109, 107, 107, 110));
+    page.ports[0].com = 3;
+    page.ports[0].baud = 115200;
+    page.ports[0].deviceAddress = 9;
+    page.ports[0].openedDeviceAddress = 21;
+    page.ports[1].com = 4;
+    page.ports[1].baud = 38400;
+    page.ports[1].deviceAddress = 11;
+    page.ports[1].openedDeviceAddress = 22;
+    ASSERT_FALSE(CommitPage(page, doc).refusal);
+    EXPECT_EQ(doc.m_serial, (SerialParams{3, 115200, 21, 9, 115200, 22, 11, 4, 38400, 38400}));
+}
+
 TEST_F(PageFixture, AcceptRulesRefuseAndStoreNothing)
 {
     auto with = [this](auto change) {

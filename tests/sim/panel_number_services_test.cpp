@@ -257,6 +257,36 @@ void main(void)
 }
 
 // Every service that writes, aimed so that its result would run past 0xFFFF, writes nothing.
+// Seconds into hours (two bytes), minutes and seconds at the edges of each unit; the hours of
+// the largest count keep their low 16 bits.
+TEST(PanelNumberServices, SecondsToTimeAtEachUnitsEdge)
+{
+    PanelFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.load(R"(
+const unsigned long seconds[] = {0, 59, 60, 3599, 3600, 86399, 0xFFFFFFFF};
+void main(void)
+{
+    unsigned char i;
+    for (i = 0; i < sizeof seconds / sizeof seconds[0]; i++) {
+        M32(0x3400) = seconds[i]; P1(0x3400); P2(0x3500 + 4 * i); CALL(40);
+    }
+    DONE();
+}
+)"));
+    ASSERT_TRUE(f.runUntilDone());
+    const struct {
+        std::uint16_t hours;
+        std::uint8_t minutes, seconds;
+    } expected[] = {{0, 0, 0}, {0, 0, 59}, {0, 1, 0}, {0, 59, 59}, {1, 0, 0}, {23, 59, 59}, {0x3456, 28, 15}};
+    for (std::uint16_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const std::uint16_t at = 0x3500 + 4 * i;
+        EXPECT_EQ(u16At(*f.live, at), expected[i].hours);
+        EXPECT_EQ(f.live->byteAt(at + 2), expected[i].minutes);
+        EXPECT_EQ(f.live->byteAt(at + 3), expected[i].seconds);
+    }
+}
+
 TEST(PanelNumberServices, ResultsThatWouldLeaveTheBankAreNotWritten)
 {
     PanelFixture f;
