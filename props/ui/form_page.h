@@ -76,8 +76,8 @@ private:
         case FormControl::Color: addControl(form, nullptr, m_binder.color(text, *member)); break;
         case FormControl::Check: addControl(form, nullptr, m_binder.check(text, *member)); break;
         case FormControl::Combo: addControl(form, &text, m_binder.combo(row.choices, *member)); break;
-        // The font row's member is its text colour, which the page shows but does not change.
-        case FormControl::Font: addControl(form, nullptr, m_binder.font(text, m_model.*row.font)); break;
+        // The font row's member is its text colour, asked for after the font.
+        case FormControl::Font: addControl(form, nullptr, m_binder.font(text, m_model.*row.font, member)); break;
         case FormControl::Unsigned: {
             auto* edit = new QLineEdit(QString::number(*member), this);
             // Digits only: a letter never reaches the range check or the stored value.

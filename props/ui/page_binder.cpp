@@ -217,13 +217,7 @@ QPushButton* PageBinder::font(const QString& text, LogFont& member, std::uint32_
     auto* button = new QPushButton(text, m_page);
     auto chosen = std::make_shared<std::pair<LogFont, std::uint32_t>>(member, color ? *color : 0);
     QObject::connect(button, &QPushButton::clicked, button, [this, chosen, color] {
-        const std::optional<QFont> picked = PickFont(m_page, toQFont(chosen->first));
-        if (!picked)
-            return;
-        chosen->first = fromQFont(*picked, chosen->first);
-        if (color)
-            if (const std::optional<ColorRef> c = PickColor(m_page, chosen->second))
-                chosen->second = *c;
+        PickFontAndColor(m_page, chosen->first, color ? &chosen->second : nullptr);
     });
     m_apply.push_back([chosen, &member, color] {
         member = chosen->first;

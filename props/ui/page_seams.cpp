@@ -37,6 +37,18 @@ std::optional<QFont> PickFont(QWidget* parent, const QFont& current)
     return ok ? std::optional<QFont>(picked) : std::nullopt;
 }
 
+bool PickFontAndColor(QWidget* parent, LogFont& font, ColorRef* color)
+{
+    const std::optional<QFont> picked = PickFont(parent, toQFont(font));
+    if (!picked)
+        return false;
+    font = fromQFont(*picked, font);
+    if (color)
+        if (const std::optional<ColorRef> c = PickColor(parent, *color))
+            *color = *c;
+    return true;
+}
+
 QString PickOpenFile(QWidget* parent, const QString& filter)
 {
     if (g_dialogs.pickOpenFile)

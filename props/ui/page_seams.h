@@ -28,6 +28,10 @@ PageDialogs SetPageDialogs(PageDialogs dialogs);
 
 std::optional<ColorRef> PickColor(QWidget* parent, ColorRef current);
 std::optional<QFont> PickFont(QWidget* parent, const QFont& current);
+// Every page's font button: the font dialog, then, where the page keeps a text colour, the
+// colour dialog (the desktop's font dialog has no colour of its own). False when the font
+// dialog is cancelled; a cancelled colour keeps the colour.
+bool PickFontAndColor(QWidget* parent, LogFont& font, ColorRef* color);
 QString PickOpenFile(QWidget* parent, const QString& filter);
 void ShowPageMessage(QWidget* parent, const QString& text);
 bool RunPageDialog(QDialog& dialog);

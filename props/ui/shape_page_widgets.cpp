@@ -4,11 +4,11 @@
 #include "platform/picture/surface_image.h"
 #include "platform/qt/qtext.h"
 #include "props/ui/page_builder.h"
+#include "props/ui/page_seams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -205,12 +205,8 @@ TextPageWidget::TextPageWidget(TextPage& model, QWidget* parent)
     connect(m_transparent, &QCheckBox::toggled, m_sample, qOverload<>(&QWidget::update));
     connect(m_backColor, &ColorButton::colorChanged, m_sample, qOverload<>(&QWidget::update));
     connect(fontButton, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QFont picked = QFontDialog::getFont(&ok, toQFont(m_font), this);
-        if (ok) {
-            m_font = fromQFont(picked, m_font);
+        if (PickFontAndColor(this, m_font, &m_textColor))
             m_sample->update();
-        }
     });
 }
 

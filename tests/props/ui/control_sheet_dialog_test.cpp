@@ -195,6 +195,41 @@ TEST_F(ControlSheetDialogTest, EveryPageWidgetReachesItsBlockOffset)
     }
 }
 
+// A font button that keeps a text colour asks for it after the font, on the shapes'
+// appearance pages as on the controls' (the scripted colour dialog turns the colour).
+TEST_F(ControlSheetDialogTest, ShapeFontButtonsAskForTheTextColourAfterTheFont)
+{
+    struct Case {
+        ShapeKind kind;
+        ColorRef (*textColor)(const CDrawObj&);
+    };
+    const Case cases[] = {
+        {ShapeKind::Text, [](const CDrawObj& o) { return o.m_penInfo.color; }},
+        {ShapeKind::NumericInput, [](const CDrawObj& o) { return blockReadU(o.m_Params, 0, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CDrawObj* obj = addObject({100, 100, 180, 150}, c.kind);
+        const ColorRef before = c.textColor(*obj);
+        doc->TakeUndoSnapshot();
+        view->SelectShape(obj);
+        int fontButtons = 0;
+        openSheet(*obj, [&](CMyPropertySheet& sheet) {
+            for (QPushButton* button : sheet.tabs()->widget(0)->findChildren<QPushButton*>())
+                if (button->text() == u8q(u8"字体...")) {
+                    ++fontButtons;
+                    button->click();
+                }
+            press(sheet, QDialogButtonBox::Ok);
+        });
+        EXPECT_EQ(fontButtons, 1);
+        EXPECT_EQ(std::abs(obj->m_logfont.lfHeight), kScriptedFontPixels);
+        EXPECT_EQ(c.textColor(*obj), before ^ 0x00102030u);
+        clearObjects();
+        doc->TakeUndoSnapshot();
+    }
+}
+
 TEST_F(ControlSheetDialogTest, OkWithoutChangesAndCancelLeaveOddBlocksAsTheyWere)
 {
     project->SetSettingI32(settings::kProtocol1, 5);
