@@ -5,6 +5,7 @@
 #include "app/drawing_tools/tool_shapes.h"
 #include "model/app/editor_app.h"
 #include "model/params/user_picture.h"
+#include "platform/qt/file_filters.h"
 
 #include <QFileDialog>
 
@@ -13,7 +14,7 @@ namespace {
 
 std::optional<std::filesystem::path> askForPicture(QWidget* parent)
 {
-    const QString filter = QString::fromUtf8(u8"图片(*.jpg *.jpeg *.bmp *.gif *.wmf *.JPG *.JPEG *.BMP *.GIF *.WMF)");
+    const QString filter = file_filter::Text(file_filter::kPicture);
     const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     if (file.isEmpty())
         return std::nullopt;

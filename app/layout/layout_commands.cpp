@@ -10,6 +10,7 @@
 #include "model/params/blocks/table_block.h"
 #include "model/shape/shape_kind.h"
 #include "platform/picture/picture.h"
+#include "platform/qt/file_filters.h"
 #include "platform/surface/bmp_file.h"
 #include "platform/text/gbk.h"
 
@@ -54,7 +55,7 @@ template <class NewRect> bool moveSelection(CDrawView& view, NewRect newRect)
 std::optional<std::filesystem::path> askForBitmapFile(QWidget* parent)
 {
     // The default suffix makes the overwrite question name the file that is written.
-    QFileDialog dialog(parent, QString(), QString(), QString::fromUtf8(u8"图片(*.bmp)"));
+    QFileDialog dialog(parent, QString(), QString(), file_filter::Text(file_filter::kBitmap));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

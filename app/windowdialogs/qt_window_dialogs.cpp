@@ -2,6 +2,7 @@
 
 #include "app/windowdialogs/screen_dialog.h"
 #include "app/windowdialogs/sub_window_dialog.h"
+#include "platform/qt/file_filters.h"
 
 #include <QFileDialog>
 
@@ -31,7 +32,7 @@ std::optional<std::filesystem::path> QtWindowDialogs::ChooseWindowFile(WindowKin
     QFileDialog dialog(parent_);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(screen ? QString::fromUtf8(u8"画面(*.drw)") : QString::fromUtf8(u8"子窗口(*.dlg)"));
+    dialog.setNameFilter(file_filter::Text(screen ? file_filter::kScreen : file_filter::kSubWindow));
     dialog.setDefaultSuffix(screen ? QStringLiteral("drw") : QStringLiteral("dlg"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,6 +1,7 @@
 #include "config/ui/hmi_var_manager_dlg.h"
 
 #include "model/app/editor_app.h"
+#include "platform/qt/file_filters.h"
 #include "platform/qt/qtext.h"
 #include "config/backup/var_backup.h"
 #include "config/ui/var_adjust_progress.h"
@@ -69,7 +70,7 @@ public:
     }
     std::optional<std::filesystem::path> BackupFile(QWidget* parent, bool forExport) override
     {
-        const QString filter = u8q(u8"HMI变量备份文件(*.bak;)");
+        const QString filter = file_filter::Text(file_filter::kVarBackup);
         const QString file = forExport ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
                                        : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
         if (file.isEmpty())

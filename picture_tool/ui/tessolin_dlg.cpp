@@ -2,6 +2,7 @@
 
 #include "platform/picture/picture.h"
 #include "platform/picture/surface_image.h"
+#include "platform/qt/file_filters.h"
 #include "platform/qt/qtext.h"
 #include "picture_tool/download/picture_download.h"
 #include "picture_tool/flash/flash_geometry.h"
@@ -218,7 +219,7 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
     });
     connect(button(1086), &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          q("图片(*.jpg;*.jpeg;*.bmp;*.gif)").replace(QLatin1Char(';'), QLatin1Char(' ')));
+                                                          file_filter::Text(file_filter::kToolPicture));
         if (!file.isEmpty())
             scanFolder(std::filesystem::path(file.toStdString()).parent_path());
     });

@@ -3,6 +3,7 @@
 #include "model/paint/gradient.h"
 #include "platform/picture/picture.h"
 #include "platform/picture/surface_image.h"
+#include "platform/qt/file_filters.h"
 #include "platform/qt/qtext.h"
 #include "props/control_sheets.h"
 #include "props/ui/page_seams.h"
@@ -172,7 +173,7 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
     });
     const std::filesystem::path projectDir = sources.projectDir;
     QObject::connect(choose, &QPushButton::clicked, self, [self, file, chosenFile, projectDir] {
-        const QString path = PickOpenFile(self, u8text(u8"51单片机hex格式文件 (*.HEX *.hex)"));
+        const QString path = PickOpenFile(self, file_filter::Text(file_filter::kUserCode));
         if (path.isEmpty())
             return;
         const std::optional<std::string> stored = UserCodeStoredName(projectDir, std::filesystem::path(path.toStdU16String()));

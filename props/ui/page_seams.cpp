@@ -1,5 +1,6 @@
 #include "props/ui/page_seams.h"
 
+#include "platform/qt/file_filters.h"
 #include "props/ui/property_page.h"
 
 #include <QColorDialog>
@@ -70,6 +71,6 @@ bool RunPageDialog(QDialog& dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString PictureFileFilter() { return QString::fromUtf8(u8"图片 (*.jpg *.jpeg *.bmp *.gif *.wmf)"); }
+QString PictureFileFilter() { return file_filter::Text(file_filter::kPicture); }
 
 } // namespace qv

@@ -111,8 +111,7 @@ PicturePageWidget::PicturePageWidget(PicturePage& model, QWidget* parent)
     box->addWidget(preview);
 
     connect(change, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          u8text(u8"图片(*.jpg *.jpeg *.bmp *.gif *.wmf)"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), PictureFileFilter());
         if (!file.isEmpty())
             ChoosePicture(std::filesystem::path(file.toStdU16String()));
     });

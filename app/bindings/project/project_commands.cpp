@@ -6,6 +6,7 @@
 #include "app/startup/message_box.h"
 #include "model/app/editor_app.h"
 #include "model/project/resolution_range.h"
+#include "platform/qt/file_filters.h"
 #include "props/ui/property_page.h"
 #include "platform/qt/qtext.h"
 
@@ -129,7 +130,7 @@ std::optional<std::filesystem::path> QtProjectDialogs::ChooseProjectFile()
 {
     if (nonInteractive())
         return std::nullopt;
-    QFileDialog dlg(parent_, u8q(u8"打开工程"), QString(), u8q(u8"工程(*.hmi)"));
+    QFileDialog dlg(parent_, u8q(u8"打开工程"), QString(), file_filter::Text(file_filter::kProject));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(u8q(u8"hmi"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
