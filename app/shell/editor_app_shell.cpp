@@ -8,6 +8,7 @@
 #include "app/bindings/simulator/sim_commands.h"
 #include "app/mainframe/main_frame.h"
 #include "app/mainframe/prog_status_bar.h"
+#include "app/drawing_tools/edit_tool.h"
 #include "app/drawing_tools/tool_commands.h"
 #include "app/view/draw_view.h"
 #include "app/view/view_geometry.h"
@@ -91,6 +92,7 @@ void CEditorAppShell::Attach(CMainFrame& frame)
     // Through the application's queue, which outlives the window: any thread may report,
     // and nothing reaches a window that is gone.
     app_.onProgress = [&reports = app_.m_reports](int percent) { reports.setProgress(percent); };
+    app_.onResetCurrentTool = [] { PointerTool().OnCancelTool(); };
     // Edits in a row (placing controls, sheets) rebuild the simulation once, on the loop's next turn.
     app_.SetRebuildDeferral([&frame](std::function<void()> run) { QTimer::singleShot(0, &frame, std::move(run)); });
 }
@@ -101,6 +103,7 @@ void CEditorAppShell::Detach()
         return;
     app_.GetDocManager().RemoveObserver(this);
     app_.SetRebuildDeferral(nullptr);
+    app_.onResetCurrentTool = nullptr;
     openDocs_.clear();
     frame_ = nullptr;
 }

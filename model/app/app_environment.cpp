@@ -40,6 +40,12 @@ void AppDocumentEnvironment::SetProgress(int percent)
         app_.onProgress(percent);
 }
 
+void AppDocumentEnvironment::ResetCurrentTool()
+{
+    if (app_.onResetCurrentTool)
+        app_.onResetCurrentTool();
+}
+
 void AppDocumentEnvironment::WriteSysVarHeader() { app_.WriteSysVarHeader(); }
 
 UiPrompts* AppDocumentEnvironment::Prompts() { return &app_.Prompt(); }

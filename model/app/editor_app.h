@@ -178,6 +178,8 @@ public:
     std::function<void(const std::filesystem::path&)> onProjectOpened;
     // Progress of a long operation in percent; 0 hides it.
     std::function<void(int)> onProgress;
+    // Puts the editor's drawing tools back to the selection tool (installed with the main window).
+    std::function<void()> onResetCurrentTool;
 
     const std::filesystem::path& BaseDir() const { return m_baseDir; }
 

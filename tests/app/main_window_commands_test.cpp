@@ -1,6 +1,8 @@
 // The real main window's commands: every entry of its menus and toolbars runs something,
 // full-screen simulation, and the drawing menu's paper colour.
 #include "app/commands/menu_layout.h"
+#include "app/drawing_tools/edit_tool.h"
+#include "app/drawing_tools/tool_shapes.h"
 #include "app/mainframe/main_frame.h"
 #include "app/mainframe/palette_bar.h"
 #include "app/mainframe/toolbar_layout.h"
@@ -135,10 +137,13 @@ TEST_F(MainWindowCommands, BackgroundChangesThePaperUndoesSavesAndGreys)
     doc->SetModifiedFlag(false);
 
     ASSERT_TRUE(enabled(background));
-    prompts.colour.reset(); // cancelled: nothing changes
+    ASSERT_TRUE(run(cmd::ToolRect));
+    ASSERT_NE(CEditTool::s_nCurShape, kSelectionShape);
+    prompts.colour.reset(); // cancelled: nothing changes but the tool
     ASSERT_TRUE(run(background));
     EXPECT_EQ(doc->m_paperColor, before);
     EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(CEditTool::s_nCurShape, kSelectionShape) << "the drawing tool goes back to selection";
 
     prompts.colour = 0x00123456;
     ASSERT_TRUE(run(background));
