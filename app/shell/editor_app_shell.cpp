@@ -165,7 +165,7 @@ bool CEditorAppShell::RefreshWindowInfo(DocumentWindowInfo& info) const
 
 bool CEditorAppShell::QueryClose()
 {
-    return app_.SaveBeforeClosing();
+    return app_.SaveEachModifiedDocument();
 }
 
 void CEditorAppShell::DocumentOpened(DocTemplate& tmpl, CDrawDoc& doc)

@@ -104,6 +104,10 @@ public:
     // main window): false when the caller must stop, since the user cancelled or a save
     // failed and closing then would lose the changes.
     bool SaveBeforeClosing();
+    // Leaving the program: each modified document but the simulator's is asked about in
+    // turn and saved when the answer is yes. False when the user cancelled or a save failed
+    // (the program then stays, keeping the edits not yet saved).
+    bool SaveEachModifiedDocument();
     // The first screen "win0.drw" of a new project, saved and listed in the project.
     bool CreateFirstScreen();
 

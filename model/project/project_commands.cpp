@@ -75,6 +75,25 @@ bool CEditorApp::SaveBeforeClosing()
     }
 }
 
+bool CEditorApp::SaveEachModifiedDocument()
+{
+    for (CDrawDoc* doc : m_docManager.AllDocuments()) {
+        if (!doc->IsModified() || doc->GetTitle() == kSimulatorTitle)
+            continue;
+        switch (Dialogs().AskSaveDocument(doc->GetTitle())) {
+        case ProjectDialogs::Cancel:
+            return false;
+        case ProjectDialogs::Save:
+            if (!doc->DoFileSave())
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 std::optional<NewProjectChoice> CEditorApp::AskNewProject()
 {
     auto choice = Dialogs().NewProject(m_baseDir);

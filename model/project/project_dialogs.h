@@ -31,6 +31,9 @@ public:
     virtual std::optional<std::filesystem::path> ChooseFolder(std::string_view titleGbk) = 0;
     // The save prompt shown when documents are modified.
     virtual SaveChoice AskSaveProject() = 0;
+    // The question leaving the program asks of each modified document: "将改动保存到 %1？"
+    // with the document's name.
+    virtual SaveChoice AskSaveDocument(std::string_view nameGbk) = 0;
 };
 
 // Cancels every dialog: what answers while no user interface is attached.
@@ -40,6 +43,7 @@ public:
     std::optional<std::filesystem::path> ChooseProjectFile() override { return std::nullopt; }
     std::optional<std::filesystem::path> ChooseFolder(std::string_view) override { return std::nullopt; }
     SaveChoice AskSaveProject() override { return Cancel; }
+    SaveChoice AskSaveDocument(std::string_view) override { return Cancel; }
 };
 
 } // namespace qv

@@ -180,58 +180,75 @@ TEST_F(MainFrameProject, WorkerProgressAndCompilingFlagReachTheWindow)
 
 struct CloseAnswer {
     const char* name;
-    ProjectDialogs::SaveChoice answer;
-    bool saveFails;
+    std::vector<ProjectDialogs::SaveChoice> answers;  // in the order asked
+    bool firstFails;                                  // the first screen's file cannot be written
+    std::vector<std::string> asked;
     bool closes;
-    bool fileWritten;
+    bool firstWritten, secondWritten;
 };
 
-TEST_F(MainFrameProject, ClosingWithUnsavedEditsAsksFirstAndKeepsThemUnlessToldOtherwise)
+// Leaving asks about each modified document by its name, in turn; the simulator's is never
+// asked about.
+TEST_F(MainFrameProject, ClosingAsksAboutEachModifiedDocumentAndKeepsItsEditsUnlessToldOtherwise)
 {
     ScriptedProjectDialogs dialogs;
     app->SetProjectDialogs(&dialogs);
     ASSERT_TRUE(app->OpenProjectFile(makeProject()));
-    CDrawDoc* screen = app->FindWindowDocByFileName("win0.drw");
-    ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(frame->MadeDocumentWindowOf(screen), nullptr) << "the edited window was never shown";
-    const fs::path file = screen->GetPathName();
-    std::string stored;
-    ASSERT_TRUE(readWholeFile(file, stored));
-    screen->AddObject(std::make_unique<CDrawRect>(Rect{40, 40, 80, 80}));
-    screen->SetModifiedFlag();
+    CDrawDoc* screens[] = {app->FindWindowDocByFileName("win0.drw"), app->FindWindowDocByFileName("win1.drw")};
+    ASSERT_NE(screens[0], nullptr);
+    ASSERT_NE(screens[1], nullptr);
+    ASSERT_EQ(frame->MadeDocumentWindowOf(screens[0]), nullptr) << "the edited window was never shown";
+    fs::path files[2];
+    std::string stored[2];
+    for (int i = 0; i < 2; ++i) {
+        files[i] = screens[i]->GetPathName();
+        ASSERT_TRUE(readWholeFile(files[i], stored[i]));
+        screens[i]->AddObject(std::make_unique<CDrawRect>(Rect{40, 40, 80, 80}));
+        screens[i]->SetModifiedFlag();
+    }
+    CDrawDoc* simulator = app->FindDocByTitle(kSimulatorTitle);
+    ASSERT_NE(simulator, nullptr);
     // A window file whose folder is a plain file cannot be written, whoever runs the test.
     const fs::path blocked = dir.path() / "plain-file" / "win0.drw";
     ASSERT_TRUE(writeFileAtomically(dir.path() / "plain-file", "x"));
 
+    using SC = ProjectDialogs::SaveChoice;
+    const std::vector<std::string> both{"win0.drw", "win1.drw"};
     const CloseAnswer cases[] = {
-        {"cancel keeps the window", ProjectDialogs::Cancel, false, false, false},
-        {"a failed save keeps the window", ProjectDialogs::Save, true, false, false},
-        {"do not save closes and leaves the file", ProjectDialogs::DontSave, false, true, false},
-        {"save writes the edits, then closes", ProjectDialogs::Save, false, true, true},
+        {"cancel at the first keeps the window", {SC::Cancel}, false, {"win0.drw"}, false, false, false},
+        {"a failed save keeps the window", {SC::Save}, true, {"win0.drw"}, false, false, false},
+        {"cancel at the second keeps the window", {SC::DontSave, SC::Cancel}, false, both, false, false, false},
+        {"no, then yes: only the second is written", {SC::DontSave, SC::Save}, false, both, true, false, true},
+        {"the first alone is left to ask about", {SC::Save}, false, {"win0.drw"}, true, true, true},
     };
     for (const CloseAnswer& c : cases) {
         SCOPED_TRACE(c.name);
         frame->show();
         ASSERT_TRUE(waitFor([&] { return frame->isVisible(); }));
-        dialogs.saveChoices.push_back(c.answer);
-        const int asked = dialogs.saveQuestions;
-        screen->SetPathName(c.saveFails ? blocked : file);
+        simulator->SetModifiedFlag();
+        dialogs.saveChoices.assign(c.answers.begin(), c.answers.end());
+        dialogs.documentQuestions.clear();
+        screens[0]->SetPathName(c.firstFails ? blocked : files[0]);
         frame->commands().action(cmd::Exit)->trigger(); // 文件 > 退出
-        EXPECT_EQ(dialogs.saveQuestions, asked + 1);
+        EXPECT_EQ(dialogs.documentQuestions, c.asked);
+        EXPECT_EQ(dialogs.saveQuestions, 0) << "no question about the whole project";
         EXPECT_EQ(frame->isVisible(), !c.closes);
-        EXPECT_EQ(screen->IsModified(), !c.fileWritten);
-        std::string now;
-        ASSERT_TRUE(readWholeFile(file, now));
-        EXPECT_EQ(now != stored, c.fileWritten);
-        if (c.saveFails)
+        const bool written[] = {c.firstWritten, c.secondWritten};
+        for (int i = 0; i < 2; ++i) {
+            std::string now;
+            ASSERT_TRUE(readWholeFile(files[i], now));
+            EXPECT_EQ(now != stored[i], written[i]) << i;
+            EXPECT_EQ(screens[i]->IsModified(), !written[i]) << i;
+        }
+        if (c.firstFails)
             EXPECT_FALSE(prompts.messages.empty()) << "the failed save says why";
     }
 
     // Nothing left to save: the window closes without a question.
     frame->show();
-    const int asked = dialogs.saveQuestions;
+    dialogs.documentQuestions.clear();
     EXPECT_TRUE(frame->close());
-    EXPECT_EQ(dialogs.saveQuestions, asked);
+    EXPECT_TRUE(dialogs.documentQuestions.empty());
     app->SetProjectDialogs(nullptr);
 }
 

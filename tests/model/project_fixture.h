@@ -40,6 +40,11 @@ public:
         ++saveQuestions;
         return take(saveChoices).value_or(Cancel);
     }
+    SaveChoice AskSaveDocument(std::string_view nameGbk) override
+    {
+        documentQuestions.emplace_back(nameGbk);
+        return take(saveChoices).value_or(Cancel);
+    }
 
     std::deque<std::optional<NewProjectChoice>> newProjects;
     std::deque<std::optional<fs::path>> files;
@@ -48,6 +53,7 @@ public:
     std::vector<fs::path> presetLocations;
     std::vector<std::string> folderTitles;
     int saveQuestions = 0;
+    std::vector<std::string> documentQuestions;  // names, one per document asked about
 
 private:
     template <class T>

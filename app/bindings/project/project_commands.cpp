@@ -149,23 +149,38 @@ std::optional<std::filesystem::path> QtProjectDialogs::ChooseFolder(std::string_
     return toPath(picker.GetFolderPath());
 }
 
-ProjectDialogs::SaveChoice QtProjectDialogs::AskSaveProject()
+namespace {
+
+ProjectDialogs::SaveChoice askYesNoCancel(QWidget* parent, const QString& title, const QString& text)
 {
-    if (nonInteractive())
-        return Cancel;
-    QMessageBox box(QMessageBox::Question, u8q(u8"工程保存"), u8q(u8"工程已被修改，是否要保存？"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.button(QMessageBox::Yes)->setText(u8q(u8"是"));
     box.button(QMessageBox::No)->setText(u8q(u8"否"));
     box.button(QMessageBox::Cancel)->setText(u8q(u8"取消"));
     switch (box.exec()) {
     case QMessageBox::Yes:
-        return Save;
+        return ProjectDialogs::Save;
     case QMessageBox::No:
-        return DontSave;
+        return ProjectDialogs::DontSave;
     default:
-        return Cancel;
+        return ProjectDialogs::Cancel;
     }
+}
+
+} // namespace
+
+ProjectDialogs::SaveChoice QtProjectDialogs::AskSaveProject()
+{
+    if (nonInteractive())
+        return Cancel;
+    return askYesNoCancel(parent_, u8q(u8"工程保存"), u8q(u8"工程已被修改，是否要保存？"));
+}
+
+ProjectDialogs::SaveChoice QtProjectDialogs::AskSaveDocument(std::string_view nameGbk)
+{
+    if (nonInteractive())
+        return Cancel;
+    return askYesNoCancel(parent_, u8q(u8"Quorvane"), u8q(u8"将改动保存到 %1？").arg(toQString(nameGbk)));
 }
 
 void bindProjectCommands(CMainFrame& frame, CEditorApp& app)

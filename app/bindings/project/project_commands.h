@@ -21,6 +21,7 @@ public:
     std::optional<std::filesystem::path> ChooseProjectFile() override;
     std::optional<std::filesystem::path> ChooseFolder(std::string_view titleGbk) override;
     SaveChoice AskSaveProject() override;
+    SaveChoice AskSaveDocument(std::string_view nameGbk) override;
 
 private:
     QPointer<QWidget> parent_;
