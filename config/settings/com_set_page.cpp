@@ -126,6 +126,13 @@ void WriteSlot(CDrawDoc& doc, const SharedSlot& slot, int value)
 
 std::span<const SharedSlot> SharedSlots() { return kSharedSlots; }
 
+void WriteSharedSlot(CDrawDoc& doc, std::size_t offset, int value)
+{
+    for (const SharedSlot& slot : kSharedSlots)
+        if (slot.offset == offset)
+            WriteSlot(doc, slot, value);
+}
+
 int ComSetPage::UploadMode() const
 {
     if (uploadMouseAndKeys)

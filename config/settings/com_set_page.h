@@ -38,6 +38,8 @@ struct SharedSlot {
 
 // The project-wide settings slots the page copies without a rule of its own.
 std::span<const SharedSlot> SharedSlots();
+// Writes one of those slots of `doc` with its width.
+void WriteSharedSlot(CDrawDoc& doc, std::size_t offset, int value);
 
 inline constexpr std::size_t kUploadModeOffset = 268;
 // The panel options of the page and the other settings shared by both ports are the project

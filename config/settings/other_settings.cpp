@@ -1,5 +1,6 @@
 #include "config/settings/other_settings.h"
 
+#include "model/document/draw_doc.h"
 #include "model/vars/var_bank.h"
 #include "platform/serial/line_settings.h"
 #include "config/settings/protocol_numbers.h"
@@ -130,8 +131,6 @@ std::optional<FieldRefusal> CheckOther(const OtherSettings& other, int protocolN
         if (c.shown)
             if (auto refusal = OutOfRange(kOtherFields, other.values, c.field))
                 return refusal;
-    if (view.startAddressesVisible && other.values[HmiStart] % 2 != 0)
-        return FieldRefusal{HmiStart, kOtherFields[HmiStart], std::string(kOddHmiStart)};
     return std::nullopt;
 }
 
@@ -142,10 +141,26 @@ void StoreOther(ComSetPage& page, int index, const OtherSettings& other)
     port.timeoutMs = other.values[Timeout];
     port.ackDelayMs = other.values[AckDelay];
     page.shared[kSlaveAddressOffset] = other.values[AddressOffset];
-    page.shared[kSlaveHmiStart] = other.values[HmiStart];
-    page.shared[kSlaveRegisterStart] = other.values[RegisterStart];
     page.shared[kNoCommAtSlaveZero] = other.noCommAtSlaveZero ? 1 : 0;
     page.shared[kDynamicSlaveAddress] = other.dynamicSlaveAddress ? 1 : 0;
+}
+
+std::optional<std::string> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, int protocolNumber,
+                                       CDrawDoc& project)
+{
+    StoreOther(page, index, other);
+    if (!ViewOfOther(protocolNumber, other.dynamicSlaveAddress).startAddressesVisible)
+        return std::nullopt;
+    if (other.values[HmiStart] % 2 != 0)
+        return std::string(kOddHmiStart);
+    const std::pair<std::size_t, int> starts[] = {{kSlaveHmiStart, other.values[HmiStart]},
+                                                  {kSlaveRegisterStart, other.values[RegisterStart]}};
+    for (const auto& [slot, value] : starts) {
+        page.shared[slot] = value;
+        WriteSharedSlot(project, slot, value);
+    }
+    project.SetModifiedFlag();
+    return std::nullopt;
 }
 
 CopySettings LoadCopy(const ComSetPage& page, int firstFreeVarByte)

@@ -67,10 +67,16 @@ OtherSettingsView ViewOfOther(int protocolNumber, bool dynamicSlaveAddress);
 // The dialog's values for port `index` of the page; the ACK delay is 0 unless the protocol
 // uses it.
 OtherSettings LoadOther(const ComSetPage& page, int index);
-// The first shown field that is out of range, or an odd "HMI变量首地址".
+// The first shown field that is out of range (the dialog stays open on it).
 std::optional<FieldRefusal> CheckOther(const OtherSettings& other, int protocolNumber);
-// Puts accepted values back into the page (the shared options and start addresses too).
+// Puts the times and the shared slave-address options back into the page.
 void StoreOther(ComSetPage& page, int index, const OtherSettings& other);
+// The dialog's OK: StoreOther, then the start addresses when the dialog shows them: into the
+// page and at once into `project`'s settings, which is marked modified so that the next save
+// writes them. An odd "HMI变量首地址" changes neither start address and is the returned
+// message (GBK); the rest is stored all the same.
+std::optional<std::string> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, int protocolNumber,
+                                       CDrawDoc& project);
 
 // ---- "HMI变量拷贝设置" ----
 enum CopyField : int { CopyLocalAddress, CopyStart, CopyCount, CopyInterval, CopyFieldCount };

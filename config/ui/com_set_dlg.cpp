@@ -369,7 +369,7 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent)
         return settings_page::ConnectPagePort(*doc, p, port, why);
     };
     dlg.onDisconnect = [doc](int port) { doc->DisconnectSerialPort(port); };
-    dlg.onOtherSettings = [&app, &dlg, firstFree](int port, settings_page::ComSetPage& p) {
+    dlg.onOtherSettings = [&app, &dlg, doc, firstFree](int port, settings_page::ComSetPage& p) {
         const int number = p.ports[static_cast<std::size_t>(port)].protocol;
         if (number == protocol::HmiVarCopy) {
             CDlgHmiVarCopySet copy(settings_page::LoadCopy(p, firstFree), firstFree, &dlg);
@@ -382,8 +382,10 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent)
             CDlgPlcMap map(&app, app.m_strProjectDir, port + 1, number, &other);
             map.exec();
         };
-        if (other.exec() == QDialog::Accepted)
-            settings_page::StoreOther(p, port, other.Values());
+        if (other.exec() != QDialog::Accepted)
+            return;
+        if (const auto why = settings_page::AcceptOther(p, port, other.Values(), number, *doc))
+            dlg.showMessage(toQString(*why));
     };
     if (dlg.exec() != QDialog::Accepted)
         return;

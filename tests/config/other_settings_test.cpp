@@ -166,20 +166,16 @@ TEST(OtherSettingsModel, AckDelayOnlyForPpiAndValuesStayInThePage)
 
     const ProjectSettings before = doc.m_ProjectSettings;
     OtherSettings edited = LoadOther(page, 0);
-    edited.values[HmiStart] = 100;
-    edited.values[RegisterStart] = 7;
     edited.values[CommDelay] = 55;
     edited.dynamicSlaveAddress = true;
     StoreOther(page, 0, edited);
     EXPECT_EQ(doc.m_ProjectSettings, before); // reaches the project only with the sheet's OK
     ASSERT_FALSE(CommitPage(page, doc).refusal);
-    EXPECT_EQ(doc.m_ProjectSettings[kSlaveHmiStart], 100);
-    EXPECT_EQ(doc.m_ProjectSettings[kSlaveRegisterStart], 7);
     EXPECT_EQ(doc.SettingI32(kDynamicSlaveAddress), 1);
     EXPECT_EQ(doc.SettingI32(164), 11);
 }
 
-TEST(OtherSettingsModel, RefusesShownFieldsOutOfRangeAndAnOddHmiStart)
+TEST(OtherSettingsModel, RefusesShownFieldsOutOfRange)
 {
     const auto with = [](auto change) {
         OtherSettings o;
@@ -193,10 +189,9 @@ TEST(OtherSettingsModel, RefusesShownFieldsOutOfRangeAndAnOddHmiStart)
         int field; // -1: accepted
         const char* message;
     } cases[] = {
-        {"odd HMI start", protocol::ModbusSlave, with([](OtherSettings& o) { o.values[HmiStart] = 101; }), HmiStart,
-         "<HMI变量首地址>必须是能被2整除的数"},
-        {"even HMI start", protocol::ModbusSlave, with([](OtherSettings& o) { o.values[HmiStart] = 100; }), -1, nullptr},
-        {"odd start hidden", protocol::MitsubishiFx, with([](OtherSettings& o) { o.values[HmiStart] = 101; }), -1, nullptr},
+        // An odd HMI start closes the dialog: its OK answers it (below).
+        {"odd HMI start", protocol::ModbusSlave, with([](OtherSettings& o) { o.values[HmiStart] = 101; }), -1, nullptr},
+        {"HMI start 65536", protocol::ModbusSlave, with([](OtherSettings& o) { o.values[HmiStart] = 65536; }), HmiStart, ""},
         {"timeout 10001", protocol::ModbusMaster, with([](OtherSettings& o) { o.values[Timeout] = 10001; }), Timeout, ""},
         {"ACK 1001 on PPI", protocol::SiemensPpi, with([](OtherSettings& o) { o.values[AckDelay] = 1001; }), AckDelay, ""},
         {"empty offset", protocol::ModbusSlave,
@@ -212,6 +207,45 @@ TEST(OtherSettingsModel, RefusesShownFieldsOutOfRangeAndAnOddHmiStart)
         ASSERT_TRUE(refusal) << c.what;
         EXPECT_EQ(refusal->field, c.field) << c.what;
         EXPECT_EQ(refusal->messageGbk, c.message) << c.what;
+    }
+}
+
+// The dialog's OK: the delays always reach the page; the start addresses, when shown and the
+// HMI start is even, reach the project at once (before and without the sheet's OK).
+TEST(OtherSettingsModel, OkWritesTheStartAddressesAtOnceUnlessTheHmiStartIsOdd)
+{
+    const struct {
+        const char* what;
+        int protocol;
+        int hmiStart;
+        const char* message;  // nullptr: none
+        bool written;
+    } cases[] = {
+        {"even start on the Modbus slave", protocol::ModbusSlave, 100, nullptr, true},
+        {"odd start on the Modbus slave", protocol::ModbusSlave, 101, "<HMI变量首地址>必须是能被2整除的数", false},
+        {"start addresses hidden", protocol::MitsubishiFx, 101, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawDoc doc;
+        ComSetPage page = LoadPage(doc, "");
+        page.ports[1].protocol = c.protocol;
+        OtherSettings edited = LoadOther(page, 1);
+        edited.values[CommDelay] = 55;
+        edited.values[HmiStart] = c.hmiStart;
+        edited.values[RegisterStart] = 7;
+        const ProjectSettings before = doc.m_ProjectSettings;
+        const auto message = AcceptOther(page, 1, edited, c.protocol, doc);
+        EXPECT_EQ(message.value_or("-"), c.message ? c.message : "-");
+        EXPECT_EQ(page.ports[1].commDelayMs, 55) << "the delays are kept";
+        EXPECT_EQ(page.SharedValue(kSlaveHmiStart), c.written ? c.hmiStart : 0);
+        EXPECT_EQ(doc.IsModified(), c.written);
+        ProjectSettings expected = before;
+        if (c.written) {
+            expected[kSlaveHmiStart] = static_cast<std::uint8_t>(c.hmiStart);
+            expected[kSlaveRegisterStart] = 7;
+        }
+        EXPECT_EQ(doc.m_ProjectSettings, expected);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 #include <stdlib.h>
 
@@ -228,7 +229,57 @@ TEST_F(ComSetSheet, AResolutionChangeAsksBeforeRescalingTheWindows)
     EXPECT_LT(rescaled->m_objects.back()->m_rcPosition.normalized().width(), 200) << "rescaled with its window";
 }
 
-TEST_F(ComSetSheet, OtherSettingsRefuseAnOddHmiStartAndAReachPastTheMemory)
+// An odd HMI start closes the dialog with its message: the delays are kept, the start
+// addresses are not; an even one is in the project at once, even if the sheet is cancelled.
+TEST_F(ComSetSheet, OtherSettingsOkWritesTheStartAddressesAtOnceUnlessTheHmiStartIsOdd)
+{
+    const struct {
+        const char* hmiStart;
+        const char8_t* message;  // nullptr: none
+        int stored;
+    } cases[] = {
+        {"101", u8"<HMI变量首地址>必须是能被2整除的数", 0},
+        {"100", nullptr, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hmiStart);
+        messages.clear();
+        bool closed = false;
+        int addressOffset = -1;
+        std::array<std::uint8_t, 4> whileOpen{};
+        runSheet([&](CDlgCOMSET& sheet) {
+            sheet.port(1).protocol->setCurrentIndex(protocol::ModbusSlave);
+            inOtherDialog<CDlgOtherSet>(sheet, 1, [&](CDlgOtherSet& d) {
+                d.dynamicCheck()->setChecked(true);
+                d.field(AddressOffset)->setText(QStringLiteral("300"));
+                d.field(HmiStart)->setText(QString::fromLatin1(c.hmiStart));
+                d.field(RegisterStart)->setText(QStringLiteral("7"));
+                d.accept();
+                closed = !d.isVisible();
+                if (!closed)
+                    d.reject();
+            });
+            addressOffset = sheet.Page().SharedValue(kSlaveAddressOffset);
+            const ProjectSettings& s = app->ProjectDoc()->m_ProjectSettings;
+            whileOpen = {s[288], s[289], s[290], s[291]};
+            sheet.reject();
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(addressOffset, 300) << "the other values are kept";
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], q(c.message));
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        const ProjectSettings& s = app->ProjectDoc()->m_ProjectSettings;
+        EXPECT_EQ(whileOpen[0] | whileOpen[1] << 8, c.stored) << "written with the dialog's OK";
+        EXPECT_EQ(s[288] | s[289] << 8, c.stored) << "and kept when the sheet is cancelled";
+        EXPECT_EQ(s[290] | s[291] << 8, c.stored ? 7 : 0);
+    }
+}
+
+TEST_F(ComSetSheet, OtherSettingsRefuseAReachPastTheMemory)
 {
     const struct {
         const char* what;
@@ -238,7 +289,6 @@ TEST_F(ComSetSheet, OtherSettingsRefuseAnOddHmiStartAndAReachPastTheMemory)
         const char* text;
         const char8_t* message;
     } cases[] = {
-        {"HMI start 101", protocol::ModbusSlave, false, HmiStart, "101", u8"<HMI变量首地址>必须是能被2整除的数"},
         {"copy 65000 + 1000", protocol::HmiVarCopy, true, CopyCount, "1000",
          u8"“拷贝字节数”：请填入一个在1和536之间的整数。"},
     };
@@ -300,7 +350,7 @@ void changeEverything(CDlgCOMSET& sheet, std::function<void(QDialog&)> closeShee
     closeSheet(sheet);
 }
 
-TEST_F(ComSetSheet, CancelAfterEveryChangeLeavesTheProjectAsItWas)
+TEST_F(ComSetSheet, CancelAfterEveryChangeKeepsOnlyTheStartAddressesWrittenAtOnce)
 {
     const std::string before = readText(project);
     const ProjectSettings settings = app->ProjectDoc()->m_ProjectSettings;
@@ -312,7 +362,11 @@ TEST_F(ComSetSheet, CancelAfterEveryChangeLeavesTheProjectAsItWas)
     });
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(readText(project), before);
-    EXPECT_EQ(app->ProjectDoc()->m_ProjectSettings, settings);
+    // Only the start addresses, which the other settings' OK writes at once, have changed.
+    ProjectSettings expected = settings;
+    expected[288] = 100;
+    expected[290] = 7;
+    EXPECT_EQ(app->ProjectDoc()->m_ProjectSettings, expected);
 }
 
 TEST_F(ComSetSheet, OkStoresEveryFieldAtItsSlotAndSaves)
