@@ -191,7 +191,7 @@ struct ControlCommit {
         CommitPageFields(kButtonControlFields, p, obj);
         CommitGroup(p.operated, obj.m_Params);
         if (p.action.text == kUserCodeAction) {
-            // The file was checked on OK; a list too short for it grows.
+            // A missing file left both unchanged before this; a list too short for it grows.
             if (p.action.changed() || p.userCodeFile.changed()) {
                 SetStoredEntry(obj, 3, p.action.text);
                 SetStoredEntry(obj, 4, p.userCodeFile.text);
@@ -240,10 +240,6 @@ std::optional<AddressGroup> loadCommon(CommonGroup which, const CDrawObj& obj)
         return std::nullopt;
     return LoadCommonGroup(which, obj.Kind(), obj.m_Params);
 }
-
-// The largest decimal count a number of `digits` digits can show; a count of 0 digits
-// formats the whole 32-bit value (up to ten digits).
-constexpr std::uint32_t kMaxUnboundedDigits = 10;
 
 std::string gbkPath(const std::filesystem::path& p)
 {
@@ -306,21 +302,27 @@ std::string CheckSheet(const SheetValues& values, const SheetContext& context)
 {
     if (std::string refusal = CheckDataControlPages(values, context); !refusal.empty())
         return refusal;
-    if (const auto* number = std::get_if<NumberShapePage>(&values.appearance)) {
-        const bool tooMany = number->digits == 0 ? number->decimals >= kMaxUnboundedDigits
-                                                 : number->decimals >= number->digits;
-        if (tooMany)
-            return kDecimalsTooMany;
-    }
-    if (const auto* button = std::get_if<ButtonControlPage>(&values.control);
-        button && button->action.text == kUserCodeAction) {
-        const std::optional<std::filesystem::path> file = resolveStoredPath(context.projectDir, button->userCodeFile.text);
-        std::error_code ec;
-        if (!file || !std::filesystem::is_regular_file(*file, ec))
-            return std::string("用户代码文件\r\n“") + gbkPath(context.projectDir) + button->userCodeFile.text +
-                   "”\r\n不存在!!!";
-    }
+    // Compared as unsigned: 0 digits takes any decimals (the formatters hold them to the digits).
+    if (const auto* number = std::get_if<NumberShapePage>(&values.appearance);
+        number && number->decimals > number->digits - 1u)
+        return kDecimalsTooMany;
     return {};
+}
+
+std::string KeepStoredUserCodeWhenMissing(SheetValues& values, const SheetContext& context)
+{
+    auto* button = std::get_if<ButtonControlPage>(&values.control);
+    if (!button || button->action.text != kUserCodeAction)
+        return {};
+    const std::optional<std::filesystem::path> file = resolveStoredPath(context.projectDir, button->userCodeFile.text);
+    std::error_code ec;
+    if (file && std::filesystem::is_regular_file(*file, ec))
+        return {};
+    std::string message = std::string("用户代码文件\r\n“") + gbkPath(context.projectDir) + button->userCodeFile.text +
+                          "”\r\n不存在!!!";
+    button->action.text = button->action.loaded;
+    button->userCodeFile.text = button->userCodeFile.loaded;
+    return message;
 }
 
 std::vector<HiddenVarRequest> HiddenVarsNeeded(SheetValues& values, const SheetContext& context)

@@ -18,6 +18,11 @@ void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetCon
 // The sheet-wide checks of OK (GBK message, empty when the sheet may close).
 std::string CheckSheet(const SheetValues& values, const SheetContext& context);
 
+// A button set to run user code whose file is not in the project does not stop the sheet:
+// its action and file go back to what is stored, so OK keeps those two entries and stores
+// the rest. Returns the message naming the missing file (GBK), empty when nothing was missing.
+std::string KeepStoredUserCodeWhenMissing(SheetValues& values, const SheetContext& context);
+
 // The hidden variables OK must find or create, with the group each one goes to.
 struct HiddenVarRequest {
     AddressGroup* group;

@@ -30,12 +30,14 @@ constexpr PageId kCharacterPages[] = {P::CharacterShape, P::CharacterControl, P:
                                       P::Move,           P::WriteEnable,      P::Position};
 constexpr PageId kAreaPages[] = {P::AreaControl, P::Position};
 
-constexpr KindSheet generic(std::span<const PageId> pages, bool originalSize = false)
+using O = OriginalSizeRule;
+
+constexpr KindSheet generic(std::span<const PageId> pages, OriginalSizeRule originalSize = O::Kept)
 {
     return {SheetFamily::Generic, u8"属性", pages, false, originalSize};
 }
 constexpr KindSheet perKind(const char8_t* caption, std::span<const PageId> pages, bool rebuild = true,
-                            bool originalSize = false)
+                            OriginalSizeRule originalSize = O::Cleared)
 {
     return {SheetFamily::PerKind, caption, pages, rebuild, originalSize};
 }
@@ -46,10 +48,10 @@ constexpr std::array<KindSheet, kKindCount> kSheets = {{
     generic(kRectPages),                                      // 2 ellipse
     generic(kRectPages),                                      // 3 line
     generic(kRectPages),                                      // 4 circle
-    generic(kPicturePages, true),                             // 5 picture
+    generic(kPicturePages, O::Shown),                         // 5 picture
     generic(kTextPages),                                      // 6 text
-    perKind(u8"操作按钮属性", kButtonPages, false),           // 7
-    perKind(u8"动态图片属性", kDynamicPicturePages, true, true), // 8
+    perKind(u8"操作按钮属性", kButtonPages, false, O::Kept),  // 7
+    perKind(u8"动态图片属性", kDynamicPicturePages, true, O::Shown), // 8
     perKind(u8"实时数据属性", kNumberPages),                  // 9
     perKind(u8"数字输入框属性", kNumericInputPages, false),   // 10
     perKind(u8"曲线属性", kCurvePages),                       // 11

@@ -1,7 +1,6 @@
 #pragma once
 // Which sheet each kind gets: its caption, its pages in the order they are added, whether OK
-// rebuilds the simulation, whether the position page offers the picture-size option, and
-// how a selection of several objects is handled. Written once as data; the sheet builder
+// rebuilds the simulation, what OK does with the picture-size option, and how a selection of several objects is handled. Written once as data; the sheet builder
 // and the dispatch read it.
 #include <span>
 
@@ -25,12 +24,20 @@ enum class SheetFamily {
     PerKind,  // every other kind: the address adjustment runs after OK and Cancel
 };
 
+// What OK does with the object's "设置为原始图片大小" flag.
+enum class OriginalSizeRule {
+    Kept,     // left as it was
+    Shown,    // the position page shows the check and OK takes it (pictures)
+    Cleared,  // the page's hidden check, which is clear: a control edited here can be resized again
+};
+
 struct KindSheet {
     SheetFamily family;
     const char8_t* caption;
     std::span<const PageId> pages;
     bool rebuildSimulation;
-    bool showOriginalSize;  // the position page's "设置为原始图片大小"
+    OriginalSizeRule originalSize;
+    bool showOriginalSize() const { return originalSize == OriginalSizeRule::Shown; }
 };
 
 // The sheet of `kind` (an unknown or reserved kind gets the generic line/fill sheet).

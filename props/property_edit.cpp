@@ -73,6 +73,7 @@ bool runSheet(CEditorApp& app, CDrawObj& obj, const KindSheet& sheet, const Prop
     if (!hooks.runSheet || !hooks.runSheet(sheet, values, confirm))
         return false;
 
+    const std::string missingUserCode = KeepStoredUserCodeWhenMissing(values, context);
     CommitSheet(values, obj, context);
     // The pages change only indices; the cached address and type follow from them. Without
     // a project there is no table to follow, and the cached values stay.
@@ -85,6 +86,8 @@ bool runSheet(CEditorApp& app, CDrawObj& obj, const KindSheet& sheet, const Prop
         app.RequestSimulationRebuild();
     if (owner)
         owner->SnapshotAndSetModified();
+    if (!missingUserCode.empty())
+        app.Prompt().ShowMessage(missingUserCode, UiPrompts::Icon::Warning);
     return true;
 }
 

@@ -83,7 +83,7 @@ SheetValues LoadSheet(const CDrawObj& obj, const SheetContext& context)
     values.sources = {context.protocol1, context.protocol2, context.varNames, context.projectDir, context.varTable};
     values.appearance = loadAppearance(obj, context);
     LoadControlPages(obj, context, values);
-    values.position = LoadPositionPage(obj, context.frame, KindSheetOf(obj.Kind()).showOriginalSize);
+    values.position = LoadPositionPage(obj, context.frame, KindSheetOf(obj.Kind()).showOriginalSize());
     return values;
 }
 
@@ -106,6 +106,8 @@ void CommitSheet(const SheetValues& values, CDrawObj& obj, const SheetContext& c
             position = FitPictureSize(obj.m_rcPosition.normalized(), context.frame, width, height, originalSize);
         if (originalSize != (obj.m_bOriginalSize != 0))
             obj.m_bOriginalSize = originalSize ? 1 : 0;
+    } else if (KindSheetOf(values.kind).originalSize == OriginalSizeRule::Cleared) {
+        obj.m_bOriginalSize = 0;
     }
     if ((pos.locked != 0) != (obj.m_bLocked != 0))
         obj.m_bLocked = pos.locked != 0 ? 1 : 0;

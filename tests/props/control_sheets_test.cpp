@@ -263,7 +263,9 @@ TEST_F(ControlSheetsTest, RefusedHiddenVariableTakesBackTheOnesCreatedBeforeIt)
     EXPECT_FALSE(prompts.messages.empty());
 }
 
-TEST_F(ControlSheetsTest, DecimalsAndUserCodeAreCheckedWhileTheSheetIsOpen)
+// Decimals not below the digits keep the sheet open (0 digits take any); a missing user-code
+// file does not: OK keeps the button's stored action and file and stores the rest.
+TEST_F(ControlSheetsTest, DecimalsAreCheckedWhileTheSheetIsOpenAndAMissingUserCodeKeepsItsEntries)
 {
     CDrawObj& number = addObject(ShapeKind::RealTimeNumber);
     const SheetContext ctx = SheetContextFor(*app, number);
@@ -272,7 +274,8 @@ TEST_F(ControlSheetsTest, DecimalsAndUserCodeAreCheckedWhileTheSheetIsOpen)
     struct Digits {
         std::uint32_t digits, decimals;
         bool refused;
-    } const digitCases[] = {{5, 5, true}, {5, 4, false}, {5, 9, true}, {0, 0, false}, {0, 9, false}, {0, 10, true}, {0, 200, true}};
+    } const digitCases[] = {{5, 5, true}, {5, 4, false}, {5, 9, true}, {1, 1, true}, {1, 0, false},
+                                          {0, 0, false}, {0, 9, false}, {0, 10, false}, {0, 0xFFFFFFFFu, false}};
     for (const Digits& d : digitCases) {
         shape.digits = d.digits;
         shape.decimals = d.decimals;
@@ -282,17 +285,27 @@ TEST_F(ControlSheetsTest, DecimalsAndUserCodeAreCheckedWhileTheSheetIsOpen)
     CDrawObj& button = addObject(ShapeKind::Button);
     button.m_strFiles = {"", "", "", "操作变量"};  // four entries: no file entry yet
     const SheetContext bctx = SheetContextFor(*app, button);
-    SheetValues b = LoadSheet(button, bctx);
-    auto& ctl = std::get<ButtonControlPage>(b.control);
-    ctl.action.text = kUserCodeAction;
-    ctl.userCodeFile.text = "\\code\\a.hex";
-    const std::string missing = CheckSheet(b, bctx);
+    const auto chooseUserCode = [&] {
+        SheetValues b = LoadSheet(button, bctx);
+        auto& ctl = std::get<ButtonControlPage>(b.control);
+        ctl.action.text = kUserCodeAction;
+        ctl.userCodeFile.text = "\\code\\a.hex";
+        ctl.doubleClick = 1;
+        return b;
+    };
+    SheetValues b = chooseUserCode();
+    EXPECT_EQ(CheckSheet(b, bctx), "");
+    const std::string missing = KeepStoredUserCodeWhenMissing(b, bctx);
     EXPECT_EQ(missing.rfind("用户代码文件\r\n“", 0), 0u) << missing;
     EXPECT_NE(missing.find("\\code\\a.hex”\r\n不存在!!!"), std::string::npos);
+    CommitSheet(b, button, bctx);
+    EXPECT_EQ(button.m_strFiles, (std::vector<std::string>{"", "", "", "操作变量"}));
+    EXPECT_EQ(button.m_Params[122], 1) << "the rest is stored";
 
     std::filesystem::create_directories(app->m_strProjectDir / "code");
     std::ofstream(app->m_strProjectDir / "code" / "a.hex") << ":00000001FF\n";
-    EXPECT_EQ(CheckSheet(b, bctx), "");
+    b = chooseUserCode();
+    EXPECT_EQ(KeepStoredUserCodeWhenMissing(b, bctx), "");
     CommitSheet(b, button, bctx);
     EXPECT_EQ(button.m_strFiles, (std::vector<std::string>{"", "", "", kUserCodeAction, "\\code\\a.hex"}));
 }

@@ -29,7 +29,8 @@ TEST_F(SheetValuesTest, LoadThenCommitLeavesEveryKindByteIdentical)
         obj.m_bHasPen = 3;
         obj.m_bLocked = 2;
         obj.m_bTransparent = 9;
-        obj.m_bOriginalSize = 4;
+        // Kinds whose sheet clears the picture-size flag have their own test below.
+        obj.m_bOriginalSize = KindSheetOf(kind).originalSize == OriginalSizeRule::Cleared ? 0 : 4;
         obj.m_penInfo.widthX = 6;
         obj.m_penInfo.widthY = 6;
         if (kind == ShapeKind::Picture)
@@ -200,6 +201,30 @@ TEST_F(SheetValuesTest, PositionIsShrunkIntoTheWindowNotMoved)
     values.position.position = {-20, 400, 300, 900};
     CommitSheet(values, obj, ctx);
     EXPECT_EQ(obj.m_rcPosition, (Rect{kX0, kY0 + 400, kX0 + 300, kY0 + 480}));
+}
+
+// OK of a control's sheet clears the picture-size flag (which holds an object's size against
+// its handles) from the position page's hidden check; the button keeps it, the pictures take
+// the shown check, the plain shapes keep it.
+TEST_F(SheetValuesTest, OkClearsThePictureSizeFlagOfEveryControlButTheButton)
+{
+    const struct {
+        ShapeKind kind;
+        int after;
+    } cases[] = {
+        {ShapeKind::Button, 3},       {ShapeKind::RealTimeNumber, 0}, {ShapeKind::NumericInput, 0},
+        {ShapeKind::BitSwitch, 0},    {ShapeKind::Table, 0},          {ShapeKind::AreaControl, 0},
+        {ShapeKind::Character, 0},    {ShapeKind::Rectangle, 3},      {ShapeKind::Text, 3},
+        {ShapeKind::Picture, 3},      {ShapeKind::DynamicPicture, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CDrawObj& obj = addObject(c.kind);
+        obj.m_bOriginalSize = 3;
+        const SheetContext ctx = context();
+        CommitSheet(LoadSheet(obj, ctx), obj, ctx);
+        EXPECT_EQ(obj.m_bOriginalSize, c.after);
+    }
 }
 
 TEST_F(SheetValuesTest, PictureFittingToItsOwnSize)

@@ -384,18 +384,15 @@ TEST_F(ControlSheetDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
              edit(s, 0, "decimals", "5");
          },
          u8"“小数位”不能大于“总位数”", true},
-        {"digits 0, decimals past the text", ShapeKind::RealTimeNumber,
+        {"accepted: digits 0 take any decimals", ShapeKind::RealTimeNumber,
          [edit](CMyPropertySheet& s) {
              edit(s, 0, "digits", "0");
              edit(s, 0, "decimals", "200");
          },
-         u8"“小数位”不能大于“总位数”", true},
+         nullptr},
         {"button text GBK cannot hold", ShapeKind::Button,
          [](CMyPropertySheet& s) { s.tabs()->widget(0)->findChild<QLineEdit*>(QStringLiteral("text"))->setText(QString::fromUtf8(u8"按钮\U0001F600")); },
          u8"内容中有无法保存的字符。"},
-        {"missing user code file", ShapeKind::Button, [](CMyPropertySheet&) {}, u8"用户代码文件\r\n“", true, withFile("\\nofile.hex")},
-        {"HEX file outside the project", ShapeKind::Button, [](CMyPropertySheet&) {}, u8"用户代码文件\r\n“", true,
-         withFile("\\..\\elsewhere.hex")},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,6 +438,42 @@ TEST_F(ControlSheetDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
         // The accepted cases made the hidden variable; the next case starts without it.
         if (const std::optional<int> row = findVarRow(project->m_varTable, "m_PlcCom1SlaveAdr1MB1"))
             project->m_varTable.EraseRow(static_cast<std::size_t>(*row));
+    }
+}
+
+// A user-code file that is not in the project does not keep the sheet open: OK says which
+// file is missing, keeps the button's stored action and file, and stores everything else.
+TEST_F(ControlSheetDialogTest, MissingUserCodeFileKeepsItsEntriesAndStoresTheRest)
+{
+    std::ofstream(app->m_strProjectDir.parent_path() / "elsewhere.hex") << ":00000001FF\n";
+    const struct {
+        const char* what;
+        const char* stored;
+    } cases[] = {{"no such file", "\\nofile.hex"}, {"a file beside the project", "\\..\\elsewhere.hex"}};
+    const FieldRow pressEvent{1, "press", Set::Check, 0, 132, 4, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawObj* button = addObject({100, 100, 180, 150}, ShapeKind::Button);
+        const std::vector<std::string> files = {"", "", "", kUserCodeAction, c.stored};
+        button->m_strFiles = files;
+        blockWriteU(button->m_Params, pressEvent.offset, pressEvent.width, 0);
+        prompts.messages.clear();
+        bool closed = false;
+        view->SelectShape(button);
+        openSheet(*button, [&](CMyPropertySheet& sheet) {
+            apply(sheet.tabs()->widget(pressEvent.tab), pressEvent);
+            press(sheet, QDialogButtonBox::Ok);
+            closed = !sheet.isVisible();
+            if (!closed)
+                press(sheet, QDialogButtonBox::Cancel);
+        });
+        EXPECT_TRUE(closed) << pageMessages.join(u'|').toStdString();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(toQString(prompts.messages[0]).startsWith(u8q(u8"用户代码文件\r\n“")));
+        EXPECT_TRUE(toQString(prompts.messages[0]).endsWith(u8q(u8"”\r\n不存在!!!")));
+        EXPECT_EQ(button->m_strFiles, files);
+        EXPECT_EQ(blockReadU(button->m_Params, pressEvent.offset, pressEvent.width), 1u) << "the rest is stored";
+        clearObjects();
     }
 }
 
