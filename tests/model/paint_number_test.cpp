@@ -272,6 +272,28 @@ TEST(RealTimeNumber, BackgroundBorderAndTooSmallBoxes)
     }
 }
 
+// The panel gets the border's width but not its type, and lays the characters out inside
+// it: the editor does the same for a flat border as for 3-D rings, so no character covers
+// the border.
+TEST(RealTimeNumber, CharactersStartInsideTheBorderOfEitherType)
+{
+    Fixture fx;
+    fx.bank->writeTyped(kValueAddress, 3, 8);
+    const auto firstInk = [&](int width, int threeD) {
+        auto obj = makeNumber();
+        obj->SetParam(kBorderWidth, width);
+        obj->SetParam(kBorderColor, static_cast<std::int32_t>(rgb(0, 100, 0)));
+        obj->SetParam(kBorderType, threeD);
+        return inkBox(fx.paint(*obj), kInk).left;
+    };
+    const int plain = firstInk(0, 0);
+    ASSERT_GE(plain, kPos.left);
+    for (int threeD : {0, 1}) {
+        EXPECT_EQ(firstInk(3, threeD), plain + 3) << "3-D " << threeD;
+        EXPECT_EQ(firstInk(5, threeD), plain + 5) << "3-D " << threeD;
+    }
+}
+
 TEST(RealTimeNumber, FontColourFromTheVariable)
 {
     Fixture fx;
