@@ -1,5 +1,7 @@
 #include "picture_tool/ui/tessolin_about_dlg.h"
 
+#include "device/ui/dialog_fit.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +27,8 @@ CTessolinAboutDlg::CTessolinAboutDlg(QWidget* parent) : QDialog(parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);
+    // Narrow as its content is, the title would be cut to "关…".
+    fitTitleAndButtons(*this);
 }
 
 } // namespace qv::picture_tool

@@ -188,6 +188,10 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
     pg->addWidget(progress_, 0, 0);
     pg->addWidget(status_, 1, 0);
     grid->addWidget(progressBox, 4, 0, 1, 3);
+    // The desktop owns the title bar's window menu: the dialog says where its own is.
+    auto* menuHint = new QLabel(q("提示：在对话框上单击鼠标右键，可打开窗口菜单（关于 Tessolin）"), this);
+    menuHint->setObjectName(QStringLiteral("menuHint"));
+    grid->addWidget(menuHint, 5, 0, 1, 3);
 
     connect(button(1021), &QPushButton::clicked, this, [this] {
         if (auto* item = pictures_->currentItem())

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <optional>
 
@@ -84,9 +85,16 @@ TEST_F(MainWindowCommands, FullScreenSimulationRestartsAndShowsTheSimulator)
     ASSERT_TRUE(enabled(simulate));
 
     app->m_nTimer0Period = 7; // a restart from the saved values sets it back
+    QScreen* screen = frame->screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect display = screen->geometry();
+    const int depth = screen->depth();
     ASSERT_TRUE(run(simulate));
     EXPECT_TRUE(frame->IsFullScreen());
     EXPECT_TRUE(frame->isFullScreen());
+    // The display keeps its own mode: no switch to the project's resolution.
+    EXPECT_EQ(screen->geometry(), display);
+    EXPECT_EQ(screen->depth(), depth);
     EXPECT_FALSE(frame->palette()->isVisible()) << "the simulation takes the screen without the palette";
     EXPECT_EQ(app->m_bShowBars.load(), 1);
     EXPECT_EQ(activeTitle(), CEditorApp::kSimulatorTitle);

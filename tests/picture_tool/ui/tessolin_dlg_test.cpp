@@ -147,12 +147,18 @@ TEST_F(DialogFixture, MessageBoxesSpeakTheEditorsLanguage)
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(u8"取消"));
 }
 
-// A right click anywhere on the dialog (here on the preview's frame) opens its window menu;
-// the about entry, command 16, shows the about box with its texts.
+// A right click anywhere on the dialog (here on the preview's frame) opens its window menu,
+// as a note on the dialog says; the about entry, command 16, shows the about box with its
+// texts and its whole title.
 TEST_F(DialogFixture, RightClickOffersTheAboutBox)
 {
     CTessolinDlg dlg(services());
     dlg.show();
+    const auto* hint = dlg.findChild<QLabel*>(QStringLiteral("menuHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains(toQString("右键")));
+    EXPECT_TRUE(hint->text().contains(QString::fromUtf8(u8"关于 Tessolin")));
     QWidget* where = dlg.previewGroup();
     const QPoint at(5, 5);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, where->mapToGlobal(at));
@@ -168,8 +174,13 @@ TEST_F(DialogFixture, RightClickOffersTheAboutBox)
 
     QStringList texts;
     QString caption;
+    int width = 0, titleRoom = 0;
     test::whenModal<CTessolinAboutDlg>([&](CTessolinAboutDlg& box) {
         caption = box.windowTitle();
+        // The title with the title bar's icon and three buttons beside it.
+        const QFontMetrics metrics(box.font());
+        width = box.width();
+        titleRoom = metrics.horizontalAdvance(caption) + 8 * metrics.height();
         for (const QLabel* label : box.findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 texts << label->text();
@@ -179,6 +190,7 @@ TEST_F(DialogFixture, RightClickOffersTheAboutBox)
     });
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
     EXPECT_EQ(caption, QString::fromUtf8(u8"关于 Tessolin"));
+    EXPECT_GE(width, titleRoom) << "the title is cut";
     EXPECT_EQ(texts, QStringList{QString::fromUtf8(u8"Tessolin 1.0 版")});
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(dlg.isVisible());
