@@ -6,9 +6,13 @@
 #include "model/project/project_texts.h"
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/stored_path.h"
+#include "config/adjust/var_bytes.h"
 #include "config/adjust/var_layout.h"
+#include "config/plcmap/rows_follow.h"
 
+#include <functional>
 #include <set>
+#include <span>
 #include <system_error>
 
 namespace qv {
@@ -20,59 +24,57 @@ namespace {
 constexpr std::string_view kTooLarge = "HMI变量需要的存储空间超过64K字节，变量地址没有调整。需要的字节数：";
 constexpr std::string_view kTableChanged = "变量表在地址调整期间被修改，变量地址没有调整";
 constexpr std::string_view kWindowUnread = "无法读取窗口文件，它的控件占用的变量空间没有计入地址调整：";
-
-void addObjects(const ObjectList& objects, std::vector<VarAdjustInput::ObjectBlock>& out)
-{
-    for (const auto& obj : objects)
-        out.push_back({obj->Kind(), obj->m_Params});
-}
+constexpr std::string_view kMapRowsNotMoved = "工程文件没有保存，PLC映射表的HMI变量地址没有随变量移动";
 
 bool sameRows(const HmiVarTable& a, const HmiVarTable& b)
 {
     return a.name == b.name && a.type == b.type && a.address == b.address;
 }
 
-} // namespace
+using ObjectVisitor = std::function<void(ShapeKind, std::span<const std::uint8_t>)>;
+using ObjectWalk = std::function<void(const ObjectVisitor&)>;
 
-std::optional<VarAdjustInput> TakeVarAdjustInput(CEditorApp& app)
+void forEachWindowDoc(CEditorApp& app, const std::function<void(const CDrawDoc&)>& visit)
 {
-    CDrawDoc* project = app.ProjectDoc();
-    if (!project)
-        return std::nullopt;
-    VarAdjustInput in;
-    in.table = project->m_varTable;
-    std::set<const CDrawDoc*> open;
     if (app.m_pWindowTemplate)
-        for (const auto& doc : app.m_pWindowTemplate->Documents()) {
-            addObjects(doc->m_objects, in.objects);
-            open.insert(doc.get());
-        }
+        for (const auto& doc : app.m_pWindowTemplate->Documents())
+            visit(*doc);
+}
+
+// The project's listed windows that have no open document, by their files.
+std::vector<VarAdjustInput::ClosedWindow> closedWindowsOf(CEditorApp& app, const CDrawDoc& project)
+{
+    std::set<const CDrawDoc*> open;
+    forEachWindowDoc(app, [&](const CDrawDoc& doc) { open.insert(&doc); });
+    std::vector<VarAdjustInput::ClosedWindow> closed;
     const fs::path windowFolder = app.m_strProjectDir / std::string(project::text::kWindowFolder);
-    for (const ObjectList* names : {&project->m_screenNames, &project->m_subWindowNames})
+    for (const ObjectList* names : {&project.m_screenNames, &project.m_subWindowNames})
         for (const auto& entry : *names) {
             const CDrawDoc* doc = app.FindWindowDocByFileName(entry->m_strName);
             if (doc && open.count(doc))
                 continue;
             const auto file = resolveStoredPath(windowFolder, entry->m_strName);
             if (file && entryExists(*file))
-                in.closedWindows.push_back({entry->m_strName, *file});
+                closed.push_back({entry->m_strName, *file});
         }
-    return in;
+    return closed;
 }
 
-VarAdjustResult ComputeVarAdjust(const VarAdjustInput& input, ReportQueue& reports)
+// Sizes from every object `walk` hands over and from the closed windows' files, then the
+// layout of `table`.
+VarAdjustResult layOut(const HmiVarTable& table, const ObjectWalk& walk,
+                       const std::vector<VarAdjustInput::ClosedWindow>& closedWindows,
+                       const std::function<void(int)>& progress)
 {
     VarAdjustResult result;
-    const HmiVarTable& table = input.table;
     const std::size_t n = table.size();
     std::vector<unsigned> sizes(n, 1);
     const VarWidthResolver widthOf = [&](std::int32_t row) {
         const auto extent = varExtentOf(table, row);
         return extent ? extent->width : 0;
     };
-    for (const auto& obj : input.objects)
-        collectVarSizes(obj.kind, obj.params, sizes, widthOf);
-    for (const auto& closed : input.closedWindows) {
+    walk([&](ShapeKind kind, std::span<const std::uint8_t> params) { collectVarSizes(kind, params, sizes, widthOf); });
+    for (const auto& closed : closedWindows) {
         CDrawDoc doc;
         DocumentError error;
         if (!doc.OnOpenDocument(closed.file, &error)) {
@@ -84,11 +86,7 @@ VarAdjustResult ComputeVarAdjust(const VarAdjustInput& input, ReportQueue& repor
     }
 
     const std::vector<std::uint64_t> wide(sizes.begin(), sizes.end());
-    int shown = -1;
-    const VarLayout layout = LayOutVarAddresses(table.type, wide, [&](int percent) {
-        if (percent != shown)
-            reports.setProgress(shown = percent);
-    });
+    const VarLayout layout = LayOutVarAddresses(table.type, wide, progress);
     result.end = layout.end;
     result.fits = layout.end <= kVarMemoryBytes;
     result.addresses.reserve(n);
@@ -97,7 +95,77 @@ VarAdjustResult ComputeVarAdjust(const VarAdjustInput& input, ReportQueue& repor
         if (i < table.address.size() && result.addresses[i] != table.address[i])
             result.changed = true;
     }
+    result.sizes = std::move(sizes);
     return result;
+}
+
+// The PLC map rows follow the variables that moved from `before` to the project's table now.
+void moveMapRows(CEditorApp& app, const HmiVarTable& before, const std::vector<unsigned>& sizes, bool saved)
+{
+    const CDrawDoc* project = app.ProjectDoc();
+    if (!saved) {
+        app.m_reports.appendText(std::string(kMapRowsNotMoved) + "\r\n");
+        return;
+    }
+    for (const auto& line : plcmap::FollowMovedVariables(app.m_strProjectDir, VarByteMap(before, sizes), project->m_varTable))
+        app.m_reports.appendText(line + "\r\n");
+}
+
+} // namespace
+
+std::optional<VarAdjustInput> TakeVarAdjustInput(CEditorApp& app)
+{
+    CDrawDoc* project = app.ProjectDoc();
+    if (!project)
+        return std::nullopt;
+    VarAdjustInput in;
+    in.table = project->m_varTable;
+    forEachWindowDoc(app, [&](const CDrawDoc& doc) {
+        for (const auto& obj : doc.m_objects)
+            in.objects.push_back({obj->Kind(), obj->m_Params});
+    });
+    in.closedWindows = closedWindowsOf(app, *project);
+    return in;
+}
+
+VarAdjustResult ComputeVarAdjust(const VarAdjustInput& input, ReportQueue& reports)
+{
+    int shown = -1;
+    return layOut(
+        input.table,
+        [&](const ObjectVisitor& visit) {
+            for (const auto& obj : input.objects)
+                visit(obj.kind, obj.params);
+        },
+        input.closedWindows,
+        [&](int percent) {
+            if (percent != shown)
+                reports.setProgress(shown = percent);
+        });
+}
+
+std::optional<VarAdjustResult> PreviewVarAdjust(CEditorApp& app)
+{
+    const CDrawDoc* project = app.ProjectDoc();
+    if (!project)
+        return std::nullopt;
+    return layOut(
+        project->m_varTable,
+        [&](const ObjectVisitor& visit) {
+            forEachWindowDoc(app, [&](const CDrawDoc& doc) {
+                for (const auto& obj : doc.m_objects)
+                    visit(obj->Kind(), obj->m_Params);
+            });
+        },
+        closedWindowsOf(app, *project), {});
+}
+
+std::optional<VarByteMap> VarBytesNow(CEditorApp& app)
+{
+    const auto preview = PreviewVarAdjust(app);
+    if (!preview)
+        return std::nullopt;
+    return VarByteMap(app.ProjectDoc()->m_varTable, preview->sizes);
 }
 
 bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjustResult& result)
@@ -120,6 +188,7 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
     project->m_varTable.address = result.addresses;
     project->SetModifiedFlag();
     const bool saved = project->DoFileSave();
+    moveMapRows(app, input.table, result.sizes, saved);
     const bool fixed = app.OnHmiVarsChanged(static_cast<int>(result.addresses.size()));
     app.WriteSysVarHeader();
     return saved && fixed;

@@ -3,6 +3,7 @@
 // thread, the size collection and layout on a worker (progress through a report queue), and
 // the result applied back on the user-interface thread. Every window of the project counts,
 // open or not, so a closed window's curve or string buffer is never overlapped.
+#include "config/adjust/var_bytes.h"
 #include "model/document/draw_doc.h"
 #include "platform/report/report_queue.h"
 
@@ -33,6 +34,7 @@ struct VarAdjustInput {
 
 struct VarAdjustResult {
     std::vector<std::string> addresses;     // new address texts, table order
+    std::vector<unsigned> sizes;            // bytes the controls need of each variable
     bool changed = false;
     bool fits = true;                       // false: the layout passes the 64 KiB memory
     std::int64_t end = 0;
@@ -46,8 +48,18 @@ std::optional<VarAdjustInput> TakeVarAdjustInput(CEditorApp& app);
 // is posted to `reports`.
 VarAdjustResult ComputeVarAdjust(const VarAdjustInput& input, ReportQueue& reports);
 
+// The same layout worked out at once on the calling thread from the open project as it is
+// (nothing copied, nothing stored, nothing reported): what the adjustment would store now.
+// nullopt without an open project.
+std::optional<VarAdjustResult> PreviewVarAdjust(CEditorApp& app);
+
+// The bytes each variable holds now: its stored address and as many bytes as its controls
+// need. nullopt without an open project.
+std::optional<VarByteMap> VarBytesNow(CEditorApp& app);
+
 // User-interface side. When the table changed: new addresses stored, the project saved,
-// every window's references re-resolved, the headers rewritten (saved variables deleted).
+// every window's references re-resolved, the headers rewritten (saved variables deleted), and
+// the PLC map rows that pointed into a moved variable moved with it (output lines name them).
 // A layout past the memory's end, or a table edited meanwhile, changes nothing and is said
 // through the prompts. Windows that could not be read are output lines. True when the
 // table now holds the layout.

@@ -8,11 +8,10 @@
 #include "config/plcmap/plc_protocols.h"
 
 namespace qv::plcmap {
-namespace {
 
 // The stored name below the project folder as a host path (the folder may not exist yet, so
 // the parts are joined directly; the names are ASCII).
-std::filesystem::path HostFile(const std::filesystem::path& projectDir, int protocol, int port)
+std::filesystem::path DriverFilePath(const std::filesystem::path& projectDir, int protocol, int port)
 {
     const std::string stored = DriverFileName(protocol, port);
     if (stored.empty())
@@ -29,7 +28,27 @@ std::filesystem::path HostFile(const std::filesystem::path& projectDir, int prot
     return p;
 }
 
-} // namespace
+DriverFileRead ReadDriverFile(const std::filesystem::path& file, MappingTable& table, std::string* error)
+{
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec))
+        return DriverFileRead::Missing;
+    std::string bytes;
+    std::string why;
+    if (!readWholeFile(file, bytes, &why, plcmap::kMaxDriverFileSize) || !DecodeDriverFile(bytes, table, &why)) {
+        if (error)
+            *error = "映射表文件已损坏: " + pathForMessage(file.filename()) + " (" + why + ")";
+        return DriverFileRead::Damaged;
+    }
+    return DriverFileRead::Read;
+}
+
+bool WriteDriverFile(const std::filesystem::path& file, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    return writeFileAtomically(file, bytes, error);
+}
 
 std::vector<ColumnSpec> ColumnsOf(int protocol)
 {
@@ -44,7 +63,7 @@ std::vector<ColumnSpec> ColumnsOf(int protocol)
 }
 
 PlcMapTable::PlcMapTable(std::filesystem::path projectDir, int port, int protocol)
-    : file_(HostFile(projectDir, protocol, port)), port_(port), protocol_(protocol)
+    : file_(DriverFilePath(projectDir, protocol, port)), port_(port), protocol_(protocol)
 {
 }
 
@@ -52,18 +71,11 @@ bool PlcMapTable::Load(std::string* error)
 {
     rows_.clear();
     selection_ = -1;
-    if (file_.empty())
-        return true;
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec))
-        return true;
-    std::string bytes;
-    std::string why;
     MappingTable table;
-    if (!readWholeFile(file_, bytes, &why, plcmap::kMaxDriverFileSize) || !DecodeDriverFile(bytes, table, &why)) {
-        if (error)
-            *error = "映射表文件已损坏: " + pathForMessage(file_.filename()) + " (" + why + ")";
-        return false;
+    switch (ReadDriverFile(file_, table, error)) {
+    case DriverFileRead::Missing: return true;
+    case DriverFileRead::Damaged: return false;
+    case DriverFileRead::Read: break;
     }
     rows_ = std::move(table.rows);
     return true;
@@ -77,8 +89,6 @@ bool PlcMapTable::Save(std::string* error) const
             *error = "no mapping table for this protocol";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
     // Every record names the table's own port, and tables without stations store 0 there.
     std::vector<MappingRecord> rows = rows_;
     for (MappingRecord& r : rows) {
@@ -86,7 +96,7 @@ bool PlcMapTable::Save(std::string* error) const
         if (!info->usesStation)
             r.station = 0;
     }
-    return writeFileAtomically(file_, EncodeDriverFile(info->tag, rows), error);
+    return WriteDriverFile(file_, EncodeDriverFile(info->tag, rows), error);
 }
 
 void PlcMapTable::Commit()

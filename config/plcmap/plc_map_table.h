@@ -21,6 +21,15 @@ std::vector<ColumnSpec> ColumnsOf(int protocol);
 
 inline constexpr std::string_view kClearPassword = "70615283946";
 
+// Host path of a port's driver file below the project folder; empty without a table.
+std::filesystem::path DriverFilePath(const std::filesystem::path& projectDir, int protocol, int port);
+
+enum class DriverFileRead { Missing, Read, Damaged };
+// Reads a driver file whole; a damaged one gives `error` (GBK) naming the file.
+DriverFileRead ReadDriverFile(const std::filesystem::path& file, MappingTable& table, std::string* error);
+// Writes a driver file's bytes in one piece through the atomic save, making its folder.
+bool WriteDriverFile(const std::filesystem::path& file, const std::string& bytes, std::string* error);
+
 class PlcMapTable {
 public:
     PlcMapTable(std::filesystem::path projectDir, int port, int protocol);

@@ -22,6 +22,8 @@ const std::array<PlcProtocolInfo, 6> kProtocols{{
 
 } // namespace
 
+std::span<const PlcProtocolInfo> PlcProtocols() { return kProtocols; }
+
 const PlcProtocolInfo* FindPlcProtocol(int protocol)
 {
     for (const auto& p : kProtocols)

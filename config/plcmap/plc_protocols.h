@@ -15,6 +15,9 @@ struct PlcProtocolInfo {
     bool usesStation;              // false: the station column and field are hidden, stored 0
 };
 
+// Every protocol with a mapping table.
+std::span<const PlcProtocolInfo> PlcProtocols();
+
 // nullptr for a protocol without a mapping table.
 const PlcProtocolInfo* FindPlcProtocol(int protocol);
 

@@ -3,6 +3,7 @@
 #include "model/app/editor_app.h"
 #include "platform/qt/file_filters.h"
 #include "platform/qt/qtext.h"
+#include "config/adjust/var_adjust.h"
 #include "config/backup/var_backup.h"
 #include "config/ui/var_adjust_progress.h"
 #include "config/ui/var_small_dialogs.h"
@@ -153,9 +154,16 @@ void CDlgHmiVarManager::FillList()
 {
     const HmiVarTable* t = m_manager.Table();
     const int rows = t ? static_cast<int>(t->size()) : 0;
+    // The addresses the closing adjustment will store, so a listed address is one the user can
+    // copy (into a PLC map row, say); the stored ones where the project keeps them as they are.
+    std::optional<VarAdjustResult> laidOut;
+    if (t && !m_manager.NoAutoAdjust())
+        if (laidOut = PreviewVarAdjust(m_app); laidOut && !laidOut->fits)
+            laidOut.reset();
     m_list->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
-        const std::string* texts[] = {&t->address[r], &t->type[r], &t->name[r], &t->initValue[r], &t->description[r]};
+        const std::string& address = laidOut ? laidOut->addresses[r] : t->address[r];
+        const std::string* texts[] = {&address, &t->type[r], &t->name[r], &t->initValue[r], &t->description[r]};
         for (int c = 0; c < static_cast<int>(std::size(texts)); ++c)
             m_list->setItem(r, c, new QTableWidgetItem(toQString(*texts[c])));
     }

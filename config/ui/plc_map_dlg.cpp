@@ -14,7 +14,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "model/app/editor_app.h"
 #include "platform/qt/qtext.h"
+#include "config/adjust/var_adjust.h"
+#include "config/plcmap/address_hint.h"
 #include "config/plcmap/plc_protocols.h"
 #include "config/ui/hmi_var_manager_dlg.h"
 #include "config/ui/var_small_dialogs.h"
@@ -32,8 +35,8 @@ QSpinBox* Spin(int low, int high, int value, QWidget* parent)
 
 } // namespace
 
-CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidget* parent)
-    : QDialog(parent), m_protocol(protocol)
+CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidget* parent, PlcAddressHint hint)
+    : QDialog(parent), m_protocol(protocol), m_hint(std::move(hint))
 {
     setWindowTitle(toQString("映射编辑..."));
     auto* form = new QFormLayout;
@@ -58,6 +61,14 @@ CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidg
     form->addRow(toQString("元件编号"), m_number);
     form->addRow(toQString("映射数量"), m_count);
     form->addRow(toQString("HMI变量地址"), m_address);
+    m_addressHint = new QLabel(this);
+    m_addressHint->setVisible(static_cast<bool>(m_hint));
+    form->addRow(QString(), m_addressHint);
+    if (m_hint) {
+        auto showHint = [this](int address) { m_addressHint->setText(toQString(m_hint(address))); };
+        connect(m_address, &QSpinBox::valueChanged, this, showHint);
+        showHint(m_address->value());
+    }
     form->addRow(toQString("通讯延时(豪秒)"), m_commDelay);
     form->addRow(toQString("超时延时(豪秒)"), m_timeout);
     form->addRow(toQString("Ack延时(豪秒)"), m_ackDelay);
@@ -137,6 +148,8 @@ CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int po
         addButton("HMI变量", [this] {
             CDlgHmiVarManager dlg(*m_app, this);
             dlg.exec();
+            // Its closing adjustment may have moved rows of this table in the file.
+            LoadMappingTable();
         });
     addButton("退出", [this] { reject(); });
     auto* layout = new QVBoxLayout(this);
@@ -144,7 +157,7 @@ CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int po
     layout->addLayout(buttons);
 
     m_editPrompt = [this](int proto, const plcmap::MappingEdit& e) -> std::optional<plcmap::MappingEdit> {
-        CDlgPlcMapEdit dlg(proto, e, this);
+        CDlgPlcMapEdit dlg(proto, e, this, AddressHint());
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
         return dlg.Edit();
@@ -156,6 +169,18 @@ CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int po
         return dlg.Password();
     };
     LoadMappingTable();
+}
+
+PlcAddressHint CDlgPlcMap::AddressHint() const
+{
+    if (!m_app || !m_app->ProjectDoc())
+        return {};
+    auto bytes = VarBytesNow(*m_app);
+    if (!bytes)
+        return {};
+    return [bytes = std::move(*bytes), table = m_app->ProjectDoc()->m_varTable](int address) {
+        return plcmap::AddressHintText(bytes, table, address);
+    };
 }
 
 void CDlgPlcMap::SetPrompts(PlcMapEditPrompt edit, PlcMapPasswordPrompt password)

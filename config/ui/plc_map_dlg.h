@@ -19,13 +19,22 @@ namespace qv {
 
 class CEditorApp;
 
+// The text shown under the HMI address for a typed address (which variable holds it).
+using PlcAddressHint = std::function<std::string(int address)>;
+
 class CDlgPlcMapEdit : public QDialog {
 public:
-    CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& edit, QWidget* parent = nullptr);
+    // `hint` may be empty (no line under the address then).
+    CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& edit, QWidget* parent = nullptr, PlcAddressHint hint = {});
     plcmap::MappingEdit Edit() const;
+
+    QSpinBox* addressField() const { return m_address; }
+    QLabel* addressHint() const { return m_addressHint; }
 
 private:
     int m_protocol;
+    PlcAddressHint m_hint;
+    QLabel* m_addressHint;
     QComboBox* m_type;
     QLabel* m_stationLabel;
     QSpinBox* m_station;
@@ -60,6 +69,9 @@ public:
 
     QTableWidget* list() const { return m_list; }
     const plcmap::PlcMapTable& table() const { return m_table; }
+    // The row editor's address hint over the project's variables as they are now; empty
+    // without a project.
+    PlcAddressHint AddressHint() const;
 
 private:
     void Refill();

@@ -16,16 +16,6 @@ protected:
     HeaderRoads() { InstallVarHeaderWriters(); }
     ~HeaderRoads() override { SetHeaderWriters({}); }
 
-    std::vector<std::string> outputLines()
-    {
-        std::vector<std::string> lines;
-        app->m_reports.drain([&](Report& r) {
-            if (auto* text = std::get_if<ReportText>(&r))
-                lines.push_back(text->gbk);
-        });
-        return lines;
-    }
-
     void plantUserCodeFiles(const fs::path& folder)
     {
         writeText(folder / "MC8051" / "MC8051.hex", ":00000001FF\r\n"); // the tool chain's letter case

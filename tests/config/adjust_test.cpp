@@ -92,11 +92,7 @@ TEST_F(VarAdjustTest, AnUnreadableWindowIsReportedAndTheRestLaidOut)
     writeText(closed, "not a window");
     AdjustVarAddresses(*app); // false: the broken window could not be fixed either
     EXPECT_EQ(table().address[16], "28");
-    std::vector<std::string> lines;
-    app->m_reports.drain([&](Report& r) {
-        if (auto* t = std::get_if<ReportText>(&r))
-            lines.push_back(t->gbk);
-    });
+    const auto lines = outputLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.front().starts_with("无法读取窗口文件")) << gbkToUtf8Lossy(lines.front());
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv::test {
 
@@ -151,6 +152,17 @@ protected:
         DocumentError error;
         EXPECT_TRUE(doc->OnOpenDocument(file, &error)) << error.messageGbk;
         return doc;
+    }
+
+    // The output-bar lines posted since the last call (GBK).
+    std::vector<std::string> outputLines()
+    {
+        std::vector<std::string> lines;
+        app->m_reports.drain([&](Report& r) {
+            if (auto* text = std::get_if<ReportText>(&r))
+                lines.push_back(text->gbk);
+        });
+        return lines;
     }
 
     ScriptedPrompts prompts;

@@ -2,7 +2,9 @@
 // variable dialog's range text; the progress dialog running a real adjustment.
 #include "tests/app/qt_app.h"
 #include "tests/config/manager_fixture.h"
+#include "config/adjust/var_adjust.h"
 #include "config/ui/hmi_var_manager_dlg.h"
+#include "config/ui/plc_map_dlg.h"
 #include "config/ui/var_adjust_progress.h"
 #include "config/ui/var_small_dialogs.h"
 
@@ -22,6 +24,7 @@ struct ScriptedAsk : VarManagerAsk {
     std::deque<std::optional<std::string>> passwords;
     std::vector<std::string> messages;
     int* adjustCalls;
+    bool realAdjust = false;
     explicit ScriptedAsk(int* calls) : adjustCalls(calls) {}
     std::optional<HmiVarInput> EditVar(QWidget*, const HmiVarInput&, bool) override
     {
@@ -40,7 +43,11 @@ struct ScriptedAsk : VarManagerAsk {
     std::optional<std::string> VarName(QWidget*) override { return std::string("u17"); }
     std::optional<std::filesystem::path> BackupFile(QWidget*, bool) override { return std::nullopt; }
     void Message(QWidget*, const std::string& text, bool) override { messages.push_back(text); }
-    bool AdjustAddresses(QWidget*, CEditorApp&) override { return ++*adjustCalls > 0; }
+    bool AdjustAddresses(QWidget*, CEditorApp& app) override
+    {
+        ++*adjustCalls;
+        return !realAdjust || AdjustVarAddresses(app);
+    }
 };
 
 class VarManagerDlgTest : public VarProjectTest {
@@ -95,6 +102,66 @@ TEST_F(VarManagerDlgTest, AddCutPasteAndCloseThroughTheButtons)
     dlg->reject();
     EXPECT_EQ(adjustCalls, 1); // closing lays the addresses out
     EXPECT_EQ(load(hmi())->m_varTable.name[16], "u16_2");
+}
+
+TEST_F(VarManagerDlgTest, TheListedAddressIsTheOneStoredWhenTheManagerCloses)
+{
+    // A 20-character string on a variable not laid out yet: it and the variables added after
+    // it are laid out behind the system rows and its bytes, not where they were created.
+    table().AppendRow("100", "unsigned char", "m_Text", "0", "");
+    ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+    addWindow("w.drw")->AddObject(stringControl(16, 20));
+    ask->realAdjust = true;
+    dlg->FillList();
+
+    HmiVarInput in = dlg->manager().NewVarInput();
+    in.name = "m_Word";
+    in.type = "unsigned short";
+    in.addSeveral = true;
+    in.count = 2;
+    ask->inputs.push_back(in);
+    click(CDlgHmiVarManager::Button::Add);
+    ASSERT_EQ(dlg->list()->rowCount(), 19);
+    std::vector<std::string> listed;
+    for (int r = 0; r < 19; ++r)
+        listed.push_back(cell(r, 0).toStdString());
+    EXPECT_EQ(listed[16], "28");
+    EXPECT_EQ(listed[17], "48");
+    EXPECT_EQ(listed[18], "50");
+    EXPECT_NE(table().address[17], listed[17]); // stored where it was created until the close
+
+    dlg->reject();
+    EXPECT_EQ(table().address, listed);
+    EXPECT_EQ(load(hmi())->m_varTable.address, listed);
+}
+
+TEST_F(VarManagerDlgTest, TheListShowsStoredAddressesWhereTheProjectForbidsTheAdjustment)
+{
+    table().AppendRow("100", "unsigned char", "m_Kept", "0", "");
+    app->ProjectDoc()->SetSettingI32(settings::kNoAutoAddressAdjust, 1);
+    dlg->FillList();
+    EXPECT_EQ(cell(16, 0), QStringLiteral("100"));
+}
+
+TEST_F(VarManagerDlgTest, ThePlcRowEditorSaysWhichVariableTheAddressFallsIn)
+{
+    table().AppendRow("28", "unsigned char", "m_Text", "0", "");
+    addWindow("w.drw")->AddObject(stringControl(16, 20));
+    CDlgPlcMap map(app.get(), folder, 1, 3);
+    const PlcAddressHint hint = map.AddressHint();
+    ASSERT_TRUE(hint);
+    plcmap::MappingEdit edit;
+    edit.hmiAddress = 30;
+    CDlgPlcMapEdit editor(3, edit, nullptr, hint);
+    EXPECT_EQ(editor.addressHint()->text(), QString::fromUtf8(u8"该地址属于变量 m_Text（起始地址 28，偏移 2 字节）"));
+    QTest::keyClick(editor.addressField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor.addressField(), QStringLiteral("48"));
+    EXPECT_EQ(editor.addressHint()->text(), QString::fromUtf8(u8"该地址不属于任何HMI变量"));
+
+    CDlgPlcMap noProject(nullptr, folder, 1, 3);
+    EXPECT_FALSE(noProject.AddressHint());
+    CDlgPlcMapEdit plain(3, edit);
+    EXPECT_TRUE(plain.addressHint()->isHidden());
 }
 
 TEST_F(VarManagerDlgTest, TheProgressDialogAppliesTheLayout)

@@ -1,0 +1,106 @@
+#include "config/plcmap/rows_follow.h"
+
+#include "config/plcmap/mapping_rules.h"
+#include "config/plcmap/plc_map_table.h"
+#include "config/plcmap/plc_protocols.h"
+#include "model/project/file_copies.h"
+#include "model/vars/hmi_var_table.h"
+
+namespace qv::plcmap {
+namespace {
+
+constexpr std::string_view kRowPrefix = "PLC映射表 ";
+constexpr std::string_view kRowNumber = " 第";
+constexpr std::string_view kRowAddress = "行：HMI变量地址 ";
+constexpr std::string_view kFollowed = " 随变量 ";
+constexpr std::string_view kMovedTo = " 移到 ";
+constexpr std::string_view kInNoVariable = " 不在任何HMI变量内，没有移动";
+constexpr std::string_view kNowRefused = "，但新地址不符合：";
+constexpr std::string_view kNotWritten = "PLC映射表文件写入失败，其中的映射没有随变量移动：";
+constexpr std::string_view kNotRead = "，其中的映射没有随变量移动";
+
+std::string rowHead(const std::string& fileGbk, const RowFollow& f)
+{
+    return std::string(kRowPrefix) + fileGbk + std::string(kRowNumber) + std::to_string(f.row + 1) +
+           std::string(kRowAddress) + std::to_string(f.from);
+}
+
+} // namespace
+
+std::vector<RowFollow> PlanRowFollow(std::span<const MappingRecord> rows, const VarByteMap& before,
+                                     const HmiVarTable& after)
+{
+    std::vector<RowFollow> plan;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::uint16_t from = rows[i].hmiAddress;
+        const auto owner = before.OwnerOf(from);
+        if (!owner) {
+            plan.push_back({i, from, std::nullopt});
+            continue;
+        }
+        const auto start = owner->row < static_cast<int>(after.size())
+                               ? parseDecimal(after.address[static_cast<std::size_t>(owner->row)])
+                               : std::nullopt;
+        if (!start || *start == owner->start)
+            continue;
+        const std::int64_t to = *start + owner->offset;
+        if (to < 0 || to > 0xFFFF)
+            continue; // a layout that fits the memory never gets here
+        plan.push_back({i, from, static_cast<std::uint16_t>(to), owner->row});
+    }
+    return plan;
+}
+
+std::vector<std::string> FollowMovedVariables(const std::filesystem::path& projectDir, const VarByteMap& before,
+                                              const HmiVarTable& after)
+{
+    std::vector<std::string> lines;
+    for (const PlcProtocolInfo& protocol : PlcProtocols())
+        for (int port : {1, 2}) {
+            const auto file = DriverFilePath(projectDir, protocol.protocol, port);
+            MappingTable table;
+            std::string error;
+            const DriverFileRead read = ReadDriverFile(file, table, &error);
+            if (read == DriverFileRead::Missing)
+                continue;
+            if (read == DriverFileRead::Damaged) {
+                lines.push_back(error + std::string(kNotRead));
+                continue;
+            }
+            const std::string name = pathForMessage(file.filename());
+            const auto plan = PlanRowFollow(table.rows, before, after);
+            std::vector<std::string> fileLines; // row order
+            std::vector<std::string> leftLines;
+            bool moves = false;
+            for (const RowFollow& f : plan) {
+                if (!f.to) {
+                    fileLines.push_back(rowHead(name, f) + std::string(kInNoVariable));
+                    leftLines.push_back(fileLines.back());
+                    continue;
+                }
+                MappingRecord& record = table.rows[f.row];
+                MappingEdit edit = ToEdit(record);
+                const auto refusedBefore = CheckEdit(protocol.protocol, edit);
+                edit.hmiAddress = *f.to;
+                const auto refusedAfter = CheckEdit(protocol.protocol, edit);
+                record.hmiAddress = *f.to;
+                moves = true;
+                std::string line = rowHead(name, f) + std::string(kFollowed) +
+                                   after.name[static_cast<std::size_t>(f.var)] + std::string(kMovedTo) +
+                                   std::to_string(*f.to);
+                // A row the editor would now refuse (an odd register address) is still moved,
+                // since its variable is there, and says why it needs a look.
+                if (refusedAfter && !refusedBefore)
+                    line += std::string(kNowRefused) + *refusedAfter;
+                fileLines.push_back(std::move(line));
+            }
+            if (moves && !WriteDriverFile(file, EncodeDriverFile(table.tag, table.rows), &error)) {
+                lines.push_back(std::string(kNotWritten) + name + " " + error);
+                fileLines = std::move(leftLines);
+            }
+            lines.insert(lines.end(), fileLines.begin(), fileLines.end());
+        }
+    return lines;
+}
+
+} // namespace qv::plcmap

@@ -1,0 +1,35 @@
+#pragma once
+// Mapping rows keep raw HMI addresses; when the address adjustment moves a variable, the rows
+// whose address lay inside its bytes move with it, to the same offset inside it.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/adjust/var_bytes.h"
+#include "config/plcmap/driver_file.h"
+
+namespace qv::plcmap {
+
+struct RowFollow {
+    std::size_t row;
+    std::uint16_t from;
+    std::optional<std::uint16_t> to;  // nullopt: the address lay in no variable's bytes; left
+    int var = -1;                     // the variable it followed
+};
+
+// The rows that move (or are left because no variable held their address), in row order;
+// rows in a variable that stayed where it was are not listed. `before` maps the bytes as they
+// were, `after` is the table with the new addresses (same rows).
+std::vector<RowFollow> PlanRowFollow(std::span<const MappingRecord> rows, const VarByteMap& before,
+                                     const HmiVarTable& after);
+
+// Every driver file of the project (each protocol, both ports) whose rows move is rewritten in
+// one piece, with its own tag and every other byte kept. Returns output-bar lines (GBK): one
+// per moved row, per row left, per file that could not be read or written.
+std::vector<std::string> FollowMovedVariables(const std::filesystem::path& projectDir, const VarByteMap& before,
+                                              const HmiVarTable& after);
+
+} // namespace qv::plcmap

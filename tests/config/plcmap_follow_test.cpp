@@ -1,0 +1,172 @@
+// PLC map rows follow their variables through the address adjustment: a row moves to the same
+// offset inside its variable's new bytes, a row at bytes no variable holds is left and named,
+// every driver file of the project is rewritten with its other bytes kept; and the row
+// editor's hint names the variable a typed address falls in.
+#include "tests/config/manager_fixture.h"
+#include "config/adjust/var_adjust.h"
+#include "config/plcmap/address_hint.h"
+#include "config/plcmap/plc_map_table.h"
+#include "config/plcmap/rows_follow.h"
+#include "platform/files/atomic_file.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace qv::test {
+namespace {
+
+using plcmap::MappingRecord;
+
+MappingRecord RowAt(std::uint16_t address)
+{
+    MappingRecord r;
+    r.elementType = 3;
+    r.elementNumber = 7;
+    r.count = 2;
+    r.hmiAddress = address;
+    r.port = 1;
+    r.timeout5 = 200;
+    r.reserved = 0x5A; // kept as read
+    return r;
+}
+
+class PlcRowsFollowTest : public VarProjectTest {
+protected:
+    // m_Text (a 20-character string), m_Word and m_Far sit at addresses not laid out yet;
+    // the layout puts them at 28 (20 bytes), 48 and 52.
+    void SetUp() override
+    {
+        table().AppendRow("100", "unsigned char", "m_Text", "0", "");
+        table().AppendRow("64", "unsigned short", "m_Word", "0", "");
+        table().AppendRow("200", "unsigned int", "m_Far", "0", "");
+        ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+        addWindow("w.drw")->AddObject(stringControl(16, 20));
+    }
+    fs::path driver(int protocol, int port) const { return plcmap::DriverFilePath(folder, protocol, port); }
+    void writeDriver(const fs::path& file, std::string_view tag, const std::vector<MappingRecord>& rows)
+    {
+        std::string error;
+        ASSERT_TRUE(plcmap::WriteDriverFile(file, plcmap::EncodeDriverFile(tag, rows), &error)) << error;
+    }
+    plcmap::MappingTable readDriver(const fs::path& file)
+    {
+        plcmap::MappingTable t;
+        EXPECT_EQ(plcmap::ReadDriverFile(file, t, nullptr), plcmap::DriverFileRead::Read);
+        return t;
+    }
+};
+
+TEST_F(PlcRowsFollowTest, RowsMoveWithTheBytesTheyPointedInto)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t before;
+        std::uint16_t after;
+        const char* line; // what the output bar says of the row; nullptr: nothing
+    };
+    const Case cases[] = {
+        {"start of a short", 64, 48, "随变量 m_Word 移到 48"},
+        {"second byte of the short", 65, 49, "随变量 m_Word 移到 49"},
+        {"first byte of the string", 100, 28, "随变量 m_Text 移到 28"},
+        {"middle of the string", 105, 33, "随变量 m_Text 移到 33"},
+        {"last byte of the string", 119, 47, "随变量 m_Text 移到 47"},
+        {"one past the string", 120, 120, "不在任何HMI变量内，没有移动"},
+        {"inside an int", 202, 54, "随变量 m_Far 移到 54"},
+        {"a system variable that stays", 2, 2, nullptr},
+        {"no variable at all", 300, 300, "不在任何HMI变量内，没有移动"},
+    };
+    std::vector<MappingRecord> rows;
+    for (const Case& c : cases)
+        rows.push_back(RowAt(c.before));
+    // A Modbus table whose file carries another protocol's tag, and an FX table of port 2.
+    writeDriver(driver(3, 1), "S7-PPI", rows);
+    writeDriver(driver(5, 2), "FX2N  ", {RowAt(105)});
+
+    ASSERT_TRUE(AdjustVarAddresses(*app));
+    ASSERT_EQ(std::vector<std::string>(table().address.begin() + 16, table().address.end()),
+              (std::vector<std::string>{"28", "48", "52"}));
+
+    const plcmap::MappingTable modbus = readDriver(driver(3, 1));
+    EXPECT_EQ(modbus.tag, "S7-PPI");
+    ASSERT_EQ(modbus.rows.size(), std::size(cases));
+    const auto lines = outputLines();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        MappingRecord expected = RowAt(c.before);
+        expected.hmiAddress = c.after;
+        EXPECT_EQ(modbus.rows[i], expected) << c.what; // every other field kept
+        const std::string head = "PLC映射表 ModbusMasterCom1.mod 第" + std::to_string(i + 1) + "行：HMI变量地址 " +
+                                 std::to_string(c.before) + " ";
+        const auto said = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(head); });
+        if (!c.line) {
+            EXPECT_EQ(said, lines.end()) << c.what;
+            continue;
+        }
+        ASSERT_NE(said, lines.end()) << c.what;
+        EXPECT_NE(said->find(c.line), std::string::npos) << c.what << ": " << gbkToUtf8Lossy(*said);
+    }
+    EXPECT_EQ(readDriver(driver(5, 2)).rows.front().hmiAddress, 33);
+}
+
+TEST_F(PlcRowsFollowTest, NothingMovesWhenTheLayoutStays)
+{
+    ASSERT_TRUE(AdjustVarAddresses(*app));
+    writeDriver(driver(3, 1), "Modbus", {RowAt(33), RowAt(300)});
+    const std::string before = readText(driver(3, 1));
+    outputLines();
+    ASSERT_TRUE(AdjustVarAddresses(*app));
+    EXPECT_EQ(readText(driver(3, 1)), before);
+    EXPECT_TRUE(outputLines().empty());
+}
+
+TEST_F(PlcRowsFollowTest, AnUnwritableTableSaysItsRowsStayed)
+{
+    // The table is a link to a file whose name leaves no room for the temporary file's
+    // suffix: it reads, but no save can be made beside it (whoever runs the test).
+    const fs::path target = folder / (std::string(248, 'm') + ".mod");
+    std::ofstream(target, std::ios::binary) << plcmap::EncodeDriverFile("Modbus", {RowAt(105), RowAt(300)});
+    fs::create_directories(driver(3, 1).parent_path());
+    fs::create_symlink(target, driver(3, 1));
+
+    EXPECT_TRUE(AdjustVarAddresses(*app));
+    EXPECT_EQ(readDriver(driver(3, 1)).rows.front().hmiAddress, 105);
+    const auto lines = outputLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("PLC映射表文件写入失败，其中的映射没有随变量移动：ModbusMasterCom1.mod"))
+        << gbkToUtf8Lossy(lines[0]);
+    EXPECT_TRUE(lines[1].ends_with("第2行：HMI变量地址 300 不在任何HMI变量内，没有移动\r\n")) << gbkToUtf8Lossy(lines[1]);
+}
+
+TEST(PlcAddressHint, NamesTheVariableHoldingTheAddress)
+{
+    HmiVarTable t = systemRowsTable();
+    t.AppendRow("28", "unsigned char", "m_Text", "0", "");   // 20 bytes: 28..47
+    t.AppendRow("48", "unsigned short", "m_Word", "0", "");
+    t.AppendRow("64", "unsigned int", "m_New", "0", "");     // not laid out: overlaps m_Old
+    t.AppendRow("62", "unsigned int", "m_Old", "0", "");
+    t.AppendRow("abc", "unsigned int", "m_Unbound", "0", "");
+    std::vector<unsigned> sizes(t.size(), 1);
+    sizes[16] = 20;
+    const VarByteMap bytes(t, sizes);
+    const struct {
+        int address;
+        const char* text;
+    } cases[] = {
+        {0, "该地址属于变量 m_HuaMian（起始地址 0，偏移 0 字节）"},
+        {3, "该地址属于变量 m_ClockYear（起始地址 2，偏移 1 字节）"},
+        {28, "该地址属于变量 m_Text（起始地址 28，偏移 0 字节）"},
+        {40, "该地址属于变量 m_Text（起始地址 28，偏移 12 字节）"},
+        {47, "该地址属于变量 m_Text（起始地址 28，偏移 19 字节）"},
+        {48, "该地址属于变量 m_Word（起始地址 48，偏移 0 字节）"},
+        {50, "该地址不属于任何HMI变量"},
+        {63, "该地址属于变量 m_Old（起始地址 62，偏移 1 字节）"},
+        {65, "该地址属于变量 m_New（起始地址 64，偏移 1 字节）"},
+        {68, "该地址不属于任何HMI变量"},
+        {65535, "该地址不属于任何HMI变量"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plcmap::AddressHintText(bytes, t, c.address), c.text) << c.address;
+}
+
+} // namespace
+} // namespace qv::test
