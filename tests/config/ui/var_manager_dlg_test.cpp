@@ -8,10 +8,12 @@
 #include "config/ui/var_adjust_progress.h"
 #include "config/ui/var_small_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 #include <deque>
@@ -162,6 +164,34 @@ TEST_F(VarManagerDlgTest, ThePlcRowEditorSaysWhichVariableTheAddressFallsIn)
     EXPECT_FALSE(noProject.AddressHint());
     CDlgPlcMapEdit plain(3, edit);
     EXPECT_TRUE(plain.addressHint()->isHidden());
+}
+
+TEST_F(VarManagerDlgTest, ThePlcMapShowsItsRowsMovedWhenItsManagerCloses)
+{
+    dlg.reset();
+    table().AppendRow("100", "unsigned char", "m_Text", "0", "");
+    ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+    addWindow("w.drw")->AddObject(stringControl(16, 20));
+    plcmap::MappingRecord row;
+    row.hmiAddress = 105;
+    ASSERT_TRUE(plcmap::WriteDriverFile(plcmap::DriverFilePath(folder, 3, 1), plcmap::EncodeDriverFile("Modbus", {row}),
+                                        nullptr));
+    CDlgPlcMap map(app.get(), folder, 1, 3);
+    ASSERT_EQ(map.table().rows().at(0).hmiAddress, 105);
+
+    QPushButton* manager = nullptr;
+    for (auto* b : map.findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(u8"HMI变量"))
+            manager = b;
+    ASSERT_NE(manager, nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto* d = dynamic_cast<CDlgHmiVarManager*>(QApplication::activeModalWidget()))
+            d->reject(); // the closing adjustment moves m_Text to 28
+    });
+    QTest::mouseClick(manager, Qt::LeftButton);
+    ASSERT_EQ(table().address[16], "28");
+    // The dialog's table is the moved one, so its next save cannot put the old row back.
+    EXPECT_EQ(map.table().rows().at(0).hmiAddress, 33);
 }
 
 TEST_F(VarManagerDlgTest, TheProgressDialogAppliesTheLayout)
