@@ -354,6 +354,35 @@ TEST(FpgaProgram, FailuresStopWhereTheyMust)
     }
 }
 
+// The part that addresses its rows with 0xA9 gets the address before every row of every
+// pass; its per-row diagnostic is a step text, never a message box that would stop the
+// programming at each row.
+TEST(FpgaProgram, RowAddressedPartGetsEachRowsAddressWithoutBoxes)
+{
+    ImageShape shape;
+    shape.id = shape.imageId = 0x0253A1CF;
+    shape.rows = 3;
+    shape.flags = fpga::flag::RowAddress;
+    virtual_panel::SimFpgaSettings fpga;
+    fpga.idcode = 0x0253A1CF;
+    const fpga::CheckData checks = testChecks();
+    fpga.keyAnswers[*checks.variants[0]] = 0xC0; // key type 7: the first variant is present
+    const BuiltImage image = buildImage(shape);
+    JtagBench bench(usb::UsbKind::Hid, fpga);
+    Recorded rec;
+    ASSERT_EQ(fpga::FpgaRunProgram(*bench.link, image.bytes, hooksInto(rec, &checks)), Ok);
+    EXPECT_TRUE(rec.boxes.empty());
+    EXPECT_EQ(std::count(rec.steps.begin(), rec.steps.end(), "AXXE1500X_ID_MASK"), shape.rows);
+    const auto target = bench.panel->jtagTarget();
+    const auto& irs = target->instructions();
+    // Program, verify and row lock: each row's 0xA9 comes before its 0x89.
+    EXPECT_EQ(std::count(irs.begin(), irs.end(), 0xA9), 3 * shape.rows);
+    for (auto it = std::find(irs.begin(), irs.end(), 0x89); it != irs.end(); it = std::find(it + 1, irs.end(), 0x89))
+        EXPECT_EQ(*std::find_if(std::make_reverse_iterator(it), irs.rend(),
+                                [](std::uint8_t c) { return c == 0xA9 || c == 0x89; }),
+                  0xA9);
+}
+
 // Encrypted arrays: the data is authenticated before the erase, then programmed, verified
 // and row-locked in 128-bit pieces; the key mode goes before each encrypted pass; the
 // step texts around the passes are never message boxes.
