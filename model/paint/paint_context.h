@@ -37,7 +37,7 @@ struct PaintFeedback {
     std::optional<bool> convertClamp;   // the last painted character control's clamp option
     bool clearPinyinLatch = false;      // the edited control takes no two-byte characters
     std::string_view pinyinCandidates;  // GBK candidates the bar shows (static storage)
-    int pinyinPitch = 0;                // pixels from one candidate to the next
+    int pinyinPitch = 0;                // the bar's cell size; candidates lie 8 pixels more apart
     std::optional<int> pinyinPage;      // the page index, cut to the last page
 };
 

@@ -446,7 +446,7 @@ TEST_F(CandidateBar, PagesOfSixWithArrowsAtBothEnds)
         paint();
         ASSERT_TRUE(fb.pinyinPage);
         EXPECT_EQ(*fb.pinyinPage, c.page);
-        EXPECT_EQ(fb.pinyinPitch, 24);
+        EXPECT_EQ(fb.pinyinPitch, 16);  // the cell size: candidates are 8 pixels more apart
         EXPECT_EQ(static_cast<int>(fb.pinyinCandidates.size()) / 2, count);
         EXPECT_EQ(arrows, (std::vector<std::string>{c.up, c.down}));
     }

@@ -196,6 +196,8 @@ TEST(RealTimeNumber, LineLayoutByAlignment)
     const Case cases[] = {
         {"12.5", kAlignStart, 100, {{0, 0}, {1, 10}, {2, 20}, {3, 24}}},
         {"12.5", kAlignStart, 24, {{0, 0}, {1, 10}, {2, 20}}},         // '5' would pass the end
+        {"12.5", kAlignStart, 34, {{0, 0}, {1, 10}, {2, 20}, {3, 24}}}, // ending on the edge still shows
+        {"12345", kAlignCentre, 50, {{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 40}}}, // exactly full: all kept
         {"12.5", kAlignCentre, 100, {{0, 33}, {1, 43}, {2, 53}, {3, 57}}},
         {"12345", kAlignCentre, 31, {{2, 0}, {3, 10}, {4, 20}}},       // leading ones dropped
         {"12.5", kAlignEnd, 100, {{3, 90}, {2, 86}, {1, 76}, {0, 66}}},

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "model/paint/paint_dispatch.h"
+#include "model/params/blocks/area_block.h"
 #include "model/params/block_bytes.h"
 #include "sim/runtime/run_input.h"
 #include "sim/runtime/text_keyboard.h"
@@ -179,6 +181,54 @@ TEST_F(TextKeyboard, CandidateBarPagesStayInTheList)
     EXPECT_EQ(app->m_nPinyinPage, 0);
     CandidateBarClick(*app, bar, cellX(2), 310);
     EXPECT_EQ(text(), qv::test::gbkText(u8"昊号"));
+}
+
+// The bar the painter draws and the bar the click handler reads are one layout: a click on a
+// drawn candidate inserts that candidate, with and without page arrows.
+TEST_F(TextKeyboard, ClickOnADrawnCandidateInsertsIt)
+{
+    constexpr ColorRef kInk = rgb(200, 0, 0), kPaper = rgb(255, 255, 255);
+    auto obj = std::make_unique<CDrawRect>(Rect{100, 300, 340, 330});
+    obj->SetKind(ShapeKind::AreaControl);
+    CDrawObj& bar = *screen->AddObject(std::move(obj));
+    bar.m_logfont.lfHeight = 16;  // cells of 16, candidates 24 apart: seven fit
+    bar.SetParam(blocks::area::kBehaviour, blocks::area::kCandidateBar);
+    bar.SetParam(blocks::area::kTextColor, static_cast<std::int32_t>(kInk));
+    bar.SetParam(blocks::area::kBackColor, static_cast<std::int32_t>(kPaper));
+    const int x0 = 340 - 7 * 24 + 4;
+    struct Case {
+        const char* letters;
+        int firstCell;  // where candidate 0 of the page is drawn: arrows take the ends
+    };
+    for (const Case c : {Case{"ang", x0}, Case{"yi", x0 + 24 + 8}}) {
+        for (int k : {0, 1, 2}) {
+            setText("", 0);
+            PaintFeedback fb;
+            PaintContext ctx;
+            ctx.runMode = true;
+            ctx.pinyinMode = true;
+            ctx.inputTarget = target;
+            ctx.pinyinLetters = c.letters;
+            ctx.feedback = &fb;
+            Surface surface(400, 400, kPaper);
+            PaintObject(bar, {surface}, 1, ctx);
+            ASSERT_GE(fb.pinyinCandidates.size(), 6u) << c.letters;
+            app->m_nPinyinPitch = fb.pinyinPitch;
+            app->m_pPinyinCandidates = fb.pinyinCandidates.data();
+            app->m_nPinyinPage = 0;
+            app->m_bPinyinMode = 1;
+            app->m_pInputTarget = target;
+            const int x = c.firstCell + k * 24;
+            int ink = 0;
+            for (int px = x; px < x + 16; ++px)
+                for (int py = 300; py < 330; ++py)
+                    ink += surface.getPixel(px, py) == kInk;
+            ASSERT_GT(ink, 0) << c.letters << " candidate " << k << " is drawn there";
+            CandidateBarClick(*app, bar, x + 8, 315);
+            EXPECT_EQ(text(), std::string(fb.pinyinCandidates.substr(static_cast<std::size_t>(2 * k), 2)))
+                << c.letters << " candidate " << k;
+        }
+    }
 }
 
 } // namespace

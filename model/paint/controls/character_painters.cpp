@@ -422,7 +422,8 @@ void PaintAreaControl(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
     if (r.height64() < h)
         return;
     const std::int64_t y = r.top + (r.height64() - h) / 2;
-    const std::int64_t pitch = h + (h & 1) + 8;
+    const std::int64_t cell = h + (h & 1);
+    const std::int64_t pitch = cell + 8;
 
     Surface& dc = dcs.target;
     SurfaceStateGuard guard(dc);
@@ -447,7 +448,8 @@ void PaintAreaControl(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
     const std::int64_t count = static_cast<std::int64_t>(candidates.size() / 2);
     if (ctx.feedback) {
         ctx.feedback->pinyinCandidates = candidates;
-        ctx.feedback->pinyinPitch = static_cast<int>(pitch);
+        // The click handler lays its cells out from the cell size, each 8 pixels wider.
+        ctx.feedback->pinyinPitch = static_cast<int>(cell);
     }
     const std::int64_t x0 = r.right - fit * pitch + 4;
     const auto drawCandidate = [&](std::int64_t k, std::int64_t x) {
