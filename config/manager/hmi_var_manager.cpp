@@ -2,8 +2,8 @@
 
 #include "model/app/editor_app.h"
 #include "model/app/header_writers.h"
-#include "model/params/object_var_refs.h"
 #include "model/project/file_copies.h"
+#include "model/project/var_table_commit.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
@@ -101,15 +101,22 @@ std::optional<HmiVarInput> HmiVarManager::RowInput(int row) const
     return in;
 }
 
-void HmiVarManager::Commit(bool (CEditorApp::*fixUp)(int), int row)
+std::optional<std::string> HmiVarManager::Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow)
 {
-    CDrawDoc* project = m_app.ProjectDoc();
-    project->SetModifiedFlag();
-    project->DoFileSave();
-    if (fixUp)
-        (m_app.*fixUp)(row);
-    m_app.SaveAllDocumentsAndResetUndo();
+    if (auto failure = m_app.CommitVarTableEdit({std::move(next), std::move(rowAfter), systemSlotsFollow}))
+        return failure;
     WriteVariableHeaders(m_app, false);
+    return std::nullopt;
+}
+
+std::optional<std::string> HmiVarManager::CommitSwap(int row)
+{
+    HmiVarTable next = *MutableTable();
+    swapRows(next, static_cast<std::size_t>(row) - 1, static_cast<std::size_t>(row));
+    auto failure = Commit(std::move(next), [row](std::int32_t i) { return indexAfterSwap(i, row); });
+    if (!failure)
+        m_nCutRow = 0;
+    return failure;
 }
 
 VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
@@ -193,11 +200,14 @@ VarEditOutcome HmiVarManager::Modify(int row, const HmiVarInput& input)
     if (const auto address = parseDecimal(t->address[row]))
         if (std::string fault = AlignmentFault(input.type, *address); !fault.empty())
             return {false, prefix + fault};
-    t->type[row] = input.type;
-    t->name[row] = input.name;
-    t->initValue[row] = input.initValue;
-    t->description[row] = OneLineText(input.description);
-    Commit(&CEditorApp::OnHmiVarsChanged, row);
+    HmiVarTable next = *t;
+    next.type[row] = input.type;
+    next.name[row] = input.name;
+    next.initValue[row] = input.initValue;
+    next.description[row] = OneLineText(input.description);
+    // No row moves: the references stay and only their cached address and type follow.
+    if (auto failure = Commit(std::move(next), [](std::int32_t i) { return i; }))
+        return {false, *failure};
     return {true, {}, row};
 }
 
@@ -208,9 +218,11 @@ VarEditOutcome HmiVarManager::Delete(int row)
         return {};
     if (row < kSystemVarCount)
         return {false, std::string(txt::kCannotDeleteSystem)};
-    t->EraseRow(static_cast<std::size_t>(row));
+    HmiVarTable next = *t;
+    next.EraseRow(static_cast<std::size_t>(row));
+    if (auto failure = Commit(std::move(next), [row](std::int32_t i) { return indexAfterDelete(i, row); }))
+        return {false, *failure};
     m_nCutRow = 0;
-    Commit(&CEditorApp::OnHmiVarDeleted, row);
     return {true, {}, row - 1};
 }
 
@@ -221,10 +233,13 @@ VarEditOutcome HmiVarManager::Clear(std::string_view password)
     HmiVarTable* t = MutableTable();
     if (!t || t->size() == 0)
         return {};
-    while (t->size() > static_cast<std::size_t>(kSystemVarCount))
-        t->EraseRow(t->size() - 1);
+    HmiVarTable next = *t;
+    while (next.size() > static_cast<std::size_t>(kSystemVarCount))
+        next.EraseRow(next.size() - 1);
+    // Every reference is let go, those to the system rows too; the system slots keep theirs.
+    if (auto failure = Commit(std::move(next), [](std::int32_t) { return -1; }, false))
+        return {false, *failure};
     m_nCutRow = 0;
-    Commit(&CEditorApp::OnHmiVarsCleared, 0);
     return {true, {}, 0};
 }
 
@@ -233,9 +248,8 @@ VarEditOutcome HmiVarManager::MoveUp(int row)
     HmiVarTable* t = MutableTable();
     if (!isRow(t, row) || row <= kSystemVarCount)
         return {};
-    swapRows(*t, row - 1, row);
-    m_nCutRow = 0;
-    Commit(&CEditorApp::OnHmiVarMoved, row);
+    if (auto failure = CommitSwap(row))
+        return {false, *failure};
     return {true, {}, row - 1};
 }
 
@@ -244,9 +258,8 @@ VarEditOutcome HmiVarManager::MoveDown(int row)
     HmiVarTable* t = MutableTable();
     if (!isRow(t, row) || row < kSystemVarCount || !isRow(t, row + 1))
         return {};
-    swapRows(*t, row, row + 1);
-    m_nCutRow = 0;
-    Commit(&CEditorApp::OnHmiVarMoved, row + 1);
+    if (auto failure = CommitSwap(row + 1))
+        return {false, *failure};
     return {true, {}, row + 1};
 }
 
@@ -273,11 +286,12 @@ VarEditOutcome HmiVarManager::Paste(int r)
     }
     if (r < kSystemVarCount - 1)
         return {};
-    RowTexts texts = takeRow(*t, static_cast<std::size_t>(c));
+    HmiVarTable next = *t;
+    RowTexts texts = takeRow(next, static_cast<std::size_t>(c));
     const int at = r < c ? r + 1 : r;
-    insertRow(*t, static_cast<std::size_t>(at), std::move(texts));
-    m_app.GetVarReferenceOps().SetMoveSource(c);
-    Commit(&CEditorApp::OnHmiVarPasted, r);
+    insertRow(next, static_cast<std::size_t>(at), std::move(texts));
+    if (auto failure = Commit(std::move(next), [c, r](std::int32_t i) { return indexAfterMove(i, c, r); }))
+        return {false, *failure};
     m_nCutRow = 0;
     return {true, {}, at};
 }

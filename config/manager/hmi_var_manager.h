@@ -4,6 +4,7 @@
 // that move or re-address rows have every window's references fixed and saved, and the user
 // code's headers rewritten. A refused change leaves the table as it was.
 #include "config/manager/var_input_rules.h"
+#include "model/params/var_refs.h"
 
 #include <optional>
 #include <string>
@@ -75,8 +76,12 @@ public:
     std::string HeaderPlaceText() const;
 
 private:
-    // Saves the project, runs the window fix-up, saves every window and rewrites the headers.
-    void Commit(bool (CEditorApp::*fixUp)(int), int row);
+    // Puts `next` in place of the table with every window's references following rowAfter
+    // (model/project/var_table_commit.h), then rewrites the headers; why not, when it failed
+    // and nothing changed.
+    std::optional<std::string> Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow = true);
+    // Rows row - 1 and row trade places.
+    std::optional<std::string> CommitSwap(int row);
     HmiVarTable* MutableTable() const;
 
     CEditorApp& m_app;

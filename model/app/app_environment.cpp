@@ -25,7 +25,7 @@ bool AppDocumentEnvironment::OpenWindowDocument(const std::filesystem::path& fil
     if (!app_.m_pWindowTemplate)
         return false;
     DocumentError error;
-    if (app_.m_pWindowTemplate->OpenDocumentFile(file, &error))
+    if (app_.OpenWindowFile(file, &error))
         return true;
     if (app_.m_windowFailures)
         app_.m_windowFailures->push_back(error.messageGbk);

@@ -43,6 +43,7 @@ class DeviceCommands;
 class Surface;
 class AppDocumentEnvironment;
 class VarReferenceOps;
+struct VarTableEdit;
 
 // Point of the simulator's character-control caret.
 struct CaretPoint {
@@ -135,6 +136,14 @@ public:
     bool OnHmiVarMoved(int row);
     bool OnHmiVarPasted(int row);
     bool OnHmiVarsChanged(int row);
+    // A renumbering edit of the variable table (model/project/var_table_commit.h): every
+    // window file written first, the project file last; nullopt when it is done, else why it
+    // was not (the table, in memory and on disk, as it was).
+    std::optional<std::string> CommitVarTableEdit(const VarTableEdit& edit);
+    // Opens a window file through the window template. A window loaded now whose own copy of
+    // the variable table disagrees with the project's has its references carried over by
+    // name (model/project/window_rebind.h), and the output bar names it.
+    CDrawDoc* OpenWindowFile(const std::filesystem::path& file, DocumentError* error);
     // Re-resolves the references of the open windows; a listed window without an open
     // document is named ("Error:UpDateVar") and skipped.
     void RefreshVariableBindings(std::string_view text);

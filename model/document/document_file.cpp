@@ -219,6 +219,16 @@ bool CDrawDoc::OnOpenDocument(const std::filesystem::path& file, DocumentError* 
 
 bool CDrawDoc::OnSaveDocument(const std::filesystem::path& file, DocumentError* error)
 {
+    // A window's references are row numbers of the project's table as it is now: the file
+    // keeps that table with them, so an open can tell when the two files no longer agree.
+    const CDrawDoc* project = documentEnvironment().ProjectDocument();
+    if (project && project != this && !m_bIsProjectDoc)
+        m_varTable = project->m_varTable;
+    return StoreToFile(file, error);
+}
+
+bool CDrawDoc::StoreToFile(const std::filesystem::path& file, DocumentError* error)
+{
     // Saving every document stores one archive after another: each is written into the
     // storage the last one used, which stays in the caches and needs no fresh pages. An
     // unusually large document's storage is not kept.

@@ -146,8 +146,11 @@ public:
     // Loads a file; sets the path and title on success. Nothing changes on failure.
     bool OnOpenDocument(const std::filesystem::path& file, DocumentError* error);
     // Writes the file through a temporary file and a rename; clears the modified flag and
-    // takes the path on success.
+    // takes the path on success. A window of the open project first takes the project's
+    // variable table as its own copy: the rows its references are numbered against.
     bool OnSaveDocument(const std::filesystem::path& file, DocumentError* error);
+    // The same write, of the document as it is (its own table copy included).
+    bool StoreToFile(const std::filesystem::path& file, DocumentError* error);
     // Saves to the document's own path; a failure is shown through the prompts.
     bool DoFileSave();
     // Saves into the project's "window" folder under the document's title.

@@ -221,6 +221,12 @@ std::int32_t indexAfterMove(std::int32_t index, std::int32_t source, std::int32_
     return index > source && index <= target ? index - 1 : index;
 }
 
+void remapVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarRowMap& rowAfter, const VarResolver& resolve)
+{
+    forEachIndex(kind, block, [&](std::int32_t i) { return i < 0 ? i : rowAfter(i); });
+    refreshVarRefs(kind, block, resolve);
+}
+
 void renumberAfterVarDelete(ShapeKind kind, std::span<std::uint8_t> block, std::int32_t row, const VarResolver& resolve)
 {
     forEachIndex(kind, block, [&](std::int32_t i) { return indexAfterDelete(i, row); });

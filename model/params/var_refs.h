@@ -61,6 +61,9 @@ void prefetchVarRefs(ShapeKind kind, std::span<const std::uint8_t> block);
 void refreshVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarResolver& resolve);
 
 // Index upkeep after a change of the table; each ends with refreshVarRefs. -1 never changes.
+// The general form: every index i >= 0 becomes rowAfter(i) (-1: unbound).
+using VarRowMap = std::function<std::int32_t(std::int32_t index)>;
+void remapVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarRowMap& rowAfter, const VarResolver& resolve);
 void renumberAfterVarDelete(ShapeKind kind, std::span<std::uint8_t> block, std::int32_t row, const VarResolver& resolve);
 void renumberAfterVarSwap(ShapeKind kind, std::span<std::uint8_t> block, std::int32_t row, const VarResolver& resolve);
 void renumberAfterVarMove(ShapeKind kind, std::span<std::uint8_t> block, std::int32_t source, std::int32_t target,

@@ -24,5 +24,12 @@ inline constexpr OwnText kCannotReadFile = "无法读取文件：";
 inline constexpr OwnText kRecentProjectGone = "工程文件不存在，已从最近文件列表中删除：";
 inline constexpr OwnText kNameNotGbk = "名字含有GBK不能表示的字符：";
 inline constexpr OwnText kWindowNotFixed = "窗口文件没有更新变量编号，它的变量引用可能已经错位：";
+inline constexpr OwnText kWindowReboundBefore = "窗口“";
+inline constexpr OwnText kWindowReboundAfter = "”的变量编号与工程的变量表不一致，已按变量名重新关联";
+inline constexpr OwnText kVarsGone = "；工程中已没有这些变量，它们的引用已解除：";
+inline constexpr OwnText kVarRowPrefix = "第";
+inline constexpr OwnText kVarRowSuffix = "行变量";
+inline constexpr OwnText kNoProjectOpen = "没有打开的工程";
+inline constexpr OwnText kVarTableUnchanged = "，变量表没有改动";
 
 } // namespace qv::project::text

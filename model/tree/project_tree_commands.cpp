@@ -100,7 +100,7 @@ CDrawDoc* ProjectTreeCommands::OpenWindowDocument(const std::string& fileNameGbk
         return nullptr;
     }
     DocumentError error;
-    CDrawDoc* doc = app_.m_pWindowTemplate->OpenDocumentFile(*file, &error);
+    CDrawDoc* doc = app_.OpenWindowFile(*file, &error);
     if (!doc)
         Message(error.messageGbk);
     return doc;

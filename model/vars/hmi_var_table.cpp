@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <charconv>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qv {
 
@@ -87,6 +89,22 @@ std::optional<int> findVarRow(const HmiVarTable& table, std::string_view name)
     if (it == table.name.end())
         return std::nullopt;
     return static_cast<int>(it - table.name.begin());
+}
+
+std::vector<std::int32_t> rowsByName(const HmiVarTable& from, const HmiVarTable& to)
+{
+    std::unordered_map<std::string_view, std::int32_t> inTo;
+    for (std::size_t i = to.size(); i-- > 0;)
+        inTo[to.name[i]] = static_cast<std::int32_t>(i); // the first row of a name wins
+    const std::unordered_set<std::string_view> inFrom(from.name.begin(), from.name.end());
+    std::vector<std::int32_t> rows(from.size(), -1);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (const auto it = inTo.find(from.name[i]); it != inTo.end())
+            rows[i] = it->second;
+        else if (i < to.size() && !inFrom.count(to.name[i]))
+            rows[i] = static_cast<std::int32_t>(i);
+    }
+    return rows;
 }
 
 AddVarOutcome findOrAddVarRow(HmiVarTable& table, std::string_view type, std::string_view name,

@@ -48,6 +48,11 @@ std::int64_t varTableEnd(const HmiVarTable& table);
 // Index of the first row named `name` exactly, or nullopt.
 std::optional<int> findVarRow(const HmiVarTable& table, std::string_view name);
 
+// Where each row of `from` lies in `to`, by the variable it holds: the row of the same name;
+// else, when `to`'s row at the same place bears a name `from` lacks, that row (a variable
+// renamed where it stood); else -1 (the variable is gone).
+std::vector<std::int32_t> rowsByName(const HmiVarTable& from, const HmiVarTable& to);
+
 struct AddVarOutcome {
     int row = -1;          // -1 when refused
     bool created = false;

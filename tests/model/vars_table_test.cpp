@@ -171,6 +171,33 @@ TEST(HmiVarTable, BindingOfARow)
     EXPECT_EQ(findOrAddVarRow(t, "unsigned char", "m_More", "0", "", 2 * varTableEnd(t)).row, -1);
 }
 
+TEST(HmiVarTable, RowsByNameFollowTheVariables)
+{
+    const auto named = [](std::initializer_list<const char*> names) {
+        HmiVarTable t;
+        for (const char* n : names)
+            t.AppendRow("0", "unsigned char", n, "0", "");
+        return t;
+    };
+    const struct {
+        const char* what;
+        HmiVarTable from, to;
+        std::vector<std::int32_t> rows;
+    } cases[] = {
+        {"same rows", named({"a", "b", "c"}), named({"a", "b", "c"}), {0, 1, 2}},
+        {"b deleted", named({"a", "b", "c"}), named({"a", "c"}), {0, -1, 1}},
+        {"b and c swapped", named({"a", "b", "c"}), named({"a", "c", "b"}), {0, 2, 1}},
+        {"c cut and pasted first", named({"a", "b", "c"}), named({"c", "a", "b"}), {1, 2, 0}},
+        {"rows added after", named({"a", "b"}), named({"a", "b", "c"}), {0, 1}},
+        {"b renamed where it stood", named({"a", "b", "c"}), named({"a", "x", "c"}), {0, 1, 2}},
+        // x is no rename of b when b itself is still there elsewhere
+        {"b moved, x in its place", named({"a", "b", "c"}), named({"a", "x", "b"}), {0, 2, -1}},
+        {"all cleared", named({"a", "b"}), named({}), {-1, -1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsByName(c.from, c.to), c.rows) << c.what;
+}
+
 TEST(HmiVarTable, ParseDecimal)
 {
     EXPECT_EQ(parseDecimal("28"), 28);

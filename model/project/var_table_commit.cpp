@@ -1,0 +1,141 @@
+// The variable table's renumbering edits. Every window file is written first, each with its
+// references renumbered and the new table as its own copy; the project file, written last,
+// is the moment the edit happens. A window that cannot be written stops the edit: what was
+// written is put back and the table stays as it was. A kill between the files leaves windows
+// whose own copy differs from the project's table, and the open carries their references over
+// by name (window_rebind.h).
+#include "model/project/var_table_commit.h"
+
+#include "model/app/editor_app.h"
+#include "model/params/object_var_refs.h"
+#include "model/project/file_copies.h"
+#include "model/project/project_texts.h"
+#include "model/project/window_rebind.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/stored_path.h"
+#include "platform/text/gbk.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace qv {
+
+namespace fs = std::filesystem;
+namespace txt = project::text;
+
+namespace {
+
+struct WrittenWindow {
+    fs::path file;
+    std::optional<std::string> oldBytes; // nullopt: there was no file
+};
+
+// Newest first. What cannot be put back keeps its new table copy, by which an open reads it.
+void putBack(const std::vector<WrittenWindow>& written)
+{
+    for (auto it = written.rbegin(); it != written.rend(); ++it) {
+        if (it->oldBytes) {
+            writeFileAtomically(it->file, *it->oldBytes);
+        } else {
+            std::error_code ec;
+            fs::remove(it->file, ec);
+        }
+    }
+}
+
+void remapObjects(CDrawDoc& doc, const VarRowMap& rowAfter, const VarResolver& resolve)
+{
+    for (auto& obj : doc.m_objects)
+        remapVarRefs(obj->Kind(), obj->m_Params, rowAfter, resolve);
+}
+
+} // namespace
+
+std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
+{
+    CDrawDoc* project = ProjectDoc();
+    if (!project)
+        return std::string(txt::kNoProjectOpen);
+    const HmiVarTable before = project->m_varTable;
+    const VarResolver resolveAfter = resolverFor(&edit.table);
+    const fs::path windowFolder = m_strProjectDir / std::string(txt::kWindowFolder);
+
+    std::vector<WrittenWindow> written;
+    std::vector<CDrawDoc*> openWindows;
+    const auto fail = [&](const std::string& why) {
+        putBack(written);
+        return std::optional<std::string>(why + std::string(txt::kVarTableUnchanged));
+    };
+    for (const ObjectList* list : {&project->m_screenNames, &project->m_subWindowNames}) {
+        for (const auto& entry : *list) {
+            const std::string& name = entry->m_strName;
+            const auto file = resolveStoredPath(windowFolder, name);
+            if (!file)
+                continue; // a name that would leave the folder is never opened
+            CDrawDoc* open = FindWindowDocByFileName(name);
+            std::optional<std::string> old;
+            if (entryExists(*file)) {
+                std::string bytes, error;
+                if (!readWholeFile(*file, bytes, &error))
+                    return fail(std::string(txt::kCannotReadFile) + pathForMessage(*file) + " " +
+                                utf8ToGbk(error).value_or(error));
+                old = std::move(bytes);
+            } else if (!open) {
+                continue; // nothing stored that could point at the wrong variable
+            }
+            CDrawDoc scratch;
+            DocumentError error;
+            if (!scratch.LoadFromBytes(open ? open->SerializeToBytes() : *old, name, &error))
+                return fail(error.messageGbk);
+            if (!open) {
+                // A closed window read now may still be numbered for another table.
+                const WindowRebind rebind = RebindWindowToTable(scratch, before);
+                if (rebind.changed)
+                    ReportLine(WindowRebindText(name, rebind));
+            }
+            remapObjects(scratch, edit.rowAfter, resolveAfter);
+            scratch.m_varTable = edit.table;
+            if (!scratch.StoreToFile(*file, &error))
+                return fail(error.messageGbk);
+            written.push_back({*file, std::move(old)});
+            if (open && std::find(openWindows.begin(), openWindows.end(), open) == openWindows.end())
+                openWindows.push_back(open);
+        }
+    }
+
+    const ProjectSettings settingsBefore = project->m_ProjectSettings;
+    const bool modifiedBefore = project->IsModified();
+    project->m_varTable = edit.table;
+    if (edit.systemSlotsFollow)
+        for (std::size_t slot = settings::kSysVarIndexFirst; slot <= settings::kSysVarIndexLast; slot += 4)
+            if (const std::int32_t row = project->SettingI32(slot); row >= 0)
+                project->SetSettingI32(slot, edit.rowAfter(row));
+    DocumentError error;
+    if (!project->OnSaveDocument(project->GetPathName(), &error)) {
+        project->m_varTable = before;
+        project->m_ProjectSettings = settingsBefore;
+        project->SetModifiedFlag(modifiedBefore);
+        return fail(error.messageGbk);
+    }
+
+    // The edit stands: the open windows take what their files now hold.
+    const VarResolver resolveNow = resolverFor(&project->m_varTable);
+    for (CDrawDoc* doc : openWindows) {
+        remapObjects(*doc, edit.rowAfter, resolveNow);
+        doc->m_varTable = project->m_varTable;
+        doc->SetModifiedFlag(false);
+    }
+    // Every other document is saved as after any table change, and no undo step may bring
+    // back references numbered for the old table.
+    for (CDrawDoc* doc : m_docManager.AllDocuments()) {
+        if (doc->GetTitle() == kSimulatorTitle)
+            continue;
+        if (doc != project && std::find(openWindows.begin(), openWindows.end(), doc) == openWindows.end())
+            doc->DoFileSave();
+        doc->ResetUndoHistory();
+    }
+    RebuildSimulation();
+    return std::nullopt;
+}
+
+} // namespace qv
