@@ -322,8 +322,10 @@ bool PlcLinks::queueSlot(int n, Link& l, const Slot& s)
         l.hasSlot = true;
         return true;
     }
-    // A newer value for the same element replaces the waiting one: the frame reads the bank.
-    if (same(l.slot) || std::any_of(l.queue.begin(), l.queue.end(), same))
+    // A newer value for the same element replaces a waiting one: the frame reads the bank.
+    // The slot's frame on the line holds the old value, so a change of its element queues.
+    const bool slotWaits = l.inflight != Inflight::Write;
+    if ((slotWaits && same(l.slot)) || std::any_of(l.queue.begin(), l.queue.end(), same))
         return true;
     if (l.queue.size() >= kWriteQueueSize) {
         events_.reportLine(fmt::format("{}{} {}", "串口", n, "PLC写入队列已满，修改未发送"));

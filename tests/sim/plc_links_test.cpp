@@ -271,6 +271,30 @@ TEST(PlcWrites, TwoChangesInOneTickBothGoOutInOrder)
     EXPECT_EQ(rig.io.last(), withCrc({1, 6, 0, 2, 0, 9}));
 }
 
+// A change of an element whose write is on the line goes out after it: the frame sent holds
+// the old value, so the change is not taken as already served. Before it is sent, a newer
+// value of the same element still replaces the waiting one.
+TEST(PlcWrites, AChangeDuringTheWriteOfItsElementGoesOutAfterIt)
+{
+    PlcRig rig(proto::ModbusMaster);
+    rig.load({plcRecord(3, 0, 4, 100)});
+    rig.live->write(100, 2, 7);
+    rig.links.onVarWrite(100, 2, Bytes{7, 0}, 0);
+    rig.tick(5);
+    ASSERT_EQ(rig.io.last(), withCrc({1, 6, 0, 0, 0, 7}));
+    const Bytes echo = rig.io.last();
+    rig.live->write(100, 2, 8);
+    rig.links.onVarWrite(100, 2, Bytes{8, 0}, 0);
+    rig.live->write(100, 2, 9);
+    rig.links.onVarWrite(100, 2, Bytes{9, 0}, 0);
+    rig.feed(echo);
+    rig.tick(5);
+    EXPECT_EQ(rig.io.last(), withCrc({1, 6, 0, 0, 0, 9}));
+    rig.feed(rig.io.last());
+    rig.tick(5);
+    EXPECT_FALSE(rig.links.isSlotBusy(1));
+}
+
 TEST(PlcWrites, ARefusedWriteTakesTurnsWithThePolls)
 {
     PlcRig rig(proto::MitsubishiFx);
