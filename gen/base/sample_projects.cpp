@@ -253,15 +253,12 @@ bool addControl(CEditorApp& app, CDrawDoc& doc, const ControlDef& def, Point at,
         obj->m_strFiles[kActionEntry] = def.action;
     }
     // The samples' numbers are whole values (the defaults show two decimals) of a few digits,
-    // and take every value those digits show (a new control's limits are 0 and 0).
+    // and take every value those digits show.
     if (def.kind == ShapeKind::RealTimeNumber) {
         obj->SetParam(blocks::number::kDecimals, 0);
         obj->SetParam(blocks::number::kDigits, def.digits);
-        std::int32_t largest = 0;
-        for (int i = 0; i < def.digits; ++i)
-            largest = largest * 10 + 9;
         obj->SetParam(blocks::number::kMinimum, 0);
-        obj->SetParam(blocks::number::kMaximum, largest);
+        obj->SetParam(blocks::number::kMaximum, blocks::number::LargestShown(def.digits));
     }
     if (def.variable) {
         const HmiVarTable& table = app.ProjectDoc()->m_varTable;

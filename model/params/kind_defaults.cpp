@@ -76,7 +76,9 @@ namespace nb = blocks::number;
 constexpr BlockDefault kRealTimeNumberValues[] = {
     {nb::kFontColor, 255}, {nb::kWritable, 1}, {nb::kBorderWidth, 2}, {lowByte(nb::kBorderType), 1},
     {nb::kBackColor, kSilver}, {nb::kAlignment, 1}, {nb::kDigits, 12}, {nb::kDecimals, 2},
-    {nb::kCreated4, 18}, {nb::kCreated20, 1}, {nb::kPictureTransparent, 1}, {nb::kPictureKey, kWhite}};
+    {nb::kCreated4, 18}, {nb::kCreated20, 1}, {nb::kPictureTransparent, 1}, {nb::kPictureKey, kWhite},
+    // The entry is held to its limits: 0..0 would refuse every entry but 0 (the variable is unsigned).
+    {nb::kMaximum, static_cast<std::uint32_t>(nb::LargestShown(12))}};
 constexpr DefaultVar kRealTimeNumberVars[] = {
     {nb::kValueIndex.offset, "unsigned int", "m_DataDisplay", "258", "数据显示变量"}, bind(nb::kHideIndex, kDispHide),
     bind(nb::kMoveIndex, kXyPosition), bind(nb::kFontVarIndex, kFontColor), bind(nb::kBackVarIndex, kBackColor),

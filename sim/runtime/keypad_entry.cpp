@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/app/editor_app.h"
+#include "model/paint/number_format.h"
 #include "model/params/blocks/number_block.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/var_types.h"
@@ -18,6 +19,8 @@ namespace {
 namespace nb = blocks::number;
 
 constexpr int kMaxDigits = 20;
+
+KeypadStore stored(bool written) { return written ? KeypadStore::Stored : KeypadStore::NotStored; }
 
 std::string keypadText(const CEditorApp& app)
 {
@@ -104,12 +107,12 @@ std::string FloatBytes(double value, int layout)
     return out;
 }
 
-bool StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj& target)
+KeypadStore StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj& target)
 {
     const NumberBlock b{target.m_Params};
     const std::int32_t readAddress = b.get(nb::kValueAddress);
     if (readAddress < 0)
-        return false;
+        return KeypadStore::NotStored;
     const bool separate = b.get(nb::kOtherWriteOn) != 0;
     const std::int64_t address = separate ? b.get(nb::kOtherAddress) : readAddress;
     const int type = separate ? b.get(nb::kOtherType) : b.get(nb::kValueType);
@@ -121,30 +124,46 @@ bool StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj& targe
 
     if (b.get(nb::kToFloat) != 0) {
         if (decimals < 0 || decimals > 308)
-            return false;
+            return KeypadStore::NotStored;
         // Read with a point whatever the process locale says (Qt takes it from the environment).
         double value = 0;
         const char* last = text.data() + text.size();
         const auto read = std::from_chars(text.data(), last, value);
-        if (text.empty() || read.ec != std::errc() || read.ptr != last || !std::isfinite(value))
-            return false;
+        if (text.empty() || read.ec != std::errc() || read.ptr != last)
+            return KeypadStore::NotStored;
+        if (!std::isfinite(value))
+            return checkRange ? KeypadStore::OutOfRange : KeypadStore::NotStored;
         const double scale = std::pow(10.0, static_cast<double>(decimals));
         if (checkRange && (value < minimum / scale || value > maximum / scale))
-            return false;
+            return KeypadStore::OutOfRange;
         const std::string bytes = FloatBytes(value, b.get(nb::kFloatOrder) & 7);
         std::uint64_t raw = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             raw |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes[i])) << (8 * i);
-        return WriteRunValue(app, writer, address, static_cast<int>(bytes.size()), raw);
+        return stored(WriteRunValue(app, writer, address, static_cast<int>(bytes.size()), raw));
     }
 
     std::int64_t value = 0;
     const int width = hmiVarTypeWidth(type);
-    if (width == 0 || !ScaledInteger(text, decimals, value))
-        return false;
+    if (width == 0 || decimals < 0 || decimals > 18 || text.empty() || text == "-")
+        return KeypadStore::NotStored;
+    // A number past 64 bits lies outside every limit.
+    if (!ScaledInteger(text, decimals, value))
+        return checkRange ? KeypadStore::OutOfRange : KeypadStore::NotStored;
     if (checkRange && (value < minimum || value > maximum))
-        return false;
-    return WriteRunValue(app, writer, address, width, static_cast<std::uint64_t>(value));
+        return KeypadStore::OutOfRange;
+    return stored(WriteRunValue(app, writer, address, width, static_cast<std::uint64_t>(value)));
+}
+
+std::string KeypadRangeRefusal(const CDrawObj& target)
+{
+    const NumberBlock b{target.m_Params};
+    // Every digit of the limit, whatever the field's own digit count cuts off.
+    constexpr int kAllDigits = 32;
+    const auto shown = [&](std::int32_t limit) {
+        return FormatSignedDecimal2(limit, b.get(nb::kDecimals), kAllDigits, kFillNone, false);
+    };
+    return "输入值超出范围，请输入" + shown(b.get(nb::kMinimum)) + "到" + shown(b.get(nb::kMaximum)) + "之间的数值\r\n";
 }
 
 } // namespace qv::sim

@@ -18,9 +18,17 @@ class PortWriter;
 // One key name ("0".."9", "-", ".", "后退", "清除") for a numeric target; others are ignored.
 void NumericKeypadKey(CEditorApp& app, const CDrawObj& target, std::string_view key);
 
-// The keypad text stored into the target's variable when it is in range; false (nothing
-// written) when it is out of range, unreadable or has nowhere to go.
-bool StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj& target);
+enum class KeypadStore {
+    Stored,
+    OutOfRange,  // a number the target's limits refuse (nothing written)
+    NotStored,   // nothing typed, or nowhere to go (nothing written)
+};
+
+// The keypad text stored into the target's variable when it is in range.
+KeypadStore StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj& target);
+
+// The output line that names the target's limits with its decimals.
+std::string KeypadRangeRefusal(const CDrawObj& target);
 
 // The scaled integer of `text` with exactly `decimals` fraction digits; false when it does
 // not fit 64 bits.

@@ -1,6 +1,7 @@
 #include "sim/runtime/run_input.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "model/app/editor_app.h"
@@ -501,8 +502,15 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
             if (app.m_pInputTarget) {
                 // The typed text goes back for the store, which reads the keypad buffer.
                 std::copy_n(typed.begin(), std::min(typed.size(), app.m_szKeypadText.size() - 1), app.m_szKeypadText.begin());
-                StoreKeypadEntry(app, in.writer, *app.m_pInputTarget);
-                clearKeypad(app);
+                app.m_nKeypadLength = static_cast<int>(std::strlen(app.m_szKeypadText.data()));
+                if (StoreKeypadEntry(app, in.writer, *app.m_pInputTarget) == KeypadStore::OutOfRange) {
+                    // Refused by the limits: the keypad stays with the text, and the output
+                    // bar says what the field takes.
+                    OpenSystemWindow(app, kNumericKeypad);
+                    app.AppendOutput(KeypadRangeRefusal(*app.m_pInputTarget));
+                } else {
+                    clearKeypad(app);
+                }
             }
         }
     } else if (key == "取消") {

@@ -160,7 +160,7 @@ TEST_F(SimulatorSample, EveryNumberFieldOfTheSamplesTakesWhatItsDigitsShow)
                         sim::NumericKeypadKey(*app, *obj, "清除");
                         for (const char digit : typed)
                             sim::NumericKeypadKey(*app, *obj, std::string_view(&digit, 1));
-                        ASSERT_TRUE(sim::StoreKeypadEntry(*app, nullptr, *obj)) << "refused";
+                        ASSERT_EQ(sim::StoreKeypadEntry(*app, nullptr, *obj), sim::KeypadStore::Stored) << "refused";
                         EXPECT_EQ(app->m_VarMemRun.read(address, width), std::stoull(typed));
                     }
                 }

@@ -53,6 +53,16 @@ protected:
     }
 
     HmiVarTable& table() { return project->m_varTable; }
+    // The output bar's lines since the last call.
+    std::string drainOutput()
+    {
+        std::string text;
+        app->m_reports.drain([&](Report& r) {
+            if (const auto* line = std::get_if<ReportText>(&r))
+                text += line->gbk;
+        });
+        return text;
+    }
     std::size_t rowOf(const std::string& name) { return static_cast<std::size_t>(*findVarRow(table(), name)); }
 
     TempDir dir;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/paint/number_format.h"
 #include "model/params/block_bytes.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
@@ -290,11 +291,39 @@ TEST_F(RunInputTest, NumericKeypadEntry)
         pressKeys(c.keys);
         if (std::string(c.what) == "21st digit ignored")
             EXPECT_EQ(std::string(app->m_szKeypadText.data()), std::string(20, '1'));
+        const std::string typed(app->m_szKeypadText.data());
+        drainOutput();
         CDrawObj& ok = button("键盘\"确定\"");
         ExecuteButtonFunction(ok, *in);
-        EXPECT_EQ(app->m_strSimSysWindow, "");
         EXPECT_EQ(live(502, 2), c.expected < 0 ? 0xABCD : c.expected);
+        // What the limits refuse keeps the keypad and its text, and the output bar names the
+        // limits; anything else closes it.
+        const bool refused = c.expected < 0 && c.noRangeCheck == 0;
+        EXPECT_EQ(app->m_strSimSysWindow, refused ? "数字键盘.dlg" : "");
+        EXPECT_EQ(std::string(app->m_szKeypadText.data()), refused ? typed : "");
+        EXPECT_EQ(app->m_nKeypadLength, refused ? static_cast<int>(typed.size()) : 0);
+        const std::string said = drainOutput();
+        EXPECT_EQ(said.empty(), !refused) << said;
+        if (refused) {
+            EXPECT_NE(said.find(FormatSignedDecimal2(c.minimum, c.decimals, 32, 0, false) + "到"), std::string::npos) << said;
+            EXPECT_NE(said.find("到" + FormatSignedDecimal2(c.maximum, c.decimals, 32, 0, false)), std::string::npos) << said;
+        }
+        app->m_strSimSysWindow.clear();
     }
+}
+
+TEST_F(RunInputTest, RefusedEntryCanBeMendedInTheKeypad)
+{
+    CDrawObj& n = numberEntry(3, 1, 0, 0, 500, 0); // 0.0 .. 50.0
+    click(n);
+    pressKeys({"7", "7"});
+    ExecuteButtonFunction(button("键盘\"确定\""), *in);
+    ASSERT_EQ(app->m_strSimSysWindow, "数字键盘.dlg");
+    EXPECT_TRUE(writer->changes.empty());
+    pressKeys({"后退"});
+    ExecuteButtonFunction(button("键盘\"确定\""), *in);
+    EXPECT_EQ(app->m_strSimSysWindow, "");
+    EXPECT_EQ(live(502, 2), 70);
 }
 
 // The process locale as Qt leaves it for a user with a decimal-comma environment.

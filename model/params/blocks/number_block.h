@@ -71,5 +71,15 @@ inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit(), kWriteBit = kWr
 inline constexpr Field<std::int32_t> kFloatOrder{392}, kToFloat{396};
 inline constexpr Field<std::int32_t> kNoLimit{400};  // 1: the entry is not held to minimum..maximum
 
+// The largest scaled value `digits` digits show that the 32-bit maximum field holds: the
+// limit a control gets unless someone sets another.
+constexpr std::int32_t LargestShown(int digits)
+{
+    std::int64_t largest = 0;
+    for (int i = 0; i < digits && largest <= INT32_MAX; ++i)
+        largest = largest * 10 + 9;
+    return largest > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(largest);
+}
+
 } // namespace blocks::number
 } // namespace qv
