@@ -457,8 +457,7 @@ void BM_SaveProject(benchmark::State& state)
             if (doc != s.app->ProjectDoc() && !doc->m_objects.empty())
                 doc->m_objects.front()->m_rcPosition.right += step % 2 ? 1 : -1;
     };
-    // What the open and the measures before this one set in the objects (the simulation
-    // rebuild writes each dynamic picture's countdown into its block) the first save writes;
+    // What the measures before this one changed (the placed controls) the first save writes;
     // the measure starts from a saved project.
     s.app->SaveAllDocumentsAndResetUndo();
     prepare();

@@ -126,7 +126,8 @@ public:
                         std::string_view pattern, bool failIfExists);
 
     // ---- Window walks (model/project/window_walks.cpp) ----
-    // The simulator moves a sub-window to (x, y) on its canvas, kept inside the screen.
+    // The simulator moves a sub-window to (x, y) on its canvas, kept inside the screen; run
+    // state, not an edit (CDrawDoc::MoveWindowForRun).
     void MoveSubWindowDoc(const std::string& title, int x, int y);
     // After the variable table changed, every window of the project (open or not) has its
     // references fixed and is saved; false when a window could not be fixed (named in a

@@ -52,13 +52,26 @@ const ClassInfo& classOf(const CDrawObj& obj)
     return obj.ClassName() == kDrawRectClass.name ? kDrawRectClass : kDrawObjClass;
 }
 
-void writeObjectList(ArchiveWriter& ar, const ObjectList& list)
+// Each object written `shift` away from where it is (a window the simulator moved is written
+// where it stood), and left where it was.
+void writeObjectList(ArchiveWriter& ar, const ObjectList& list, Point shift = {})
 {
     ar.WriteCount(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         prefetchObjectAhead(list, i);
-        if (ar.WriteObjectTag(list[i].get(), classOf(*list[i])))
+        if (!ar.WriteObjectTag(list[i].get(), classOf(*list[i])))
+            continue;
+        if (shift == Point{}) {
             list[i]->Serialize(ar);
+            continue;
+        }
+        struct Restore {
+            CDrawObj& obj;
+            Rect position;
+            ~Restore() { obj.m_rcPosition = position; }
+        } restore{*list[i], list[i]->m_rcPosition};
+        list[i]->m_rcPosition = list[i]->m_rcPosition.offset(shift.x, shift.y);
+        list[i]->Serialize(ar);
     }
 }
 
@@ -112,10 +125,12 @@ std::string describe(std::string_view action, std::string_view fileGbk, std::str
 
 void CDrawDoc::Store(ArchiveWriter& ar)
 {
-    for (std::int32_t v : {m_nMarginX, m_nMarginY, m_ptWindowOrigin.x, m_ptWindowOrigin.y, m_nWindowWidth, m_nWindowHeight})
+    const Point back = RunMoveBack();
+    const Point origin{m_ptWindowOrigin.x + back.x, m_ptWindowOrigin.y + back.y};
+    for (std::int32_t v : {m_nMarginX, m_nMarginY, origin.x, origin.y, m_nWindowWidth, m_nWindowHeight})
         ar.WriteI32(v);
     ar.WriteU32(m_paperColor);
-    writeObjectList(ar, m_objects);
+    writeObjectList(ar, m_objects, back);
     writeObjectList(ar, m_screenNames);
     writeObjectList(ar, m_subWindowNames);
     for (auto* column : {&m_varTable.address, &m_varTable.type, &m_varTable.name, &m_varTable.initValue, &m_varTable.description})
@@ -180,6 +195,7 @@ void CDrawDoc::TakeStoredFieldsFrom(CDrawDoc& other)
     m_nMarginX = other.m_nMarginX;
     m_nMarginY = other.m_nMarginY;
     m_ptWindowOrigin = other.m_ptWindowOrigin;
+    m_runMove = {};
     m_nWindowWidth = other.m_nWindowWidth;
     m_nWindowHeight = other.m_nWindowHeight;
     m_paperColor = other.m_paperColor;

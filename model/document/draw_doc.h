@@ -184,6 +184,13 @@ public:
     bool Undo();
     bool Redo();
 
+    // --- run state -------------------------------------------------------------------------
+    // Moves the window's origin to `origin` for the simulator (the keypad beside its field, a
+    // dragged sub-window). The objects and their undo copies follow; it is no edit: nothing is
+    // marked modified, and a save writes the window where it was before, unless its origin
+    // has been set again since.
+    void MoveWindowForRun(Point origin);
+
     // --- name lists ----------------------------------------------------------------------
     // Each edit saves the project file at once and returns whether that save worked (the
     // prompts have said why when not). A failed add or remove stays in memory with the
@@ -275,7 +282,18 @@ private:
     void TakeStoredFieldsFrom(CDrawDoc& other);
     bool SaveNameListEdit();
 
+    // Where the simulator moved the window from (`stored`, what a save writes) and to.
+    struct RunMove {
+        bool held = false;
+        Point stored;
+        Point movedTo;
+    };
+    // How far a save moves the objects back: zero unless the window is still where the
+    // simulator put it.
+    Point RunMoveBack() const;
+
     std::vector<DocumentView*> m_views;
+    RunMove m_runMove;
     bool m_bModified = false;
     std::filesystem::path m_pathName;
     std::string m_strTitle;                          // GBK

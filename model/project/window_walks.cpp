@@ -178,10 +178,7 @@ void CEditorApp::MoveSubWindowDoc(const std::string& title, int x, int y)
     const Point to{x - mx, y - my};
     m_nSimDragX += to.x - from.x;
     m_nSimDragY += to.y - from.y;
-    doc->RescaleObjects(doc->m_nWindowWidth, doc->m_nWindowHeight, doc->m_nWindowWidth, doc->m_nWindowHeight,
-                        from.x - to.x, from.y - to.y);
-    doc->m_ptWindowOrigin = to;
-    doc->SnapshotAndSetModified();
+    doc->MoveWindowForRun(to);
 }
 
 } // namespace qv

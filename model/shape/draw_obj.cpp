@@ -6,6 +6,7 @@
 
 #include "model/document/draw_doc.h"
 #include "model/params/block_bytes.h"
+#include "model/params/run_state.h"
 #include "model/shape/shape_region.h"
 
 namespace qv {
@@ -53,7 +54,9 @@ void copyDuplicatedBase(const CDrawObj& from, CDrawObj& to)
     to.m_bHasBrush = from.m_bHasBrush;
     to.m_brushInfo = from.m_brushInfo;
     to.m_strFiles = from.m_strFiles;
-    to.m_Params = from.m_Params;
+    // A copy starts from the stored block, not from where a run left the original.
+    ParamBlock scratch;
+    to.m_Params = StoredParams(from, scratch);
 }
 
 } // namespace

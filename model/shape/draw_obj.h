@@ -47,6 +47,15 @@ constexpr std::size_t kLogFontStoredSize = 60;
 constexpr std::size_t kParamBlockSize = 1024;
 using ParamBlock = std::array<std::uint8_t, kParamBlockSize>;
 
+// The stored values of the block's run-time fields (model/params/run_state.h), kept from the
+// simulator's first change of the object on; empty while nothing ran.
+struct RunStateRest {
+    static constexpr std::size_t kBytes = 8;  // the most any kind's run-time fields take
+    bool held = false;
+    std::array<std::uint8_t, kBytes> bytes{};
+    friend bool operator==(const RunStateRest&, const RunStateRest&) = default;
+};
+
 // Mouse cursor shown over a handle.
 enum class HandleCursor { SizeNS, SizeNESW, SizeWE, SizeNWSE, SizeAll };
 
@@ -152,6 +161,7 @@ public:
     LogFont m_logfont;
     ColorRef m_clrTransparent = 0;
     CDrawDoc* m_pOwnerDoc = nullptr;         // set by CDrawDoc::AddObject and by loading
+    RunStateRest m_runRest;                  // not stored: what a save writes of the run-time fields
 
 protected:
     void SerializeBase(archive::ArchiveWriter& ar);

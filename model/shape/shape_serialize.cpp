@@ -1,6 +1,8 @@
 // The stored record of a shape object: CDrawObj's fields, then CDrawRect's kind and corners.
 // Writer and reader walk the same order; 16-bit fields widen without sign extension.
 #include "model/shape/draw_obj.h"
+
+#include "model/params/run_state.h"
 #include "platform/archive/archive.h"
 
 namespace qv {
@@ -62,7 +64,9 @@ void CDrawObj::SerializeBase(ArchiveWriter& ar)
     writeWord(ar, m_bTransparent);
     ar.WriteString(m_strName);
     writeFont(ar, m_logfont);
-    ar.WriteBytes(m_Params);
+    // What the simulator changed is run state, not an edit: the stored values are written.
+    ParamBlock scratch;
+    ar.WriteBytes(StoredParams(*this, scratch));
 }
 
 void CDrawObj::SerializeBase(ArchiveReader& ar)

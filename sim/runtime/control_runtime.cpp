@@ -9,6 +9,7 @@
 #include "model/params/blocks/curve_block.h"
 #include "model/params/blocks/dynamic_picture_block.h"
 #include "model/params/blocks/number_block.h"
+#include "model/params/run_state.h"
 #include "model/params/var_refs.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/var_types.h"
@@ -87,8 +88,8 @@ void prepareMove(CDrawObj& obj, const ControlRunContext& ctx)
 void PrepareRunTime(CDrawObj& obj, const ControlRunContext& ctx)
 {
     if (obj.Kind() == ShapeKind::DynamicPicture) {
-        obj.SetParam(dp::kFrame, 0);
-        obj.SetParam(dp::kCountdown, obj.Param(dp::kInitialCountdown));
+        SetRunParam(obj, dp::kFrame, 0);
+        SetRunParam(obj, dp::kCountdown, obj.Param(dp::kInitialCountdown));
     }
     prepareMove(obj, ctx);
 }
@@ -153,28 +154,28 @@ bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t ela
         if (ticks == 0)
             return false;
         const std::uint8_t countdown = obj.Param(dp::kCountdown);
-        obj.SetParam(dp::kCountdown, static_cast<std::uint8_t>(countdown - 1));
+        SetRunParam(obj, dp::kCountdown, static_cast<std::uint8_t>(countdown - 1));
         if (countdown != 1)
             return false;
         std::int64_t frame = obj.Param(dp::kFrame) + 1;
-        obj.SetParam(dp::kCountdown, ticks);
+        SetRunParam(obj, dp::kCountdown, ticks);
         if (frame >= frames) {
             if (mode == 2) {
-                obj.SetParam(dp::kFrame, static_cast<std::uint16_t>(frames - 1));
+                SetRunParam(obj, dp::kFrame, static_cast<std::uint16_t>(frames - 1));
                 ctx.live->writeByte(address, 0);
                 ctx.displayed->writeByte(address, 0);
                 return false;
             }
             frame = 0;
         }
-        obj.SetParam(dp::kFrame, static_cast<std::uint16_t>(frame));
+        SetRunParam(obj, dp::kFrame, static_cast<std::uint16_t>(frame));
         return true;
     }
     if (obj.Kind() == ShapeKind::Curve && obj.Param(cv::kCurveType) == 1) {
         const std::int64_t elapsed = std::max<std::int64_t>(0, obj.Param(cv::kSampleElapsed)) +
                                      std::max<std::int64_t>(0, elapsedMs);
         if (elapsed < obj.Param(cv::kSamplePeriod)) {
-            obj.SetParam(cv::kSampleElapsed, static_cast<std::int32_t>(std::min<std::int64_t>(elapsed, INT32_MAX)));
+            SetRunParam(obj, cv::kSampleElapsed, static_cast<std::int32_t>(std::min<std::int64_t>(elapsed, INT32_MAX)));
             return false;
         }
         const std::int64_t samples = obj.Param(cv::kPointCount);
@@ -188,7 +189,7 @@ bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t ela
             ctx.live->readBytes(s.address, bytes);
             ctx.live->writeBytes(s.address + width, bytes);
         }
-        obj.SetParam(cv::kSampleElapsed, 0);
+        SetRunParam(obj, cv::kSampleElapsed, 0);
         return true;
     }
     return false;

@@ -12,6 +12,7 @@
 #include "model/params/blocks/character_block.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/run_state.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/hmi_vars.h"
@@ -161,7 +162,7 @@ bool operatesVariable(const CDrawObj& obj)
 
 void setButtonState(CDrawObj& obj, RunInput& in, int state)
 {
-    obj.SetParam(bb::kState, static_cast<std::uint8_t>(state));
+    SetRunParam(obj, bb::kState, static_cast<std::uint8_t>(state));
     if (obj.Param(bb::kLastPaintedState) != state)
         redraw(in.app);
 }
@@ -246,11 +247,11 @@ void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
             return;
         }
         const bool allowed = writeAllowed(app, obj);
-        obj.SetParam(bb::kState, 3);
+        SetRunParam(obj, bb::kState, 3);
         if (obj.Param(bb::kDoubleClick) == 0) {
             if (in.runMode && allowed)
                 ExecuteButtonFunction(obj, in);
-            obj.SetParam(bb::kState, 2);
+            SetRunParam(obj, bb::kState, 2);
         }
         if (operatesVariable(obj) && in.runMode && obj.Param(bb::kRelease.on) != 0 && allowed)
             operate(obj, in, bb::kRelease);

@@ -3,6 +3,7 @@
 // switches the screen.
 #include "app/view/draw_view.h"
 #include "model/params/block_bytes.h"
+#include "platform/files/atomic_file.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/var_types.h"
@@ -11,6 +12,8 @@
 #include "tests/app/editor_window_fixture.h"
 
 #include <QTest>
+
+#include <map>
 
 namespace qv::test {
 namespace {
@@ -124,6 +127,74 @@ TEST_F(SimulatorSample, TypeAValueAndSwitchTheScreen)
 
     clickAt(*view, buttonRect);
     EXPECT_EQ(app->m_strSimScreen, "参数.drw");
+}
+
+// Running the sample and operating its controls is no edit: no document turns modified (so
+// leaving asks nothing and the save button stays off), and a save afterwards, even the one
+// that writes every document, leaves every file as it was.
+TEST_F(SimulatorSample, RunningTheSampleChangesNoDocumentAndNoFile)
+{
+    const fs::path copy = dir.path() / "sample";
+    fs::copy(sourceDir() / "base" / fs::path(u8"例子") / fs::path(u8"示例工程"), copy, fs::copy_options::recursive);
+    const fs::path hmi = copy / fs::path(u8"示例工程.hmi");
+    const auto files = [&] {
+        std::map<fs::path, std::string> bytes;
+        for (const auto& entry : fs::recursive_directory_iterator(hmi.parent_path()))
+            if (entry.is_regular_file() && (entry.path().extension() == ".hmi" || entry.path().parent_path().filename() == "window"))
+                EXPECT_TRUE(readWholeFile(entry.path(), bytes[entry.path()])) << entry.path();
+        return bytes;
+    };
+    const auto before = files();
+    ASSERT_TRUE(app->OpenProjectFile(hmi));
+    CDrawView* view = simulatorView();
+    ASSERT_NE(view, nullptr);
+    frame->ActivateDocumentWindow(frame->FindDocumentWindow(CEditorApp::kSimulatorTitle));
+    ASSERT_TRUE(waitFor([&] { return view->IsActive(); }));
+    // The first screen's first input field and first button.
+    CDrawDoc* win0 = app->FindWindowDocByFileName(app->m_strSimScreen);
+    ASSERT_NE(win0, nullptr);
+    CDrawObj* field = nullptr;
+    CDrawObj* button = nullptr;
+    for (const auto& obj : win0->m_objects) {
+        if (!field && obj->Kind() == ShapeKind::RealTimeNumber && obj->ParamU8(36) != 0)
+            field = obj.get();
+        if (!button && obj->Kind() == ShapeKind::Button)
+            button = obj.get();
+    }
+    ASSERT_TRUE(field && button);
+    const auto modified = [&] {
+        std::vector<std::string> titles;
+        for (CDrawDoc* doc : app->GetDocManager().AllDocuments())
+            if (doc->IsModified())
+                titles.push_back(doc->GetTitle());
+        return titles;
+    };
+
+    // The keypad opens beside its field, takes a value, and closes.
+    clickAt(*view, field->m_rcPosition.normalized());
+    ASSERT_EQ(app->m_strSimSysWindow, "数字键盘.dlg");
+    EXPECT_EQ(modified(), std::vector<std::string>{}) << "the open keypad";
+    for (const char* key : {"4", "2", "确定"}) {
+        const auto r = keyRect(key);
+        ASSERT_TRUE(r.has_value()) << key;
+        clickAt(*view, *r);
+    }
+    // The pointer over the button, then pressed on it: hover and pressed states.
+    const Rect b = button->m_rcPosition.normalized();
+    const Point c = view->DocToClientPoint({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    const qreal dpr = view->devicePixelRatioF();
+    const QPoint at(int(c.x / dpr), int(c.y / dpr));
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(button->ParamU8(121), 3) << "pressed in the simulator";
+    EXPECT_EQ(modified(), std::vector<std::string>{});
+
+    ASSERT_TRUE(app->SaveModifiedDocuments());
+    ASSERT_TRUE(app->SaveAllDocumentsAndResetUndo());
+    const auto after = files();
+    for (const auto& [path, bytes] : before)
+        EXPECT_TRUE(after.at(path) == bytes) << path << " was written";
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // Each shipped sample as a new user runs it: every number field takes, on the run-mode

@@ -1,6 +1,7 @@
 // The operation button painter: state faces, pictures, caption, latched keys, hide bit,
 // unbound placeholder and hostile blocks.
 #include "model/paint/controls/button_painter.h"
+#include "model/params/run_state.h"
 #include "model/vars/var_bank.h"
 #include "paint_fixtures.h"
 
@@ -192,6 +193,26 @@ TEST(ButtonPainter, StateByteSelectsTheAppearance)
         }
         EXPECT_EQ(p->target.getPixel(kPos.left + 1, kPos.top + 1), rgb(40 * c.state, 0, 0)) << c.state;
         EXPECT_EQ(obj->Param(kLastPaintedState), c.state) << c.state;
+    }
+}
+
+// Hover and press in the simulator are run state: the editing view shows the stored state,
+// and the run view's record of what it last drew survives the editor's paint.
+TEST(ButtonPainter, EditorShowsTheStoredStateNotTheSimulatorsOne)
+{
+    for (const int runState : {2, 3}) {
+        SCOPED_TRACE(runState);
+        auto obj = makeButton();
+        for (int s = 1; s <= 3; ++s)
+            setFace(*obj, s, {.from = rgb(40 * s, 0, 0), .to = rgb(40 * s, 0, 0), .noBorder = 1});
+        SetRunParam(*obj, kState, static_cast<std::uint8_t>(runState));
+        PaintContext run;
+        run.runMode = true;
+        EXPECT_EQ(paint(*obj, run)->target.getPixel(kPos.left + 1, kPos.top + 1), rgb(40 * runState, 0, 0));
+        EXPECT_EQ(obj->Param(kLastPaintedState), runState);
+        EXPECT_EQ(paint(*obj)->target.getPixel(kPos.left + 1, kPos.top + 1), rgb(40, 0, 0));
+        EXPECT_EQ(obj->Param(kLastPaintedState), runState);
+        EXPECT_EQ(obj->Param(kState), runState);
     }
 }
 

@@ -51,9 +51,44 @@ TEST_F(Windows, MovingASubWindowKeepsItOnTheScreenAndItsObjectsWithIt)
         const Rect r = pop->m_objects.front()->m_rcPosition;
         EXPECT_EQ(r, (Rect{m + c.origin.x + 10, m + c.origin.y + 10, m + c.origin.x + 30, m + c.origin.y + 20}));
     }
-    EXPECT_TRUE(pop->IsModified());
-    EXPECT_TRUE(pop->CanUndo());
     app->MoveSubWindowDoc("none.dlg", 0, 0); // no such window: nothing happens
+}
+
+// The simulator's moves are run state: nothing to save or undo, a save writes the window where
+// the user put it, and an undo after a move keeps the objects in the window.
+TEST_F(Windows, SimulatorMovesAreNoEdits)
+{
+    CDrawDoc* pop = subWindow("pop.dlg", {100, 100}, 200, 100);
+    const int m = 38;
+    const auto saved = [&] {
+        CDrawDoc file;
+        DocumentError error;
+        EXPECT_TRUE(file.OnOpenDocument(pop->GetPathName(), &error)) << error.messageGbk;
+        return std::make_pair(file.m_ptWindowOrigin, file.m_objects.at(0)->m_rcPosition);
+    };
+    pop->TakeUndoSnapshot();
+    app->MoveSubWindowDoc("pop.dlg", m + 150, m + 60);
+    app->MoveSubWindowDoc("pop.dlg", m + 20, m + 30);
+    EXPECT_FALSE(pop->IsModified());
+    EXPECT_FALSE(pop->CanUndo());
+    ASSERT_TRUE(pop->DoFileSave());
+    EXPECT_EQ(saved(), std::make_pair(Point{100, 100}, Rect{m + 110, m + 110, m + 130, m + 120}));
+    EXPECT_EQ(pop->m_objects.front()->m_rcPosition, (Rect{m + 30, m + 40, m + 50, m + 50})) << "still where it runs";
+
+    // An edit where the simulator left the window is saved relative to the window.
+    pop->m_objects.front()->m_rcPosition = pop->m_objects.front()->m_rcPosition.offset(5, 0);
+    pop->SnapshotAndSetModified();
+    app->MoveSubWindowDoc("pop.dlg", m + 150, m + 60);
+    ASSERT_TRUE(pop->DoFileSave());
+    EXPECT_EQ(saved(), std::make_pair(Point{100, 100}, Rect{m + 115, m + 110, m + 135, m + 120}));
+    ASSERT_TRUE(pop->Undo());
+    EXPECT_EQ(pop->m_objects.front()->m_rcPosition, (Rect{m + 160, m + 70, m + 180, m + 80}));
+
+    // A window placed anew after a move is saved where it was placed.
+    pop->RescaleObjects(200, 100, 200, 100, 150 - 300, 60 - 200);
+    pop->m_ptWindowOrigin = {300, 200};
+    ASSERT_TRUE(pop->DoFileSave());
+    EXPECT_EQ(saved(), std::make_pair(Point{300, 200}, Rect{m + 310, m + 210, m + 330, m + 220}));
 }
 
 TEST_F(Windows, ResolutionChangeScalesScreensShrinksOrCentresSubWindowsAndSavesAll)

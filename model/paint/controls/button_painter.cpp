@@ -3,6 +3,7 @@
 #include "model/paint/controls/control_run_rules.h"
 #include "model/paint/gradient.h"
 #include "model/paint/paint_rules.h"
+#include "model/params/run_state.h"
 
 #include <algorithm>
 #include <string>
@@ -41,7 +42,7 @@ void pressLatchedKeys(CDrawObj& obj, const PaintContext& ctx)
     const std::string_view function = blocks::button::functionText(obj.m_strFiles);
     for (const LatchKey& key : kLatchKeys)
         if (ctx.*key.latch && function == blocks::button::keyFunctionText(key.name))
-            obj.SetParam(blocks::button::kState, 3);
+            SetRunParam(obj, blocks::button::kState, 3);
 }
 
 // Fills `r` with the state's gradient; false when the direction names none.
@@ -133,8 +134,10 @@ void PaintButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ct
     if (HideEndsPaint(obj, dcs.target, ctx, obj.Param(kHideOption) != 0, ReadControlRef(obj, "hide"),
                       obj.Param(kHideBit)))
         return;
-    // A state outside 1..3 has no appearance: nothing is drawn, not even the caption.
-    const int state = obj.Param(kState);
+    // A state outside 1..3 has no appearance: nothing is drawn, not even the caption. The
+    // editor shows the state as stored, not where the simulator's pointer left it.
+    const bool live = IsLivePaint(ctx);
+    const int state = live ? obj.Param(kState) : StoredParam(obj, kState);
     if (state < 1 || state > 3)
         return;
     const StateFields& f = kStates[static_cast<std::size_t>(state - 1)];
@@ -151,7 +154,12 @@ void PaintButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ct
         paintRoundFace(obj, f, r, dcs);
     }
     paintCaption(obj, r, dcs.target);
-    obj.SetParam(kLastPaintedState, static_cast<std::uint8_t>(state));
+    // The run-mode input compares the state with the one last drawn: an editing view that
+    // showed the stored state in place of the simulator's leaves the record alone.
+    if (live)
+        SetRunParam(obj, kLastPaintedState, static_cast<std::uint8_t>(state));
+    else if (state == obj.Param(kState))
+        obj.SetParam(kLastPaintedState, static_cast<std::uint8_t>(state));
 }
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include "model/params/block_bytes.h"
 #include "model/params/blocks/dynamic_picture_block.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/run_state.h"
 
 #include <algorithm>
 #include <optional>
@@ -193,7 +194,8 @@ void PaintDynamicPicture(CDrawObj& obj, const PaintSurfaces& dcs, const PaintCon
             return;
         frameNumber = static_cast<std::size_t>(*v);
     } else {
-        frameNumber = obj.Param(kFrame);
+        // The editor shows the stored frame, not the one the simulator stepped to.
+        frameNumber = IsLivePaint(ctx) ? obj.Param(kFrame) : StoredParam(obj, kFrame);
     }
     if (on(obj, kUserArea)) {
         dc.fillRect(r, 0x00FFFFFF);
