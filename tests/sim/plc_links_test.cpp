@@ -295,6 +295,36 @@ TEST(PlcWrites, AChangeDuringTheWriteOfItsElementGoesOutAfterIt)
     EXPECT_FALSE(rig.links.isSlotBusy(1));
 }
 
+// The S7-200 writes one element per job: a change over two elements of a byte record goes out
+// as two writes, each with its own element and byte, instead of being dropped.
+TEST(PlcWrites, PpiChangeOverTwoElementsIsWrittenElementByElement)
+{
+    PlcRig rig(proto::SiemensPpi);
+    rig.load({plcRecord(2, 10, 4, 100)});
+    rig.live->writeByte(101, 0x5A);
+    rig.live->writeByte(102, 0xA5);
+    rig.links.onVarWrite(101, 2, Bytes{0x5A, 0xA5}, 0);
+    std::vector<Bytes> writes;
+    for (int round = 0; round < 2; ++round) {
+        rig.tick(5);
+        ASSERT_EQ(rig.links.pollState(1), WriteSent);
+        writes.push_back(rig.io.last());
+        rig.feed({0xE5}); // acknowledged
+        rig.tick(5);      // the data request after the acknowledge delay
+        rig.feed({0x16}); // the write's result
+    }
+    ASSERT_EQ(writes.size(), 2u);
+    const std::size_t addressAt = 29, dataAt = 35; // the bit address (element x 8) low bytes, the value
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GT(writes[i].size(), dataAt);
+        const unsigned address = writes[i][addressAt] << 8 | writes[i][addressAt + 1];
+        EXPECT_EQ(address, (11u + i) * 8);
+        EXPECT_EQ(writes[i][dataAt], i == 0 ? 0x5A : 0xA5);
+    }
+    EXPECT_TRUE(rig.io.lines.empty());
+}
+
 TEST(PlcWrites, ARefusedWriteTakesTurnsWithThePolls)
 {
     PlcRig rig(proto::MitsubishiFx);
