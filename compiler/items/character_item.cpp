@@ -24,7 +24,8 @@ constexpr const char* kFontTooLarge = "控件的字体太大";
 constexpr int kMaxCellSide = 255;
 constexpr std::uint8_t kItemType = 13;
 constexpr std::uint32_t kItemSize = 84;
-constexpr std::int32_t kDigitsFontKey = 1, kAsciiFontKey = 2, kFullFontKey = 4;
+// The digits table ends with the password glyph, so "*" and "#" tables of one font differ.
+constexpr std::int32_t kDigitsFontKey = 1, kAsciiFontKey = 2, kHashDigitsFontKey = 3, kFullFontKey = 4;
 constexpr int kAsciiGlyphs = 128;
 constexpr char kDigitGlyphs[] = "0123456789-.*";
 constexpr int kDigitGlyphCount = sizeof kDigitGlyphs - 1;
@@ -157,7 +158,7 @@ void CompileCharacter(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
     const bool ascii = on(o, block::kEnglish);
     const char passwordGlyph = on(o, block::kHashPassword) ? '#' : '*';
     const auto halfShared = sharedOrWrittenTable(
-        a, fonts, dc, ascii ? kAsciiFontKey : kDigitsFontKey, half, ascii ? kAsciiGlyphs : kDigitGlyphCount,
+        a, fonts, dc, ascii ? kAsciiFontKey : passwordGlyph == '#' ? kHashDigitsFontKey : kDigitsFontKey, half, ascii ? kAsciiGlyphs : kDigitGlyphCount,
         [ascii, passwordGlyph](int g) {
             if (ascii)
                 return std::string(1, static_cast<char>(g));

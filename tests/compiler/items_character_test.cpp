@@ -188,6 +188,28 @@ TEST_F(CharacterItems, HashPasswordDrawsHashInTheLastDigitSlot)
     EXPECT_NE(slots[0], slots[1]);
 }
 
+TEST_F(CharacterItems, HashAndStarDigitTablesAreNeverShared)
+{
+    // The same font, but one field shows "#" where the other shows "*": each needs its own
+    // table, while a second "#" field shares the first one's.
+    ItemFixture f(511);
+    CDrawObj& star = field(f);
+    const std::uint32_t a = compile(f, star);
+    CDrawObj& hash = field(f, 2, 30);
+    hash.SetParamI32(140, 1);
+    const std::uint32_t b = compile(f, hash);
+    CDrawObj& hashAgain = field(f, 2, 60);
+    hashAgain.SetParamI32(140, 1);
+    const std::uint32_t c = compile(f, hashAgain);
+    ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
+    expectFields(f, a, {{12, 1, 0}, {20, 4, 512}});
+    expectFields(f, b, {{12, 1, 0}, {20, 4, 512}});
+    expectFields(f, c, {{12, 1, 0x40}, {20, 4, 1}});
+    const std::string image = f.image();
+    ASSERT_EQ(image.size(), 1024u);
+    EXPECT_NE(image.substr(12 * 32, 32), image.substr(512 + 12 * 32, 32));
+}
+
 TEST_F(CharacterItems, RefusedFields)
 {
     const RefusedCase cases[]{
