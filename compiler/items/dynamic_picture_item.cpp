@@ -8,6 +8,7 @@
 #include "platform/files/stored_path.h"
 #include "platform/surface/surface.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qv::items {
@@ -78,6 +79,8 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
     if (!at)
         return;
     putItemHead(a, *at, 4);
+    // Every listed picture counts, also those the panel finds in its user area.
+    a.ctx.addPictures(static_cast<std::uint32_t>(std::min<std::size_t>(o.m_strFiles.size(), 0xFFFFFFFFu)));
 
     const bool keyed = (a.info.redrawFlags & screen::redraw::ValueBackground) != 0;
     const bool transparent = o.Param(block::kTransparent) != 0;
@@ -99,7 +102,7 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
             drawPicture(first, *picture, r);
         if (keyed)
             keyPixels(first, r, key);
-        const auto length = writeRectPicture(a, first, r);
+        const auto length = writeRectPixels(a, first, r);
         if (!length)
             return;
         putU32(a.ctx.header().bytes(), *at + kFrameTableAt + 4 * static_cast<std::uint32_t>(i),

@@ -113,6 +113,16 @@ TEST_F(EditForm, OddFontHeightRoundsTheFullWidthCellUp)
                          {20, 4, 8836 * 32 + 2048 - (8836 * 32) % 2048}});
 }
 
+TEST_F(EditForm, AFontOfHeightZeroHasTheCellItIsDrawnAt)
+{
+    // Height 0 draws at the default 16-pixel cell: the tables are laid out for that cell,
+    // not for an empty one the glyphs would never fit.
+    ItemFixture f(2047);
+    const std::uint32_t at = compileEditForm(f, 0);
+    ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
+    expectFields(f, at, {{12, 2, 16}, {14, 2, 16}, {44, 2, 32}, {46, 2, 64}, {16, 4, 4096}, {20, 4, 567296}});
+}
+
 TEST_F(EditForm, ArrowPicturesFromTheSystemFolder)
 {
     ItemFixture f(511);

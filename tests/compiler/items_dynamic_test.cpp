@@ -97,6 +97,8 @@ TEST(ItemsDynamic, UserAreaCompilesOneFrameInASixtyByteRecord)
     EXPECT_EQ(f.ctx.header().writeOffset(), at + 60);
     expectFields(f, at, {{16, 2, 1}, {25, 1, 0x01}, {32, 4, 512}, {36, 4, 0}});
     EXPECT_EQ(f.image().size(), 512u);
+    // The panel looks the pictures up in its user area: every listed one is counted.
+    EXPECT_EQ(f.ctx.pictureCount(), 3u);
 }
 
 TEST(ItemsDynamic, KeyedFramesTurnTheTransparentColourIntoTheKey)
