@@ -266,5 +266,43 @@ TEST(ScreenRegions, OverlapsWithoutConditionsNeedNoRegion)
     EXPECT_EQ(hidden.info[0].redrawFlags, screen::redraw::HideSwitch | screen::redraw::InRegion);
 }
 
+TEST(ScreenRegions, ControlKindsWithoutAnItemAreNotCounted)
+{
+    // Kinds the panel has no item for, even flagged as controls by a file, get no offset
+    // table entry that would name a missing item.
+    Plan p;
+    p.add(ShapeKind::Reserved16, {0, 0, 10, 10});
+    p.add(ShapeKind::Reserved21, {0, 0, 10, 10});
+    p.add(ShapeKind::Button, {0, 0, 10, 10}).SetParamU8(126, 1);
+    const auto plan = screen::prepareControlLists(p.objects, 1);
+    EXPECT_FALSE(plan.info[0].compilable);
+    EXPECT_FALSE(plan.info[1].compilable);
+    EXPECT_TRUE(plan.info[2].compilable);
+    EXPECT_FALSE(plan.info[2].overlapsEarlier);
+    EXPECT_EQ(plan.outermost, std::vector<std::size_t>{2});
+}
+
+TEST(ScreenRegions, AMovingControlOverlapsEveryOtherAndIsNoCandidate)
+{
+    Plan p;
+    auto& moving = p.add(ShapeKind::DynamicPicture, {100, 100, 110, 110});
+    moving.SetParamU8(76, 1);    // move on
+    moving.SetParamU8(77, 1);    // hide on
+    moving.SetParamI32(0, 1);    // transparent: value-dependent background
+    auto& number = p.add(ShapeKind::RealTimeNumber, {200, 200, 220, 210});
+    number.SetParamU8(106, 1);   // a moving number takes bit 0 from its own condition
+    number.SetParamI32(52, 1);
+    p.add(ShapeKind::ProgressBar, {0, 0, 10, 10});   // far from both, no switches
+    const auto plan = screen::prepareControlLists(p.objects, 1);
+    EXPECT_EQ(plan.info[0].redrawFlags, 0x17);
+    EXPECT_EQ(plan.info[1].redrawFlags, 0x15);
+    EXPECT_TRUE(plan.outermost.empty());
+    EXPECT_TRUE(plan.info[2].overlapsEarlier);
+    EXPECT_EQ(plan.info[2].redrawFlags, 0);   // no value condition: no region
+
+    number.SetParamI32(160, 1);   // the background colour comes from a variable
+    EXPECT_EQ(screen::prepareControlLists(p.objects, 1).info[1].redrawFlags, 0x14);
+}
+
 } // namespace
 } // namespace qv::test
