@@ -122,7 +122,7 @@ void UdpToolLink::receiveLoop()
         {
             const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(n));
             std::lock_guard lock(mutex_);
-            if (reply_ || staleLocked(datagram))
+            if (reply_ || unansweringLocked(datagram))
                 continue; // one reply at a time, and only one that can answer what is in flight
             reply_.emplace(datagram.begin(), datagram.end());
         }
@@ -136,12 +136,20 @@ bool UdpToolLink::staleLocked(std::span<const std::uint8_t> reply) const
            std::equal(previous_->begin(), previous_->end(), reply.begin());
 }
 
+bool UdpToolLink::unansweringLocked(std::span<const std::uint8_t> reply) const
+{
+    if (staleLocked(reply))
+        return true;
+    return echoed_ && (!current_ || reply.size() < 3 || !std::equal(current_->begin(), current_->end(), reply.begin()));
+}
+
 std::optional<std::vector<std::uint8_t>> UdpToolLink::send(std::span<const std::uint8_t> datagram, int sends,
-                                                           std::chrono::milliseconds wait)
+                                                           std::chrono::milliseconds wait, bool echoed)
 {
     const sockaddr_in to = socketAddress(panel_);
     std::unique_lock lock(mutex_);
     current_ = std::array<std::uint8_t, 3>{datagram[0], datagram[1], datagram[2]};
+    echoed_ = echoed;
     reply_.reset();
     std::optional<std::vector<std::uint8_t>> r;
     for (int attempt = 0; attempt < sends && !r; ++attempt) {
@@ -176,10 +184,10 @@ bool UdpToolLink::writeBlock(std::span<const std::uint8_t> data, std::uint32_t a
                   static_cast<std::uint8_t>(a >> 16), static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(n),
                   static_cast<std::uint8_t>(n >> 8)});
         d.insert(d.end(), data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + n));
-        const auto r = send(d, kUdpSends, options_.replyWait);
+        const auto r = send(d, kUdpSends, options_.replyWait, true);
         if (!r)
             return false;
-        if (r->size() >= 7 && std::equal(d.begin(), d.begin() + 3, r->begin())) {
+        if (r->size() >= 7) {
             const std::uint32_t word = image::getU32(*r, 3);
             if (word != 0)
                 status = word;

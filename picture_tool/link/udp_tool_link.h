@@ -4,7 +4,8 @@
 // a wake-up descriptor and hands one reply at a time to the sender under a lock; it is woken
 // and joined before the socket closes. Replies count only from the panel's address and port,
 // and a late answer to the datagram before the one in flight is dropped as it arrives, so it
-// can never crowd out the answer that follows it.
+// can never crowd out the answer that follows it. A data datagram is answered only by a reply
+// that repeats its header: anything else is dropped, so it never counts as written.
 #include "picture_tool/link/tool_link.h"
 
 #include <array>
@@ -78,11 +79,14 @@ public:
 private:
     UdpToolLink(int fd, int wake, const UdpAddress& panel, std::uint16_t localPort, TransferContext& context,
                 UdpOptions options);
+    // `echoed`: only a reply that repeats the datagram's first three bytes answers it.
     std::optional<std::vector<std::uint8_t>> send(std::span<const std::uint8_t> datagram, int sends,
-                                                  std::chrono::milliseconds wait);
+                                                  std::chrono::milliseconds wait, bool echoed = false);
     void receiveLoop();
     // Whether `reply` answers the datagram before the one in flight; under mutex_.
     bool staleLocked(std::span<const std::uint8_t> reply) const;
+    // Whether `reply` cannot answer the datagram in flight; under mutex_.
+    bool unansweringLocked(std::span<const std::uint8_t> reply) const;
 
     int fd_;
     int wake_;
@@ -95,6 +99,7 @@ private:
     // Headers of the datagram in flight and of the one before it; under mutex_.
     std::optional<std::array<std::uint8_t, 3>> current_;
     std::optional<std::array<std::uint8_t, 3>> previous_;
+    bool echoed_ = false; // the datagram in flight takes only a reply that repeats its header
     std::condition_variable replied_;
     std::optional<std::vector<std::uint8_t>> reply_;
     std::thread receiver_;

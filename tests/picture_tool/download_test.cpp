@@ -371,45 +371,83 @@ private:
     int calls_ = 0;
 };
 
-TEST(UdpLink, ALateAnswerToThePreviousCommandDoesNotCrowdOutTheAnswerBehindIt)
-{
-    const int panelFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(panelFd, 0);
-    sockaddr_in panelAddr{};
-    panelAddr.sin_family = AF_INET;
-    panelAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof panelAddr;
-    ASSERT_EQ(::bind(panelFd, reinterpret_cast<sockaddr*>(&panelAddr), sizeof panelAddr), 0);
-    ASSERT_EQ(::getsockname(panelFd, reinterpret_cast<sockaddr*>(&panelAddr), &len), 0);
-
+// A bare panel socket on loopback that answers from inside the link's wait, and the link to it.
+struct AnsweringPeer {
     AnsweringClock clock;
     std::atomic<bool> abort{false};
     TransferContext context{&abort, {}};
-    // A generous limit: the answer is already queued, the limit only ends a failing run.
-    auto link = UdpToolLink::open({{127, 0, 0, 1}, ntohs(panelAddr.sin_port)}, 0, context, nullptr,
-                                  UdpOptions{std::chrono::seconds(20), std::chrono::milliseconds(5), &clock});
-    ASSERT_TRUE(link);
-    sockaddr_in toolAddr{};
-    toolAddr.sin_family = AF_INET;
-    toolAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    toolAddr.sin_port = htons(link->localPort());
-    const auto answerWith = [&](std::vector<std::uint8_t> d) {
-        ::sendto(panelFd, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&toolAddr), sizeof toolAddr);
-    };
-    clock.answer = [&](int call) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in tool{};
+    std::unique_ptr<UdpToolLink> link;
+
+    AnsweringPeer()
+    {
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof self;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &len) != 0)
+            return;
+        // A generous limit: the answers are already queued, the limit only ends a failing run.
+        link = UdpToolLink::open({{127, 0, 0, 1}, ntohs(self.sin_port)}, 0, context, nullptr,
+                                 UdpOptions{std::chrono::seconds(20), std::chrono::milliseconds(5), &clock});
+        if (!link)
+            return;
+        tool.sin_family = AF_INET;
+        tool.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        tool.sin_port = htons(link->localPort());
+    }
+    ~AnsweringPeer()
+    {
+        link.reset();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    void answerWith(const std::vector<std::uint8_t>& d)
+    {
+        ::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&tool), sizeof tool);
+    }
+};
+
+TEST(UdpLink, ALateAnswerToThePreviousCommandDoesNotCrowdOutTheAnswerBehindIt)
+{
+    AnsweringPeer peer;
+    ASSERT_TRUE(peer.link);
+    peer.clock.answer = [&](int call) {
         if (call == 0) {
-            answerWith({kUdpMark, usbcmd::kFlashType, 0, 1});
+            peer.answerWith({kUdpMark, usbcmd::kFlashType, 0, 1});
         } else {
-            answerWith({kUdpMark, usbcmd::kFlashType, 0, 1}); // the first command's answer, again and late
-            answerWith({kUdpMark, usbcmd::kDirectory, 1, 0x44, 0x33, 0x22, 0x11});
+            peer.answerWith({kUdpMark, usbcmd::kFlashType, 0, 1}); // the first command's answer, again and late
+            peer.answerWith({kUdpMark, usbcmd::kDirectory, 1, 0x44, 0x33, 0x22, 0x11});
         }
     };
-    ASSERT_TRUE(link->exchange(usbcmd::kFlashType, 1));
-    const auto dir = link->exchange(usbcmd::kDirectory, 1);
+    ASSERT_TRUE(peer.link->exchange(usbcmd::kFlashType, 1));
+    const auto dir = peer.link->exchange(usbcmd::kDirectory, 1);
     ASSERT_TRUE(dir);
     EXPECT_EQ(*dir, (std::vector<std::uint8_t>{kUdpMark, usbcmd::kDirectory, 1, 0x44, 0x33, 0x22, 0x11}));
-    link.reset();
-    ::close(panelFd);
+}
+
+// Replies that do not repeat a data datagram's header (another sequence, another command, too
+// short to hold one) reach the tool first: none of them is taken for "written", and the
+// answer behind them, a bad block, is what the write reports.
+TEST(UdpLink, OnlyAReplyRepeatingTheHeaderAnswersAWrite)
+{
+    AnsweringPeer peer;
+    ASSERT_TRUE(peer.link);
+    int waits = 0;
+    peer.clock.answer = [&](int call) {
+        waits = call + 1;
+        peer.answerWith({kUdpMark, 0x01, 1, 0, 0, 0, 0});
+        peer.answerWith({kUdpMark, usbcmd::kFlashType, 0, 0, 0, 0, 0});
+        peer.answerWith({kUdpMark, 0x01});
+        peer.answerWith({kUdpMark, 0x01, 0, 0x00, 0x40, 0x02, 0x00});
+    };
+    std::uint32_t status = 0;
+    ASSERT_TRUE(peer.link->writeBlock(std::vector<std::uint8_t>(100, 0x5A), 0x20000, status));
+    EXPECT_EQ(status, 0x24000u);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(peer.link->sequence(), 1);
 }
 
 TEST(UdpLink, RefusesAnotherPanelUnderTheTestRunnerAndABoundPort)
