@@ -21,6 +21,12 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     LoadVarToFlash(project, slot, *shown, *live);
     SaveVarToFlash(project, slot, 100, 40, *live);
     ClearVarToFlashSlot(project, (slot + 1) % 31);
+    // A slot cleared and claimed again with another length: placed among what the file holds,
+    // and a save taken must load again.
+    const int again = slot % 31;
+    const std::int64_t length = size > 1 ? 1 + data[1] * 97 : 300;
+    if (ClearVarToFlashSlot(project, again) && SaveVarToFlash(project, again, 0x200, length, *live))
+        require(LoadVarToFlash(project, again, *shown, *live), "a saved range cannot be loaded again");
 }
 
 } // namespace qv::fuzz

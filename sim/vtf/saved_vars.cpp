@@ -104,7 +104,13 @@ bool SaveVarToFlash(const fs::path& projectDir, int slot, std::int64_t address, 
     vtf::Slot s = vtf::readSlot(headerOf(file), slot);
     bool changed = false;
     if (!s.inUse) {
-        s = {true, std::uint16_t(address), std::uint16_t(length), std::uint32_t(fileSize)};
+        auto place = vtf::placeArea(headerOf(file), slot, std::uint16_t(length), fileSize);
+        // No room left below the read limit: the areas in use move together first.
+        if (!place && vtf::packAreas(file))
+            place = vtf::placeArea(headerOf(file), slot, std::uint16_t(length), file.size());
+        if (!place)
+            return false;
+        s = {true, std::uint16_t(address), std::uint16_t(length), *place};
         vtf::writeSlot(asBytes(file), slot, s);
         changed = true;
     } else if (s.address != address || s.length != length || !vtf::isSlotWritable(headerOf(file), slot, fileSize)) {
@@ -124,6 +130,8 @@ bool SaveVarToFlash(const fs::path& projectDir, int slot, std::int64_t address, 
         std::copy(range.begin(), range.end(), area.begin());
         changed = true;
     }
+    if (file.size() > vtf::kMaxFileSize)
+        return false; // bytes no load could read again
     // Saved every second: an unchanged range costs no disk write.
     return !changed || writeFile(projectDir, *path, file);
 }

@@ -17,9 +17,11 @@ class VarBank;
 std::optional<std::filesystem::path> SavedVarsFilePath(const std::filesystem::path& projectDir);
 
 // Saves live[address .. address + length - 1] into `slot` (0..30). A free slot is claimed for
-// this address and length with a new data area at the end of the file (the file and its
-// "NandFlash" folder are created when missing); a claimed slot takes only its own address
-// and length. Refused when address + length > 0xFFFF. An unchanged range is not rewritten.
+// this address and length with a data area where no slot's bytes lie (a freed area that holds
+// the length, else the end of the file; the areas in use are moved together when the file
+// would outgrow what a load reads), the file and its "NandFlash" folder created when missing;
+// a claimed slot takes only its own address and length. Refused when address + length >
+// 0xFFFF. An unchanged range is not rewritten.
 bool SaveVarToFlash(const std::filesystem::path& projectDir, int slot, std::int64_t address, std::int64_t length,
                     const VarBank& live);
 
@@ -27,7 +29,7 @@ bool SaveVarToFlash(const std::filesystem::path& projectDir, int slot, std::int6
 // bytes into `live`. False for a free or damaged slot, a missing or short file; no memory changes then.
 bool LoadVarToFlash(const std::filesystem::path& projectDir, int slot, VarBank& displayed, VarBank& live);
 
-// Frees `slot` (0..30); its saved bytes stay in the file and are never reused. True when the
+// Frees `slot` (0..30); its saved bytes stay in the file until a claim reuses them. True when the
 // file is absent or the slot already free; false for another slot number or a short header.
 bool ClearVarToFlashSlot(const std::filesystem::path& projectDir, int slot);
 

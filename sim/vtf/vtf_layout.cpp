@@ -3,6 +3,8 @@
 #include "compiler/image/le_bytes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace qv::vtf {
 
@@ -65,6 +67,74 @@ bool isSlotWritable(std::span<const std::uint8_t> header, int slot, std::uint64_
         if (o.inUse && areasOverlap(s, o))
             return false;
     }
+    return true;
+}
+
+namespace {
+
+struct Area {
+    std::uint64_t begin, end;
+};
+
+// The areas of the in-use slots other than `except`, by where they begin.
+std::vector<Area> areasInUse(std::span<const std::uint8_t> header, int except)
+{
+    std::vector<Area> areas;
+    for (int slot = 0; slot <= kLastSlot; ++slot) {
+        const Slot s = readSlot(header, slot);
+        if (slot != except && s.inUse && s.length != 0)
+            areas.push_back({s.dataOffset, std::uint64_t(s.dataOffset) + s.length});
+    }
+    std::sort(areas.begin(), areas.end(), [](const Area& a, const Area& b) { return a.begin < b.begin; });
+    return areas;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> placeArea(std::span<const std::uint8_t> header, int slot, std::uint16_t length,
+                                       std::uint64_t fileSize)
+{
+    // `from` starts the stretch that no area covers, up to the next area or the file's end.
+    std::uint64_t from = kHeaderSize;
+    for (const Area& a : areasInUse(header, slot)) {
+        if (a.begin > from && std::min(a.begin, fileSize) >= from + length)
+            return std::uint32_t(from);
+        from = std::max(from, a.end);
+    }
+    if (fileSize >= from + length)
+        return std::uint32_t(from);
+    const std::uint64_t end = std::max(from, fileSize);
+    if (end + length > kMaxFileSize)
+        return std::nullopt;
+    return std::uint32_t(end);
+}
+
+bool packAreas(std::string& file)
+{
+    if (file.size() < kHeaderSize)
+        return false;
+    auto* header = reinterpret_cast<std::uint8_t*>(file.data());
+    const std::span<const std::uint8_t> table(header, kHeaderSize);
+    std::vector<std::pair<std::uint32_t, int>> order; // (offset, slot)
+    for (int slot = 0; slot <= kLastSlot; ++slot) {
+        const Slot s = readSlot(table, slot);
+        if (!s.inUse)
+            continue;
+        if (!isSlotReadable(s, file.size()) || !isSlotWritable(table, slot, file.size()))
+            return false;
+        order.emplace_back(s.dataOffset, slot);
+    }
+    std::sort(order.begin(), order.end());
+    // Moving down in the order they lie never overwrites an area not yet moved.
+    std::uint64_t to = kHeaderSize;
+    for (const auto& [offset, slot] : order) {
+        Slot s = readSlot(table, slot);
+        std::memmove(file.data() + to, file.data() + offset, s.length);
+        s.dataOffset = std::uint32_t(to);
+        writeSlot({header, kHeaderSize}, slot, s);
+        to += s.length;
+    }
+    file.resize(to);
     return true;
 }
 

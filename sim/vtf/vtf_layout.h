@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace qv::vtf {
 
@@ -46,5 +47,18 @@ bool isSlotReadable(const Slot& s, std::uint64_t fileSize);
 // and no later than the end of the file (a write may extend the file) and overlaps no other
 // in-use slot's area. Keeps a damaged offset from overwriting the table or another range.
 bool isSlotWritable(std::span<const std::uint8_t> header, int slot, std::uint64_t fileSize);
+
+// Where a claim of `slot` for `length` bytes puts its data area in a file of `fileSize`
+// bytes: the first stretch below the end of the file that no other in-use slot's area covers
+// and that holds the length (so a range cleared and claimed again with its length gets its
+// old area back), else the end of the file (and of every area). nullopt when that would make
+// the file larger than kMaxFileSize: a save must never leave bytes that cannot be read.
+std::optional<std::uint32_t> placeArea(std::span<const std::uint8_t> header, int slot, std::uint16_t length,
+                                       std::uint64_t fileSize);
+
+// Moves the in-use slots' areas together right after the table, in the order they lie, and
+// cuts the bytes no slot holds; false (nothing changed) when an in-use slot is damaged.
+// `file` is the whole file, table first.
+bool packAreas(std::string& file);
 
 } // namespace qv::vtf

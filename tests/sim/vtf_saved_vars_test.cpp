@@ -27,6 +27,17 @@ struct SlotBytes {
     std::uint32_t dataOffset;
 };
 
+// Marks `slot` of the table at the start of `bytes` in use with these fields.
+void putSlot(std::string& bytes, int slot, std::uint16_t address, std::uint16_t length, std::uint32_t offset)
+{
+    auto* p = reinterpret_cast<std::uint8_t*>(bytes.data()) + slot * 16;
+    p[1] = 0x13;
+    p[4] = std::uint8_t(address), p[5] = std::uint8_t(address >> 8);
+    p[6] = std::uint8_t(length), p[7] = std::uint8_t(length >> 8);
+    for (int i = 0; i < 4; ++i)
+        p[8 + i] = std::uint8_t(offset >> (8 * i));
+}
+
 class SavedVarsTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -119,6 +130,93 @@ TEST_F(SavedVarsTest, ClaimedSlotKeepsItsRangeUntilCleared)
     EXPECT_EQ(third.substr(512, 16), second.substr(512, 16));
 }
 
+// A range cleared and claimed again (each change of the non-volatile range does so) gets a
+// freed area that holds it, so the file stops growing; a longer one goes to the end.
+TEST_F(SavedVarsTest, AFreedAreaIsReusedByAClaimItHolds)
+{
+    fillLive(0x100, 32, 1);
+    fillLive(0x200, 8, 0x70);
+    ASSERT_TRUE(save(0, 0x100, 16));
+    ASSERT_TRUE(save(1, 0x200, 8));
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(ClearVarToFlashSlot(dir.path(), 0));
+        ASSERT_TRUE(save(0, 0x100 + round % 2, 16)) << round;
+    }
+    EXPECT_EQ(contents().size(), 536u);
+    EXPECT_EQ(slotAt(0).dataOffset, 512u);
+
+    struct Case {
+        std::uint16_t length;
+        std::uint32_t offset;
+        std::size_t size;
+    };
+    for (const Case& c : {Case{10, 512, 536}, Case{17, 536, 553}, Case{16, 512, 553}}) {
+        ASSERT_TRUE(ClearVarToFlashSlot(dir.path(), 0));
+        ASSERT_TRUE(save(0, 0x100, c.length)) << c.length;
+        EXPECT_EQ(slotAt(0).dataOffset, c.offset) << c.length;
+        EXPECT_EQ(contents().size(), c.size) << c.length;
+        shown->clear();
+        ASSERT_TRUE(LoadVarToFlash(dir.path(), 0, *shown, *live));
+        EXPECT_EQ(shown->readByte(0x100 + c.length - 1), c.length) << c.length;
+        ASSERT_TRUE(LoadVarToFlash(dir.path(), 1, *shown, *live));
+        EXPECT_EQ(shown->readByte(0x200), 0x70) << "slot 1 kept";
+    }
+}
+
+// Thirty whole-bank areas with short gaps between them, the file short of the read limit by
+// `room` bytes: a claim that ends right at the limit is appended, one byte more moves the
+// areas in use together first, and with a slot that cannot be moved the save is refused.
+// Never is a save taken for bytes no load can read.
+TEST_F(SavedVarsTest, NoSaveEndsPastWhatALoadReads)
+{
+    constexpr std::uint16_t kWhole = 0xFFFF;
+    constexpr std::size_t kGap = 2000;
+    std::string bytes(512, '\0');
+    for (int slot = 0; slot <= vtf::kLastSlot; ++slot) {
+        if (slot == 2)
+            continue;
+        putSlot(bytes, slot, 0, kWhole, std::uint32_t(bytes.size()));
+        bytes.append(kWhole, char(slot));
+        bytes.append(kGap, 'x');
+    }
+    const std::size_t room = vtf::kMaxFileSize - bytes.size();
+    std::string damaged = bytes;
+    putSlot(damaged, 30, 1, kWhole, std::uint32_t(bytes.size() - kGap - kWhole)); // a range past the memory
+
+    struct Case {
+        const char* what;
+        const std::string* file;
+        std::size_t length;
+        bool saved;
+        std::size_t offset, size;
+    };
+    const std::size_t packed = 512 + 30 * std::size_t{kWhole};
+    const Case cases[] = {
+        {"ends at the limit", &bytes, room, true, bytes.size(), vtf::kMaxFileSize},
+        {"one byte past it", &bytes, room + 1, true, packed, packed + room + 1},
+        {"past it beside a damaged slot", &damaged, room + 1, false, 0, damaged.size()},
+    };
+    for (const Case& c : cases) {
+        writeContents(*c.file);
+        fillLive(0x300, int(c.length), 0x61);
+        EXPECT_EQ(save(2, 0x300, std::int64_t(c.length)), c.saved) << c.what;
+        EXPECT_EQ(contents().size(), c.size) << c.what;
+        shown->clear();
+        EXPECT_EQ(LoadVarToFlash(dir.path(), 2, *shown, *live), c.saved) << c.what;
+        if (!c.saved) {
+            EXPECT_EQ(contents(), *c.file) << c.what;
+            continue;
+        }
+        EXPECT_EQ(slotAt(2).dataOffset, c.offset) << c.what;
+        EXPECT_EQ(shown->readByte(0x300 + std::int64_t(c.length) - 1), std::uint8_t(0x61 + c.length - 1)) << c.what;
+        for (const int slot : {0, 1, 3, 30}) {
+            ASSERT_TRUE(LoadVarToFlash(dir.path(), slot, *shown, *live)) << c.what;
+            EXPECT_EQ(shown->readByte(0), slot) << c.what;
+            EXPECT_EQ(shown->readByte(kWhole - 1), slot) << c.what;
+        }
+    }
+}
+
 TEST_F(SavedVarsTest, BadArgumentsAreRefusedAndCreateNothing)
 {
     struct Case {
@@ -209,16 +307,8 @@ TEST_F(SavedVarsTest, DamagedSlotIsNeitherLoadedNorWritten)
     };
     for (const Case& c : cases) {
         std::string bytes(520, '\0');
-        auto put = [&](int slot, std::uint16_t address, std::uint16_t length, std::uint32_t offset) {
-            auto* p = reinterpret_cast<std::uint8_t*>(bytes.data()) + slot * 16;
-            p[1] = 0x13;
-            p[4] = std::uint8_t(address), p[5] = std::uint8_t(address >> 8);
-            p[6] = std::uint8_t(length), p[7] = std::uint8_t(length >> 8);
-            for (int i = 0; i < 4; ++i)
-                p[8 + i] = std::uint8_t(offset >> (8 * i));
-        };
-        put(2, 0x40, 8, 512);
-        put(1, c.address, c.length, c.offset);
+        putSlot(bytes, 2, 0x40, 8, 512);
+        putSlot(bytes, 1, c.address, c.length, c.offset);
         bytes.replace(512, 8, "ABCDEFGH");
         writeContents(bytes);
         shown->clear();
