@@ -1,7 +1,9 @@
 // Time of one line drawn with a pen from a hostile file (width 20000, and the WMF case of
 // 29812), across and far past an 800 x 480 surface, next to a line of an ordinary pen; and of
 // a small WMF picture whose pen of 15107 pixels draws a round rectangle, an ellipse and a
-// polyline of 60 points, decoded and drawn into 100 x 200 pixels.
+// polyline of 60 points, decoded and drawn into 100 x 200 pixels; and the decode of two
+// hostile 4096 x 4096 metafiles, 100 polylines of a 29812-pixel pen (25 KB) and 5,120
+// whole-picture rectangles (70 KB), which the drawing budget refuses ("refused" 1).
 #include "platform/picture/picture.h"
 #include "platform/surface/picture_image.h"
 #include "platform/surface/surface.h"
@@ -47,5 +49,23 @@ void BM_WidePenWmfPicture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WidePenWmfPicture)->Unit(benchmark::kMillisecond);
+
+void BM_HostileWmfDecode(benchmark::State& state)
+{
+    static const char* const files[] = {"wmf_wide_pen_polylines.wmf", "wmf_whole_surface_rectangles.wmf"};
+    const std::string name = files[state.range(0)];
+    std::ifstream in(QV_SOURCE_DIR "/fuzz/regressions/picture/" + name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    bool refused = false;
+    for (auto _ : state) {
+        const PicturePtr pic = decodePicture(bytes);
+        refused = pic == nullptr;
+        benchmark::DoNotOptimize(pic);
+    }
+    state.SetLabel(name);
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+    state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(BM_HostileWmfDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,18 +2,18 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/picture/wmf_player.h"
+#include "platform/picture/wmf_work.h"
+#include "platform/surface/picture_cache.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <list>
-#include <mutex>
 #include <system_error>
-#include <unordered_map>
 
 namespace qv {
 namespace {
@@ -30,9 +30,9 @@ bool sizeAllowed(int w, int h)
            static_cast<std::int64_t>(w) * h <= kMaxPicturePixels;
 }
 
-// A metafile is played twice, on black and on white: a pixel that differs between the two
-// was never drawn and stays transparent.
-PicturePtr decodeWmf(std::string_view bytes, std::string* error)
+// A metafile is played once onto words whose alpha byte is clear: every pixel drawn gets
+// an opaque word, and one never drawn stays transparent (black beneath).
+PicturePtr decodeWmf(std::string_view bytes, std::string* error, const std::atomic<bool>* stop)
 {
     const auto size = wmfNaturalSize(bytes);
     if (!size || !sizeAllowed(size->cx, size->cy)) {
@@ -41,20 +41,23 @@ PicturePtr decodeWmf(std::string_view bytes, std::string* error)
     }
     auto pic = std::make_shared<Picture>();
     pic->pixels.reset(size->cx, size->cy, 0x000000);
-    Surface onWhite(size->cx, size->cy, 0x00FFFFFF);
-    const Rect dst{0, 0, size->cx, size->cy};
-    if (!playWmf(bytes, pic->pixels, dst) || !playWmf(bytes, onWhite, dst)) {
-        setError(error, "malformed metafile");
-        return nullptr;
+    const std::size_t count = static_cast<std::size_t>(size->cx) * size->cy;
+    std::uint32_t* const px = pic->pixels.bits();
+    std::fill(px, px + count, 0u);
+    switch (playWmf(bytes, pic->pixels, Rect{0, 0, size->cx, size->cy}, wmf::workBudget(*size), stop)) {
+    case WmfPlay::done: break;
+    case WmfPlay::malformed: setError(error, "malformed metafile"); return nullptr;
+    case WmfPlay::overBudget: setError(error, "metafile asks for more drawing than its size allows"); return nullptr;
+    case WmfPlay::stopped: setError(error, "picture decoding stopped"); return nullptr;
     }
-    pic->opaque.assign(static_cast<std::size_t>(size->cx) * size->cy, 1);
+    pic->opaque.assign(count, 1);
     bool anyTransparent = false;
-    for (int y = 0; y < size->cy; ++y)
-        for (int x = 0; x < size->cx; ++x)
-            if (pic->pixels.rawPixel(x, y) != onWhite.rawPixel(x, y)) {
-                pic->opaque[static_cast<std::size_t>(y) * size->cx + x] = 0;
-                anyTransparent = true;
-            }
+    for (std::size_t i = 0; i < count; ++i)
+        if ((px[i] & 0xFF000000u) == 0) {
+            px[i] = 0xFF000000u;
+            pic->opaque[i] = 0;
+            anyTransparent = true;
+        }
     if (!anyTransparent)
         pic->opaque.clear();
     return pic;
@@ -149,53 +152,7 @@ PicturePtr decodeRaster(std::string_view bytes, std::string* error)
     return pic;
 }
 
-// Decoded pictures by path, dropped oldest-first beyond a pixel budget.
-class PictureCache {
-public:
-    PicturePtr find(const std::string& key, std::uintmax_t size, std::int64_t mtime)
-    {
-        std::lock_guard lock(mutex_);
-        auto it = entries_.find(key);
-        if (it == entries_.end() || it->second.size != size || it->second.mtime != mtime)
-            return nullptr;
-        return it->second.picture;
-    }
-
-    void store(const std::string& key, std::uintmax_t size, std::int64_t mtime, PicturePtr pic)
-    {
-        std::lock_guard lock(mutex_);
-        auto it = entries_.find(key);
-        if (it != entries_.end()) {
-            pixels_ -= it->second.pixelCount;
-            order_.remove(key);
-            entries_.erase(it);
-        }
-        const std::int64_t count = static_cast<std::int64_t>(pic->width()) * pic->height();
-        entries_[key] = {size, mtime, pic, count};
-        order_.push_back(key);
-        pixels_ += count;
-        while (pixels_ > kBudgetPixels && order_.size() > 1) {
-            const std::string oldest = order_.front();
-            order_.pop_front();
-            pixels_ -= entries_[oldest].pixelCount;
-            entries_.erase(oldest);
-        }
-    }
-
-private:
-    static constexpr std::int64_t kBudgetPixels = std::int64_t{64} << 20;
-    struct Entry {
-        std::uintmax_t size = 0;
-        std::int64_t mtime = 0;
-        PicturePtr picture;
-        std::int64_t pixelCount = 0;
-    };
-    std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;
-    std::list<std::string> order_;
-    std::int64_t pixels_ = 0;
-};
-
+// Decoded pictures by path.
 PictureCache& cache()
 {
     static PictureCache c;
@@ -204,7 +161,7 @@ PictureCache& cache()
 
 } // namespace
 
-PicturePtr decodePicture(std::string_view bytes, std::string* error)
+PicturePtr decodePicture(std::string_view bytes, std::string* error, const std::atomic<bool>* stop)
 {
     if (bytes.empty()) {
         setError(error, "empty file");
@@ -215,7 +172,7 @@ PicturePtr decodePicture(std::string_view bytes, std::string* error)
         return nullptr;
     }
     if (looksLikeWmf(bytes))
-        return decodeWmf(bytes, error);
+        return decodeWmf(bytes, error, stop);
     return decodeRaster(bytes, error);
 }
 

@@ -3,6 +3,7 @@
 // (content-sniffed, never rotated by EXIF data, size-capped). Needs no Q*Application.
 #include "platform/surface/picture_image.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,8 +19,10 @@ constexpr int kMaxPictureSide = 16384;
 constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 4096;
 
 // nullptr with `error` set for anything that is not a whole, decodable, reasonably sized
-// picture (BMP of every depth and RLE, JPEG, GIF, ICO, PNG, WMF).
-PicturePtr decodePicture(std::string_view bytes, std::string* error = nullptr);
+// picture (BMP of every depth and RLE, JPEG, GIF, ICO, PNG, WMF); a metafile that asks for
+// more drawing than its size allows is refused too. `stop`, when set, ends a metafile's play
+// early (nullptr).
+PicturePtr decodePicture(std::string_view bytes, std::string* error = nullptr, const std::atomic<bool>* stop = nullptr);
 
 // decodePicture of a file, cached by path, size and modification time (thread-safe).
 PicturePtr loadPictureFile(const std::filesystem::path& path, std::string* error = nullptr);

@@ -1,5 +1,7 @@
 #include "platform/picture/wmf_player.h"
 
+#include "platform/picture/wmf_work.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -116,7 +118,8 @@ struct DcState {
 
 class Player {
 public:
-    Player(const Reader& r, const Layout& l, Surface& s, const Rect& dst) : r_(r), layout_(l), s_(s), dst_(dst)
+    Player(const Reader& r, const Layout& l, Surface& s, const Rect& dst, std::int64_t work, const std::atomic<bool>* stop)
+        : r_(r), layout_(l), s_(s), dst_(dst), workLeft_(work), stop_(stop)
     {
         objects_.resize(static_cast<std::size_t>(l.objectCount));
         if (l.placeable) {
@@ -134,10 +137,11 @@ public:
             st_.extY = 1;
     }
 
-    void run()
+    WmfPlay run()
     {
         const Rect savedClip = s_.clipRect();
         s_.setClipRect(s_.clipRect().intersected(dst_.normalized()));
+        clip_ = s_.clipRect();
         const Pen oldPen = s_.selectPen(Pen{});
         const Brush oldBrush = s_.selectBrush(Brush{});
         const LogFont oldFont = s_.selectFont(LogFont{});
@@ -145,15 +149,23 @@ public:
         const int oldMode = s_.setBkMode(OPAQUE);
         const unsigned oldAlign = s_.setTextAlign(0);
 
+        WmfPlay result = WmfPlay::done;
         std::size_t at = layout_.recordsAt;
-        while (r_.has(at, 6)) {
+        for (std::uint32_t played = 0; r_.has(at, 6); ++played) {
             const std::uint64_t words = r_.u32(at);
             if (words < 3 || words * 2 > r_.size() - at)
                 break;                   // a record that claims more than is there ends play
             const std::uint16_t fn = r_.u16(at + 4);
             if (fn == kEof)
                 break;
-            play(fn, at + 6, static_cast<std::size_t>(words * 2 - 6));
+            if (stop_ && played % kStopCheckEvery == 0 && stop_->load(std::memory_order_relaxed)) {
+                result = WmfPlay::stopped;
+                break;
+            }
+            if (!afford(1) || !play(fn, at + 6, static_cast<std::size_t>(words * 2 - 6))) {
+                result = WmfPlay::overBudget;
+                break;
+            }
             at += static_cast<std::size_t>(words * 2);
         }
 
@@ -165,9 +177,44 @@ public:
         s_.setBkMode(oldMode);
         s_.setTextAlign(oldAlign);
         s_.setClipRect(savedClip);
+        return result;
     }
 
 private:
+    static constexpr std::uint32_t kStopCheckEvery = 64;
+
+    bool afford(std::int64_t work)
+    {
+        workLeft_ -= work;
+        return workLeft_ >= 0;
+    }
+    // The pen's width as the Surface draws it (never wider than can show on it); 0: no line.
+    int linePen() const
+    {
+        if (st_.pen.isNull())
+            return 0;
+        return static_cast<int>(std::min<std::int64_t>(std::max(1, st_.pen.width), 2 * (std::int64_t{s_.width()} + s_.height()) + 64));
+    }
+    std::int64_t segmentsWork(const std::vector<Point>& pts, bool closed) const
+    {
+        const int pen = linePen();
+        std::int64_t work = 1;
+        if (pen == 0 || pts.size() < 2)
+            return work;
+        for (std::size_t i = 1; i < pts.size(); ++i)
+            work += wmf::segmentWork(clip_, pts[i - 1], pts[i], pen);
+        if (closed)
+            work += wmf::segmentWork(clip_, pts.back(), pts.front(), pen);
+        return work;
+    }
+    bool drawShape(const Rect& box, void (Surface::*shape)(const Rect&))
+    {
+        if (!afford(wmf::shapeWork(clip_, box, std::max(1, linePen()))))
+            return false;
+        (s_.*shape)(box);
+        return true;
+    }
+
     int mapX(int x) const
     {
         return saturateToInt(dst_.left + std::int64_t{x - st_.orgX} * dst_.width64() / st_.extX);
@@ -223,7 +270,8 @@ private:
         return {mapX(r_.i16(p + 6)), mapY(r_.i16(p + 4)), mapX(r_.i16(p + 2)), mapY(r_.i16(p))};
     }
 
-    void play(std::uint16_t fn, std::size_t p, std::size_t n)
+    // False when the record's work would pass what is left (nothing drawn).
+    bool play(std::uint16_t fn, std::size_t p, std::size_t n)
     {
         switch (fn) {
         case kSaveDc:
@@ -233,7 +281,7 @@ private:
                 saved_.push_back(st_);
             else
                 ++unsavedDepth_;
-            return;
+            return true;
         case kRestoreDc:
             if (unsavedDepth_ > 0) {
                 --unsavedDepth_;
@@ -241,23 +289,23 @@ private:
                 st_ = saved_.back();
                 saved_.pop_back();
             }
-            return;
-        case kSetBkColor: if (n >= 4) st_.bk = r_.u32(p) & 0x00FFFFFF; return;
-        case kSetBkMode: if (n >= 2) st_.bkMode = r_.u16(p) == TRANSPARENT ? TRANSPARENT : OPAQUE; return;
-        case kSetTextColor: if (n >= 4) st_.text = r_.u32(p) & 0x00FFFFFF; return;
-        case kSetTextAlign: if (n >= 2) st_.align = r_.u16(p); return;
+            return true;
+        case kSetBkColor: if (n >= 4) st_.bk = r_.u32(p) & 0x00FFFFFF; return true;
+        case kSetBkMode: if (n >= 2) st_.bkMode = r_.u16(p) == TRANSPARENT ? TRANSPARENT : OPAQUE; return true;
+        case kSetTextColor: if (n >= 4) st_.text = r_.u32(p) & 0x00FFFFFF; return true;
+        case kSetTextAlign: if (n >= 2) st_.align = r_.u16(p); return true;
         case kSetWindowOrg:
             if (n >= 4) {
                 st_.orgY = r_.i16(p);
                 st_.orgX = r_.i16(p + 2);
             }
-            return;
+            return true;
         case kSetWindowExt:
             if (n >= 4 && r_.i16(p) != 0 && r_.i16(p + 2) != 0) {
                 st_.extY = r_.i16(p);
                 st_.extX = r_.i16(p + 2);
             }
-            return;
+            return true;
         case kCreatePen:
             if (n >= 10) {
                 Object o;
@@ -269,7 +317,7 @@ private:
             } else {
                 addObject({});
             }
-            return;
+            return true;
         case kCreateBrush:
             if (n >= 6) {
                 Object o;
@@ -279,7 +327,7 @@ private:
             } else {
                 addObject({});
             }
-            return;
+            return true;
         case kCreateFont:
             if (n >= 18) {
                 Object o;
@@ -297,7 +345,7 @@ private:
             } else {
                 addObject({});
             }
-            return;
+            return true;
         case kSelectObject:
             if (n >= 2) {
                 const std::size_t i = r_.u16(p);
@@ -308,40 +356,66 @@ private:
                     if (o.kind == Object::FontObj) st_.font = o.font;
                 }
             }
-            return;
+            return true;
         case kDeleteObject:
             if (n >= 2 && r_.u16(p) < objects_.size())
                 objects_[r_.u16(p)].reset();
-            return;
+            return true;
         default: break;
         }
         if (std::find(std::begin(kOtherObjectCreators), std::end(kOtherObjectCreators), fn) != std::end(kOtherObjectCreators)) {
             addObject({});
-            return;
+            return true;
         }
         apply();
         switch (fn) {
-        case kMoveTo: if (n >= 4) s_.moveTo(mapX(r_.i16(p + 2)), mapY(r_.i16(p))); return;
-        case kLineTo: if (n >= 4) s_.lineTo(mapX(r_.i16(p + 2)), mapY(r_.i16(p))); return;
-        case kRectangle: if (n >= 8) s_.rectangle(rectParams(p)); return;
-        case kEllipse: if (n >= 8) s_.ellipse(rectParams(p)); return;
-        case kRoundRect: if (n >= 12) s_.roundRect(rectParams(p + 4), mapW(r_.i16(p + 2)), mapH(r_.i16(p))); return;
-        case kPolygon: s_.polygon(points(p, n)); return;
+        case kMoveTo: if (n >= 4) s_.moveTo(mapX(r_.i16(p + 2)), mapY(r_.i16(p))); return true;
+        case kLineTo:
+            if (n >= 4) {
+                const Point to{mapX(r_.i16(p + 2)), mapY(r_.i16(p))};
+                if (!afford(segmentsWork({s_.currentPosition(), to}, false)))
+                    return false;
+                s_.lineTo(to.x, to.y);
+            }
+            return true;
+        case kRectangle: return n < 8 || drawShape(rectParams(p), &Surface::rectangle);
+        case kEllipse: return n < 8 || drawShape(rectParams(p), &Surface::ellipse);
+        case kRoundRect:
+            if (n >= 12) {
+                const Rect box = rectParams(p + 4);
+                if (!afford(wmf::shapeWork(clip_, box, std::max(1, linePen()))))
+                    return false;
+                s_.roundRect(box, mapW(r_.i16(p + 2)), mapH(r_.i16(p)));
+            }
+            return true;
+        case kPolygon: {
+            const auto pts = points(p, n);
+            const std::int64_t fill = st_.brush.isNull() || pts.size() < 3 ? 0 : wmf::polygonFillWork(clip_, pts);
+            if (!afford(fill) || !afford(segmentsWork(pts, true)))
+                return false;
+            s_.polygon(pts);
+            return true;
+        }
         case kPolyline: {
             const auto pts = points(p, n);
+            if (!afford(segmentsWork(pts, false)))
+                return false;
             s_.polyline(pts.data(), static_cast<int>(pts.size()));
-            return;
+            return true;
         }
-        case kSetPixel: if (n >= 8) s_.setPixel(mapX(r_.i16(p + 6)), mapY(r_.i16(p + 4)), r_.u32(p) & 0x00FFFFFF); return;
+        case kSetPixel: if (n >= 8) s_.setPixel(mapX(r_.i16(p + 6)), mapY(r_.i16(p + 4)), r_.u32(p) & 0x00FFFFFF); return true;
         case kTextOut:
             if (n >= 2) {
                 const std::size_t len = r_.u16(p);
                 const std::size_t padded = (len + 1) & ~std::size_t{1};
-                if (2 + padded + 4 <= n)
+                if (2 + padded + 4 <= n) {
+                    if (!afford(wmf::textWork(clip_, len, st_.font.lfHeight)))
+                        return false;
                     s_.textOut(mapX(r_.i16(p + 2 + padded + 2)), mapY(r_.i16(p + 2 + padded)), r_.bytes(p + 2, len));
+                }
             }
-            return;
-        default: return; // not a drawing call the Surface has: skipped
+            return true;
+        default: return true; // not a drawing call the Surface has: skipped
         }
     }
 
@@ -353,6 +427,9 @@ private:
     std::vector<DcState> saved_;
     std::size_t unsavedDepth_ = 0; // saves beyond kMaxSavedStates, not kept
     std::vector<std::optional<Object>> objects_;
+    Rect clip_;
+    std::int64_t workLeft_;
+    const std::atomic<bool>* stop_;
 };
 
 // The first window extent of a metafile without a placeable header.
@@ -400,14 +477,13 @@ std::optional<Size> wmfNaturalSize(std::string_view bytes)
     return s;
 }
 
-bool playWmf(std::string_view bytes, Surface& target, const Rect& dst)
+WmfPlay playWmf(std::string_view bytes, Surface& target, const Rect& dst, std::int64_t work, const std::atomic<bool>* stop)
 {
     const Reader r(bytes);
     const auto l = readLayout(r);
     if (!l)
-        return false;
-    Player(r, *l, target, dst).run();
-    return true;
+        return WmfPlay::malformed;
+    return Player(r, *l, target, dst, work, stop).run();
 }
 
 } // namespace qv

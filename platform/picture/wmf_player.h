@@ -4,6 +4,8 @@
 // index and point count is checked against the bytes that are there.
 #include "platform/surface/surface.h"
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,8 +17,13 @@ bool looksLikeWmf(std::string_view bytes);
 // window extent); nullopt when the file is not a well-formed metafile.
 std::optional<Size> wmfNaturalSize(std::string_view bytes);
 
-// Plays the records into `target`, mapping the metafile's window onto `dst`.
-// False when the headers are malformed (nothing drawn).
-bool playWmf(std::string_view bytes, Surface& target, const Rect& dst);
+enum class WmfPlay { done, malformed, overBudget, stopped };
+
+// Plays the records into `target`, mapping the metafile's window onto `dst`, spending at most
+// `work` units (wmf_work.h): the record that would pass it is not played and play ends with
+// overBudget. `stop`, when set, ends play between records (stopped). malformed: the headers
+// are, and nothing was drawn.
+WmfPlay playWmf(std::string_view bytes, Surface& target, const Rect& dst, std::int64_t work,
+                const std::atomic<bool>* stop = nullptr);
 
 } // namespace qv

@@ -141,6 +141,68 @@ TEST(PictureDecode, SaveNestingIsCapped)
     EXPECT_EQ(pic->pixels.getPixel(35, 15), rgb(255, 0, 0));
 }
 
+// Playing a metafile costs what its size allows, never what its file asks for: drawing over
+// the picture a few times is kept; whole-picture rectangles by the dozen, lines of a pen
+// wider than the picture across it, or a flood of records are refused like any bad picture.
+TEST(PictureDecode, AMetafileMayDrawOnlyAFewTimesItsSurface)
+{
+    constexpr int kSide = 1024;
+    const auto rectangles = [](int count) {
+        test::WmfBody body;
+        body.solidBrush(rgb(0, 90, 200)).record(0x012D, {0});
+        for (int i = 0; i < count; ++i)
+            body.record(0x041B, {kSide, kSide, 0, 0});
+        return test::placeableWmf(body, kSide, kSide, 1);
+    };
+    const auto widePolylines = [](int lines, int points) {
+        test::WmfBody body;
+        body.pen(0, 29812, rgb(0, 90, 200)).record(0x012D, {0});
+        for (int i = 0; i < lines; ++i) {
+            test::WmfBody line;
+            line.bytes.u32(4 + 2 * points).u16(0x0325).u16(points);
+            for (int k = 0; k < points; ++k)
+                line.bytes.u16(k % 2 == 0 ? 0 : kSide - 1).u16((k * 70 + i * 13) % kSide);
+            body.bytes.raw(line.bytes.b);
+        }
+        return test::placeableWmf(body, kSide, kSide, 1);
+    };
+    const auto records = [](int count) {
+        test::WmfBody body;
+        body.solidBrush(rgb(0, 90, 200)).record(0x012D, {0}).record(0x041B, {50, 100, 0, 0});
+        for (int i = 0; i < count; ++i)
+            body.record(0x0102, {1}); // background mode
+        return test::placeableWmf(body, 100, 50, 1);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"four whole-picture rectangles", rectangles(4), true},
+        {"forty of them", rectangles(40), false},
+        {"a wide-pen line across the picture", widePolylines(1, 2), true},
+        {"a hundred wide-pen polylines", widePolylines(100, 60), false},
+        {"a hundred thousand records", records(100000), true},
+        {"two million records", records(2000000), false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const PicturePtr pic = decodePicture(c.bytes, &error);
+        EXPECT_EQ(pic != nullptr, c.kept) << c.what;
+        if (pic) {
+            EXPECT_EQ(pic->pixels.getPixel(5, 5), rgb(0, 90, 200)) << c.what;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
+    }
+    // A stop asked for ends the play of a picture that would be kept.
+    std::atomic<bool> stop{true};
+    std::string error;
+    EXPECT_FALSE(decodePicture(rectangles(4), &error, &stop));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(PictureDecode, DamagedFilesGiveNoPictureAndDoNotCrash)
 {
     QImage flat(32, 32, QImage::Format_RGB32);
