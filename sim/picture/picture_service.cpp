@@ -1,6 +1,5 @@
 #include "sim/picture/picture_service.h"
 
-#include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 
@@ -39,16 +38,15 @@ void ServePicture(PanelServiceCall& call, const PictureServiceContext& context)
         name.push_back(static_cast<char>(d[i]));
     const auto folder = resolveStoredPath(context.baseFolder, kPictureFolder);
     const auto file = resolveStoredPath(context.baseFolder, kPictureFolder + name);
-    if (!folder || !file || name.empty() || !context.canvas || !context.decodePicture)
+    if (!folder || !file || name.empty() || !context.canvas || !context.decoder || !context.stopRequest)
         return;
     // The code names the picture: a link or a pipe in the folder is refused, not followed,
     // and the bytes come from the descriptor checked, never from the name again.
-    const UniqueFd fd = ConfinedFolder(*folder).openFile(*file, O_RDONLY);
-    std::string bytes;
-    if (!fd || !readWholeDescriptor(fd.get(), *file, bytes))
+    UniqueFd fd = ConfinedFolder(*folder).openFile(*file, O_RDONLY);
+    if (!fd)
         return;
     // Decoded before the canvas is locked: the view paints from it meanwhile.
-    const PicturePtr picture = context.decodePicture(bytes);
+    const PicturePtr picture = context.decoder->picture(std::move(fd), *context.stopRequest);
     if (picture)
         context.canvas([&](Surface& canvas) { drawPicture(canvas, *picture, Rect{x, y, x + width, y + height}); });
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The panel's picture service: the user's code draws a picture file from the tool's picture
 // folder into the simulator's run canvas. The emulator thread draws while the view paints
-// from the same canvas, so drawing happens only through the canvas's own locked access.
+// from the same canvas, so drawing happens only through the canvas's own locked access; the
+// file is decoded off the emulator thread (picture_decoder.h), so a stop never waits for it.
 #include "platform/surface/picture_image.h"
 #include "platform/surface/surface.h"
+#include "model/app/emulator_flags.h"
 #include "sim/calls/panel_service_call.h"
+#include "sim/picture/picture_decoder.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,9 +28,11 @@ struct PictureServiceContext {
     std::filesystem::path baseFolder; // the program's folder, which holds "images"
     int screenWidth = 0;              // the panel screen: half the run canvas
     int screenHeight = 0;
-    // Decodes a picture file's bytes (nullptr: nothing is drawn). The bytes are read from the
-    // file as it was checked, so a name swapped for a link meanwhile is never followed.
-    std::function<PicturePtr(std::string_view bytes)> decodePicture;
+    // Reads and decodes the picture file as it was checked (so a name swapped for a link
+    // meanwhile is never followed); null: nothing is drawn.
+    PictureDecoder* decoder = nullptr;
+    // Ends the wait for a picture (the emulator's stop request).
+    const std::atomic<int>* stopRequest = &MC8051StopRequest;
     RunCanvasAccess canvas;
 };
 

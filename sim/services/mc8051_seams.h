@@ -36,6 +36,9 @@ public:
     static constexpr std::uint64_t kSoundCheckPasses = 4096;
     virtual bool soundInProgress() const = 0;
     virtual void checkSoundProgress(std::uint64_t passes) = 0;
+    // Called right after the stop request is set (on the stopping thread), so a service that
+    // waits lets go at once.
+    virtual void onStopRequested() {}
     // The run's last act, and what simulation start, compile and download call.
     virtual void CloseSound() = 0;
 };

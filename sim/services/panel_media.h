@@ -4,14 +4,20 @@
 #include "sim/services/mc8051_seams.h"
 #include "sim/sound/sound_service.h"
 
+#include <memory>
+
 namespace qv::sim {
 
 class PanelMediaServices : public Mc8051MediaServices {
 public:
     // `sound` may be null (no sound); the picture context may lack a canvas (nothing drawn).
-    PanelMediaServices(SoundService* sound, PictureServiceContext picture)
-        : sound_(sound), picture_(std::move(picture))
+    // With `decode` the pictures are decoded by a decoder of its own.
+    PanelMediaServices(SoundService* sound, PictureServiceContext picture, PictureDecoder::Decode decode = {})
+        : sound_(sound), picture_(std::move(picture)),
+          decoder_(decode ? std::make_unique<PictureDecoder>(std::move(decode)) : nullptr)
     {
+        if (decoder_)
+            picture_.decoder = decoder_.get();
     }
 
     // The panel screen the pictures must fit (set while no user code runs).
@@ -29,6 +35,11 @@ public:
         if (sound_)
             sound_->OnEmulatorPass(passes);
     }
+    void onStopRequested() override
+    {
+        if (picture_.decoder)
+            picture_.decoder->wake();
+    }
     void CloseSound() override
     {
         if (sound_)
@@ -38,6 +49,7 @@ public:
 private:
     SoundService* sound_;
     PictureServiceContext picture_;
+    std::unique_ptr<PictureDecoder> decoder_;
 };
 
 } // namespace qv::sim

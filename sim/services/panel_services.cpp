@@ -72,6 +72,8 @@ void Mc8051PanelServices::flushText(int index)
 void Mc8051PanelServices::onStopRequested()
 {
     (state_.context.paintGate ? *state_.context.paintGate : MC8051PaintGate()).releaseForStop();
+    if (state_.context.media)
+        state_.context.media->onStopRequested();
 }
 
 void Mc8051PanelServices::onStop()

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace qv::sim {
 namespace {
@@ -25,15 +26,8 @@ protected:
         context.baseFolder = base.path();
         context.screenWidth = 100;
         context.screenHeight = 80;
-        // "a picture" decodes to a 4 x 4 picture; anything else to nothing.
-        context.decodePicture = [this](std::string_view bytes) -> PicturePtr {
-            decoded.emplace_back(bytes);
-            if (bytes != "a picture")
-                return nullptr;
-            auto picture = std::make_shared<Picture>();
-            picture->pixels.reset(4, 4, kPictureColour);
-            return picture;
-        };
+        context.decoder = &decoder;
+        context.stopRequest = &stopRequest;
         context.canvas = [this](const std::function<void(Surface&)>& draw) {
             std::lock_guard lock(canvasLock);
             if (beforeDrawing)
@@ -64,8 +58,18 @@ protected:
     VarBank memory;
     Surface canvas{200, 160, kBackground};
     std::mutex canvasLock;
-    std::vector<std::string> decoded;
+    std::vector<std::string> decoded; // written on the decoder's thread while Draw waits
     std::function<void()> beforeDrawing;
+    std::atomic<int> stopRequest{0};
+    // "a picture" decodes to a 4 x 4 picture; anything else to nothing.
+    PictureDecoder decoder{[this](std::string_view bytes, const std::atomic<bool>&) -> PicturePtr {
+        decoded.emplace_back(bytes);
+        if (bytes != "a picture")
+            return nullptr;
+        auto picture = std::make_shared<Picture>();
+        picture->pixels.reset(4, 4, kPictureColour);
+        return picture;
+    }};
     PictureServiceContext context;
 };
 
@@ -142,6 +146,18 @@ TEST_F(PictureServiceTest, APictureSwappedAfterTheCheckIsNotFollowed)
     EXPECT_EQ(Draw(0, 0, 4, 4, "SWAP.BMP"), 1);
     EXPECT_EQ(decoded, std::vector<std::string>{"a picture"});
     EXPECT_EQ(canvas.getPixel(0, 0), kPictureColour);
+}
+
+// A program draws its picture at every call: the file is decoded once and again only when it
+// changes.
+TEST_F(PictureServiceTest, PicturesAreDecodedOnceUntilTheFileChanges)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Draw(0, 0, 4, 4, "LOGO.BMP"), 1);
+    EXPECT_EQ(decoded, std::vector<std::string>{"a picture"});
+    std::ofstream(folder / "LOGO.BMP") << "a picture, redrawn";
+    EXPECT_EQ(Draw(0, 0, 4, 4, "LOGO.BMP"), 1);
+    EXPECT_EQ(decoded, (std::vector<std::string>{"a picture", "a picture, redrawn"}));
 }
 
 TEST_F(PictureServiceTest, WithoutARunCanvasNothingIsDrawn)

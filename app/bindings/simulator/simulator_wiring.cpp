@@ -14,7 +14,6 @@ sim::PictureServiceContext pictureContext(CEditorApp& app, RunViewLink& link)
 {
     sim::PictureServiceContext context;
     context.baseFolder = app.BaseDir();
-    context.decodePicture = [](std::string_view bytes) { return decodePicture(bytes); };
     context.canvas = [&link](const std::function<void(Surface&)>& draw) { return link.DrawOnRunCanvas(draw); };
     return context;
 }
@@ -22,7 +21,8 @@ sim::PictureServiceContext pictureContext(CEditorApp& app, RunViewLink& link)
 } // namespace
 
 SimulatorWiring::SimulatorWiring(CEditorApp& app, sim::SimRuntime& runtime, SoundPlayer& player, sim::SoundService& sound)
-    : app_(app), runtime_(runtime), link_(app), media_(&sound, pictureContext(app, link_))
+    : app_(app), runtime_(runtime), link_(app), media_(&sound, pictureContext(app, link_),
+             [](std::string_view bytes, const std::atomic<bool>& stop) { return decodePicture(bytes, nullptr, &stop); })
 {
     runtime_.StopUserCode(); // the seams change only while no user code runs
     runtime_.SetViewLink(&link_);
