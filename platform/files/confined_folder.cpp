@@ -168,16 +168,19 @@ struct ConfinedFolder::Parent {
     fs::path shown;   // the file below the root, for messages
 };
 
-void ConfinedFolder::report(const fs::path& shown, FileFault fault) const
+void reportProjectFileLine(const std::string& gbkLine)
 {
-    if (!isRefusal(fault))
-        return;
     std::lock_guard lock(g_reporterMutex);
     if (!g_reporter || g_reported.size() >= kMaxRefusalLines)
         return;
-    std::string line = refusalLine(shown, fault);
-    if (g_reported.insert(line).second)
-        g_reporter(line);
+    if (g_reported.insert(gbkLine).second)
+        g_reporter(gbkLine);
+}
+
+void ConfinedFolder::report(const fs::path& shown, FileFault fault) const
+{
+    if (isRefusal(fault))
+        reportProjectFileLine(refusalLine(shown, fault));
 }
 
 ConfinedFolder::Parent ConfinedFolder::parentOf(const fs::path& file, bool make, FileFault* fault, bool quiet) const

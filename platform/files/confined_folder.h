@@ -68,6 +68,10 @@ void clearRefusalReporter(std::uint64_t token);
 // Forgets which lines were reported (a new run reports its refusals again).
 void forgetReportedRefusals();
 
+// Reports another line about a project file the same way (once until forgotten, within the
+// same cap), e.g. a file the user code may not make.
+void reportProjectFileLine(const std::string& gbkLine);
+
 // The line reported for refusing `shown` (a path below the folder, UTF-8) for `fault`.
 std::string refusalLine(const std::filesystem::path& shown, FileFault fault);
 

@@ -9,6 +9,7 @@
 
 #include "model/vars/var_bank.h"
 #include "platform/files/confined_folder.h"
+#include "sim/disk/drive_budget.h"
 #include "sim/disk/transfer.h"
 
 namespace qv::sim {
@@ -25,6 +26,8 @@ void PlainFile::open(const ConfinedFolder& folder, const std::filesystem::path& 
 {
     close();
     fd_ = folder.openFile(path, O_RDWR).release();
+    root_ = folder.root();
+    path_ = path;
 }
 
 void PlainFile::close()
@@ -53,6 +56,16 @@ void PlainFile::write(const VarBank& memory, std::uint16_t address, std::uint32_
     std::vector<std::uint8_t> bytes(bytesToBankEnd(address, length));
     if (fd_ < 0 || bytes.empty() || !memory.readBytes(address, bytes))
         return;
+    if (budget_) {
+        struct stat st{};
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at < 0 || ::fstat(fd_, &st) != 0)
+            return;
+        const auto end = static_cast<std::uint64_t>(at) + bytes.size();
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        if (end > size && !budget_->claim(root_, path_, end - size))
+            return;
+    }
     transferAll(bytes.size(), [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
 }
 

@@ -12,9 +12,12 @@ class VarBank;
 
 namespace qv::sim {
 
+class DriveBudget;
+
 class PlainFile {
 public:
-    PlainFile() = default;
+    // Growth of the file is claimed from `budget` first (null: no limit).
+    explicit PlainFile(DriveBudget* budget = nullptr) : budget_(budget) {}
     ~PlainFile() { close(); }
     PlainFile(const PlainFile&) = delete;
     PlainFile& operator=(const PlainFile&) = delete;
@@ -27,13 +30,16 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     void seek(std::uint32_t offset);
     std::optional<std::uint32_t> size() const;
-    // Writes `length` bytes of `memory` from `address`, stopping at the bank's end.
+    // Writes `length` bytes of `memory` from `address`, stopping at the bank's end; nothing
+    // when the bytes past the file's end find no room in the drives' budget.
     void write(const VarBank& memory, std::uint16_t address, std::uint32_t length);
     // Reads up to `length` bytes into `memory` at `address`, never past the bank's end.
     void read(VarBank& memory, std::uint16_t address, std::uint32_t length);
 
 private:
     int fd_ = -1;
+    DriveBudget* budget_;
+    std::filesystem::path root_, path_; // the project folder and the file, for the budget
 };
 
 } // namespace qv::sim

@@ -10,6 +10,7 @@
 
 #include "model/vars/var_bank.h"
 #include "platform/files/confined_folder.h"
+#include "sim/disk/drive_budget.h"
 #include "sim/disk/drive_path.h"
 #include "sim/disk/transfer.h"
 
@@ -295,7 +296,8 @@ int RecordFiles::open(const std::filesystem::path& projectDir, const std::filesy
         return 0;
     const ConfinedFolder folder(projectDir);
     if (folder.kindOf(path) == FileFault::missing) {
-        if (!MakeFolders(projectDir, path) || !createRecordFile(folder, path, wanted))
+        if ((budget_ && !budget_->claim(projectDir, path, wanted.fileSize())) || !MakeFolders(projectDir, path) ||
+            !createRecordFile(folder, path, wanted))
             return 0;
     }
     FileIo io(projectDir, path);

@@ -53,14 +53,20 @@ struct RecordMark {
 // link table a piece at a time, then the places' room as a hole.
 bool writeNewRecordFile(int fd, const RecordFileHead& head);
 
+class DriveBudget;
+
 // The four record-file handles of a run.
 class RecordFiles {
 public:
     static constexpr int kHandles = 4;
 
+    // A new file's size is claimed from `budget` first (null: no limit but the file's own).
+    explicit RecordFiles(DriveBudget* budget = nullptr) : budget_(budget) {}
+
     // Handle 1..4 of the file at `path`, created (with its folders, below `projectDir`) when
     // missing; 0 when the size or capacity is refused (a file over 1 GiB is refused before
-    // anything is written), the file's head disagrees or is damaged, or no handle is free.
+    // anything is written), the drives' budget has no room for a new file (one output line),
+    // the file's head disagrees or is damaged, or no handle is free.
     // A path open already gives its handle. No open passes or replaces a link.
     int open(const std::filesystem::path& projectDir, const std::filesystem::path& path, std::uint16_t recordSize,
              std::uint32_t capacity);
@@ -87,6 +93,7 @@ private:
     Handle* openHandle(int handle);
 
     std::array<Handle, kHandles> handles_{};
+    DriveBudget* budget_;
 };
 
 } // namespace qv::sim

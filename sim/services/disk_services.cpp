@@ -100,6 +100,7 @@ void ServeDeleteFile(PanelServiceState& state, Mc8051Request& request)
     if (request.p1() < kVarMemSize) {
         if (auto name = request.text(request.p1())) {
             deleted = DeletePlainFile(*name, state.context.projectDir);
+            state.disks.budget.recount(); // what the file held is free again
             request.bank().writeBytes(request.p1(), std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size()));
         }
     }
