@@ -122,12 +122,15 @@ bool writeHead(FileIo& io, const RecordFileHead& head)
 constexpr std::uint32_t kLinkPiece = 16384; // links per read or write of the table: 64 KiB
 
 // Writes links [first, end) of the table a piece at a time, so the table of the largest file
-// never sits in memory whole.
+// never sits in memory whole; a stop request ends it between pieces (false), as the table of
+// the largest file takes seconds and a stop joins the thread that writes it.
 template <typename LinkOf>
-bool writeLinks(int fd, std::uint32_t first, std::uint32_t end, LinkOf linkOf)
+bool writeLinks(int fd, std::uint32_t first, std::uint32_t end, LinkOf linkOf, const std::atomic<int>* stop)
 {
     std::vector<std::uint8_t> piece;
     for (std::uint32_t at = first; at < end;) {
+        if (stop && stop->load(std::memory_order_relaxed) != 0)
+            return false;
         const std::uint32_t n = std::min(kLinkPiece, end - at);
         piece.resize(std::size_t{n} * 4);
         for (std::uint32_t i = 0; i < n; ++i)
@@ -141,10 +144,11 @@ bool writeLinks(int fd, std::uint32_t first, std::uint32_t end, LinkOf linkOf)
 
 // A new file: the head, the ring's link table, room for every place; made under a temporary
 // name inside the project folder and renamed once whole.
-bool createRecordFile(const ConfinedFolder& folder, const std::filesystem::path& path, const RecordFileHead& head)
+bool createRecordFile(const ConfinedFolder& folder, const std::filesystem::path& path, const RecordFileHead& head,
+                      const std::atomic<int>* stop)
 {
     auto replacement = folder.beginReplace(path);
-    return replacement && writeNewRecordFile(replacement->fd(), head) && replacement->commit();
+    return replacement && writeNewRecordFile(replacement->fd(), head, stop) && replacement->commit();
 }
 
 // The place `steps` links older than `place`. A ring's links are the ones it was made with
@@ -263,13 +267,14 @@ std::optional<std::vector<std::uint8_t>> recordFromMemory(const VarBank& memory,
 
 } // namespace
 
-bool writeNewRecordFile(int fd, const RecordFileHead& head)
+bool writeNewRecordFile(int fd, const RecordFileHead& head, const std::atomic<int>* stop)
 {
     std::array<std::uint8_t, kLinkTable> first{};
     const auto encoded = encodeHead(head);
     std::copy(encoded.begin(), encoded.end(), first.begin());
     return writeAt(fd, 0, first.data(), first.size()) &&
-           writeLinks(fd, 0, head.capacity, [&](std::uint32_t place) { return place == 0 ? head.capacity - 1 : place - 1; }) &&
+           writeLinks(fd, 0, head.capacity, [&](std::uint32_t place) { return place == 0 ? head.capacity - 1 : place - 1; },
+                      stop) &&
            ::ftruncate(fd, static_cast<off_t>(head.fileSize())) == 0;
 }
 
@@ -297,7 +302,7 @@ int RecordFiles::open(const std::filesystem::path& projectDir, const std::filesy
     const ConfinedFolder folder(projectDir);
     if (folder.kindOf(path) == FileFault::missing) {
         if ((budget_ && !budget_->claim(projectDir, path, wanted.fileSize())) || !MakeFolders(projectDir, path) ||
-            !createRecordFile(folder, path, wanted))
+            !createRecordFile(folder, path, wanted, stop_))
             return 0;
     }
     FileIo io(projectDir, path);
@@ -425,6 +430,11 @@ bool RecordFiles::remove(int handle, std::uint32_t n)
     const auto after = place && n + 1 < next.records() ? walk.back(*place, 1) : std::nullopt;
     if (!place || (n + 1 < next.records() && !after))
         return false;
+    // A ring's unused places become free first: the write is long and a stop may end it, and
+    // until the links below change the ring is whole.
+    if (next.listMode == 0 && next.count < next.capacity &&
+        !writeLinks(io.fd(), next.count, next.capacity, [](std::uint32_t) { return kFreePlace; }, stop_))
+        return false;
     if (n > 0) {
         if (after && !io.setLink(*before, *after))
             return false;
@@ -436,9 +446,6 @@ bool RecordFiles::remove(int handle, std::uint32_t n)
         return false; // a ring of one place written twice has no record 1 to become the newest
     }
     if (!io.setLink(*place, kFreePlace))
-        return false;
-    if (next.listMode == 0 && next.count < next.capacity &&
-        !writeLinks(io.fd(), next.count, next.capacity, [](std::uint32_t) { return kFreePlace; }))
         return false;
     next.count = next.records() - 1;
     next.listMode = 1;

@@ -4,6 +4,7 @@
 // the file before it is followed: head and links inside the places, offsets in 64 bits, the
 // file long enough for its places.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -50,8 +51,9 @@ struct RecordMark {
 };
 
 // Writes a new file, the ring it starts as, to `fd` (empty, open for writing): the head, the
-// link table a piece at a time, then the places' room as a hole.
-bool writeNewRecordFile(int fd, const RecordFileHead& head);
+// link table a piece at a time, then the places' room as a hole. False, the file unfinished,
+// once `stop` (when given) is non-zero.
+bool writeNewRecordFile(int fd, const RecordFileHead& head, const std::atomic<int>* stop = nullptr);
 
 class DriveBudget;
 
@@ -60,8 +62,12 @@ class RecordFiles {
 public:
     static constexpr int kHandles = 4;
 
-    // A new file's size is claimed from `budget` first (null: no limit but the file's own).
-    explicit RecordFiles(DriveBudget* budget = nullptr) : budget_(budget) {}
+    // A new file's size is claimed from `budget` first (null: no limit but the file's own);
+    // a link table's long write (a new file, a ring's first delete) ends when `stop` is set.
+    explicit RecordFiles(DriveBudget* budget = nullptr, const std::atomic<int>* stop = nullptr)
+        : budget_(budget), stop_(stop)
+    {
+    }
 
     // Handle 1..4 of the file at `path`, created (with its folders, below `projectDir`) when
     // missing; 0 when the size or capacity is refused (a file over 1 GiB is refused before
@@ -94,6 +100,7 @@ private:
 
     std::array<Handle, kHandles> handles_{};
     DriveBudget* budget_;
+    const std::atomic<int>* stop_;
 };
 
 } // namespace qv::sim

@@ -2,6 +2,7 @@
 // The files the user's 8051 program has open: four record-file handles and one plain file.
 // They belong to one run: a run's start and end close them all, so no handle or header copy
 // of an earlier run (or another project) is ever used again.
+#include "model/app/emulator_flags.h"
 #include "sim/disk/drive_budget.h"
 #include "sim/disk/plain_file.h"
 #include "sim/disk/record_file.h"
@@ -10,7 +11,7 @@ namespace qv::sim {
 
 struct SimulatedDisks {
     DriveBudget budget; // what the files the code makes and extends may take, together
-    RecordFiles records{&budget};
+    RecordFiles records{&budget, &MC8051StopRequest};
     PlainFile plain{&budget};
 
     void closeAll()

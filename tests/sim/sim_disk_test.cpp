@@ -2,6 +2,7 @@
 // (ring and list rules, damaged files, sizes, handles) and the plain-file delete.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -157,6 +158,20 @@ TEST(RecordFiles, SizesPastOneGibibyteAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(f.open("huge.dat", 1, 0xFFFFFFFF), 0);
     EXPECT_EQ(f.open("big.dat", 0x4000, 0x10000), 0);
     EXPECT_FALSE(fs::exists(f.project / "UsbDisk")) << "nothing made";
+}
+
+// A new file's link table is written a piece at a time, and the largest takes seconds: a stop
+// request ends it, and the file is not made (nor left half made under another name).
+TEST(RecordFiles, AStopEndsANewFilesLinkTableAndLeavesNothing)
+{
+    qv::test::TempDir project;
+    std::atomic<int> stop{1};
+    RecordFiles files(nullptr, &stop);
+    const fs::path path = project / "UsbDisk" / "LOG.DAT";
+    EXPECT_EQ(files.open(project.path(), path, 1, 1'000'000), 0);
+    EXPECT_EQ(listing(project / "UsbDisk"), std::set<std::string>{});
+    stop = 0;
+    EXPECT_EQ(files.open(project.path(), path, 1, 1'000'000), 1);
 }
 
 // A file whose numbers lie: each is refused with 0, never followed.
