@@ -1,7 +1,8 @@
 // Time of one line drawn with a pen from a hostile file (width 20000, and the WMF case of
 // 29812), across and far past an 800 x 480 surface, next to a line of an ordinary pen; and of
 // a small WMF picture whose pen of 15107 pixels draws a round rectangle, an ellipse and a
-// polyline of 60 points, decoded and drawn into 100 x 200 pixels; and the decode of two
+// polyline of 60 points, decoded (or refused: it covers its picture 60 times over) and drawn
+// into 100 x 200 pixels; and the decode of two
 // hostile 4096 x 4096 metafiles, 100 polylines of a 29812-pixel pen (25 KB) and 5,120
 // whole-picture rectangles (70 KB), which the drawing budget refuses ("refused" 1).
 #include "platform/picture/picture.h"
@@ -37,16 +38,15 @@ void BM_WidePenWmfPicture(benchmark::State& state)
     std::ifstream in(QV_SOURCE_DIR "/fuzz/regressions/picture/wmf_pen_15107_shapes.wmf", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     Surface s(100, 200);
+    bool refused = false;
     for (auto _ : state) {
-        std::string error;
-        const PicturePtr pic = decodePicture(bytes, &error);
-        if (!pic) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        drawPicture(s, *pic, {0, 0, 100, 200});
+        const PicturePtr pic = decodePicture(bytes);
+        refused = pic == nullptr;
+        if (pic)
+            drawPicture(s, *pic, {0, 0, 100, 200});
         benchmark::DoNotOptimize(s.bits());
     }
+    state.counters["refused"] = refused ? 1 : 0;
 }
 BENCHMARK(BM_WidePenWmfPicture)->Unit(benchmark::kMillisecond);
 
