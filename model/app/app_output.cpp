@@ -31,9 +31,13 @@ void CEditorApp::ListFDiskFiles()
     if (!folder)
         return;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec))
-        if (!it->is_directory(ec))
+    // Only the folder's own regular files: a link could hand the panel a file from anywhere,
+    // and a pipe would hold the download's read forever.
+    for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
             m_FDiskFiles.push_back(it->path());
+    }
     // The directory's own order differs between file systems; the download's must not.
     std::sort(m_FDiskFiles.begin(), m_FDiskFiles.end());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace qv::test {
 namespace {
 
@@ -48,6 +50,23 @@ TEST(AppOutput, FlashDiskFilesAreTheFilesOfTheProjectsFolderByName)
         ASSERT_TRUE(writeFileAtomically(disk / name, "x"));
     app.ListFDiskFiles();
     EXPECT_EQ(app.m_FDiskFiles, (std::vector<std::filesystem::path>{disk / "a.dat", disk / "b.txt", disk / "c"}));
+}
+
+TEST(AppOutput, FlashDiskListsNoLinksAndNoPipes)
+{
+    // Links would send the panel files from outside the project; a pipe would never end.
+    TempDir dir;
+    CEditorApp app(dir.path());
+    app.m_strProjectDir = dir.path() / "p";
+    const auto disk = app.m_strProjectDir / "FDisk";
+    std::filesystem::create_directories(disk);
+    ASSERT_TRUE(writeFileAtomically(dir.path() / "secret.txt", "private"));
+    ASSERT_TRUE(writeFileAtomically(disk / "own.txt", "x"));
+    std::filesystem::create_symlink(dir.path() / "secret.txt", disk / "link.txt");
+    std::filesystem::create_symlink(disk / "own.txt", disk / "inner.txt");
+    ASSERT_EQ(::mkfifo((disk / "pipe").c_str(), 0600), 0);
+    app.ListFDiskFiles();
+    EXPECT_EQ(app.m_FDiskFiles, (std::vector<std::filesystem::path>{disk / "own.txt"}));
 }
 
 } // namespace
