@@ -2,6 +2,7 @@
 
 #include "model/app/editor_app.h"
 #include "model/app/header_writers.h"
+#include "model/project/var_table_commit.h"
 #include "model/project/file_copies.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/vars/system_vars.h"
@@ -219,15 +220,14 @@ bool ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file, std:
     HmiVarTable table;
     if (!ParseHmiVarBackup(bytes, table, errorGbk))
         return false;
-    project->m_varTable = std::move(table);
-    bool saved = project->DoFileSave();
-    saved = app.SaveAllDocumentsAndResetUndo() && saved;
-    // The addresses changed: the user code's headers and its compiled image must follow.
-    WriteVariableHeaders(app, false);
-    if (!saved) {
-        errorGbk = "HMI变量已导入，但工程文件保存失败";
+    // Controls keep their row numbers, as the manager's edits do when no row moves: every
+    // window written first, the project file last, nothing changed when a window fails.
+    if (auto failure = app.CommitVarTableEdit({std::move(table), [](std::int32_t i) { return i; }})) {
+        errorGbk = std::move(*failure);
         return false;
     }
+    // The addresses changed: the user code's headers and its compiled image must follow.
+    WriteVariableHeaders(app, false);
     return true;
 }
 

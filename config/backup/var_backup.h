@@ -31,10 +31,12 @@ bool ParseHmiVarBackup(std::string_view bytes, HmiVarTable& table, std::string& 
 // when the write fails).
 bool ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& file, std::string& errorGbk);
 
-// Replaces the project document's table with the backup in `file`, saves the project and
-// every window (their undo history restarts) and rewrites the headers, since the addresses
-// changed. False with `errorGbk`, and the table unchanged, when the file cannot be read or
-// is refused by ParseHmiVarBackup, or no project is open.
+// Replaces the project document's table with the backup in `file` the way the manager's
+// edits do (CEditorApp::CommitVarTableEdit: every window written first, the project file
+// last; controls keep their row numbers; undo histories restart) and rewrites the headers,
+// since the addresses changed. False with `errorGbk`, and the table and every file unchanged,
+// when the file cannot be read, is refused by ParseHmiVarBackup, a window cannot be written,
+// or no project is open.
 bool ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file, std::string& errorGbk);
 
 } // namespace qv

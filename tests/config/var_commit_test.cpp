@@ -1,10 +1,13 @@
 // The variable manager's renumbering edits across many window files: a window file that
 // disagrees with the project's table is carried over by name when the project opens, and a
-// window that cannot be written stops the edit with every file and the table as they were.
+// window that cannot be written stops the edit (a backup import too) with every file and the
+// table as they were.
+#include "config/backup/var_backup.h"
 #include "config/manager/hmi_var_manager.h"
 #include "config/manager/var_manager_texts.h"
 #include "tests/config/var_commit_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -88,20 +91,30 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-TEST_F(VarCommitTest, AWindowThatCannotBeWrittenStopsTheEditWithEveryFileAsItWas)
+// "w12.drw" (the thirteenth window written) grows past a size every other file stays under.
+class VarCommitCapTest : public VarCommitTest {
+protected:
+    void SetUp() override
+    {
+        VarCommitTest::SetUp();
+        CDrawDoc* big = app->FindWindowDocByFileName("w12.drw");
+        for (int i = 0; i < 4 * kUserVars; ++i)
+            big->AddObject(numberBoundTo(kSystemVarCount + i % kUserVars));
+        ASSERT_TRUE(big->DoFileSave());
+        const auto files = projectFiles();
+        std::size_t others = 0;
+        for (const auto& [file, bytes] : files)
+            if (file.filename() != "w12.drw")
+                others = std::max(others, bytes.size());
+        limit = (others + files.at(folder / "window" / "w12.drw").size()) / 2;
+        ASSERT_GT(limit, others + 1024);
+    }
+    std::size_t limit = 0; // a file size only "w12.drw" needs more than
+};
+
+TEST_F(VarCommitCapTest, AWindowThatCannotBeWrittenStopsTheEditWithEveryFileAsItWas)
 {
-    // "w12.drw" (the thirteenth window written) grows past what the process may write.
-    CDrawDoc* big = app->FindWindowDocByFileName("w12.drw");
-    for (int i = 0; i < 4 * kUserVars; ++i)
-        big->AddObject(numberBoundTo(kSystemVarCount + i % kUserVars));
-    ASSERT_TRUE(big->DoFileSave());
     const auto files = projectFiles();
-    std::size_t others = 0;
-    for (const auto& [file, bytes] : files)
-        if (file.filename() != "w12.drw")
-            others = std::max(others, bytes.size());
-    const std::size_t limit = (others + files.at(folder / "window" / "w12.drw").size()) / 2;
-    ASSERT_GT(limit, others + 1024);
     const HmiVarTable tableBefore = table();
     const Bindings before = bindings();
 
@@ -120,6 +133,45 @@ TEST_F(VarCommitTest, AWindowThatCannotBeWrittenStopsTheEditWithEveryFileAsItWas
 
     const std::string opened = reopen();
     EXPECT_EQ(bindings(), before);
+    EXPECT_TRUE(opened.empty()) << gbkToUtf8Lossy(opened);
+}
+
+TEST_F(VarCommitCapTest, AnImportWritesEveryWindowBeforeTheProject)
+{
+    // The backup names row v + 2 otherwise; controls keep their row numbers.
+    HmiVarTable imported = table();
+    imported.name[kSystemVarCount + 2] = "renamed";
+    std::string bytes, error;
+    ASSERT_TRUE(FormatHmiVarBackup(imported, bytes, error));
+    const fs::path file = base() / "in.bak";
+    writeText(file, bytes);
+    const auto files = projectFiles();
+    const HmiVarTable tableBefore = table();
+    const Bindings before = bindings();
+
+    bool ok = true;
+    {
+        const FileSizeLimit cap(limit);
+        ok = ImportHmiVarBackup(*app, file, error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("w12.drw"), std::string::npos) << gbkToUtf8Lossy(error);
+    EXPECT_TRUE(sameTable(table(), tableBefore));
+    EXPECT_EQ(bindings(), before);
+    EXPECT_TRUE(projectFiles() == files) << "a file was left changed";
+    EXPECT_EQ(g_managerHeaderWrites, 0);
+
+    ASSERT_TRUE(ImportHmiVarBackup(*app, file, error)) << gbkToUtf8Lossy(error);
+    EXPECT_EQ(g_managerHeaderWrites, 1);
+    Bindings expected = before;
+    for (auto& [window, names] : expected)
+        std::replace(names.begin(), names.end(), std::string("v2"), std::string("renamed"));
+    EXPECT_EQ(bindings(), expected);
+    // Closed windows hold the new table too, so an open reads them as they are.
+    for (const std::string window : {"w3.drw", "w7.drw"})
+        EXPECT_TRUE(sameTable(load(folder / "window" / window)->m_varTable, imported)) << window;
+    const std::string opened = reopen();
+    EXPECT_EQ(bindings(), expected);
     EXPECT_TRUE(opened.empty()) << gbkToUtf8Lossy(opened);
 }
 
