@@ -28,19 +28,24 @@ std::filesystem::path DriverFilePath(const std::filesystem::path& projectDir, in
     return p;
 }
 
-DriverFileRead ReadDriverFile(const std::filesystem::path& file, MappingTable& table, std::string* error)
+DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table, std::string* error)
 {
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))
         return DriverFileRead::Missing;
     std::string bytes;
     std::string why;
-    if (!readWholeFile(file, bytes, &why, plcmap::kMaxDriverFileSize) || !DecodeDriverFile(bytes, table, &why)) {
-        if (error)
-            *error = "映射表文件已损坏: " + pathForMessage(file.filename()) + " (" + why + ")";
-        return DriverFileRead::Damaged;
+    MappingTable read;
+    if (readWholeFile(file, bytes, &why, plcmap::kMaxDriverFileSize) && DecodeDriverFile(bytes, read, &why)) {
+        if (TagFitsProtocol(protocol, read.tag)) {
+            table = std::move(read);
+            return DriverFileRead::Read;
+        }
+        why = "tag \"" + read.tag + "\" is not read by this table";
     }
-    return DriverFileRead::Read;
+    if (error)
+        *error = "映射表文件已损坏: " + pathForMessage(file.filename()) + " (" + why + ")";
+    return DriverFileRead::Damaged;
 }
 
 bool WriteDriverFile(const std::filesystem::path& file, const std::string& bytes, std::string* error)
@@ -72,12 +77,13 @@ bool PlcMapTable::Load(std::string* error)
     rows_.clear();
     selection_ = -1;
     MappingTable table;
-    switch (ReadDriverFile(file_, table, error)) {
+    switch (ReadDriverFile(file_, protocol_, table, error)) {
     case DriverFileRead::Missing: return true;
     case DriverFileRead::Damaged: return false;
     case DriverFileRead::Read: break;
     }
     rows_ = std::move(table.rows);
+    Select(0);
     return true;
 }
 

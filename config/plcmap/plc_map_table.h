@@ -25,8 +25,9 @@ inline constexpr std::string_view kClearPassword = "70615283946";
 std::filesystem::path DriverFilePath(const std::filesystem::path& projectDir, int protocol, int port);
 
 enum class DriverFileRead { Missing, Read, Damaged };
-// Reads a driver file whole; a damaged one gives `error` (GBK) naming the file.
-DriverFileRead ReadDriverFile(const std::filesystem::path& file, MappingTable& table, std::string* error);
+// Reads a driver file of `protocol`'s table whole; a damaged one, or one whose tag the
+// protocol does not read (TagFitsProtocol), gives `error` (GBK) naming the file.
+DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table, std::string* error);
 // Writes a driver file's bytes in one piece through the atomic save, making its folder.
 bool WriteDriverFile(const std::filesystem::path& file, const std::string& bytes, std::string* error);
 
@@ -34,9 +35,9 @@ class PlcMapTable {
 public:
     PlcMapTable(std::filesystem::path projectDir, int port, int protocol);
 
-    // Reads the driver file. A missing file gives an empty table; a damaged one gives an empty
-    // table and an error (GBK) naming the file, and the file is left as it is until the next
-    // change is saved.
+    // Reads the driver file and selects its first row. A missing file gives an empty table; a
+    // damaged or foreign one gives an empty table and an error (GBK) naming the file, and the
+    // file is left as it is until the next change is saved.
     bool Load(std::string* error = nullptr);
     // Writes the whole table; false with `error` when the file could not be written.
     bool Save(std::string* error = nullptr) const;

@@ -38,6 +38,18 @@ std::span<const std::string_view> ElementTypesOf(int protocol)
     return p ? p->elementTypes : std::span<const std::string_view>(kNone);
 }
 
+bool TagFitsProtocol(int protocol, std::string_view tag)
+{
+    constexpr int kFx = 5;
+    const PlcProtocolInfo* own = FindPlcProtocol(protocol);
+    if (!own)
+        return false;
+    for (const auto& p : kProtocols)
+        if (p.tag == tag)
+            return (protocol == kFx) == (p.protocol == kFx);
+    return false;
+}
+
 std::string DriverFileName(int protocol, int port)
 {
     const PlcProtocolInfo* p = FindPlcProtocol(protocol);

@@ -24,6 +24,11 @@ const PlcProtocolInfo* FindPlcProtocol(int protocol);
 // Element type names of a protocol, "无" first; "无" alone for any other protocol.
 std::span<const std::string_view> ElementTypesOf(int protocol);
 
+// Whether a table of `protocol` reads a file that starts with `tag`: the FX table takes only
+// its own tag, every other table the tag of any protocol but FX (they share one row layout,
+// while FX rows carry no station).
+bool TagFitsProtocol(int protocol, std::string_view tag);
+
 // Stored file name of a port's table ("\NandFlash\...Com1.mod"); empty without a table.
 std::string DriverFileName(int protocol, int port);
 

@@ -60,7 +60,7 @@ std::vector<std::string> FollowMovedVariables(const std::filesystem::path& proje
             const auto file = DriverFilePath(projectDir, protocol.protocol, port);
             MappingTable table;
             std::string error;
-            const DriverFileRead read = ReadDriverFile(file, table, &error);
+            const DriverFileRead read = ReadDriverFile(file, protocol.protocol, table, &error);
             if (read == DriverFileRead::Missing)
                 continue;
             if (read == DriverFileRead::Damaged) {

@@ -51,7 +51,9 @@ protected:
     plcmap::MappingTable readDriver(const fs::path& file)
     {
         plcmap::MappingTable t;
-        EXPECT_EQ(plcmap::ReadDriverFile(file, t, nullptr), plcmap::DriverFileRead::Read);
+        std::string bytes;
+        EXPECT_TRUE(readWholeFile(file, bytes));
+        EXPECT_TRUE(plcmap::DecodeDriverFile(bytes, t, nullptr));
         return t;
     }
 };

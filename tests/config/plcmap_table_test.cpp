@@ -135,6 +135,37 @@ TEST(PlcMapTable, TwoThousandRowsAtMost)
     EXPECT_EQ(FileBytes(table.file()), EncodeDriverFile("Modbus", rows));
 }
 
+TEST(PlcMapTable, AFileIsReadOnlyUnderATagItsProtocolTakes)
+{
+    // The FX table reads only its own tag; the others read any tag but the FX one.
+    const struct {
+        int protocol;
+        const char* tag;
+        bool read;
+    } cases[] = {
+        {5, "FX2N  ", true},  {5, "Modbus", false}, {5, "Delta ", false}, {3, "Modbus", true},
+        {3, "OMR_CJ", true},  {6, "FAT_FB", true},  {10, "S7-PPI", true}, {7, "FX2N  ", false},
+        {9, "FX2N ", false},  {3, "MODBUS", false}, {3, "Modbu\0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.protocol) + " '" + c.tag + "'");
+        test::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "NandFlash");
+        const auto file = DriverFilePath(dir.path(), c.protocol, 1);
+        const std::string bytes = EncodeDriverFile(std::string_view(c.tag, 6), {MappingRecord{}, MappingRecord{}});
+        ASSERT_TRUE(writeFileAtomically(file, bytes));
+        PlcMapTable table(dir.path(), 1, c.protocol);
+        std::string error;
+        EXPECT_EQ(table.Load(&error), c.read) << error;
+        EXPECT_EQ(table.rows().size(), c.read ? 2u : 0u);
+        // The first row is selected, so a new row goes below it.
+        EXPECT_EQ(table.selection(), c.read ? 0 : -1);
+        if (!c.read)
+            EXPECT_NE(error.find(file.filename().string()), std::string::npos) << error;
+        EXPECT_EQ(FileBytes(file), bytes);
+    }
+}
+
 TEST(PlcMapTable, DamagedFileGivesAnEmptyTableAndAReason)
 {
     test::TempDir dir;
