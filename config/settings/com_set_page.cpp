@@ -1,19 +1,22 @@
 #include "config/settings/com_set_page.h"
 
 #include "model/document/draw_doc.h"
+#include "model/document/plc_link_slots.h"
 #include "config/settings/protocol_numbers.h"
 
 namespace qv::settings_page {
 namespace {
 
-// Per-port slots of the settings block; times are stored in units of 5 ms.
+// Per-port slots of the settings block; the link times (settings::kPlcLinkSlots) are stored
+// in units of 5 ms.
 struct PortSlots {
-    std::size_t protocol, length, dataBits, parity, stopBits, commDelay, timeout, ackDelay;
+    std::size_t protocol, length, dataBits, parity, stopBits;
 };
 constexpr std::array<PortSlots, 2> kPortSlots{{
-    {112, 116, 128, 148, 156, 164, 168, 172},
-    {120, 124, 132, 152, 160, 188, 192, 196},
+    {112, 116, 128, 148, 156},
+    {120, 124, 132, 152, 160},
 }};
+using settings::kPlcLinkSlots;
 
 // Per-port serial parameters (indices into the ten stored values).
 struct PortParams {
@@ -163,9 +166,10 @@ ComSetPage LoadPage(const CDrawDoc& doc, std::string projectPathGbk)
         p.dataBits = doc.SettingI32(s.dataBits);
         p.parity = doc.SettingI32(s.parity);
         p.stopBits = doc.SettingI32(s.stopBits);
-        p.commDelayMs = doc.SettingI32(s.commDelay) * 5;
-        p.timeoutMs = doc.SettingI32(s.timeout) * 5;
-        p.ackDelayMs = doc.SettingI32(s.ackDelay) * 5;
+        const settings::PlcLinkSlots& link = kPlcLinkSlots[i];
+        p.commDelayMs = doc.SettingI32(link.commDelay) * 5;
+        p.timeoutMs = doc.SettingI32(link.timeout) * 5;
+        p.ackDelayMs = doc.SettingI32(link.ackDelay) * 5;
     }
     for (const SharedSlot& slot : kSharedSlots)
         page.shared[slot.offset] = ReadSlot(doc.m_ProjectSettings, slot);
@@ -243,9 +247,10 @@ CommitResult CommitPage(const ComSetPage& page, CDrawDoc& doc)
         doc.SetSettingI32(s.dataBits, p.dataBits);
         doc.SetSettingI32(s.parity, p.parity);
         doc.SetSettingI32(s.stopBits, p.stopBits);
-        doc.SetSettingI32(s.commDelay, p.commDelayMs / 5);
-        doc.SetSettingI32(s.timeout, p.timeoutMs / 5);
-        doc.SetSettingI32(s.ackDelay, p.ackDelayMs / 5);
+        const settings::PlcLinkSlots& link = kPlcLinkSlots[i];
+        doc.SetSettingI32(link.commDelay, p.commDelayMs / 5);
+        doc.SetSettingI32(link.timeout, p.timeoutMs / 5);
+        doc.SetSettingI32(link.ackDelay, p.ackDelayMs / 5);
     }
     for (const SharedSlot& slot : kSharedSlots) {
         const auto it = page.shared.find(slot.offset);

@@ -1,4 +1,5 @@
 #include "model/document/draw_doc.h"
+#include "model/document/plc_link_slots.h"
 
 #include <algorithm>
 #include <limits>
@@ -59,9 +60,11 @@ struct SettingDefault {
     std::size_t offset;
     std::int32_t value;
 };
+// 10 ms communication delay, 30 ms ACK delay and a 1 s time-out on both ports.
 constexpr SettingDefault kConstructorSettings[] = {
-    {settings::kPlcLink1, 2}, {settings::kPlcLink1 + 4, 6}, {settings::kPlcLink1 + 8, 200},
-    {settings::kPlcLink2, 2}, {settings::kPlcLink2 + 4, 6}, {settings::kPlcLink2 + 8, 200},
+    {settings::kPlcLinkSlots[0].commDelay, 2}, {settings::kPlcLinkSlots[0].ackDelay, 6},
+    {settings::kPlcLinkSlots[0].timeout, 200}, {settings::kPlcLinkSlots[1].commDelay, 2},
+    {settings::kPlcLinkSlots[1].ackDelay, 6},  {settings::kPlcLinkSlots[1].timeout, 200},
 };
 
 // Slots a new project gets besides the system-variable indices (the others stay zero).

@@ -6,6 +6,7 @@
 #include "model/app/editor_app.h"
 #include "model/app/emulator_flags.h"
 #include "model/document/draw_doc.h"
+#include "model/document/plc_link_slots.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
@@ -23,14 +24,7 @@ constexpr const char* kUserCodeFile = "\\MC8051\\MC8051.hex";
 constexpr const char* kNoMemory = "计算机内存不足\r\n";
 constexpr int kMinCodeBytes = 4;
 
-// The PLC link times of a port: communication delay, time-out, acknowledge delay (5 ms units).
-struct PortTimeSlots {
-    std::size_t protocol, commDelay, timeout, ackDelay;
-};
-constexpr PortTimeSlots kPortTimes[2] = {{settings::kProtocol1, settings::kPlcLink1, settings::kPlcLink1 + 4,
-                                          settings::kPlcLink1 + 8},
-                                         {settings::kProtocol2, settings::kPlcLink2, settings::kPlcLink2 + 4,
-                                          settings::kPlcLink2 + 8}};
+constexpr std::size_t kProtocolSlots[2] = {settings::kProtocol1, settings::kProtocol2};
 
 class SteadyClock final : public MonotonicClock {
 public:
@@ -140,9 +134,9 @@ void SimRuntime::BeginObjects()
     objectContext_ = runContext(app_);
     plc::RegistrationContext& ctx = registration_.emplace();
     for (int port = 0; port < 2; ++port) {
-        const PortTimeSlots& slots = kPortTimes[port];
+        const settings::PlcLinkSlots& slots = settings::kPlcLinkSlots[static_cast<std::size_t>(port)];
         ctx.ports[static_cast<std::size_t>(port)] = {
-            project->SettingI32(slots.protocol), static_cast<std::uint8_t>(project->SettingI32(slots.commDelay)),
+            project->SettingI32(kProtocolSlots[port]), static_cast<std::uint8_t>(project->SettingI32(slots.commDelay)),
             static_cast<std::uint8_t>(project->SettingI32(slots.ackDelay)),
             static_cast<std::uint16_t>(project->SettingI32(slots.timeout))};
     }

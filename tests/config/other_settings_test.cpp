@@ -151,11 +151,33 @@ TEST(OtherSettingsModel, ViewFollowsTheProtocolAndTheDynamicAddress)
     }
 }
 
+TEST(OtherSettingsModel, ANewDocumentsLinkTimesAreTenMsThirtyMsAndOneSecond)
+{
+    // Each port keeps communication delay, ACK delay and time-out in that order, 2, 6 and 200
+    // units of 5 ms from the start.
+    CDrawDoc doc;
+    ComSetPage page = LoadPage(doc, "");
+    for (int port : {0, 1}) {
+        SCOPED_TRACE(port);
+        page.ports[static_cast<std::size_t>(port)].protocol = protocol::SiemensPpi;
+        const OtherSettings shown = LoadOther(page, port);
+        EXPECT_EQ(shown.values[CommDelay], 10);
+        EXPECT_EQ(shown.values[AckDelay], 30);
+        EXPECT_EQ(shown.values[Timeout], 1000);
+    }
+    page.ports[1].timeoutMs = 2000;
+    page.ports[1].ackDelayMs = 55;
+    ASSERT_FALSE(CommitPage(page, doc).refusal);
+    EXPECT_EQ(doc.SettingI32(188), 2);
+    EXPECT_EQ(doc.SettingI32(192), 11);
+    EXPECT_EQ(doc.SettingI32(196), 400);
+}
+
 TEST(OtherSettingsModel, AckDelayOnlyForPpiAndValuesStayInThePage)
 {
     CDrawDoc doc;
-    doc.SetSettingI32(172, 20); // port 1's ACK delay, 100 ms
-    doc.SetSettingI32(168, 40);
+    doc.SetSettingI32(168, 20); // port 1's ACK delay, 100 ms
+    doc.SetSettingI32(172, 40);
     ComSetPage page = LoadPage(doc, "");
     page.ports[0].protocol = protocol::MitsubishiFx;
     OtherSettings fx = LoadOther(page, 0);
