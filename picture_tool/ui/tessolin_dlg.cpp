@@ -95,8 +95,12 @@ private:
     std::filesystem::path folder_;
 };
 
+// The preview caption per extension, blanks included (%1 width, %2 height).
 const char* kPreviewFormats[][2] = {
-    {"bmp", "BMP位图格式图片"}, {"jpg", "JPEG格式图片"}, {"gif", "GIF格式图片"}, {"jpeg", "JPEP格式图片"}};
+    {"bmp", "        图片预览效果---------BMP位图格式图片   width(宽度)=%1象素   higth(高度)=%2象素               "},
+    {"jpg", "        图片预览效果---------JPEG格式图片   width(宽度)=%1象素   higth(高度)=%2象素                "},
+    {"gif", "        图片预览效果---------GIF格式图片   width(宽度)=%1象素   higth(高度)=%2象素                "},
+    {"jpeg", "        图片预览效果---------JPEP格式图片   width(宽度)=%1象素   higth(高度)=%2象素                "}};
 
 } // namespace
 
@@ -183,7 +187,7 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
     auto* pg = new QGridLayout(progressBox);
     progress_ = new QProgressBar(progressBox);
     progress_->setRange(0, 100);
-    progress_->setValue(0);  // nothing sent yet
+    progress_->setValue(100);
     status_ = new QLabel(q("文件"), progressBox);
     pg->addWidget(progress_, 0, 0);
     pg->addWidget(status_, 1, 0);
@@ -331,13 +335,9 @@ void CTessolinDlg::showPreview(QListWidget* list)
     preview_->setPixmap(QPixmap::fromImage(wrapSurface(pic->pixels).copy()));
     preview_->resize(pic->width(), pic->height());
     const std::string ext = path.substr(path.find_last_of('.') + 1);
-    QString format;
     for (const auto& f : kPreviewFormats)
         if (ext == f[0] || QString::fromStdString(ext) == QString::fromLatin1(f[0]).toUpper())
-            format = q(f[1]);
-    previewBox_->setTitle(QStringLiteral("        ") + q("图片预览效果---------") + format +
-                          QStringLiteral("   width(") + q("宽度") + QStringLiteral(")=%1").arg(pic->width()) + q("象素") +
-                          QStringLiteral("   higth(") + q("高度") + QStringLiteral(")=%1").arg(pic->height()) + q("象素"));
+            previewBox_->setTitle(q(f[1]).arg(pic->width()).arg(pic->height()));
 }
 
 void CTessolinDlg::message(const std::string& gbk)

@@ -115,8 +115,9 @@ TEST_F(DialogFixture, ListsButtonsPreviewAndDuplicates)
 {
     CTessolinDlg dlg(services());
     ASSERT_EQ(dlg.pictureList()->count(), 1);
-    EXPECT_TRUE(dlg.previewGroup()->title().contains(QStringLiteral("width(")));
-    EXPECT_TRUE(dlg.previewGroup()->title().contains(toQString("BMP位图格式图片")));
+    // The caption is the whole text, trailing blanks too.
+    EXPECT_EQ(dlg.previewGroup()->title(),
+              toQString("        图片预览效果---------BMP位图格式图片   width(宽度)=2象素   higth(高度)=1象素               "));
     EXPECT_FALSE(dlg.button(1023)->isEnabled());
     dlg.button(1021)->click();
     dlg.button(1021)->click();
@@ -132,7 +133,7 @@ TEST_F(DialogFixture, ListsButtonsPreviewAndDuplicates)
         EXPECT_TRUE(dlg.button(hidden)->isHidden()) << hidden;
     auto* progress = dlg.findChild<QProgressBar*>();
     ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->value(), 0) << "no download has started";
+    EXPECT_EQ(progress->value(), 100) << "the bar starts full";
     // It fits a 1366 x 768 screen with the window manager's title bar and panel.
     EXPECT_LE(dlg.sizeHint().width(), 1366 - 16);
     EXPECT_LE(dlg.sizeHint().height(), 768 - 60);
