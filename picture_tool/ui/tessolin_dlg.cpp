@@ -396,11 +396,12 @@ void CTessolinDlg::startWorker(DownloadKind kind, std::function<void(DownloadRep
 }
 
 // The font and packed downloads always go over the panel's USB pipes, start to end.
-void CTessolinDlg::overUsb(DownloadReport& report, TransferContext& context, const std::function<void(UsbToolLink&)>& run)
+void CTessolinDlg::overUsb(DownloadReport& report, TransferContext& context, const std::function<void(UsbToolLink&)>& run,
+                           const std::string& noPipes)
 {
     auto pipes = services_.usbHost ? UsbToolLink::openFirst(*services_.usbHost) : nullptr;
     if (!pipes) {
-        report.message(text::kCheckUsb);
+        report.message(noPipes);
         return;
     }
     UsbToolLink link(std::move(pipes), context);
@@ -517,7 +518,13 @@ void CTessolinDlg::onDownloadPacked()
     if (busy_)
         return;
     startWorker(DownloadKind::Pictures, [this](DownloadReport& report, TransferContext& context) {
-        overUsb(report, context, [&](UsbToolLink& link) { runPackedDownload(link, services_.folder, context, report); });
+        // No file, nothing to ask the panel.
+        if (!std::filesystem::is_regular_file(services_.folder / "PicZiku.zip")) {
+            report.message("请先生成PicZiku.zip文件");
+            return;
+        }
+        overUsb(report, context, [&](UsbToolLink& link) { runPackedDownload(link, services_.folder, context, report); },
+                "请检查USB是否连接2!!!");
     });
 }
 

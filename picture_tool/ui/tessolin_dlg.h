@@ -5,6 +5,7 @@
 // refused. The worker reaches the widgets only by queued calls.
 #include "platform/usb/usb_host.h"
 #include "picture_tool/download/download_report.h"
+#include "picture_tool/download/picture_download.h"
 #include "picture_tool/fonts/font_download.h"
 #include "picture_tool/link/udp_tool_link.h"
 
@@ -104,7 +105,9 @@ private:
     std::optional<std::set<int>> askFonts(bool massProduction);
     // Locks the dialog and runs `body` on the worker thread; the end unlocks.
     void startWorker(DownloadKind kind, std::function<void(DownloadReport&, TransferContext&)> body);
-    void overUsb(DownloadReport& report, TransferContext& context, const std::function<void(UsbToolLink&)>& run);
+    // `noPipes`: what the user reads when the panel's pipes do not open.
+    void overUsb(DownloadReport& report, TransferContext& context, const std::function<void(UsbToolLink&)>& run,
+                 const std::string& noPipes = text::kCheckUsb);
 
     TessolinServices services_;
     QListWidget* pictures_ = nullptr;

@@ -306,6 +306,20 @@ TEST_F(DialogFixture, PackedFileForAnotherFlashIsRefusedBeforeAnyWrite)
     EXPECT_EQ(d.blockWrites(), 0u);
 }
 
+// The packed download looks for its file before it asks the panel anything, and names the
+// pipes that did not open with its own text.
+TEST_F(DialogFixture, PackedDownloadWantsItsFileFirstThenThePipes)
+{
+    UsbDialog d(*this);
+    d.run(1136);
+    EXPECT_EQ(d.last(), "请先生成PicZiku.zip文件");
+    EXPECT_EQ(d.panel->transferCount(), 0u);
+    ASSERT_TRUE(writeFileAtomically(folder / "PicZiku.zip", std::string(16, '\0')));
+    d.host.refuseOpen(d.panel->settings().name, usb::OpenFailure::Busy);
+    d.run(1136);
+    EXPECT_EQ(d.last(), "请检查USB是否连接2!!!");
+}
+
 // The capacity choice follows the type the panel reports to a picture download, over either
 // transport; a type without a layout is named and nothing is written.
 TEST_F(DialogFixture, CapacityChoiceFollowsTheTypeThePanelReports)
