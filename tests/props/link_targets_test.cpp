@@ -236,5 +236,58 @@ TEST(CommonGroups, LoadAndCommitAtEachKindsOffsets)
     EXPECT_LE(differing, 1 + 8 * 4);
 }
 
+
+// Where each common page keeps its group in each kind's block: use, index, then the link's
+// target, element type, station, element number, allow other, width code and (bit pages) bit.
+TEST(CommonGroupLayout, EveryKindKeepsItsGroupsAtTheirOffsets)
+{
+    struct Row {
+        CommonGroup group;
+        ShapeKind kind;
+        int use, useWidth, index, target, bit;  // the link's fields follow target 4 bytes apart
+    };
+    constexpr int kNoBit = -1;
+    const Row rows[] = {
+        {CommonGroup::Hide, ShapeKind::Button, 126, 1, 172, 248, 272},
+        {CommonGroup::Hide, ShapeKind::DynamicPicture, 77, 1, 84, 144, 168},
+        {CommonGroup::Hide, ShapeKind::RealTimeNumber, 107, 1, 112, 336, 360},
+        {CommonGroup::Hide, ShapeKind::Curve, 853, 1, 860, 892, 916},
+        {CommonGroup::Hide, ShapeKind::Indicator, 27, 1, 32, 76, 100},
+        {CommonGroup::Hide, ShapeKind::BitSwitch, 30, 1, 36, 136, 160},
+        {CommonGroup::Hide, ShapeKind::RadioButton, 15, 1, 44, 136, 160},
+        {CommonGroup::Hide, ShapeKind::ProgressBar, 49, 1, 56, 96, 120},
+        {CommonGroup::Hide, ShapeKind::Character, 64, 4, 68, 300, 324},
+        {CommonGroup::WriteEnable, ShapeKind::Button, 212, 4, 216, 276, 300},
+        {CommonGroup::WriteEnable, ShapeKind::RealTimeNumber, 176, 4, 180, 364, 388},
+        {CommonGroup::WriteEnable, ShapeKind::BitSwitch, 52, 4, 56, 164, 188},
+        {CommonGroup::WriteEnable, ShapeKind::RadioButton, 64, 4, 68, 164, 188},
+        {CommonGroup::WriteEnable, ShapeKind::Character, 188, 4, 192, 328, 352},
+        {CommonGroup::Move, ShapeKind::DynamicPicture, 76, 1, 80, 120, kNoBit},
+        {CommonGroup::Move, ShapeKind::RealTimeNumber, 106, 1, 108, 312, kNoBit},
+        {CommonGroup::Move, ShapeKind::Character, 48, 4, 52, 276, kNoBit},
+        {CommonGroup::FontColor, ShapeKind::RealTimeNumber, 144, 4, 148, 264, kNoBit},
+        {CommonGroup::FontColor, ShapeKind::Character, 156, 4, 160, 228, kNoBit},
+        {CommonGroup::BackColor, ShapeKind::RealTimeNumber, 160, 4, 164, 288, kNoBit},
+        {CommonGroup::BackColor, ShapeKind::Character, 172, 4, 176, 252, kNoBit},
+    };
+    int found = 0;
+    for (const Row& r : rows) {
+        const GroupLayout* l = CommonGroupLayout(r.group, r.kind);
+        ASSERT_NE(l, nullptr) << static_cast<int>(r.group) << ' ' << r.kind;
+        const std::array<int, 10> got = {l->use, l->useWidth, l->index, l->target, l->elementType, l->station,
+                                         l->elementNumber, l->allowOther, l->widthCode, l->bit};
+        const std::array<int, 10> want = {r.use, r.useWidth, r.index, r.target, r.target + 4, r.target + 8,
+                                          r.target + 12, r.target + 16, r.target + 20, r.bit};
+        EXPECT_EQ(got, want) << static_cast<int>(r.group) << ' ' << r.kind;
+        ++found;
+    }
+    // No kind has a common group beyond the rows above.
+    int layouts = 0;
+    for (CommonGroup which : kCommonGroups)
+        for (int k = 0; k < kKindCount; ++k)
+            layouts += CommonGroupLayout(which, static_cast<ShapeKind>(k)) != nullptr;
+    EXPECT_EQ(layouts, found);
+}
+
 } // namespace
 } // namespace qv::test
