@@ -52,14 +52,15 @@ AddressGroupWidget::AddressGroupWidget(AddressGroup& model, const SheetSources& 
       m_number(new QLineEdit(QString::number(model.state.elementNumber), this)),
       m_allowOther(new QCheckBox(u8text(u8"允许连接至其它HMI变量"), this)),
       m_variableLabel(new QLabel(u8text(u8"地址:"), this)), m_variable(new QComboBox(this)),
-      m_targetLabel(new QLabel(u8text(u8"连接目标:"), this))
+      m_targetLabel(new QLabel(u8text(u8"连接目标:"), this)), m_plcFrame(new QGroupBox(u8text(u8"PLC "), this)),
+      m_varFrame(new QGroupBox(u8text(u8"HMI变量 "), this))
 {
     auto* grid = new QGridLayout(this);
     int row = 0;
     if (texts.use) {
         m_use = new QCheckBox(u8text(texts.use), this);
         m_use->setChecked(model.use != 0);
-        grid->addWidget(m_use, row++, 0, 1, 3);
+        grid->addWidget(m_use, row++, 0, 1, 2);
         connect(m_use, &QCheckBox::toggled, this, [this](bool on) {
             if (on != (m_work.use != 0))
                 m_work.use = on ? 1 : 0;
@@ -67,22 +68,26 @@ AddressGroupWidget::AddressGroupWidget(AddressGroup& model, const SheetSources& 
         });
     }
     grid->addWidget(m_targetLabel, row, 0);
-    grid->addWidget(m_target, row++, 1, 1, 2);
-    grid->addWidget(m_stationLabel, row, 0);
-    grid->addWidget(m_station, row++, 1);
-    grid->addWidget(m_typeLabel, row, 0);
-    grid->addWidget(m_elementType, row, 1);
-    grid->addWidget(m_number, row++, 2);
-    grid->addWidget(m_allowOther, row++, 0, 1, 3);
-    grid->addWidget(m_variableLabel, row, 0);
-    grid->addWidget(m_variable, row++, 1, 1, 2);
+    grid->addWidget(m_target, row++, 1);
+    auto* plc = new QGridLayout(m_plcFrame);
+    plc->addWidget(m_stationLabel, 0, 0);
+    plc->addWidget(m_station, 0, 1);
+    plc->addWidget(m_typeLabel, 1, 0);
+    plc->addWidget(m_elementType, 1, 1);
+    plc->addWidget(m_number, 1, 2);
+    plc->addWidget(m_allowOther, 2, 0, 1, 3);
+    grid->addWidget(m_plcFrame, row++, 0, 1, 2);
+    auto* var = new QGridLayout(m_varFrame);
+    var->addWidget(m_variableLabel, 0, 0);
+    var->addWidget(m_variable, 0, 1);
     if (texts.bitEdit) {
-        m_bitLabel = new QLabel(u8text(u8"位:"), this);
-        m_bit = new QLineEdit(QString::number(model.state.bit), this);
-        grid->addWidget(m_bitLabel, row, 0);
-        grid->addWidget(m_bit, row++, 1);
+        m_bitLabel = new QLabel(u8text(u8"位:"), m_varFrame);
+        m_bit = new QLineEdit(QString::number(model.state.bit), m_varFrame);
+        var->addWidget(m_bitLabel, 1, 0);
+        var->addWidget(m_bit, 1, 1);
         connect(m_bit, &QLineEdit::textChanged, this, [this] { userChanged(); });
     }
+    grid->addWidget(m_varFrame, row++, 0, 1, 2);
     m_allowOther->setChecked(model.state.allowOther != 0);
     for (QComboBox* combo : {m_target, m_elementType, m_variable})
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -158,7 +163,9 @@ void AddressGroupWidget::refresh()
 
     const bool shown = m_active && (!m_use || m_work.use != 0);
     const bool plc = shown && s.linkTarget != 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_targetLabel, m_target, m_variableLabel, m_variable})
+    // The two frames go with the group; the PLC frame stays, empty, for the HMI target.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_targetLabel, m_target, m_plcFrame, m_varFrame, m_variableLabel,
+                                                      m_variable})
         w->setVisible(shown);
     for (QWidget* w : std::initializer_list<QWidget*>{m_stationLabel, m_station, m_typeLabel, m_elementType, m_number,
                                                       m_allowOther})

@@ -38,6 +38,8 @@ public:
     QLineEdit* elementNumber() const { return m_number; }
     QCheckBox* allowOther() const { return m_allowOther; }
     QComboBox* variable() const { return m_variable; }
+    QGroupBox* plcFrame() const { return m_plcFrame; }
+    QGroupBox* variableFrame() const { return m_varFrame; }
     QLineEdit* bit() const { return m_bit; }
     const AddressGroup& working() const { return m_work; }
 
@@ -65,6 +67,8 @@ private:
     QLabel* m_variableLabel;
     QComboBox* m_variable;
     QLabel* m_targetLabel;
+    QGroupBox* m_plcFrame;  // "PLC ": station, element type and number, allow other
+    QGroupBox* m_varFrame;  // "HMI变量 ": the variable and the bit
     QLabel* m_bitLabel = nullptr;
     QLineEdit* m_bit = nullptr;
 };

@@ -619,6 +619,83 @@ TEST_F(ControlSheetDialogTest, WriteGroupAndPictureFontFollowTheirChecks)
     EXPECT_EQ(blockReadI32(number->m_Params, 40), 0);
 }
 
+// A common page's group: the use check and the group box always show; with use set the
+// "PLC " and "HMI变量 " frames and the link target show, and the PLC fields only for a PLC
+// target.
+TEST_F(ControlSheetDialogTest, CommonGroupShowsItsFramesAndFieldsByUseAndTarget)
+{
+    SheetSources sources;
+    sources.protocol1 = 5;
+    sources.varNames = {"a", "b"};
+    struct Case {
+        const char* what;
+        std::uint32_t use;
+        int target;
+        bool group, plcFields;
+    };
+    const Case cases[] = {
+        {"use clear, PLC stored", 0, 1, false, false},
+        {"use set, HMI variable", 1, 0, true, false},
+        {"use set, PLC", 1, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::array<std::uint8_t, 1024> block{};
+        AddressGroup model = LoadCommonGroup(CommonGroup::Hide, ShapeKind::BitSwitch, block);
+        model.use = c.use;
+        model.state.linkTarget = c.target;
+        QWidget page;
+        AddressGroupWidget group(model, sources, {u8"读取地址", u8"使用隐藏/显示控制", true}, &page);
+        EXPECT_TRUE(group.isVisibleTo(&page));
+        EXPECT_TRUE(group.use()->isVisibleTo(&page));
+        EXPECT_EQ(group.plcFrame()->title(), QStringLiteral("PLC "));
+        EXPECT_EQ(group.variableFrame()->title(), u8q(u8"HMI变量 "));
+        for (QWidget* w : std::initializer_list<QWidget*>{group.target(), group.plcFrame(), group.variableFrame(),
+                                                          group.variable(), group.bit()})
+            EXPECT_EQ(w->isVisibleTo(&page), c.group) << w->metaObject()->className();
+        for (QWidget* w : std::initializer_list<QWidget*>{group.station(), group.elementType(), group.elementNumber(),
+                                                          group.allowOther()})
+            EXPECT_EQ(w->isVisibleTo(&page), c.plcFields) << w->metaObject()->className();
+        if (c.group) {
+            EXPECT_EQ(group.variable()->isEnabled(), c.target == 0);
+            EXPECT_EQ(group.bit()->isEnabled(), c.target == 0);
+        }
+    }
+}
+
+// The picture font dialog's OK only hands its choice to the page: the sheet's Cancel keeps
+// the object's pictures and transparency, and copies no picture into the project.
+TEST_F(ControlSheetDialogTest, PictureFontWaitsForTheSheetsOk)
+{
+    CDrawObj* number = addObject({100, 100, 180, 150}, ShapeKind::RealTimeNumber);
+    number->m_strFiles.clear();
+    blockWriteI32(number->m_Params, 128, 0);
+    blockWriteI32(number->m_Params, 132, 0x123456);
+    const auto blockBefore = number->m_Params;
+    const std::filesystem::path pic = dir.path() / "p3.bmp";
+    std::ofstream(pic) << "BM";
+    view->SelectShape(number);
+    openSheet(*number, [&](CMyPropertySheet& sheet) {
+        dialogScript = [&](QDialog& d) {
+            auto* font = dynamic_cast<CDlgPicFont*>(&d);
+            EXPECT_NE(font, nullptr);
+            if (!font)
+                return false;
+            font->list()->selectRow(3);
+            chosenFile = QString::fromStdU16String(pic.u16string());
+            font->ChangeSelected();
+            d.findChild<QCheckBox*>()->setChecked(true);
+            return true;
+        };
+        find<QCheckBox>(sheet, 0, "pictureFont")->setChecked(true);
+        find<QPushButton>(sheet, 0, "pictureFontButton")->click();
+        press(sheet, QDialogButtonBox::Cancel);
+    });
+    EXPECT_TRUE(number->m_strFiles.empty());
+    EXPECT_EQ(number->m_Params, blockBefore);
+    EXPECT_FALSE(std::filesystem::exists(app->m_strProjectDir / "UserPicture" / "p3.bmp"));
+}
+
 TEST_F(ControlSheetDialogTest, RadioModeShowsThePicturesAndOkStoresTheDefaults)
 {
     std::filesystem::create_directories(dir.path() / "images" / "sys");
