@@ -87,7 +87,11 @@ void FillPage(ControlPageWidget* self, CharacterShapePage& p, const SheetSources
     PageBinder& b = self->binder();
     QVBoxLayout* box = self->box();
     auto* form = new QFormLayout;
-    form->addRow(named(b.font(u8text(u8"字体..."), p.font, &p.fontColor), "font"));
+    // The font colour's swatch only shows; the font button chooses it.
+    auto* fontColor = named(new ColorButton(QString(), p.fontColor, self), "fontColorSwatch");
+    fontColor->setEnabled(false);
+    form->addRow(named(b.font(u8text(u8"字体..."), p.font, &p.fontColor, fontColor), "font"));
+    addRow(form, u8"字色:", fontColor);
     form->addRow(named(b.color(u8text(u8"背景色..."), p.backColor), "backColor"));
     form->addRow(named(b.color(u8text(u8"光标颜色"), p.cursorColor), "cursorColor"));
     addRow(form, u8"字距:", named(b.signedEdit(p.charSpacing), "charSpacing"));

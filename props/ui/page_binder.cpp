@@ -212,12 +212,14 @@ QWidget* PageBinder::picture(PictureSlot& slot, const QString& buttonText, QLabe
     return row;
 }
 
-QPushButton* PageBinder::font(const QString& text, LogFont& member, std::uint32_t* color)
+QPushButton* PageBinder::font(const QString& text, LogFont& member, std::uint32_t* color, ColorButton* swatch)
 {
     auto* button = new QPushButton(text, m_page);
     auto chosen = std::make_shared<std::pair<LogFont, std::uint32_t>>(member, color ? *color : 0);
-    QObject::connect(button, &QPushButton::clicked, button, [this, chosen, color] {
+    QObject::connect(button, &QPushButton::clicked, button, [this, chosen, color, swatch] {
         PickFontAndColor(m_page, chosen->first, color ? &chosen->second : nullptr);
+        if (swatch)
+            swatch->setColor(chosen->second);
     });
     m_apply.push_back([chosen, &member, color] {
         member = chosen->first;

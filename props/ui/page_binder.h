@@ -39,8 +39,10 @@ public:
     // A picture path with its choose button and, when given, a preview of its own (a
     // picture that cannot be read leaves only its own preview empty).
     QWidget* picture(PictureSlot& slot, const QString& buttonText, QLabel* preview = nullptr);
-    // A font button; with `color` the colour dialog follows the font dialog.
-    QPushButton* font(const QString& text, LogFont& member, std::uint32_t* color = nullptr);
+    // A font button; with `color` the colour dialog follows the font dialog, and `swatch`
+    // (when given) shows the colour chosen.
+    QPushButton* font(const QString& text, LogFont& member, std::uint32_t* color = nullptr,
+                      ColorButton* swatch = nullptr);
 
     // False when an edited field holds no acceptable value: the user told why, the field
     // focused.

@@ -125,6 +125,30 @@ struct DataBadInput {
     bool appPrompt = false;
 };
 
+// The character page shows its font colour in the swatch labelled "字色:", which follows the
+// colour chosen after the font.
+TEST_F(DataControlDialogTest, CharacterFontColourShowsInItsSwatch)
+{
+    CDrawObj* text = addObject({100, 100, 180, 150}, ShapeKind::Character);
+    blockWriteU(text->m_Params, 0, 4, 0x00405060);
+    view->SelectShape(text);
+    openSheet(*text, [&](CMyPropertySheet& sheet) {
+        QWidget* shape = sheet.tabs()->widget(0);
+        auto* swatch = shape->findChild<ColorButton*>(QStringLiteral("fontColorSwatch"));
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->color(), 0x00405060u);
+        bool labelled = false;
+        for (QLabel* label : shape->findChildren<QLabel*>())
+            labelled = labelled || (label->text() == u8q(u8"字色:") && label->buddy() == swatch);
+        EXPECT_TRUE(labelled);
+        find<QPushButton>(sheet, 0, "font")->click();
+        // The scripted colour dialog turns the colour it is given.
+        EXPECT_EQ(swatch->color(), 0x00405060u ^ 0x00102030u);
+        closeSheet(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(blockReadU(text->m_Params, 0, 4), 0x00405060u ^ 0x00102030u);
+}
+
 TEST_F(DataControlDialogTest, PagesShowWhatTheirChoicesAllow)
 {
     CDrawObj* text = addObject({100, 100, 180, 150}, ShapeKind::Character);
