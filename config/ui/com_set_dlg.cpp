@@ -357,7 +357,7 @@ void CDlgCOMSET::ApplyView()
     }
 }
 
-void OnProjectProperties(CEditorApp& app, QWidget* parent)
+void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUpManager)
 {
     settings_page::ComSetPage page;
     CDrawDoc* doc = app.ProjectDoc();
@@ -369,7 +369,7 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent)
         return settings_page::ConnectPagePort(*doc, p, port, why);
     };
     dlg.onDisconnect = [doc](int port) { doc->DisconnectSerialPort(port); };
-    dlg.onOtherSettings = [&app, &dlg, doc, firstFree](int port, settings_page::ComSetPage& p) {
+    dlg.onOtherSettings = [&app, &dlg, doc, firstFree, &setUpManager](int port, settings_page::ComSetPage& p) {
         const int number = p.ports[static_cast<std::size_t>(port)].protocol;
         if (number == protocol::HmiVarCopy) {
             CDlgHmiVarCopySet copy(settings_page::LoadCopy(p, firstFree), firstFree, &dlg);
@@ -378,8 +378,9 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent)
             return;
         }
         CDlgOtherSet other(number, port + 1, settings_page::LoadOther(p, port), &dlg);
-        other.onAdvanced = [&app, &other, port, number] {
+        other.onAdvanced = [&app, &other, port, number, &setUpManager] {
             CDlgPlcMap map(&app, app.m_strProjectDir, port + 1, number, &other);
+            map.setUpManager = setUpManager;
             map.exec();
         };
         if (other.exec() != QDialog::Accepted)

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "config/settings/com_set_page.h"
+#include "config/ui/plc_map_dlg.h"
 
 class QCheckBox;
 class QComboBox;
@@ -97,7 +98,8 @@ private:
 };
 
 // "工程属性": runs the sheet over the open project and stores it when accepted. Nothing
-// happens without a project.
-void OnProjectProperties(CEditorApp& app, QWidget* parent);
+// happens without a project. `setUpManager` readies the variable manager that a port's PLC
+// map opens.
+void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUpManager = {});
 
 } // namespace qv

@@ -147,6 +147,8 @@ CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int po
     if (m_app)
         addButton("HMI变量", [this] {
             CDlgHmiVarManager dlg(*m_app, this);
+            if (setUpManager)
+                setUpManager(dlg);
             dlg.exec();
             // Its closing adjustment may have moved rows of this table in the file.
             LoadMappingTable();

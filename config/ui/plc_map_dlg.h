@@ -17,7 +17,11 @@ class QTableWidget;
 
 namespace qv {
 
+class CDlgHmiVarManager;
 class CEditorApp;
+
+// Readies a variable manager before it runs (binds its special-variables page, say).
+using VarManagerSetup = std::function<void(CDlgHmiVarManager&)>;
 
 // The text shown under the HMI address for a typed address (which variable holds it).
 using PlcAddressHint = std::function<std::string(int address)>;
@@ -58,6 +62,8 @@ public:
     CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int port, int protocol, QWidget* parent = nullptr);
 
     void SetPrompts(PlcMapEditPrompt edit, PlcMapPasswordPrompt password);
+    // Applied to the manager "HMI变量" opens, as to the one the main window's command opens.
+    VarManagerSetup setUpManager;
 
     void LoadMappingTable();
     void AddMapping();

@@ -1,5 +1,6 @@
 #include "app/bindings/settings/settings_commands.h"
 
+#include "app/bindings/variables/vars_commands.h"
 #include "app/mainframe/main_frame.h"
 #include "model/app/editor_app.h"
 #include "config/ui/com_set_dlg.h"
@@ -10,7 +11,7 @@ void bindSettingsCommands(CMainFrame& frame, CEditorApp& app)
 {
     CMainFrame* f = &frame;
     const auto openProperties = [&app, f] {
-        OnProjectProperties(app, f);
+        OnProjectProperties(app, f, varManagerSetup(app));
         f->RefreshCommands();
     };
     // The menus' "系统参数设置" and the project tree's "工程属性" open the same sheet.

@@ -8,6 +8,15 @@
 
 namespace qv {
 
+VarManagerSetup varManagerSetup(CEditorApp& app)
+{
+    return [&app](CDlgHmiVarManager& dlg) {
+        // A changed non-volatile range frees slot 0 of the saved-variables file.
+        dlg.SetSpecialVarsEditor(SpecialVarsEditor(
+            app, [&app](int slot) { return ClearVarToFlashSlot(app.m_strProjectDir, slot); }));
+    };
+}
+
 void bindVarsCommands(CMainFrame& frame, CEditorApp& app)
 {
     CMainFrame* f = &frame;
@@ -15,9 +24,7 @@ void bindVarsCommands(CMainFrame& frame, CEditorApp& app)
         if (!app.ProjectDoc())
             return;
         CDlgHmiVarManager dlg(app, f);
-        // A changed non-volatile range frees slot 0 of the saved-variables file.
-        dlg.SetSpecialVarsEditor(SpecialVarsEditor(
-            app, [&app](int slot) { return ClearVarToFlashSlot(app.m_strProjectDir, slot); }));
+        varManagerSetup(app)(dlg);
         dlg.exec();
         f->RefreshCommands();
     });

@@ -166,7 +166,7 @@ TEST_F(VarManagerDlgTest, ThePlcRowEditorSaysWhichVariableTheAddressFallsIn)
     EXPECT_TRUE(plain.addressHint()->isHidden());
 }
 
-TEST_F(VarManagerDlgTest, ThePlcMapShowsItsRowsMovedWhenItsManagerCloses)
+TEST_F(VarManagerDlgTest, ThePlcMapReadiesItsManagerAndShowsItsRowsMovedWhenItCloses)
 {
     dlg.reset();
     table().AppendRow("100", "unsigned char", "m_Text", "0", "");
@@ -178,17 +178,23 @@ TEST_F(VarManagerDlgTest, ThePlcMapShowsItsRowsMovedWhenItsManagerCloses)
                                         nullptr));
     CDlgPlcMap map(app.get(), folder, 1, 3);
     ASSERT_EQ(map.table().rows().at(0).hmiAddress, 105);
+    // It readies its manager as the main window readies its own: "修改......" works there too.
+    map.setUpManager = [](CDlgHmiVarManager& d) { d.SetSpecialVarsEditor([](QWidget*) {}); };
+    bool specialVars = false;
 
     QPushButton* manager = nullptr;
     for (auto* b : map.findChildren<QPushButton*>())
         if (b->text() == QString::fromUtf8(u8"HMI变量"))
             manager = b;
     ASSERT_NE(manager, nullptr);
-    QTimer::singleShot(0, [] {
-        if (auto* d = dynamic_cast<CDlgHmiVarManager*>(QApplication::activeModalWidget()))
+    QTimer::singleShot(0, [&specialVars] {
+        if (auto* d = dynamic_cast<CDlgHmiVarManager*>(QApplication::activeModalWidget())) {
+            specialVars = d->button(CDlgHmiVarManager::Button::Special)->isEnabled();
             d->reject(); // the closing adjustment moves m_Text to 28
+        }
     });
     QTest::mouseClick(manager, Qt::LeftButton);
+    EXPECT_TRUE(specialVars);
     ASSERT_EQ(table().address[16], "28");
     // The dialog's table is the moved one, so its next save cannot put the old row back.
     EXPECT_EQ(map.table().rows().at(0).hmiAddress, 33);
