@@ -143,9 +143,7 @@ bool RebaseObjects(CDrawDoc& doc, Point margins)
     const i64 dy = i64(margins.y) - doc.m_nMarginY;
     for (auto& obj : doc.m_objects)
         obj->m_rcPosition = shifted(obj->m_rcPosition, dx, dy);
-    for (auto& slot : doc.m_undoRing)
-        for (auto& obj : slot)
-            obj->m_rcPosition = shifted(obj->m_rcPosition, dx, dy);
+    doc.EditUndoCopies([&](CDrawObj& obj) { obj.m_rcPosition = shifted(obj.m_rcPosition, dx, dy); });
     doc.m_nMarginX = margins.x;
     doc.m_nMarginY = margins.y;
     return true;

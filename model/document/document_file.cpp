@@ -211,11 +211,7 @@ void CDrawDoc::TakeStoredFieldsFrom(CDrawDoc& other)
     m_TouchCalibration = other.m_TouchCalibration;
     m_ProjectSettings = other.m_ProjectSettings;
     // The history belonged to the content just replaced.
-    for (auto& slot : m_undoRing)
-        slot.clear();
-    m_nUndoDepth = -1;
-    m_nUndoSlot = -1;
-    m_nRedoCount = 0;
+    ForgetUndoRing();
 }
 
 bool CDrawDoc::OnOpenDocument(const std::filesystem::path& file, DocumentError* error)

@@ -3,16 +3,6 @@
 
 namespace qv {
 
-namespace {
-
-void shiftObjects(ObjectList& list, int dx, int dy)
-{
-    for (auto& obj : list)
-        obj->m_rcPosition = obj->m_rcPosition.offset(dx, dy);
-}
-
-} // namespace
-
 void CDrawDoc::MoveWindowForRun(Point origin)
 {
     // A window placed anew since the last move (a dialog, a resolution change) starts over
@@ -24,9 +14,10 @@ void CDrawDoc::MoveWindowForRun(Point origin)
     if (dx == 0 && dy == 0)
         return;
     // The undo copies move too, so that stepping back restores objects that sit in the window.
-    shiftObjects(m_objects, dx, dy);
-    for (ObjectList& slot : m_undoRing)
-        shiftObjects(slot, dx, dy);
+    const auto shift = [&](CDrawObj& obj) { obj.m_rcPosition = obj.m_rcPosition.offset(dx, dy); };
+    for (auto& obj : m_objects)
+        shift(*obj);
+    EditUndoCopies(shift);
     m_ptWindowOrigin = origin;
     m_runMove.movedTo = origin;
 }

@@ -1,8 +1,12 @@
-// The ring of 108 undo snapshots. Each snapshot holds full copies of the objects, each of its
-// own class with every field (control flag and run state included), and the paper colour.
+// The ring of 108 undo snapshots. Each snapshot holds every object, of its own class with
+// every field (control flag and run state included), and the paper colour. A snapshot
+// shares each object its predecessor holds unchanged (found by the live object it was taken
+// from), so an edit costs the ring the objects it changed.
 #include "model/document/draw_doc.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace qv {
@@ -11,7 +15,9 @@ namespace {
 
 constexpr int kLastSlot = CDrawDoc::kUndoSlots - 1;
 
-void copyObjects(const ObjectList& from, ObjectList& to, CDrawDoc* owner)
+bool inRing(int slot) { return slot >= 0 && slot <= kLastSlot; }
+
+void copyObjects(const UndoSlot& from, ObjectList& to, CDrawDoc* owner)
 {
     to.clear();
     to.reserve(from.size());
@@ -21,63 +27,109 @@ void copyObjects(const ObjectList& from, ObjectList& to, CDrawDoc* owner)
     }
 }
 
-// The same into a ring slot, whose objects nothing else points to: an object of the same
-// class is copied into in place, and only where it differs. Saving every document retakes
-// every window's snapshot into the slot that holds its last one, mostly equal: reading
-// costs less than writing every object again, and far less than freeing and making it.
-void copyIntoSlot(const ObjectList& from, ObjectList& slot, CDrawDoc* owner)
-{
-    slot.resize(std::min(slot.size(), from.size()));
-    slot.reserve(from.size());
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        prefetchObjectAhead(from, i);
-        prefetchObjectAhead(slot, i);
-        if (i < slot.size()) {
-            if (!slot[i]->CopyFrom(*from[i]))
-                slot[i] = from[i]->Clone();
-        } else {
-            slot.push_back(from[i]->Clone());
-        }
-        if (slot[i]->m_pOwnerDoc != owner)
-            slot[i]->m_pOwnerDoc = owner;
+// Where each live object's last copy lies in the base slot: at the place the walk expects
+// (the list kept its order) or, once the order changed, looked up by the object.
+class BaseIndex {
+public:
+    explicit BaseIndex(const std::vector<const CDrawObj*>& sources) : m_sources(sources) {}
+    std::optional<std::size_t> find(const CDrawObj* obj)
+    {
+        if (m_next < m_sources.size() && m_sources[m_next] == obj)
+            return m_next++;
+        if (m_where.empty())
+            for (std::size_t i = 0; i < m_sources.size(); ++i)
+                m_where.emplace(m_sources[i], i);
+        const auto it = m_where.find(obj);
+        if (it == m_where.end())
+            return std::nullopt;
+        m_next = it->second + 1;
+        return it->second;
     }
-}
+    std::size_t next() const { return m_next; }
+
+private:
+    const std::vector<const CDrawObj*>& m_sources;
+    std::unordered_map<const CDrawObj*, std::size_t> m_where;
+    std::size_t m_next = 0;
+};
 
 } // namespace
+
+void CDrawDoc::noteUndoSources()
+{
+    m_undoSources.clear();
+    m_undoSources.reserve(m_objects.size());
+    for (const auto& obj : m_objects)
+        m_undoSources.push_back(obj.get());
+}
+
+void CDrawDoc::SnapshotInto(UndoSlot& out, const UndoSlot& base)
+{
+    static const std::vector<const CDrawObj*> kNoSources;
+    // The sources name the base's objects only while they were taken together.
+    BaseIndex index(m_undoSources.size() == base.size() ? m_undoSources : kNoSources);
+    UndoSlot::Builder build(out, base);
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        prefetchObjectAhead(m_objects, i);
+        if (index.next() + 2 < base.size())
+            prefetchWholeObject(*base[index.next() + 2]);
+        const CDrawObj& obj = *m_objects[i];
+        const std::optional<std::size_t> at = index.find(&obj);
+        if (at && base[*at]->IsSameAs(obj)) {
+            build.pushShared(*at);
+        } else {
+            std::unique_ptr<CDrawObj> copy = obj.Clone();
+            copy->m_pOwnerDoc = this;
+            build.pushNew(std::move(copy));
+        }
+    }
+    build.finish();
+    noteUndoSources();
+}
 
 void CDrawDoc::TakeUndoSnapshot()
 {
     if (m_nSnapshotLock != 0)
         return;
+    static const UndoSlot kNothing;
+    TakeUndoSnapshotOver(inRing(m_nUndoSlot) ? m_undoRing[static_cast<std::size_t>(m_nUndoSlot)] : kNothing);
+}
+
+void CDrawDoc::TakeUndoSnapshotOver(const UndoSlot& base)
+{
     m_nUndoSlot = (m_nUndoSlot >= kLastSlot) ? 0 : m_nUndoSlot + 1;
     m_nUndoDepth = std::min(m_nUndoDepth + 1, kLastSlot);
     m_nRedoCount = 0;
-    copyIntoSlot(m_objects, m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], this);
+    SnapshotInto(m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], base);
     m_undoPaper[static_cast<std::size_t>(m_nUndoSlot)] = m_paperColor;
 }
 
 void CDrawDoc::ResetUndoHistory()
 {
-    // The fresh snapshot goes to slot 0; the slot of the current state, which holds the
-    // document as it was at its last snapshot, is moved there first so that the snapshot
-    // mostly finds its objects equal.
-    if (m_nUndoSlot > 0 && m_nUndoSlot <= kLastSlot)
-        std::swap(m_undoRing[0], m_undoRing[static_cast<std::size_t>(m_nUndoSlot)]);
+    // The fresh snapshot shares what the slot of the current state holds unchanged; every
+    // other step goes, and with it the objects only it held.
+    UndoSlot current;
+    if (inRing(m_nUndoSlot))
+        std::swap(current, m_undoRing[static_cast<std::size_t>(m_nUndoSlot)]);
+    for (auto& slot : m_undoRing)
+        slot.clear();
     m_nUndoDepth = -1;
     m_nUndoSlot = -1;
     m_nRedoCount = 0;
     m_nSnapshotLock = 0;
-    TakeUndoSnapshot();
+    TakeUndoSnapshotOver(current);
 }
 
 void CDrawDoc::RestoreUndoSnapshot()
 {
-    if (m_nUndoSlot < 0 || m_nUndoSlot > kLastSlot)
+    if (!inRing(m_nUndoSlot))
         return;
     for (auto* view : m_views)
         for (auto& obj : m_objects)
             view->Deselect(obj.get());
-    copyObjects(m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], m_objects, this);
+    const UndoSlot& slot = m_undoRing[static_cast<std::size_t>(m_nUndoSlot)];
+    copyObjects(slot, m_objects, this);
+    noteUndoSources();
     m_paperColor = m_undoPaper[static_cast<std::size_t>(m_nUndoSlot)];
     // The copies hold the addresses and types of when they were taken; an address
     // adjustment since then moved the variables, so they are looked up again.
@@ -123,5 +175,19 @@ bool CDrawDoc::Redo()
     m_nSnapshotLock = 0;
     return true;
 }
+
+void CDrawDoc::ForgetUndoRing()
+{
+    for (auto& slot : m_undoRing)
+        slot.clear();
+    m_undoSources.clear();
+    m_nUndoDepth = -1;
+    m_nUndoSlot = -1;
+    m_nRedoCount = 0;
+}
+
+void CDrawDoc::EditUndoCopies(const std::function<void(CDrawObj&)>& edit) { UndoSlot::RewriteEach(m_undoRing, edit); }
+
+UndoSlot::Footprint CDrawDoc::UndoFootprint() const { return UndoSlot::Measure(m_undoRing); }
 
 } // namespace qv

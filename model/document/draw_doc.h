@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/document/document_view.h"
+#include "model/document/undo_slot.h"
 #include "model/shape/draw_obj.h"
 #include "platform/serial/com_port.h"
 #include "platform/serial/serial_framing.h"
@@ -183,6 +184,11 @@ public:
     // is nothing to step.
     bool Undo();
     bool Redo();
+    // Applies `edit` once to each distinct object the ring holds (a copy replaces it; the
+    // ring's sharing stays as it was).
+    void EditUndoCopies(const std::function<void(CDrawObj&)>& edit);
+    // What the ring holds: distinct objects and their heap, shared ones counted once.
+    UndoSlot::Footprint UndoFootprint() const;
 
     // --- run state -------------------------------------------------------------------------
     // Moves the window's origin to `origin` for the simulator (the keypad beside its field, a
@@ -252,7 +258,7 @@ public:
     ColorRef m_paperColor = kDefaultPaperColor;
     std::int32_t m_nMarginX = 0;
     std::int32_t m_nMarginY = 0;
-    std::array<ObjectList, kUndoSlots> m_undoRing;
+    std::array<UndoSlot, kUndoSlots> m_undoRing;
     // The paper colour of each snapshot, so that "背景" is a step to undo like any edit.
     std::array<ColorRef, kUndoSlots> m_undoPaper{};
     std::int32_t m_nUndoDepth = -1;
@@ -280,6 +286,10 @@ private:
     void Store(archive::ArchiveWriter& ar);
     void Load(archive::ArchiveReader& ar);
     void TakeStoredFieldsFrom(CDrawDoc& other);
+    void TakeUndoSnapshotOver(const UndoSlot& base);
+    void SnapshotInto(UndoSlot& out, const UndoSlot& base);
+    void noteUndoSources();
+    void ForgetUndoRing();
     bool SaveNameListEdit();
 
     // Where the simulator moved the window from (`stored`, what a save writes) and to.
@@ -292,6 +302,9 @@ private:
     // simulator put it.
     Point RunMoveBack() const;
 
+    // The live object each object of the current slot was taken from or restored into, in
+    // the slot's order; the next snapshot finds its unchanged objects through it.
+    std::vector<const CDrawObj*> m_undoSources;
     std::vector<DocumentView*> m_views;
     RunMove m_runMove;
     bool m_bModified = false;

@@ -84,24 +84,20 @@ CDrawRect::CDrawRect(const Rect& position) : CDrawObj(position)
 }
 
 namespace {
-// `self` made a copy of `other` when both are exactly a `T` (a class derived further, which
-// may hold fields of its own, is never assigned through `T`). An equal object is left
-// unwritten, so a copy over an unchanged one dirties no memory.
+// Both exactly a `T` (a class derived further may hold fields of its own that `T`'s
+// comparison does not see) with every field equal.
 template <class T>
-bool copyExactly(T& self, const CDrawObj& other)
+bool sameExactly(const T& self, const CDrawObj& other)
 {
     if (typeid(self) != typeid(T) || typeid(other) != typeid(T))
         return false;
-    const T& source = static_cast<const T&>(other);
-    if (!(self == source))
-        self = source;
-    return true;
+    return self == static_cast<const T&>(other);
 }
 } // namespace
 
-bool CDrawObj::CopyFrom(const CDrawObj& other) { return copyExactly(*this, other); }
+bool CDrawObj::IsSameAs(const CDrawObj& other) const { return sameExactly(*this, other); }
 
-bool CDrawRect::CopyFrom(const CDrawObj& other) { return copyExactly(*this, other); }
+bool CDrawRect::IsSameAs(const CDrawObj& other) const { return sameExactly(*this, other); }
 
 void prefetchWholeObject(const CDrawObj& obj)
 {

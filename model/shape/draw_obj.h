@@ -90,9 +90,9 @@ public:
     virtual std::string_view ClassName() const { return "CDrawObj"; }
     // A full copy of this object, of its own class, every field kept (undo and copies).
     virtual std::unique_ptr<CDrawObj> Clone() const { return std::make_unique<CDrawObj>(*this); }
-    // Makes this object a full copy of `other` in place when both are of exactly this class
-    // (a class that does not override this is never copied into); false changes nothing.
-    virtual bool CopyFrom(const CDrawObj& other);
+    // True when `other` is of exactly this object's class and every field is equal (an
+    // object of a class that does not override this is never taken for equal).
+    virtual bool IsSameAs(const CDrawObj& other) const;
 
     // Stored record, writer and reader walking the same order. Saving pads the string
     // array of bit switches and indicator lights (see PadStateTexts), so it is not const.
@@ -177,7 +177,7 @@ public:
 
     std::string_view ClassName() const override { return "CDrawRect"; }
     std::unique_ptr<CDrawObj> Clone() const override { return std::make_unique<CDrawRect>(*this); }
-    bool CopyFrom(const CDrawObj& other) override;
+    bool IsSameAs(const CDrawObj& other) const override;
     friend bool operator==(const CDrawRect&, const CDrawRect&) = default;
 
     void Serialize(archive::ArchiveWriter& ar) override;

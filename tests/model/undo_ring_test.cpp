@@ -1,0 +1,195 @@
+// The undo ring's sharing: snapshots hold one copy of what did not change, so an edit costs
+// the ring what it changed, and stepping back and forth still gives every state exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/document/draw_doc.h"
+
+using namespace qv;
+
+namespace {
+
+constexpr ShapeKind kShapeKinds[] = {ShapeKind::Rectangle, ShapeKind::Ellipse, ShapeKind::RoundRect, ShapeKind::Text};
+
+// A window of `count` shapes, each with a name, picture names and a block of its own.
+void fill(CDrawDoc& doc, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto obj = std::make_unique<CDrawRect>(Rect{i % 50 * 10, i / 50 * 10, i % 50 * 10 + 8, i / 50 * 10 + 8});
+        obj->SetKind(kShapeKinds[i % std::size(kShapeKinds)]);
+        obj->m_strName = "shape number " + std::to_string(i);
+        obj->m_strFiles = {"\\UserPicture\\face_of_shape_" + std::to_string(i) + ".bmp"};
+        for (std::size_t b = 0; b < obj->m_Params.size(); b += 64)
+            obj->m_Params[b] = static_cast<std::uint8_t>(i + b);
+        doc.AddObject(std::move(obj));
+    }
+}
+
+std::size_t documentFootprint(const CDrawDoc& doc)
+{
+    std::size_t bytes = 0;
+    for (const auto& obj : doc.m_objects)
+        bytes += ObjectFootprint(*obj);
+    return bytes;
+}
+
+// All a step must give back: the stored bytes, and what is kept but not stored.
+std::string stateOf(CDrawDoc& doc)
+{
+    std::string state = doc.SerializeToBytes();
+    for (const auto& obj : doc.m_objects)
+        state += std::string(obj->ClassName()) + ':' + std::to_string(obj->m_nRunState) + ',' + std::to_string(obj->m_bControl) + ';';
+    return state;
+}
+
+void moveOne(CDrawDoc& doc, int edit)
+{
+    CDrawObj& obj = *doc.m_objects[static_cast<std::size_t>(edit) * 7919u % doc.m_objects.size()];
+    obj.m_rcPosition.left += 1;
+    doc.SnapshotAndSetModified();
+}
+
+} // namespace
+
+// One-object moves, past a full turn of the ring: the ring holds the window once plus one
+// copy per step it remembers, each edit adds about one object, and the whole stays within
+// a small multiple of the window.
+TEST(UndoRingSharing, OneObjectEditsCostOneObjectEach)
+{
+    constexpr int kObjects = 3000;
+    CDrawDoc doc;
+    fill(doc, kObjects);
+    doc.TakeUndoSnapshot();
+    const std::size_t document = documentFootprint(doc);
+    const std::size_t oneObject = ObjectFootprint(*doc.m_objects[0]);
+    EXPECT_EQ(doc.UndoFootprint().objects, static_cast<std::size_t>(kObjects));
+
+    for (int edit = 0; edit < 250; ++edit) {
+        const std::size_t before = doc.UndoFootprint().bytes;
+        moveOne(doc, edit);
+        const UndoSlot::Footprint after = doc.UndoFootprint();
+        if (edit < CDrawDoc::kUndoSlots - 1)
+            ASSERT_LT(after.bytes - before, 4 * oneObject) << "edit " << edit;
+        ASSERT_EQ(after.objects, static_cast<std::size_t>(kObjects + std::min(edit + 1, CDrawDoc::kUndoSlots - 1)))
+            << "edit " << edit;
+        ASSERT_LE(after.bytes, 2 * document) << "edit " << edit;
+    }
+}
+
+// Edits that change the list's order or length: the objects they leave alone stay shared,
+// and every state comes back exactly, undone and redone.
+TEST(UndoRingSharing, ListEditsShareTheObjectsTheyLeave)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CDrawDoc&)> edit;
+        std::size_t newCopies;
+    };
+    const Case cases[] = {
+        {"delete the first", [](CDrawDoc& d) { d.RemoveObject(d.m_objects.front().get()); }, 0},
+        {"delete five in the middle",
+         [](CDrawDoc& d) { d.m_objects.erase(d.m_objects.begin() + 100, d.m_objects.begin() + 105); }, 0},
+        {"send one to the back",
+         [](CDrawDoc& d) { std::rotate(d.m_objects.begin(), d.m_objects.begin() + 150, d.m_objects.begin() + 151); }, 0},
+        {"bring one to the front",
+         [](CDrawDoc& d) { std::rotate(d.m_objects.begin() + 7, d.m_objects.begin() + 8, d.m_objects.end()); }, 0},
+        {"swap two", [](CDrawDoc& d) { std::swap(d.m_objects[3], d.m_objects[290]); }, 0},
+        {"add one", [](CDrawDoc& d) { d.AddObject(std::make_unique<CDrawObj>(Rect{1, 2, 3, 4})); }, 1},
+        {"insert one and change another",
+         [](CDrawDoc& d) {
+             d.m_objects.insert(d.m_objects.begin() + 64, std::make_unique<CDrawRect>(Rect{5, 5, 9, 9}));
+             d.m_objects[64]->m_pOwnerDoc = &d;
+             d.m_objects[200]->m_Params[1000] ^= 0xFF;
+         },
+         2},
+        {"change the run state of one", [](CDrawDoc& d) { d.m_objects[10]->m_nRunState = 2; }, 1},
+    };
+    for (const Case& c : cases) {
+        CDrawDoc doc;
+        fill(doc, 300);
+        doc.SnapshotAndSetModified();
+        const std::string before = stateOf(doc);
+        const std::size_t held = doc.UndoFootprint().objects;
+        c.edit(doc);
+        doc.SnapshotAndSetModified();
+        const std::string after = stateOf(doc);
+        EXPECT_EQ(doc.UndoFootprint().objects, held + c.newCopies) << c.what;
+        ASSERT_TRUE(doc.Undo()) << c.what;
+        EXPECT_EQ(stateOf(doc), before) << c.what;
+        ASSERT_TRUE(doc.Redo()) << c.what;
+        EXPECT_EQ(stateOf(doc), after) << c.what;
+    }
+}
+
+// Copy on write: whatever is done to the objects after a step back, in place or through a
+// new snapshot, no older snapshot changes, and every state of the road comes back exactly.
+TEST(UndoRingSharing, LaterEditsNeverReachOlderSnapshots)
+{
+    CDrawDoc doc;
+    fill(doc, 200);
+    doc.SnapshotAndSetModified();
+    std::vector<std::string> states{stateOf(doc)};
+    const auto edits = std::vector<std::function<void(CDrawObj&)>>{
+        [](CDrawObj& o) { o.m_rcPosition.left += 3; },
+        [](CDrawObj& o) { o.m_Params[512] = 0x77; },
+        [](CDrawObj& o) { o.m_strFiles.push_back("\\UserPicture\\another.bmp"); },
+        [](CDrawObj& o) { o.m_strName += " renamed"; },
+    };
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        edits[e](*doc.m_objects[e * 37]);
+        doc.SnapshotAndSetModified();
+        states.push_back(stateOf(doc));
+    }
+
+    ASSERT_TRUE(doc.Undo());
+    ASSERT_TRUE(doc.Undo());
+    // Every object touched in place, the edited ones too, without a snapshot: the ring
+    // gives the state back.
+    for (auto& obj : doc.m_objects)
+        for (const auto& edit : edits)
+            edit(*obj);
+    doc.RestoreUndoSnapshot();
+    EXPECT_EQ(stateOf(doc), states[2]);
+
+    // An edit after the step back starts a new road; the steps before it are as they were.
+    for (auto& obj : doc.m_objects)
+        obj->m_rcPosition.top -= 1;
+    doc.SnapshotAndSetModified();
+    const std::string newRoad = stateOf(doc);
+    for (int step = 2; step >= 0; --step) {
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(stateOf(doc), states[static_cast<std::size_t>(step)]) << step;
+    }
+    EXPECT_FALSE(doc.Undo());
+    for (int step = 1; step <= 2; ++step) {
+        ASSERT_TRUE(doc.Redo());
+        EXPECT_EQ(stateOf(doc), states[static_cast<std::size_t>(step)]) << step;
+    }
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(stateOf(doc), newRoad);
+    EXPECT_FALSE(doc.Redo());
+}
+
+// Forgetting the history keeps one snapshot, sharing the current state's objects, and lets
+// go of every object only the forgotten steps held.
+TEST(UndoRingSharing, ResetLetsGoOfForgottenSteps)
+{
+    CDrawDoc doc;
+    fill(doc, 500);
+    doc.TakeUndoSnapshot();
+    for (int edit = 0; edit < 40; ++edit)
+        moveOne(doc, edit);
+    ASSERT_GT(doc.UndoFootprint().objects, 500u);
+    const UndoSlot& current = doc.m_undoRing[static_cast<std::size_t>(doc.m_nUndoSlot)];
+    const CDrawObj* kept = current[123].get();
+
+    doc.ResetUndoHistory();
+    EXPECT_EQ(doc.UndoFootprint().objects, 500u);
+    EXPECT_EQ(doc.m_undoRing[0][123].get(), kept) << "the unchanged copy is shared, not made again";
+    for (int slot = 1; slot < CDrawDoc::kUndoSlots; ++slot)
+        EXPECT_TRUE(doc.m_undoRing[static_cast<std::size_t>(slot)].empty()) << slot;
+}
