@@ -144,8 +144,11 @@ TEST_F(SimulatorSample, RunningTheSampleChangesNoDocumentAndNoFile)
                 EXPECT_TRUE(readWholeFile(entry.path(), bytes[entry.path()])) << entry.path();
         return bytes;
     };
-    const auto before = files();
     ASSERT_TRUE(app->OpenProjectFile(hmi));
+    // The first save writes the windows' copies of the project's variable table; what follows
+    // is measured from the files as this program writes them.
+    ASSERT_TRUE(app->SaveAllDocumentsAndResetUndo());
+    const auto before = files();
     CDrawView* view = simulatorView();
     ASSERT_NE(view, nullptr);
     frame->ActivateDocumentWindow(frame->FindDocumentWindow(CEditorApp::kSimulatorTitle));
