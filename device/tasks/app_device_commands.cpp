@@ -12,7 +12,7 @@ AppDeviceCommands::AppDeviceCommands(CEditorApp& app, DeviceCommandServices serv
                                      std::function<void(UsbDeviceList&)> choose)
     : app_(app), services_(std::move(services)), choose_(std::move(choose))
 {
-    services_.list = &app_.m_UsbDevices;
+    services_.list = &app_.m_saDevices;
     if (services_.reports == nullptr)
         services_.reports = &app_.m_reports;
     app_.SetDeviceCommands(this);
@@ -28,14 +28,14 @@ AppDeviceCommands::~AppDeviceCommands()
 void AppDeviceCommands::EnumDevicesAndSelect()
 {
     const ScanNotes notes =
-        device::EnumDevicesAndSelect(*services_.host, app_.m_UsbDevices, EzUsbPanelIds(), choose_);
+        device::EnumDevicesAndSelect(*services_.host, app_.m_saDevices, EzUsbPanelIds(), choose_);
     for (const std::string& line : notes.lines)
         services_.output(line);
 }
 
 void AppDeviceCommands::startExchange(std::function<void(const Device&, const DeviceCommandServices&)> exchange)
 {
-    const Device device = app_.m_UsbDevices.Selected();
+    const Device device = app_.m_saDevices.Selected();
     if (!worker_.start([device, exchange = std::move(exchange), s = services_] { exchange(device, s); }))
         services_.output(text::kCommandRunning);
 }
@@ -50,17 +50,17 @@ void AppDeviceCommands::scanThenExchange(std::function<void(const Device&, const
     startExchange(std::move(exchange));
 }
 
-void AppDeviceCommands::SyncPanelClock()
+void AppDeviceCommands::OnSyncClock()
 {
     scanThenExchange(SyncPanelClockWith);
 }
 
 int AppDeviceCommands::TestFlash()
 {
-    return TestFlashWith(app_.m_UsbDevices.Selected(), services_) ? 1 : 0;
+    return TestFlashWith(app_.m_saDevices.Selected(), services_) ? 1 : 0;
 }
 
-void AppDeviceCommands::ClearFlashProject()
+void AppDeviceCommands::OnClearFlash()
 {
     scanThenExchange(ClearFlashProjectWith);
 }

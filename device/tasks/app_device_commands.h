@@ -24,9 +24,9 @@ public:
                       std::function<void(UsbDeviceList&)> choose);
     ~AppDeviceCommands() override;
 
-    void SyncPanelClock() override;
+    void OnSyncClock() override;
     int TestFlash() override; // on the calling thread (the download worker)
-    void ClearFlashProject() override;
+    void OnClearFlash() override;
     // The buzzer dialog's trial on the device chosen when the dialog opened.
     void Beep(std::uint32_t coefficient);
 

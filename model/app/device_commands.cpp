@@ -4,10 +4,10 @@
 
 namespace qv {
 
-void CEditorApp::SyncPanelClock()
+void CEditorApp::OnSyncClock()
 {
     if (m_deviceCommands != nullptr)
-        m_deviceCommands->SyncPanelClock();
+        m_deviceCommands->OnSyncClock();
 }
 
 int CEditorApp::TestFlash()
@@ -15,10 +15,10 @@ int CEditorApp::TestFlash()
     return m_deviceCommands != nullptr ? m_deviceCommands->TestFlash() : 0;
 }
 
-void CEditorApp::ClearFlashProject()
+void CEditorApp::OnClearFlash()
 {
     if (m_deviceCommands != nullptr)
-        m_deviceCommands->ClearFlashProject();
+        m_deviceCommands->OnClearFlash();
 }
 
 } // namespace qv

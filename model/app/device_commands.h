@@ -7,9 +7,9 @@ namespace qv {
 class DeviceCommands {
 public:
     virtual ~DeviceCommands() = default;
-    virtual void SyncPanelClock() = 0;
+    virtual void OnSyncClock() = 0;
     virtual int TestFlash() = 0;
-    virtual void ClearFlashProject() = 0;
+    virtual void OnClearFlash() = 0;
 };
 
 } // namespace qv

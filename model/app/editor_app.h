@@ -245,9 +245,9 @@ public:
     void QuickDownloadProject();
     // Device commands ("同步PC和下位机时钟", "清除FLASH内的工程", the download's FLASH test): the device layer
     // installs what runs them (SetDeviceCommands); without it they do nothing.
-    void SyncPanelClock();
+    void OnSyncClock();
     int TestFlash();
-    void ClearFlashProject();
+    void OnClearFlash();
     void SetDeviceCommands(DeviceCommands* commands) { m_deviceCommands = commands; }
     DeviceCommands* GetDeviceCommands() const { return m_deviceCommands; }
     void WriteSysVarHeader();
@@ -300,7 +300,7 @@ public:
     std::vector<std::string> m_saCompileNames;
 
     // Panels found on USB, their kind boundaries and the selection.
-    UsbDeviceList m_UsbDevices;
+    UsbDeviceList m_saDevices;
     std::array<std::uint8_t, 64> m_deviceInfo{};
     std::string m_strMachineName; // at most 15 characters
 

@@ -230,7 +230,7 @@ TEST_F(ReadmePanelsOnTheWindow, TheSampleDownloadsFromTheMenuToEachKind)
             auto* d = qobject_cast<CDlgDownloadOption*>(QApplication::activeModalWidget());
             if (d == nullptr)
                 return;
-            const UsbDeviceList::Snapshot s = app->m_UsbDevices.Get();
+            const UsbDeviceList::Snapshot s = app->m_saDevices.Get();
             for (int i = 0; i < static_cast<int>(s.devices.size()); ++i)
                 if (s.kindAt(i) == kind) {
                     d->deviceCombo()->setCurrentIndex(i);

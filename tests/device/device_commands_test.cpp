@@ -7,7 +7,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(SyncPanelClock, SleepsIntoTheNextMinuteAndSendsSecondPlusOne)
+TEST(OnSyncClock, SleepsIntoTheNextMinuteAndSendsSecondPlusOne)
 {
     struct Case {
         int second;
@@ -34,7 +34,7 @@ TEST(SyncPanelClock, SleepsIntoTheNextMinuteAndSendsSecondPlusOne)
     }
 }
 
-TEST(SyncPanelClock, FailuresShowNoSuccess)
+TEST(OnSyncClock, FailuresShowNoSuccess)
 {
     for (const usb::UsbKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));
@@ -118,7 +118,7 @@ TEST(TestFlash, TheDiskPanelGetsThreeClockSecondsBeforeTheRead)
     }
 }
 
-TEST(ClearFlashProject, ConfirmsOnlyAPassedTest)
+TEST(OnClearFlash, ConfirmsOnlyAPassedTest)
 {
     for (const std::uint8_t reply : {1, 0}) {
         CommandRig rig;

@@ -54,7 +54,7 @@ void runFpgaUpdate(device::AppDeviceCommands& commands, CEditorApp& app, CMainFr
     commands.EnumDevicesAndSelect();
     FpgaUpdateServices s;
     s.host = &device::ProgramUsbHost();
-    s.list = &app.m_UsbDevices;
+    s.list = &app.m_saDevices;
     s.baseDir = app.BaseDir();
     s.sound = &ApplicationResultSound();
     CDlgFpgaUpdate dialog(std::move(s), &frame);
@@ -68,8 +68,8 @@ void installDeviceCommands(CMainFrame& frame, CEditorApp& app, CCompileRunner* c
     auto* holder = new DeviceCommandsHolder(frame, app);
     device::AppDeviceCommands& commands = *holder->commands;
     CMainFrame* f = &frame;
-    frame.commands().bind(cmd::SyncClock, [&app] { app.SyncPanelClock(); });
-    frame.commands().bind(cmd::ClearFlash, [&app] { app.ClearFlashProject(); });
+    frame.commands().bind(cmd::SyncClock, [&app] { app.OnSyncClock(); });
+    frame.commands().bind(cmd::ClearFlash, [&app] { app.OnClearFlash(); });
     frame.commands().bind(cmd::FpgaUpdate, [&commands, &app, f] { runFpgaUpdate(commands, app, *f); });
     frame.commands().bind(cmd::BuzzerTest, [&commands, f] { runBuzzerTest(commands, *f); });
     if (compileRunner != nullptr)

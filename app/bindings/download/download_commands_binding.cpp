@@ -26,10 +26,10 @@ public:
     DownloadCommands(CMainFrame& frame, CEditorApp& app)
         : QObject(&frame), frame_(frame), app_(app),
           worker_({app.m_bCompiling, app.m_bDownloading, app.m_bAbort, app.m_nProgressTotal, app.m_nProgressDone},
-                  &app.m_UsbDevices)
+                  &app.m_saDevices)
     {
         services_.host = &device::ProgramUsbHost();
-        services_.list = &app.m_UsbDevices;
+        services_.list = &app.m_saDevices;
         services_.reports = &app.m_reports;
         services_.messageBox = [&app](const std::string& text) {
             const bool good = text == device::text::kCodeDone;
@@ -51,8 +51,8 @@ public:
     {
         const QString codeFile = UserCodeFileShown(app_.m_strProjectDir);
         CDlgDownloadOption dialog(
-            preset, app_.m_UsbDevices,
-            [this] { device::EnumDevices(*services_.host, app_.m_UsbDevices, device::EzUsbPanelIds()); }, codeFile,
+            preset, app_.m_saDevices,
+            [this] { device::EnumDevices(*services_.host, app_.m_saDevices, device::EzUsbPanelIds()); }, codeFile,
             &frame_);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;

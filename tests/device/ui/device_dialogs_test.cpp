@@ -163,7 +163,7 @@ TEST(DeviceCommandsInTheGui, EventsAreHandledWhileAPanelIsSilent)
     services.messageBox = [&](const std::string& text) { messages.push_back(text); };
     AppDeviceCommands commands(app, services, nullptr);
 
-    app.ClearFlashProject(); // scan here, exchange on the worker: returns at once
+    app.OnClearFlash(); // scan here, exchange on the worker: returns at once
     EXPECT_TRUE(commands.worker().running());
     // The GUI thread goes on: a queued event and a click are handled while the panel is silent.
     bool timerRan = false;
@@ -177,7 +177,7 @@ TEST(DeviceCommandsInTheGui, EventsAreHandledWhileAPanelIsSilent)
     EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 10000));
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(commands.worker().running());
-    app.SyncPanelClock(); // a second command waits for the first
+    app.OnSyncClock(); // a second command waits for the first
     panel->releaseHang();
     commands.worker().join();
     app.m_reports.drain([](Report& r) {
