@@ -15,7 +15,10 @@ namespace qv {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-constexpr std::string_view kTempMarker = ".tmp";
+// "<name>.qv-tmp-<pid>-<random>": a form of this program's own, so a user's file that only
+// looks like a temporary one ("LOG.tmp20240101.record") is never taken for one.
+constexpr std::string_view kTempMarker = ".qv-tmp-";
+constexpr char kPidEnd = '-';
 constexpr std::size_t kRandomPartLength = 6;
 
 // The umask without changing it (umask() itself is a write, racy between threads).
@@ -45,7 +48,7 @@ long ownerPid(const std::string& name)
     if (name.size() < kRandomPartLength + 1)
         return 0;
     const std::size_t dot = name.size() - kRandomPartLength - 1;
-    if (name[dot] != '.')
+    if (name[dot] != kPidEnd)
         return 0;
     for (std::size_t i = dot + 1; i < name.size(); ++i) {
         const char c = name[i];
@@ -133,9 +136,14 @@ int createTemporaryFor(const std::filesystem::path& target, std::filesystem::pat
     return fd;
 }
 
+std::string temporaryName(const std::string& name, long pid, std::string_view random)
+{
+    return name + std::string(kTempMarker) + std::to_string(pid) + kPidEnd + std::string(random);
+}
+
 std::string temporaryNameTemplate(const std::string& name)
 {
-    return name + std::string(kTempMarker) + std::to_string(::getpid()) + "." + std::string(kRandomPartLength, 'X');
+    return temporaryName(name, ::getpid(), std::string(kRandomPartLength, 'X'));
 }
 
 void fillTemporaryName(std::string& name)

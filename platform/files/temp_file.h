@@ -1,10 +1,11 @@
 #pragma once
 // Temporary files beside the files they will replace. Each gets a fresh name nobody can
-// guess ("<file>.tmp<pid>.XXXXXX", made with O_EXCL, so a link waiting at a name is never
+// guess ("<file>.qv-tmp-<pid>-XXXXXX", made with O_EXCL, so a link waiting at a name is never
 // followed) and the mode of the file it replaces. A save killed half-way leaves its temporary
 // file behind; the pid in its name tells whether its owner still runs.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -18,9 +19,12 @@ std::filesystem::path resolveWriteTarget(const std::filesystem::path& path);
 // gets under the process's umask.
 int createTemporaryFor(const std::filesystem::path& target, std::filesystem::path& temp);
 
-// The temporary name for the file `name` ("<name>.tmp<pid>.XXXXXX"), its random part still the
-// X's of a mkostemps template; the one format the sweep below recognises.
+// The temporary name for the file `name` ("<name>.qv-tmp-<pid>-XXXXXX"), its random part still
+// the X's of a mkostemps template; the one format the sweep below recognises. A form of the
+// program's own: a user's file named like a temporary of some other program is not one.
 std::string temporaryNameTemplate(const std::string& name);
+// The same name for the process `pid` with the random part `random` (6 letters or digits).
+std::string temporaryName(const std::string& name, long pid, std::string_view random);
 // Fills the random part of a name from temporaryNameTemplate with fresh letters and digits
 // (for a caller that creates it itself with O_EXCL, retrying with a new fill).
 void fillTemporaryName(std::string& name);

@@ -3,6 +3,7 @@
 #include "tests/fixtures/sparse_file.h"
 #include "tests/model/project_fixture.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/temp_file.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -116,21 +117,29 @@ TEST_F(Project, OpeningRemovesOnlyTheTemporaryFilesOfSavesWhoseOwnerIsGone)
 {
     const fs::path folder = newProject("p");
     app->CloseAllDocuments();
-    const std::string dead = std::to_string(deadPid()), alive = std::to_string(::getpid());
-    const fs::path stale[] = {folder / ("p.hmi.tmp" + dead + ".a1B2c3"),
-                              folder / "window" / ("win0.drw.tmp" + dead + ".Zz9Yy8"),
-                              folder / "NandFlash" / ("NandFlash.Zip.tmp" + dead + ".q0W1e2")};
-    const fs::path kept[] = {folder / ("p.hmi.tmp" + alive + ".a1B2c3"), folder / "window" / "notes.tmp12",
-                             folder / "window" / "deeper" / ("x.drw.tmp" + dead + ".a1B2c3")};
-    for (const auto* list : {&stale, &kept})
-        for (const fs::path& f : *list)
-            writeText(f, "left over");
+    const long dead = deadPid();
+    const std::string deadText = std::to_string(dead);
+    const fs::path stale[] = {folder / temporaryName("p.hmi", dead, "a1B2c3"),
+                              folder / "window" / temporaryName("win0.drw", dead, "Zz9Yy8"),
+                              folder / "NandFlash" / temporaryName("NandFlash.Zip", dead, "q0W1e2"),
+                              folder / "UsbDisk" / "2024" / temporaryName("LOG.DAT", dead, "q0W1e2")};
+    // The user's own files that only look like some program's temporaries stay, at every depth.
+    const fs::path kept[] = {folder / temporaryName("p.hmi", ::getpid(), "a1B2c3"), folder / "window" / "notes.tmp12",
+                             folder / "window" / "deeper" / temporaryName("x.drw", dead, "a1B2c3"),
+                             folder / ("p.hmi.tmp" + deadText + ".a1B2c3"),
+                             folder / "UsbDisk" / "LOG.tmp20240101.record",
+                             folder / "SDCard" / "2024" / ("data.tmp" + deadText + ".report"),
+                             folder / "NandFlash" / ("VarToFlash.vtf.tmp" + deadText + ".Ab12Cd")};
+    for (const fs::path& f : stale)
+        writeText(f, "left over");
+    for (const fs::path& f : kept)
+        writeText(f, "left over");
     ASSERT_TRUE(app->OpenProjectFile(folder / "p.hmi"));
     EXPECT_TRUE(prompts.messages.empty());
     for (const fs::path& f : stale)
         EXPECT_FALSE(fs::exists(f)) << f;
     for (const fs::path& f : kept)
-        EXPECT_TRUE(fs::exists(f)) << f;
+        EXPECT_EQ(fileContents(f), "left over") << f;
 }
 
 // A record file's creation killed half-way two folders down a drive: its temporary file is
@@ -158,11 +167,12 @@ TEST_F(Project, OpeningRemovesTheTemporaryFileOfACreationKilledDeepInADrive)
     for (const auto& e : fs::directory_iterator(big.parent_path()))
         left.push_back(e.path());
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].filename().string().rfind("BIG.DAT.tmp" + std::to_string(child) + ".", 0), 0u) << left[0];
+    EXPECT_TRUE(isTemporaryFileName(left[0].filename().string())) << left[0];
+    EXPECT_EQ(left[0].filename().string().rfind(temporaryName("BIG.DAT", child, ""), 0), 0u) << left[0];
 
-    const std::string dead = std::to_string(deadPid());
-    const fs::path deeper = folder / "NandFlash" / "a" / "b" / "c" / ("R.DAT.tmp" + dead + ".a1B2c3");
-    const fs::path outside = base() / "outside" / ("R.DAT.tmp" + dead + ".a1B2c3");
+    const long dead = deadPid();
+    const fs::path deeper = folder / "NandFlash" / "a" / "b" / "c" / temporaryName("R.DAT", dead, "a1B2c3");
+    const fs::path outside = base() / "outside" / temporaryName("R.DAT", dead, "a1B2c3");
     for (const fs::path& f : {deeper, outside})
         writeText(f, "left over");
     fs::remove_all(folder / "SDCard");

@@ -165,7 +165,7 @@ TEST_P(ConfinedFolderTest, AReplacementLeftByADeadProcessIsSwept)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const auto removed = removeStaleTemporaries(root / "Drive");
     ASSERT_EQ(removed.size(), 1u);
-    EXPECT_NE(removed.front().filename().string().find("OWN.TXT.tmp" + std::to_string(child) + "."), std::string::npos)
+    EXPECT_NE(removed.front().filename().string().find(temporaryName("OWN.TXT", child, "")), std::string::npos)
         << removed.front();
     EXPECT_TRUE(fs::exists(live->tempPath()));
     EXPECT_EQ(fileContents(file), "own");

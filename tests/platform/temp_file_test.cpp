@@ -42,7 +42,8 @@ TEST(SaveTemporaries, ALinkWaitingAtATemporaryNameIsNeverFollowed)
     ASSERT_TRUE(writeFileAtomically(outside, "not yours"));
     // Links at the names a save used to take, and at names of the new form.
     const std::string pid = std::to_string(::getpid());
-    for (const std::string& name : {"p.hmi.tmp" + pid, "p.hmi.tmp" + pid + ".AAAAAA", "p.hmi.tmp" + pid + ".zzzzzz"})
+    for (const std::string& name : {"p.hmi.tmp" + pid, temporaryName("p.hmi", ::getpid(), "AAAAAA"),
+                                    temporaryName("p.hmi", ::getpid(), "zzzzzz")})
         fs::create_symlink(outside, dir / name);
 
     for (int i = 0; i < 20; ++i)
@@ -91,25 +92,29 @@ TEST(SaveTemporaries, ASavedLinkIsWrittenThroughToItsTarget)
 TEST(SaveTemporaries, OnlyOurLeftoversWithoutALiveOwnerAreRemoved)
 {
     test::TempDir dir;
-    const std::string dead = std::to_string(test::deadPid()), alive = std::to_string(::getpid());
+    const long deadPid = test::deadPid();
+    const std::string dead = std::to_string(deadPid);
     const std::string names[] = {
-        "p.hmi.tmp" + dead + ".Ab12Cd",  // a killed save: removed
-        "win0.drw.tmp" + dead + ".zZ9yY8", // removed
-        "p.hmi.tmp" + alive + ".Ab12Cd", // a save running now: kept
-        "p.hmi.tmp" + dead,              // not our form: kept
-        "p.hmi.tmp" + dead + ".Ab12C",   // not our form: kept
-        "p.hmi.tmp" + dead + ".Ab-2Cd",  // not our form: kept
-        "notes.tmpx.Ab12Cd",             // kept
-        "p.hmi",                         // kept
+        temporaryName("p.hmi", deadPid, "Ab12Cd"),     // a killed save: removed
+        temporaryName("win0.drw", deadPid, "zZ9yY8"),  // removed
+        temporaryName("p.hmi", ::getpid(), "Ab12Cd"),  // a save running now: kept
+        temporaryName("p.hmi", deadPid, ""),           // not our form: kept
+        temporaryName("p.hmi", deadPid, "Ab12C"),      // not our form: kept
+        temporaryName("p.hmi", deadPid, "Ab-2Cd"),     // not our form: kept
+        temporaryName("p.hmi", 0, "Ab12Cd"),           // no process: kept
+        "p.hmi.qv-tmp-" + dead + ".Ab12Cd",            // kept
+        // The user's files that only look like some program's temporaries: kept.
+        "LOG.tmp20240101.record", "data.tmp" + dead + ".report", "p.hmi.tmp" + dead + ".Ab12Cd",
+        "notes.tmpx.Ab12Cd", "p.hmi",
     };
     for (const std::string& n : names)
         ASSERT_TRUE(writeFileAtomically(dir / n, "x"));
-    fs::create_directories(dir / ("folder.tmp" + dead + ".Ab12Cd"));
+    fs::create_directories(dir / temporaryName("folder", deadPid, "Ab12Cd"));
 
     const auto removed = removeStaleTemporaries(dir.path());
     EXPECT_EQ(removed.size(), 2u);
     std::set<std::string> expected(std::begin(names) + 2, std::end(names));
-    expected.insert("folder.tmp" + dead + ".Ab12Cd");
+    expected.insert(temporaryName("folder", deadPid, "Ab12Cd"));
     EXPECT_EQ(namesIn(dir.path()), expected);
 }
 
@@ -118,7 +123,7 @@ TEST(SaveTemporaries, OnlyOurLeftoversWithoutALiveOwnerAreRemoved)
 TEST(SaveTemporaries, ASweepGoesDownItsFoldersButNeverThroughALink)
 {
     test::TempDir project, outside;
-    const std::string stale = "BIG.DAT.tmp" + std::to_string(test::deadPid()) + ".Ab12Cd";
+    const std::string stale = temporaryName("BIG.DAT", test::deadPid(), "Ab12Cd");
     const fs::path removed[] = {project / "UsbDisk" / stale, project / "UsbDisk" / "LOG" / stale,
                                 project / "UsbDisk" / "a" / "b" / "c" / stale};
     const fs::path kept[] = {project / "UsbDisk" / "a" / "b" / "c" / "d" / stale, // one level too deep
@@ -131,7 +136,7 @@ TEST(SaveTemporaries, ASweepGoesDownItsFoldersButNeverThroughALink)
     fs::create_directory_symlink(outside.path(), project / "UsbDisk" / "link");
     fs::create_directory_symlink(outside.path(), project / "SDCard");
     // A link at a temporary name is removed itself; where it leads is left.
-    fs::create_symlink(outside / stale, project / "UsbDisk" / "LOG" / ("X.tmp" + std::to_string(test::deadPid()) + ".q1W2e3"));
+    fs::create_symlink(outside / stale, project / "UsbDisk" / "LOG" / temporaryName("X", test::deadPid(), "q1W2e3"));
 
     EXPECT_TRUE(removeStaleTemporaries(project.path(), "SDCard", 4).empty());
     const auto gone = removeStaleTemporaries(project.path(), "UsbDisk", 3);
