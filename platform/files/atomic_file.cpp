@@ -90,6 +90,24 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+bool readExactly(int fd, void* out, std::size_t size)
+{
+    auto* p = static_cast<char*>(out);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool descriptorHoldsExactly(int fd, std::string_view bytes)
 {
     struct stat st {};

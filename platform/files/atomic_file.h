@@ -41,4 +41,8 @@ bool descriptorHoldsExactly(int fd, std::string_view bytes);
 // Writes all of `bytes` to `fd`; false (errno set) on an error.
 bool writeAll(int fd, std::string_view bytes);
 
+// Reads exactly `size` bytes from where `fd` stands into `out`; false (errno set) on an error
+// or when the file ends first.
+bool readExactly(int fd, void* out, std::size_t size);
+
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "platform/text/gbk.h"
 
 #include <array>
+#include <memory>
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
@@ -35,10 +36,24 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 constexpr int kFolderStep = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kTempTries = 100;
 
+// The lines a reporter was handed since they were last forgotten.
+class ReportedLines {
+public:
+    // True the first time `line` comes, while fewer than kMaxRefusalLines came.
+    bool admit(const std::string& line)
+    {
+        return lines_.size() < kMaxRefusalLines && lines_.insert(line).second;
+    }
+    void forget() { lines_.clear(); }
+
+private:
+    std::set<std::string> lines_;
+};
+
 std::mutex g_reporterMutex;
 RefusalReporter g_reporter;
 std::uint64_t g_reporterToken = 0;
-std::set<std::string> g_reported; // the lines reported since the last forget
+ReportedLines g_reported;
 
 // openat2 is tried until the kernel (or a sandbox) says it has none.
 std::atomic<bool> g_noOpenat2{false};
@@ -121,7 +136,7 @@ std::uint64_t setRefusalReporter(RefusalReporter reporter)
 {
     std::lock_guard lock(g_reporterMutex);
     g_reporter = std::move(reporter);
-    g_reported.clear();
+    g_reported.forget();
     return ++g_reporterToken;
 }
 
@@ -135,7 +150,20 @@ void clearRefusalReporter(std::uint64_t token)
 void forgetReportedRefusals()
 {
     std::lock_guard lock(g_reporterMutex);
-    g_reported.clear();
+    g_reported.forget();
+}
+
+RefusalReporter oncePerLine(RefusalReporter sink)
+{
+    struct Shared {
+        std::mutex mutex;
+        ReportedLines lines;
+    };
+    return [sink = std::move(sink), shared = std::make_shared<Shared>()](const std::string& line) {
+        std::lock_guard lock(shared->mutex);
+        if (sink && shared->lines.admit(line))
+            sink(line);
+    };
 }
 
 std::string refusalLine(const fs::path& shown, FileFault fault)
@@ -171,16 +199,19 @@ struct ConfinedFolder::Parent {
 void reportProjectFileLine(const std::string& gbkLine)
 {
     std::lock_guard lock(g_reporterMutex);
-    if (!g_reporter || g_reported.size() >= kMaxRefusalLines)
-        return;
-    if (g_reported.insert(gbkLine).second)
+    if (g_reporter && g_reported.admit(gbkLine))
         g_reporter(gbkLine);
 }
 
 void ConfinedFolder::report(const fs::path& shown, FileFault fault) const
 {
-    if (isRefusal(fault))
-        reportProjectFileLine(refusalLine(shown, fault));
+    if (!isRefusal(fault))
+        return;
+    if (reporter_) {
+        reporter_(refusalLine(shown, fault));
+        return;
+    }
+    reportProjectFileLine(refusalLine(shown, fault));
 }
 
 ConfinedFolder::Parent ConfinedFolder::parentOf(const fs::path& file, bool make, FileFault* fault, bool quiet) const
@@ -345,16 +376,20 @@ bool Replacement::commit(bool flush)
     return true;
 }
 
-std::optional<Replacement> ConfinedFolder::beginReplace(const fs::path& file, bool makeFolders) const
+std::optional<Replacement> ConfinedFolder::beginReplace(const fs::path& file, bool makeFolders, NonFileAtName atName) const
 {
     Parent parent = parentOf(file, makeFolders, nullptr);
     if (!parent.dir)
         return std::nullopt;
     const int dir = parent.dir.get();
     struct stat st {};
-    const bool replaces = ::fstatat(dir, parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (replaces && faultOfMode(st.st_mode) != FileFault::none) {
+    bool replaces = ::fstatat(dir, parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool other = replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (other && atName == NonFileAtName::replace)
+        replaces = false; // the rename takes its place; the new file gets a new file's mode
+    else if (replaces && faultOfMode(st.st_mode) != FileFault::none) {
         report(parent.shown, faultOfMode(st.st_mode));
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return std::nullopt;
     }
     // Named as every temporary file is, so the sweep at project open knows a left-over one.

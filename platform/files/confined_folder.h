@@ -6,7 +6,8 @@
 // kernel has it, else openat with O_NOFOLLOW part by part); only regular files are opened,
 // non-blocking and checked with fstat, so a link, pipe, device or socket placed in the
 // folder neither leads outside nor blocks. Each such refusal is one line for the output bar.
-// The project's own documents are not written through here: a link there is the user's.
+// The program's own files there (documents, generated headers, the image, driver tables)
+// go through here too, by way of platform/files/project_files.h.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -72,10 +73,14 @@ void forgetReportedRefusals();
 // same cap), e.g. a file the user code may not make.
 void reportProjectFileLine(const std::string& gbkLine);
 
+// A reporter that hands `sink` each distinct line once and at most kMaxRefusalLines in all,
+// from any thread (a compile's window threads refuse the same picture many times).
+RefusalReporter oncePerLine(RefusalReporter sink);
+
 // The line reported for refusing `shown` (a path below the folder, UTF-8) for `fault`.
 std::string refusalLine(const std::filesystem::path& shown, FileFault fault);
 
-// A new version of a file written beside it under a temporary name ("<name>.tmp<pid>.XXXXXX",
+// A new version of a file written beside it under a temporary name ("<name>.qv-tmp-<pid>-XXXXXX",
 // made O_CREAT|O_EXCL|O_NOFOLLOW) and renamed over it by commit(); dropped uncommitted, the
 // temporary file is removed and the old file stays as it was.
 class Replacement {
@@ -100,9 +105,20 @@ private:
     bool done_ = false;
 };
 
+// What beginReplace does with a symbolic link, pipe, device or socket at the file's name.
+enum class NonFileAtName {
+    refuse,  // left as it is and reported (the files the user code names)
+    replace, // the entry itself is replaced by the new file, never opened or followed
+};
+
 class ConfinedFolder {
 public:
     explicit ConfinedFolder(std::filesystem::path root) : root_(std::move(root)) {}
+    // Refusals go to `reporter`, each as it happens, instead of the process-wide reporter.
+    ConfinedFolder(std::filesystem::path root, RefusalReporter reporter)
+        : root_(std::move(root)), reporter_(std::move(reporter))
+    {
+    }
     const std::filesystem::path& root() const { return root_; }
 
     // Opens the regular file at `file` (a path below the root, absolute or relative to it)
@@ -124,9 +140,10 @@ public:
     FileFault readWhole(const std::filesystem::path& file, std::string& bytes, std::uint64_t maxBytes) const;
     // Starts replacing `file` (making its missing folders when `makeFolders`); nullopt when
     // a folder on the way is a link, something other than a regular file has the name
-    // (refused) or the temporary file cannot be made. The old file's mode is kept; a new
-    // one gets 0666 less the umask.
-    std::optional<Replacement> beginReplace(const std::filesystem::path& file, bool makeFolders = true) const;
+    // (refused; replaced itself with NonFileAtName::replace, a folder never) or the temporary
+    // file cannot be made. The old file's mode is kept; a new one gets 0666 less the umask.
+    std::optional<Replacement> beginReplace(const std::filesystem::path& file, bool makeFolders = true,
+                                            NonFileAtName atName = NonFileAtName::refuse) const;
     // Replaces `file` by `bytes` through a temporary file beside it and a rename, making its
     // missing folders; a link, pipe or other non-file at the name is refused and left as it
     // is. `flush`: synced to the disk before the rename (a cache that can be made again
@@ -147,6 +164,7 @@ private:
     void report(const std::filesystem::path& file, FileFault fault) const;
 
     std::filesystem::path root_;
+    RefusalReporter reporter_;
 };
 
 // Whether folders are resolved with openat2 where the kernel has it (the default) or part

@@ -1,6 +1,7 @@
 #include "platform/picture/picture.h"
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/confined_folder.h"
 #include "platform/picture/wmf_player.h"
 #include "platform/picture/wmf_work.h"
 #include "platform/surface/picture_cache.h"
@@ -14,6 +15,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace qv {
 namespace {
@@ -178,18 +182,35 @@ PicturePtr decodePicture(std::string_view bytes, std::string* error, const std::
 
 PicturePtr loadPictureFile(const std::filesystem::path& path, std::string* error)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        setError(error, ec.message());
+    // Non-blocking: a named pipe is refused by the descriptor's check, never waited on.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd) {
+        setError(error, std::error_code(errno, std::generic_category()).message());
         return nullptr;
     }
-    const auto mtime = std::filesystem::last_write_time(path, ec);
-    if (ec) {
-        setError(error, ec.message());
+    return loadPictureDescriptor(fd.get(), path, error);
+}
+
+PicturePtr loadPictureBeneath(const ConfinedFolder& folder, const std::filesystem::path& path, std::string* error)
+{
+    FileFault fault = FileFault::none;
+    const UniqueFd fd = folder.openFile(path, O_RDONLY, &fault);
+    if (!fd) {
+        setError(error, fault == FileFault::missing ? "no such file" : refusalLine(path.filename(), fault));
         return nullptr;
     }
-    const std::int64_t stamp = mtime.time_since_epoch().count();
+    return loadPictureDescriptor(fd.get(), path, error);
+}
+
+PicturePtr loadPictureDescriptor(int fd, const std::filesystem::path& path, std::string* error)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setError(error, "not a picture file");
+        return nullptr;
+    }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    const std::int64_t stamp = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
     const std::string key = path.string();
     if (PicturePtr hit = cache().find(key, size, stamp))
         return hit;
@@ -198,7 +219,7 @@ PicturePtr loadPictureFile(const std::filesystem::path& path, std::string* error
         return nullptr;
     }
     std::string bytes;
-    if (!readWholeFile(path, bytes, error))
+    if (!readWholeDescriptor(fd, path, bytes, error, static_cast<std::uint64_t>(kMaxPictureFileBytes)))
         return nullptr;
     PicturePtr pic = decodePicture(bytes, error);
     if (pic)

@@ -27,4 +27,13 @@ PicturePtr decodePicture(std::string_view bytes, std::string* error = nullptr, c
 // decodePicture of a file, cached by path, size and modification time (thread-safe).
 PicturePtr loadPictureFile(const std::filesystem::path& path, std::string* error = nullptr);
 
+// The same for the regular file open as `fd` (read from where it stands), `path` naming it.
+PicturePtr loadPictureDescriptor(int fd, const std::filesystem::path& path, std::string* error = nullptr);
+
+class ConfinedFolder;
+// The same for a file of a project folder that goes on the panel: opened through `folder`,
+// so a link or pipe there is refused (and reported) instead of read.
+PicturePtr loadPictureBeneath(const ConfinedFolder& folder, const std::filesystem::path& path,
+                              std::string* error = nullptr);
+
 } // namespace qv

@@ -84,12 +84,6 @@ inline std::string readText(const fs::path& file)
     return text;
 }
 
-inline void writeText(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(writeFileAtomically(file, text));
-}
-
 // The titles of a template's documents, in opening order.
 inline std::vector<std::string> documentTitles(const DocTemplate& t)
 {

@@ -2,7 +2,8 @@
 // that are cut short or claim absurd sizes.
 #include "picture_fixtures.h"
 #include "platform/picture/picture.h"
-#include "tests/fixtures/temp_dir.h"
+#include "platform/files/confined_folder.h"
+#include "tests/fixtures/planted_files.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -265,6 +266,40 @@ TEST(PictureDecode, FilesAreCachedUntilTheyChange)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->width(), 7);
     EXPECT_FALSE(loadPictureFile(dir / "missing.bmp"));
+}
+
+// A picture that goes on the panel from a project folder: never read through a link or from
+// a pipe there, and each refusal named; the same file reached plainly is decoded (and shares
+// the cache with the loads by name).
+TEST(PictureDecode, APictureOfTheProjectFolderIsReadThroughNoLink)
+{
+    test::PlantedProject p;
+    const auto& root = p.project.path();
+    test::writeText(root / "UserPicture" / "own.bmp", test::bmp24(5, 3, false));
+    test::writeText(p.outside / "theirs.bmp", test::bmp24(6, 3, false));
+    test::plantLink(p.outside / "theirs.bmp", root / "UserPicture" / "link.bmp");
+    test::plantLink(p.outside.path(), root / "Linked");
+    test::plantPipe(root / "UserPicture" / "pipe.bmp");
+    const ConfinedFolder folder(root);
+
+    const PicturePtr own = loadPictureBeneath(folder, root / "UserPicture" / "own.bmp");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->width(), 5);
+    EXPECT_EQ(loadPictureFile(root / "UserPicture" / "own.bmp"), own);
+    const struct {
+        const char* file;
+        const char* shown;
+    } refused[] = {{"UserPicture/link.bmp", "UserPicture/link.bmp"},
+                   {"Linked/theirs.bmp", "Linked"},
+                   {"UserPicture/pipe.bmp", "UserPicture/pipe.bmp"}};
+    for (const auto& r : refused) {
+        std::string error;
+        test::expectNoBlock([&] { EXPECT_FALSE(loadPictureBeneath(folder, root / r.file, &error)) << r.file; },
+                            {root / "UserPicture" / "pipe.bmp"});
+        EXPECT_FALSE(error.empty()) << r.file;
+        EXPECT_TRUE(p.refused(r.shown)) << r.file;
+    }
+    EXPECT_TRUE(loadPictureFile(root / "UserPicture" / "link.bmp")) << "by name, as the editor's views load";
 }
 
 TEST(PictureDraw, OverhangingPictureKeepsItsVisiblePart)

@@ -205,6 +205,31 @@ TEST_P(ConfinedFolderTest, TheProjectFolderItselfMayBeALink)
     EXPECT_FALSE(viaLink.openFile(holder / "project" / "Linked" / "SECRET.TXT", O_RDONLY));
 }
 
+// The program's own files: a link, pipe or the like at the name is replaced itself, never
+// followed or opened; a folder there, or a link on the way, is refused.
+TEST_P(ConfinedFolderTest, TheProgramsOwnFilesReplaceWhatHoldsTheirName)
+{
+    for (const char* name : {"Drive/LINK.TXT", "Drive/DANGLING.TXT", "Drive/INSIDE.TXT", "Drive/PIPE"}) {
+        SCOPED_TRACE(name);
+        expectNoBlock(
+            [&] {
+                auto r = folder.beginReplace(root / name, false, NonFileAtName::replace);
+                ASSERT_TRUE(r);
+                EXPECT_TRUE(writeAll(r->fd(), "mine"));
+                EXPECT_TRUE(r->commit(false));
+            },
+            {root / "Drive" / "PIPE"});
+        EXPECT_EQ(fileContents(root / name), "mine");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / name)));
+    }
+    EXPECT_EQ(fileContents(root / "Drive" / "OWN.TXT"), "own") << "nor a link that stays inside";
+    EXPECT_FALSE(folder.beginReplace(root / "Drive" / "out" / "SECRET.TXT", true, NonFileAtName::replace));
+    EXPECT_FALSE(folder.beginReplace(root / "Linked" / "NEW.TXT", true, NonFileAtName::replace));
+    EXPECT_FALSE(folder.beginReplace(root / "Drive", true, NonFileAtName::replace)) << "never a folder";
+    EXPECT_TRUE(p.refused("Linked"));
+    expectOutsideUntouched();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, ConfinedFolderTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Openat2" : "PartByPart"; });
 
@@ -243,6 +268,25 @@ TEST(RefusalReports, EachFileOncePerRunAndBoundedInAll)
     EXPECT_FALSE(folder.openFile(p.project / "L0", O_RDONLY));
     EXPECT_FALSE(folder.openFile(p.project / ("L" + std::to_string(links - 1)), O_RDONLY));
     EXPECT_EQ(p.refusals().size(), 2u);
+}
+
+// A folder's own reporter (the compile's, the download's) takes its refusals in place of the
+// process-wide one; made once per line, it names each file once and at most 64 in all.
+TEST(RefusalReports, AFolderOfItsOwnReportsToItsOwnReporter)
+{
+    PlantedProject p;
+    const std::size_t links = kMaxRefusalLines + 10;
+    for (std::size_t i = 0; i < links; ++i)
+        plantLink(p.outside / "SECRET.TXT", p.project / ("L" + std::to_string(i)));
+    std::vector<std::string> own;
+    const ConfinedFolder folder(p.project.path(), oncePerLine([&](const std::string& line) { own.push_back(line); }));
+    for (int round = 0; round < 3; ++round)
+        EXPECT_FALSE(folder.openFile(p.project / "L0", O_RDONLY));
+    EXPECT_EQ(own.size(), 1u);
+    for (std::size_t i = 0; i < links; ++i)
+        EXPECT_FALSE(folder.openFile(p.project / ("L" + std::to_string(i)), O_RDONLY));
+    EXPECT_EQ(own.size(), kMaxRefusalLines);
+    EXPECT_TRUE(p.refusals().empty());
 }
 
 // Two owners of the one reporter: the first one leaving does not silence the second.

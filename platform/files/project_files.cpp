@@ -1,0 +1,73 @@
+#include "platform/files/project_files.h"
+
+#include "platform/files/atomic_file.h"
+#include "platform/files/confined_folder.h"
+#include "platform/text/gbk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder whose refusals are kept, to become the caller's error.
+struct Refusals {
+    explicit Refusals(const fs::path& root)
+        : folder(root, [this](const std::string& gbk) { line = gbkToUtf8Lossy(gbk); })
+    {
+    }
+    Refusals(const Refusals&) = delete;
+    Refusals& operator=(const Refusals&) = delete;
+
+    bool fail(std::string* error, const fs::path& file, const char* what, int err) const
+    {
+        if (error)
+            *error = !line.empty() ? line : std::string(what) + " " + file.string() + ": " + std::strerror(err);
+        return false;
+    }
+
+    std::string line;
+    ConfinedFolder folder;
+};
+
+} // namespace
+
+bool liesBelow(const fs::path& file, const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::path rel = fs::absolute(file, ec).lexically_normal().lexically_relative(fs::absolute(folder, ec).lexically_normal());
+    return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
+bool writeProjectFile(const fs::path& projectDir, const fs::path& file, std::string_view bytes, std::string* error,
+                      bool makeFolders)
+{
+    std::error_code ec;
+    Refusals r(fs::absolute(projectDir, ec));
+    if (!liesBelow(file, projectDir))
+        return r.fail(error, file, "not in the project folder:", EINVAL);
+    errno = 0;
+    std::optional<Replacement> replacement = r.folder.beginReplace(fs::absolute(file, ec), makeFolders, NonFileAtName::replace);
+    if (!replacement)
+        return r.fail(error, file, "cannot create a temporary file for", errno);
+    if (!writeAll(replacement->fd(), bytes) || !replacement->commit())
+        return r.fail(error, file, "cannot write", errno);
+    return true;
+}
+
+bool removeProjectFile(const fs::path& projectDir, const fs::path& file, std::string* error)
+{
+    std::error_code ec;
+    Refusals r(fs::absolute(projectDir, ec));
+    if (!liesBelow(file, projectDir))
+        return r.fail(error, file, "not in the project folder:", EINVAL);
+    errno = 0;
+    return r.folder.removeFile(fs::absolute(file, ec)) || r.fail(error, file, "cannot remove", errno);
+}
+
+} // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+// The program's own files inside a project folder (documents, the generated headers, driver
+// tables, copied pictures) are written and deleted through ConfinedFolder, so no symbolic
+// link below the folder is followed to reach them. A link (or pipe, device) at the file's own
+// name is replaced itself, never followed or opened; a link on the way (a linked "NandFlash"
+// folder) is refused, and the error names it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class ConfinedFolder;
+
+// Replaces `file` (below `projectDir`) by `bytes` through a temporary file beside it, synced
+// and renamed, making its missing folders when `makeFolders`. False with `error` (UTF-8)
+// naming the file or what refused it; the old file is then as it was.
+bool writeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file, std::string_view bytes,
+                      std::string* error = nullptr, bool makeFolders = true);
+
+// Removes `file` below `projectDir` (a link itself, never what it leads to). True when
+// nothing has the name afterwards; false with `error` (UTF-8) naming what refused it.
+bool removeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
+                       std::string* error = nullptr);
+
+// True when `file` names something below `folder` (lexically: no link is looked at).
+bool liesBelow(const std::filesystem::path& file, const std::filesystem::path& folder);
+
+} // namespace qv
