@@ -17,7 +17,10 @@ namespace qv::bench {
 struct CompileRig {
     CompileRig(const std::filesystem::path& base, unsigned threads)
         : compiler(screen::WindowRenderServices{[](const std::filesystem::path& f) { return loadPictureFile(f); }, base,
-                                                threads},
+                                                threads,
+                                                [](const ConfinedFolder& folder, const std::filesystem::path& f) {
+                                                    return loadPictureBeneath(folder, f);
+                                                }},
                    items::itemCompilerTable(&fonts))
     {
         services.reports = &reports;

@@ -26,7 +26,8 @@ CCompileRunner::CCompileRunner(CEditorApp& app, CMainFrame& frame)
     : QObject(&frame), app_(app), frame_(frame), flags_(app.m_bCompiling, app.m_bAbort),
       windowScreens_(screen::WindowRenderServices{
           [](const std::filesystem::path& file) { return loadPictureFile(file); }, app.BaseDir(),
-          std::clamp(std::thread::hardware_concurrency(), 1u, 4u)},
+          std::clamp(std::thread::hardware_concurrency(), 1u, 4u),
+          [](const ConfinedFolder& folder, const std::filesystem::path& file) { return loadPictureBeneath(folder, file); }},
                      items::itemCompilerTable(&compileFonts_))
 {
     SetCompileCommandRunner(app_, this);

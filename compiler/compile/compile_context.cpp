@@ -7,8 +7,10 @@
 namespace qv::compile {
 
 CompileContext::CompileContext(const CompileInput& input, const image::NandGeometry& geometry, CompileFlags& flags,
-                               std::function<void(std::uint64_t, std::uint64_t)> progress)
-    : input_(input), geometry_(geometry), flags_(flags), progress_(std::move(progress))
+                               std::function<void(std::uint64_t, std::uint64_t)> progress, RefusalReporter refusals)
+    : input_(input), geometry_(geometry), flags_(flags), progress_(std::move(progress)),
+      projectFiles_(refusals ? ConfinedFolder(input.projectFolder, oncePerLine(std::move(refusals)))
+                             : ConfinedFolder(input.projectFolder))
 {
 }
 

@@ -7,6 +7,7 @@
 #include "compiler/image/nand_geometry.h"
 #include "compiler/image/staged_image_file.h"
 #include "model/project/compile_all.h"
+#include "platform/files/confined_folder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,10 +48,15 @@ public:
 
 class CompileContext {
 public:
+    // `refusals` receives each file of the project folder refused (a link, a pipe), once;
+    // empty: the process-wide reporter does.
     CompileContext(const CompileInput& input, const image::NandGeometry& geometry, CompileFlags& flags,
-                   std::function<void(std::uint64_t done, std::uint64_t total)> progress);
+                   std::function<void(std::uint64_t done, std::uint64_t total)> progress,
+                   RefusalReporter refusals = {});
 
     const CompileInput& input() const { return input_; }
+    // The project folder, the way the compile reads what it puts on the panel from it.
+    const ConfinedFolder& projectFiles() const { return projectFiles_; }
     const image::NandGeometry& geometry() const { return geometry_; }
     image::HeaderArea& header() { return header_; }
     image::StagedImageFile& file() { return file_; }
@@ -88,6 +94,7 @@ private:
     image::NandGeometry geometry_;
     CompileFlags& flags_;
     std::function<void(std::uint64_t, std::uint64_t)> progress_;
+    ConfinedFolder projectFiles_;
     image::HeaderArea header_;
     image::StagedImageFile file_;
     std::string message_;

@@ -6,6 +6,7 @@
 #include "compiler/image/le_bytes.h"
 #include "compiler/image/start_map.h"
 #include "model/project/resolution_range.h"
+#include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
 
@@ -41,6 +42,7 @@ private:
     const CompileInput& in_;
     const CompileServices& s_;
     std::filesystem::path imagePath_;
+    std::string loggedFileError_; // the image file's error, already in the output
     image::WindowCounters counters_;
     int shownPercent_ = -1;
 };
@@ -54,6 +56,7 @@ void CompileRun::messageBox(std::string gbk)
 void CompileRun::logFileError(const image::StagedImageFile& f)
 {
     log(text::kDiskFull);
+    loggedFileError_ = f.error();
     if (f.error().empty())
         return;
     std::string reason = "(";
@@ -64,9 +67,10 @@ void CompileRun::logFileError(const image::StagedImageFile& f)
 
 CompileOutcome CompileRun::failed()
 {
-    std::error_code ec;
-    if (!imagePath_.empty())
-        std::filesystem::remove(imagePath_, ec);
+    // Never through a link: a linked "NandFlash" keeps the other folder's image.
+    std::string error;
+    if (!imagePath_.empty() && !removeProjectFile(in_.projectFolder, imagePath_, &error) && error != loggedFileError_)
+        log(utf8ToGbk(error).value_or(error) + "\r\n");
     return {};
 }
 
@@ -256,18 +260,19 @@ CompileOutcome CompileRun::compileProject()
         return failed();
     }
 
-    CompileContext ctx(in_, *geometry, *s_.flags, [this](std::uint64_t done, std::uint64_t total) {
-        const int percent = static_cast<int>(done * 100 / total);
-        if (percent != shownPercent_) {
-            shownPercent_ = percent;
-            s_.reports->setProgress(percent);
-        }
-    });
+    CompileContext ctx(
+        in_, *geometry, *s_.flags,
+        [this](std::uint64_t done, std::uint64_t total) {
+            const int percent = static_cast<int>(done * 100 / total);
+            if (percent != shownPercent_) {
+                shownPercent_ = percent;
+                s_.reports->setProgress(percent);
+            }
+        },
+        [this](const std::string& refusal) { log(refusal + "\r\n"); });
 
     auto& file = ctx.file();
-    std::error_code ec;
-    std::filesystem::create_directories(imagePath_.parent_path(), ec);
-    if (!file.create(imagePath_) || !file.appendFill(0, kHeaderAreaSize)) {
+    if (!file.create(in_.projectFolder, imagePath_) || !file.appendFill(0, kHeaderAreaSize)) {
         logFileError(file);
         return failed();
     }

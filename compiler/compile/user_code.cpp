@@ -2,11 +2,13 @@
 
 #include "compiler/image/le_bytes.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
 
 #include <algorithm>
-#include <system_error>
+
+#include <fcntl.h>
 
 namespace qv::compile {
 namespace {
@@ -20,11 +22,22 @@ UserCode loadUserCode(const std::filesystem::path& projectFolder)
 {
     UserCode code;
     const auto path = resolveStoredPath(projectFolder, "\\MC8051\\MC8051.hex");
-    std::error_code ec;
-    if (!path || !std::filesystem::is_regular_file(*path, ec))
+    if (!path)
         return code;
+    // Put on the panel: never read through a link or from a pipe; a refused file stops the
+    // compile or download and is named.
+    std::string refusal;
+    const ConfinedFolder folder(projectFolder, [&refusal](const std::string& gbk) { refusal = gbk; });
+    const UniqueFd fd = folder.openFile(*path, O_RDONLY);
+    if (!fd) {
+        if (!refusal.empty()) {
+            code.status = UserCode::Status::Invalid;
+            code.message = refusal;
+        }
+        return code; // missing, or a folder of that name
+    }
     std::string text, why;
-    if (!readWholeFile(*path, text, &why, kMaxUserCodeHexBytes)) {
+    if (!readWholeDescriptor(fd.get(), *path, text, &why, kMaxUserCodeHexBytes)) {
         code.status = UserCode::Status::Invalid;
         code.message = "无法读取MC8051.hex文件(" + utf8ToGbk(why).value_or(why) + ")";
         return code;

@@ -18,7 +18,8 @@ struct UserCode {
     std::string message;                              // GBK, when Invalid
 };
 
-// Absent when the file is missing or holds fewer than 4 bytes of code.
+// Absent when the file is missing or holds fewer than 4 bytes of code; Invalid, with the
+// refusal as its message, when it or its folder is a link, pipe or the like.
 UserCode loadUserCode(const std::filesystem::path& projectFolder);
 
 // The 12-byte head {1, 12, (E + 4) & ~3} (the length field the download's chain carries

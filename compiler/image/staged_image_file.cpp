@@ -1,11 +1,10 @@
 #include "compiler/image/staged_image_file.h"
 
-#include "platform/files/temp_file.h"
+#include "platform/text/gbk.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,19 +14,23 @@ StagedImageFile::~StagedImageFile() { discard(); }
 
 bool StagedImageFile::fail(const char* what)
 {
-    error_ = std::string(what) + " " + temp_.string() + ": " + std::strerror(errno);
+    const std::string temp = file_ ? file_->tempPath().string() : std::string("NandFlash.Zip");
+    error_ = std::string(what) + " " + temp + ": " + std::strerror(errno);
     return false;
 }
 
-bool StagedImageFile::create(const std::filesystem::path& finalPath)
+bool StagedImageFile::create(const std::filesystem::path& projectDir, const std::filesystem::path& finalPath)
 {
     discard();
-    final_ = resolveWriteTarget(finalPath);
     size_ = 0;
-    fd_ = createTemporaryFor(final_, temp_);
-    if (fd_ < 0) {
-        temp_.clear(); // nothing of ours to remove
-        error_ = "cannot create a temporary file for " + final_.string() + ": " + std::strerror(errno);
+    std::string refusal;
+    const ConfinedFolder folder(projectDir, [&refusal](const std::string& gbk) { refusal = gbkToUtf8Lossy(gbk); });
+    errno = 0;
+    if (auto replacement = folder.beginReplace(finalPath, true, NonFileAtName::replace))
+        file_.emplace(std::move(*replacement));
+    if (!file_) {
+        error_ = !refusal.empty() ? refusal
+                                  : "cannot create a temporary file for " + finalPath.string() + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -35,12 +38,12 @@ bool StagedImageFile::create(const std::filesystem::path& finalPath)
 
 bool StagedImageFile::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    if (fd_ < 0) {
+    if (!file_) {
         errno = EBADF;
         return fail("cannot write");
     }
     while (!bytes.empty()) {
-        ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        ssize_t n = ::pwrite(file_->fd(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -84,36 +87,20 @@ bool StagedImageFile::padToPage(std::uint32_t pageMask, std::uint8_t value)
 
 bool StagedImageFile::commit()
 {
-    if (fd_ < 0) {
+    if (!file_) {
         errno = EBADF;
         return fail("cannot write");
     }
-    if (::fsync(fd_) != 0)
-        return fail("cannot write");
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return fail("cannot write");
-    if (::rename(temp_.c_str(), final_.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp_.c_str());
-        errno = err;
-        return fail("cannot replace");
+    errno = 0;
+    if (!file_->commit()) {
+        const bool ok = fail("cannot replace");
+        file_.reset(); // its temporary file goes
+        return ok;
     }
-    temp_.clear();
+    file_.reset();
     return true;
 }
 
-void StagedImageFile::discard()
-{
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
-}
+void StagedImageFile::discard() { file_.reset(); }
 
 } // namespace qv::image

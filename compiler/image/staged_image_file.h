@@ -2,9 +2,14 @@
 // The image is written to a temporary file beside its final name and renamed over it only
 // when the compile succeeds, so an aborted or failed compile never leaves a half image that
 // a download could take for a project. The image can be far larger than the header area,
-// so it is streamed rather than built in memory.
+// so it is streamed rather than built in memory. It lies in the project folder, which comes
+// from strangers: made through ConfinedFolder, so no link below the folder leads it out (a
+// link at its own name is replaced itself).
+#include "platform/files/confined_folder.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -17,8 +22,9 @@ public:
     StagedImageFile(const StagedImageFile&) = delete;
     StagedImageFile& operator=(const StagedImageFile&) = delete;
 
-    // Creates the temporary file for `finalPath`. False with error() set when it cannot.
-    bool create(const std::filesystem::path& finalPath);
+    // Creates the temporary file for `finalPath` below `projectDir`, making its missing
+    // folders. False with error() set (naming what refused it) when it cannot.
+    bool create(const std::filesystem::path& projectDir, const std::filesystem::path& finalPath);
 
     bool append(std::span<const std::uint8_t> bytes);
     bool appendFill(std::uint8_t value, std::uint64_t count);
@@ -39,9 +45,7 @@ public:
 private:
     bool fail(const char* what);
 
-    int fd_ = -1;
-    std::filesystem::path final_;
-    std::filesystem::path temp_;
+    std::optional<Replacement> file_;
     std::uint64_t size_ = 0;
     std::string error_;
 };

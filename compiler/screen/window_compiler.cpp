@@ -13,6 +13,7 @@
 #include "model/params/blocks/area_block.h"
 #include "model/params/object_var_refs.h"
 #include "model/paint/paint_dispatch.h"
+#include "platform/files/project_files.h"
 #include "platform/surface/surface.h"
 
 #include <algorithm>
@@ -28,6 +29,17 @@ constexpr const char* kBadWindowSuffix = "的窗口位置或大小无效";
 bool isSubWindowTitle(const std::string& title)
 {
     return title.size() >= 4 && title.compare(title.size() - 4, 4, ".dlg") == 0;
+}
+
+// The paint's loader: the project folder's pictures through the compile's confined folder,
+// the base folder's ("images\sys\...") as they are.
+PictureLoader pictureLoaderFor(const ConfinedFolder& project, const WindowRenderServices& s)
+{
+    if (!s.loadPicture || !s.loadProjectPicture)
+        return s.loadPicture;
+    return [&project, &s](const std::filesystem::path& file) {
+        return liesBelow(file, project.root()) ? s.loadProjectPicture(project, file) : s.loadPicture(file);
+    };
 }
 
 } // namespace
@@ -148,7 +160,7 @@ bool WindowRun::render()
     paint_.margins = margins_;
     paint_.projectDir = ctx_.input().projectFolder;
     paint_.baseDir = services_.baseDir;
-    paint_.loadPicture = services_.loadPicture;
+    paint_.loadPicture = pictureLoaderFor(ctx_.projectFiles(), services_);
     // A window file's own copy of the variable table is empty for most windows: variables
     // are looked up in the project's table, as every other operation looks them up.
     paint_.lookupVar = resolverFor(&ctx_.input().variables);

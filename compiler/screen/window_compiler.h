@@ -18,12 +18,20 @@ inline constexpr std::uint8_t kItemRegion = 11;
 inline constexpr std::uint32_t kFrameItemSize = 12;
 inline constexpr std::uint32_t kRegionItemSize = 16;
 
+// A picture below the project folder, opened through `folder`: a link or pipe there is
+// refused (and reported), never read onto the panel.
+using ProjectPictureLoader =
+    std::function<PicturePtr(const ConfinedFolder& folder, const std::filesystem::path& file)>;
+
 struct WindowRenderServices {
     PictureLoader loadPicture;      // nullptr: picture shapes draw nothing
     std::filesystem::path baseDir;  // holds "images"
     // Threads that load, render and mask the windows ahead of the one writing the image (the
     // image is the same for any number); 1: everything on the compile's own thread.
     unsigned threads = 1;
+    // The pictures the project folder holds (a user's "\UserPicture\..."); the base folder's
+    // go to loadPicture. nullptr: loadPicture takes them too (loaders that open no file).
+    ProjectPictureLoader loadProjectPicture;
 };
 
 class WindowRun;

@@ -4,6 +4,7 @@
 
 #include "model/project/file_copies.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
 #include "config/plcmap/plc_protocols.h"
 
@@ -48,11 +49,10 @@ DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, M
     return DriverFileRead::Damaged;
 }
 
-bool WriteDriverFile(const std::filesystem::path& file, const std::string& bytes, std::string* error)
+bool WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file, const std::string& bytes,
+                     std::string* error)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    return writeFileAtomically(file, bytes, error);
+    return writeProjectFile(projectDir, file, bytes, error);
 }
 
 std::vector<ColumnSpec> ColumnsOf(int protocol)
@@ -68,7 +68,7 @@ std::vector<ColumnSpec> ColumnsOf(int protocol)
 }
 
 PlcMapTable::PlcMapTable(std::filesystem::path projectDir, int port, int protocol)
-    : file_(DriverFilePath(projectDir, protocol, port)), port_(port), protocol_(protocol)
+    : projectDir_(projectDir), file_(DriverFilePath(projectDir, protocol, port)), port_(port), protocol_(protocol)
 {
 }
 
@@ -102,7 +102,7 @@ bool PlcMapTable::Save(std::string* error) const
         if (!info->usesStation)
             r.station = 0;
     }
-    return WriteDriverFile(file_, EncodeDriverFile(info->tag, rows), error);
+    return WriteDriverFile(projectDir_, file_, EncodeDriverFile(info->tag, rows), error);
 }
 
 void PlcMapTable::Commit()

@@ -28,8 +28,11 @@ enum class DriverFileRead { Missing, Read, Damaged };
 // Reads a driver file of `protocol`'s table whole; a damaged one, or one whose tag the
 // protocol does not read (TagFitsProtocol), gives `error` (GBK) naming the file.
 DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table, std::string* error);
-// Writes a driver file's bytes in one piece through the atomic save, making its folder.
-bool WriteDriverFile(const std::filesystem::path& file, const std::string& bytes, std::string* error);
+// Writes a driver file's bytes in one piece through a temporary file and a rename, making
+// its folder; no link in the project folder is followed (one at the file's name is replaced
+// itself, a linked folder refused and named in `error`, UTF-8).
+bool WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file, const std::string& bytes,
+                     std::string* error);
 
 class PlcMapTable {
 public:
@@ -64,6 +67,7 @@ public:
 private:
     void Commit();
 
+    std::filesystem::path projectDir_;
     std::filesystem::path file_;
     int port_;
     int protocol_;

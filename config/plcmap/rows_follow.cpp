@@ -5,6 +5,7 @@
 #include "config/plcmap/plc_protocols.h"
 #include "model/project/file_copies.h"
 #include "model/vars/hmi_var_table.h"
+#include "platform/text/gbk.h"
 
 namespace qv::plcmap {
 namespace {
@@ -94,8 +95,8 @@ std::vector<std::string> FollowMovedVariables(const std::filesystem::path& proje
                     line += std::string(kNowRefused) + *refusedAfter;
                 fileLines.push_back(std::move(line));
             }
-            if (moves && !WriteDriverFile(file, EncodeDriverFile(table.tag, table.rows), &error)) {
-                lines.push_back(std::string(kNotWritten) + name + " " + error);
+            if (moves && !WriteDriverFile(projectDir, file, EncodeDriverFile(table.tag, table.rows), &error)) {
+                lines.push_back(std::string(kNotWritten) + name + " " + utf8ToGbk(error).value_or(error));
                 fileLines = std::move(leftLines);
             }
             lines.insert(lines.end(), fileLines.begin(), fileLines.end());

@@ -12,12 +12,16 @@
 #include "device/link/panel_connection.h"
 #include "device/tasks/device_commands.h"
 #include "device/tasks/device_texts.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
 
-#include <fstream>
 #include <memory>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace qv::device {
 namespace {
@@ -57,7 +61,14 @@ public:
 
 private:
     std::span<std::uint8_t> map() { return std::span(header_).subspan(image::kStartMapOffset, image::kStartMapSize); }
+    // The project folder as the download reads it: what it puts on the panel is never read
+    // through a link or from a pipe, and a refused file is named in the output.
+    ConfinedFolder projectFiles() const
+    {
+        return ConfinedFolder(job_.projectDir, [this](const std::string& line) { job_.output(line + "\r\n"); });
+    }
     bool openImage();
+    bool openUserFiles();
     bool checkAgainstPanel();
     bool readNext(std::uint64_t n, std::vector<std::uint8_t>& out);
     // Writes and advances the current address past the piece.
@@ -86,8 +97,9 @@ private:
 
     const DownloadJob& job_;
     DownloadFlags& flags_;
-    std::ifstream file_;
+    UniqueFd file_;
     std::uint64_t fileSize_ = 0;
+    std::vector<UniqueFd> userFiles_; // the FDisk files sent, opened before the first transfer
     std::vector<std::uint8_t> header_;
     ImageFacts facts_;
     std::unique_ptr<PanelConnection> connection_;
@@ -102,15 +114,14 @@ private:
 bool ProjectDownload::openImage()
 {
     const auto path = resolveStoredPath(job_.projectDir, "\\NandFlash\\NandFlash.Zip");
-    std::error_code ec;
-    if (path && std::filesystem::is_regular_file(*path, ec)) {
-        fileSize_ = std::filesystem::file_size(*path, ec);
-        file_.open(*path, std::ios::binary);
-    }
-    if (!file_.is_open() || ec) {
+    if (path)
+        file_ = projectFiles().openFile(*path, O_RDONLY);
+    struct stat st {};
+    if (!file_ || ::fstat(file_.get(), &st) != 0) {
         job_.message(text::kNoImage);
         return false;
     }
+    fileSize_ = static_cast<std::uint64_t>(st.st_size);
     job_.output(text::kDownloading);
     std::string why;
     header_.assign(image::kHeaderAreaSize, 0);
@@ -132,12 +143,29 @@ bool ProjectDownload::readNext(std::uint64_t n, std::vector<std::uint8_t>& out)
 {
     if (n != 0)
         out.assign(n, 0);
-    file_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (static_cast<std::size_t>(file_.gcount()) == out.size())
+    if (readExactly(file_.get(), out.data(), out.size()))
         return true;
     if (w_)
         job_.output(text::kImageReadFailed), job_.output(text::kDownloadFailedLine);
     return false;
+}
+
+bool ProjectDownload::openUserFiles()
+{
+    const ConfinedFolder folder = projectFiles();
+    const std::size_t count = std::min(job_.fdiskFiles.size(), kMaxFDiskFiles);
+    for (std::size_t i = 0; i < count; ++i) {
+        FileFault fault = FileFault::none;
+        UniqueFd fd = folder.openFile(job_.fdiskFiles[i], O_RDONLY, &fault);
+        if (!fd) {
+            if (fault < FileFault::link) // a refusal has named the file already
+                job_.output(text::kDownloadFile + gbkPath(job_.fdiskFiles[i]) + "\r\n" + std::string(text::kImageReadFailed));
+            job_.output(text::kDownloadFailedLine);
+            return false;
+        }
+        userFiles_.push_back(std::move(fd));
+    }
+    return true;
 }
 
 bool ProjectDownload::checkAgainstPanel()
@@ -305,7 +333,7 @@ bool ProjectDownload::userFiles()
 {
     const NandGeometry& g = facts_.geometry;
     directory_.assign(g.blockSize, 0xFF);
-    const std::size_t count = std::min(job_.fdiskFiles.size(), kMaxFDiskFiles);
+    const std::size_t count = userFiles_.size();
     for (std::size_t i = count; i < job_.fdiskFiles.size(); ++i)
         job_.output(text::kFileLeftOut + gbkPath(job_.fdiskFiles[i]) + "\r\n");
     putU32(directory_, 0, static_cast<std::uint32_t>(count));
@@ -314,18 +342,17 @@ bool ProjectDownload::userFiles()
     for (std::size_t i = 0; i < count; ++i) {
         const auto& path = job_.fdiskFiles[i];
         job_.output(text::kDownloadFile + gbkPath(path) + "\r\n");
-        std::error_code ec;
-        const std::uint64_t size = std::filesystem::file_size(path, ec);
+        struct stat st {};
+        const bool known = ::fstat(userFiles_[i].get(), &st) == 0;
+        const auto size = static_cast<std::uint64_t>(st.st_size);
         const std::uint64_t run = (size + g.pageSize() + g.blockSize) & g.blockMask;
-        if (ec || std::uint64_t{w_->current} + run > g.capacity) {
-            w_->fail(ec ? text::kImageReadFailed : text::kNoCapacity);
+        if (!known || std::uint64_t{w_->current} + run > g.capacity) {
+            w_->fail(!known ? text::kImageReadFailed : text::kNoCapacity);
             return false;
         }
         std::vector<std::uint8_t> bytes(run, 0xFF);
         putU32(bytes, 0, static_cast<std::uint32_t>(size));
-        std::ifstream in(path, std::ios::binary);
-        in.read(reinterpret_cast<char*>(bytes.data() + 512), static_cast<std::streamsize>(size));
-        if (static_cast<std::uint64_t>(in.gcount()) != size) {
+        if (!readExactly(userFiles_[i].get(), bytes.data() + 512, size)) {
             w_->fail(text::kImageReadFailed);
             return false;
         }
@@ -399,7 +426,7 @@ bool ProjectDownload::finalStages()
 
 bool ProjectDownload::run()
 {
-    if (!openImage() || !checkAgainstPanel())
+    if (!openImage() || !checkAgainstPanel() || !openUserFiles())
         return false;
     const NandGeometry& g = facts_.geometry;
     std::string why;

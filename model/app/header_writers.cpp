@@ -5,10 +5,9 @@
 #include "model/app/editor_app.h"
 #include "model/project/file_copies.h"
 #include "model/vars/hmi_vars.h"
+#include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
-
-#include <system_error>
 
 namespace qv {
 
@@ -19,18 +18,20 @@ HeaderWriters g_writers;
 constexpr const char* kUserCodeHex = "\\MC8051\\MC8051.HEX";
 constexpr const char* kSavedVars = "\\NandFlash\\VarToFlash.vtf";
 
-// The file may be missing, or stored with other letter case by the 8051 tool chain.
-void deleteProjectFile(const std::filesystem::path& projectDir, const char* stored)
+std::string gbkLine(const std::string& utf8) { return utf8ToGbk(utf8).value_or(utf8) + "\r\n"; }
+
+// The file may be missing, or stored with other letter case by the 8051 tool chain. Never
+// through a link: a linked "MC8051" folder keeps the file it leads to, and the output says so.
+void deleteProjectFile(CEditorApp& app, const char* stored)
 {
-    if (auto file = resolveStoredPath(projectDir, stored)) {
-        std::error_code ec;
-        std::filesystem::remove(*file, ec);
-    }
+    std::string error;
+    if (auto file = resolveStoredPath(app.m_strProjectDir, stored); file && !removeProjectFile(app.m_strProjectDir, *file, &error))
+        app.m_reports.appendText(gbkLine(error));
 }
 
 void reportWriteFailure(CEditorApp& app, const std::string& errorUtf8)
 {
-    app.m_reports.appendText(std::string("无法写入头文件：") + utf8ToGbk(errorUtf8).value_or(errorUtf8) + "\r\n");
+    app.m_reports.appendText(std::string("无法写入头文件：") + gbkLine(errorUtf8));
 }
 
 } // namespace
@@ -45,9 +46,9 @@ void WriteVariableHeaders(CEditorApp& app, bool deleteSavedVars)
     // Without a project there is no folder: an empty path would write beside the program.
     if (!project || app.m_strProjectDir.empty())
         return;
-    deleteProjectFile(app.m_strProjectDir, kUserCodeHex);
+    deleteProjectFile(app, kUserCodeHex);
     if (deleteSavedVars)
-        deleteProjectFile(app.m_strProjectDir, kSavedVars);
+        deleteProjectFile(app, kSavedVars);
     if (g_writers.writeSysVar) {
         std::string error;
         if (!g_writers.writeSysVar(app.m_strProjectDir, project->m_varTable, GetVariableMemorySize(app) / 2, &error))

@@ -6,6 +6,7 @@
 
 #include "model/document/document_environment.h"
 #include "model/document/draw_doc.h"
+#include "model/document/own_files.h"
 #include "model/document/ui_prompts.h"
 #include "platform/archive/archive.h"
 #include "platform/files/atomic_file.h"
@@ -255,7 +256,7 @@ bool CDrawDoc::StoreToFile(const std::filesystem::path& file, DocumentError* err
     }
     scratch = ar.TakeBytes();
     std::string writeError;
-    if (!failure && !holdsBytes(file, scratch) && !writeFileAtomically(file, scratch, &writeError))
+    if (!failure && !holdsBytes(file, scratch) && !writeOwnFile(file, scratch, &writeError, false))
         failure = utf8ToGbk(writeError).value_or(writeError);
     if (scratch.capacity() > kKeptScratchBytes)
         scratch = std::string();

@@ -2,6 +2,7 @@
 
 #include "model/project/project_texts.h"
 
+#include "model/document/own_files.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
@@ -69,12 +70,10 @@ bool copyOneFile(const fs::path& from, const fs::path& to, bool failIfExists, st
             *error = pathForMessage(from) + ": cannot be read";
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
     std::string why;
-    if (!writeFileAtomically(to, bytes, &why)) {
+    if (!writeOwnFile(to, bytes, &why)) {
         if (error)
-            *error = pathForMessage(to) + ": " + why;
+            *error = pathForMessage(to) + ": " + utf8ToGbk(why).value_or(why);
         return false;
     }
     return true;
@@ -112,12 +111,10 @@ std::optional<std::string> copyFileKeepingOthers(const fs::path& source, const f
             return std::nullopt;
         }
         if (!entryExists(*dest)) {
-            std::error_code ec;
-            fs::create_directories(folder, ec);
             std::string why;
-            if (!writeFileAtomically(*dest, bytes, &why)) {
+            if (!writeOwnFile(*dest, bytes, &why)) {
                 if (error)
-                    *error = pathForMessage(*dest) + ": " + why;
+                    *error = pathForMessage(*dest) + ": " + utf8ToGbk(why).value_or(why);
                 return std::nullopt;
             }
             return name;

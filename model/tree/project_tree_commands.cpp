@@ -3,6 +3,7 @@
 #include "model/app/editor_app.h"
 #include "model/app/emulator_flags.h"
 #include "model/params/kind_defaults.h"
+#include "model/document/own_files.h"
 #include "model/params/user_picture.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_title.h"
@@ -337,10 +338,8 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
             return;
         }
         std::string bytes;
-        std::error_code ec;
-        fs::create_directories(dest->parent_path(), ec);
-        if (!readWholeFile(*chosen, bytes, &error) || !writeFileAtomically(*dest, bytes, &error)) {
-            Message(quoted("导入失败", *name, error));
+        if (!readWholeFile(*chosen, bytes, &error) || !writeOwnFile(*dest, bytes, &error)) {
+            Message(quoted("导入失败", *name, utf8ToGbk(error).value_or(error)));
             return;
         }
         // Pictures live in the source project's "UserPicture" beside its "window" folder.
@@ -428,10 +427,8 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
             note(quoted("工程的window目录中已有文件", name, ",未导入该特殊子窗口"));
             continue;
         }
-        std::error_code ec;
-        fs::create_directories(dest->parent_path(), ec);
-        if (!present && !writeFileAtomically(*dest, bytes, &error)) {
-            note(quoted("导入失败", name, error));
+        if (!present && !writeOwnFile(*dest, bytes, &error)) {
+            note(quoted("导入失败", name, utf8ToGbk(error).value_or(error)));
             continue;
         }
         AddWindow(WindowKind::SubWindow, name);

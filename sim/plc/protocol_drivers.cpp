@@ -1,8 +1,10 @@
 #include "sim/plc/protocol_drivers.h"
 
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 #include "config/plcmap/plc_protocols.h"
 #include "config/settings/protocol_numbers.h"
@@ -37,9 +39,14 @@ void loadPortFile(const DriverSources& s, int port, PlcProtocolBlock& block, std
     const auto path = resolveStoredPath(s.projectDir, stored);
     if (!path)
         return;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(*path, ec);
-    if (ec || size <= plcmap::kHeadSize || size % kRecordSize != plcmap::kHeadSize)
+    // The block goes into the image: never read through a link or from a pipe (a refusal is
+    // named in the output by the process-wide reporter).
+    const UniqueFd fd = ConfinedFolder(s.projectDir).openFile(*path, O_RDONLY);
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0)
+        return;
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size <= plcmap::kHeadSize || size % kRecordSize != plcmap::kHeadSize)
         return;
     const std::uintmax_t rows = (size - plcmap::kHeadSize) / kRecordSize;
     if (!block.hasRoomFor(static_cast<std::size_t>(rows))) {
@@ -47,7 +54,8 @@ void loadPortFile(const DriverSources& s, int port, PlcProtocolBlock& block, std
         return;
     }
     std::string bytes;
-    if (!readWholeFile(*path, bytes) || bytes.size() != size || !knownTag(std::string_view(bytes).substr(0, kTagSize)))
+    if (!readWholeDescriptor(fd.get(), *path, bytes, nullptr, size) || bytes.size() != size ||
+        !knownTag(std::string_view(bytes).substr(0, kTagSize)))
         return;
     const int before = block.count();
     if (!block.appendRows(std::string_view(bytes).substr(plcmap::kHeadSize), port))

@@ -4,9 +4,12 @@
 #include "compiler/headers/var_header_text.h"
 #include "model/app/header_writers.h"
 #include "model/vars/hmi_vars.h"
+#include "tests/fixtures/planted_files.h"
 #include "tests/model/project_fixture.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace qv::test {
 namespace {
@@ -74,6 +77,45 @@ TEST_F(HeaderRoads, AHeaderThatCannotBeWrittenIsReportedAndTheOthersStillWritten
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("无法写入头文件：")) << lines[0];
     EXPECT_TRUE(fs::exists(folder / "SysVar.h"));
+}
+
+// A stranger's project: the headers are links to the user's files, "MC8051" and "NandFlash"
+// links to folders outside. The headers are written into the project (the links replaced,
+// never their targets), nothing outside is deleted, and the output names each refused folder.
+TEST_F(HeaderRoads, NoLinkInTheProjectFolderLeadsAHeaderOrADeletionOut)
+{
+    const fs::path folder = newProject("planted");
+    TempDir outside;
+    writeText(outside / "profile", "the user's shell start-up");
+    writeText(outside / "notes.h", "the user's own header");
+    writeText(outside / "code" / "MC8051.HEX", ":00000001FF\r\n");
+    writeText(outside / "flash" / "VarToFlash.vtf", "another project's saved values");
+    const auto before = snapshotOf(outside.path());
+    for (const char* header : {"SysVar.h", "HmiVar.h"})
+        fs::remove(folder / header);
+    plantLink(outside / "profile", folder / "SysVar.h");
+    plantLink(outside / "notes.h", folder / "HmiVar.h");
+    plantLink(outside / "notes.h", folder / "HmiVarStruct.h.new"); // not a name the program writes
+    for (const char* name : {"MC8051", "NandFlash"})
+        fs::remove_all(folder / name);
+    plantLink(outside / "code", folder / "MC8051");
+    plantLink(outside / "flash", folder / "NandFlash");
+    outputLines();
+
+    app->ProjectDoc()->m_varTable.AppendRow("28", "unsigned short", "m_Added", "5", "");
+    app->WriteSysVarHeader();
+    EXPECT_EQ(snapshotOf(outside.path()), before);
+    for (const char* header : {"SysVar.h", "HmiVar.h", "HmiVarStruct.h"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / header))) << header;
+    EXPECT_NE(readText(folder / "HmiVar.h").find("#define   m_Added"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(folder / "HmiVarStruct.h.new"));
+    const auto lines = outputLines();
+    for (const char* name : {"MC8051", "NandFlash"}) {
+        const bool named = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(name) != std::string::npos && line.find("是符号链接") != std::string::npos;
+        });
+        EXPECT_TRUE(named) << name;
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The staged image file: its temporary file is made fresh (a link planted at a temporary
-// name is never followed), takes the old image's mode, and an image that is a link is written
-// through to its target.
+// name is never followed) and takes the old image's mode; in the project folder no link is
+// followed: an image that is a link is replaced itself, a linked folder on the way refused.
 #include "compiler/image/staged_image_file.h"
 #include "platform/files/atomic_file.h"
-#include "tests/fixtures/temp_dir.h"
+#include "platform/files/temp_file.h"
+#include "platform/text/gbk.h"
+#include "tests/fixtures/planted_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool stage(const fs::path& image, const std::string& bytes)
+bool stage(const fs::path& project, const fs::path& image, const std::string& bytes, std::string* error = nullptr)
 {
     image::StagedImageFile f;
     const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    return f.create(image) && f.append(data) && f.commit();
+    const bool ok = f.create(project, image) && f.append(data) && f.commit();
+    if (error)
+        *error = f.error();
+    return ok;
 }
 
 TEST(StagedImageFile, NeverFollowsALinkAtATemporaryNameAndKeepsTheMode)
@@ -31,13 +36,13 @@ TEST(StagedImageFile, NeverFollowsALinkAtATemporaryNameAndKeepsTheMode)
     TempDir dir;
     const fs::path image = dir / "NandFlash.Zip", outside = dir / "outside";
     ASSERT_TRUE(writeFileAtomically(outside, "not yours"));
-    ASSERT_TRUE(stage(image, "old image"));
+    ASSERT_TRUE(stage(dir.path(), image, "old image"));
     ASSERT_EQ(::chmod(image.c_str(), 0600), 0);
     const std::string pid = std::to_string(::getpid());
-    for (const std::string& name : {"NandFlash.Zip.tmp" + pid, "NandFlash.Zip.tmp" + pid + ".AAAAAA"})
+    for (const std::string& name : {"NandFlash.Zip.tmp" + pid, temporaryName("NandFlash.Zip", ::getpid(), "AAAAAA")})
         fs::create_symlink(outside, dir / name);
 
-    ASSERT_TRUE(stage(image, "new image"));
+    ASSERT_TRUE(stage(dir.path(), image, "new image"));
     EXPECT_EQ(fileContents(image), "new image");
     EXPECT_EQ(fileContents(outside), "not yours");
     struct stat st {};
@@ -47,22 +52,32 @@ TEST(StagedImageFile, NeverFollowsALinkAtATemporaryNameAndKeepsTheMode)
 
     {
         image::StagedImageFile abandoned;
-        ASSERT_TRUE(abandoned.create(image));
+        ASSERT_TRUE(abandoned.create(dir.path(), image));
     } // discarded: only its own temporary file goes
     EXPECT_EQ(fileContents(image), "new image");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4);
 }
 
-TEST(StagedImageFile, AnImageThatIsALinkIsWrittenThroughToItsTarget)
+TEST(StagedImageFile, NoLinkInTheProjectFolderLeadsTheImageOut)
 {
-    TempDir dir;
-    fs::create_directories(dir / "elsewhere");
-    const fs::path target = dir / "elsewhere" / "image.bin", link = dir / "NandFlash.Zip";
-    ASSERT_TRUE(stage(target, "old"));
-    fs::create_symlink(target, link);
-    ASSERT_TRUE(stage(link, "new"));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(fileContents(target), "new");
+    PlantedProject p;
+    const fs::path& project = p.project.path();
+    const auto before = snapshotOf(p.outside.path());
+
+    // The image itself a link to the user's file: the link goes, the file stays.
+    plantLink(p.outside / "SECRET.TXT", project / "NandFlash" / "NandFlash.Zip");
+    ASSERT_TRUE(stage(project, project / "NandFlash" / "NandFlash.Zip", "new image"));
+    EXPECT_FALSE(fs::is_symlink(project / "NandFlash" / "NandFlash.Zip"));
+    EXPECT_EQ(fileContents(project / "NandFlash" / "NandFlash.Zip"), "new image");
+
+    // "NandFlash" a link to a folder outside: refused and named, nothing made there.
+    fs::remove_all(project / "NandFlash");
+    plantLink(p.outside.path(), project / "NandFlash");
+    std::string error;
+    EXPECT_FALSE(stage(project, project / "NandFlash" / "NandFlash.Zip", "new image", &error));
+    EXPECT_NE(error.find("NandFlash"), std::string::npos) << error;
+    EXPECT_NE(utf8ToGbk(error).value_or("").find("符号链接"), std::string::npos) << error; // the error is UTF-8
+    EXPECT_EQ(snapshotOf(p.outside.path()), before);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
         paint.compiling = true;
         paint.projectDir = dir.path();
         paint.baseDir = dir.path();
-        EXPECT_TRUE(ctx.file().create(dir.path() / "image.bin"));
+        EXPECT_TRUE(ctx.file().create(dir.path(), dir.path() / "image.bin"));
     }
 
     // A control at panel position (x, y) of the given size.

@@ -46,7 +46,7 @@ protected:
     void writeDriver(const fs::path& file, std::string_view tag, const std::vector<MappingRecord>& rows)
     {
         std::string error;
-        ASSERT_TRUE(plcmap::WriteDriverFile(file, plcmap::EncodeDriverFile(tag, rows), &error)) << error;
+        ASSERT_TRUE(plcmap::WriteDriverFile(folder, file, plcmap::EncodeDriverFile(tag, rows), &error)) << error;
     }
     plcmap::MappingTable readDriver(const fs::path& file)
     {

@@ -4,7 +4,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/sparse_file.h"
-#include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/planted_files.h"
 #include "config/plcmap/plc_map_table.h"
 
 namespace qv::plcmap {
@@ -191,6 +191,27 @@ TEST(PlcMapTable, ATerabyteFileIsRefusedBeforeItIsRead)
     EXPECT_TRUE(table.rows().empty());
     EXPECT_NE(error.find("file too large"), std::string::npos) << error;
     EXPECT_EQ(std::filesystem::file_size(file), test::kOneTebibyte) << "the file is left as it is";
+}
+
+// A stranger's project: a driver table that is a link is replaced by the table (the file it
+// led to stays), and a linked "NandFlash" folder is refused by name with nothing written.
+TEST(PlcMapTable, ASaveNeverGoesThroughALinkInTheProjectFolder)
+{
+    test::PlantedProject p;
+    const auto before = test::snapshotOf(p.outside.path());
+    const auto file = p.project / "NandFlash" / "ModbusMasterCom1.mod";
+    test::plantLink(p.outside / "SECRET.TXT", file);
+    PlcMapTable table(p.project.path(), 1, 3);
+    EXPECT_FALSE(table.Add(Edit(3, 100, 200)));
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(FileBytes(file), EncodeDriverFile("Modbus", table.rows()));
+
+    std::filesystem::remove_all(p.project / "NandFlash");
+    test::plantLink(p.outside.path(), p.project / "NandFlash");
+    std::string error;
+    EXPECT_FALSE(table.Save(&error));
+    EXPECT_NE(error.find("NandFlash"), std::string::npos) << error;
+    EXPECT_EQ(test::snapshotOf(p.outside.path()), before);
 }
 
 } // namespace

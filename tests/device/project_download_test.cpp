@@ -4,6 +4,8 @@
 
 #include "device/download/area_walk.h"
 #include "device/download/download_texts.h"
+#include "compiler/image/nand_geometry.h"
+#include "tests/fixtures/planted_files.h"
 
 namespace qv::device::test {
 namespace {
@@ -251,6 +253,65 @@ TEST(ProjectDownload, AbortFlagEndsTheDownloadAsTheUsersAbort)
         EXPECT_TRUE(contains(log, text::kUserAbort)) << log;
         EXPECT_EQ(r.messages, std::vector<std::string>{text::kDownloadFailed});
         EXPECT_EQ(rig.panel->readNand(0, 2), Bytes(2, 0xFF));
+    }
+}
+
+} // namespace
+} // namespace qv::device::test
+
+namespace qv::device::test {
+namespace {
+
+// A stranger's project folder: an FDisk file, the FDisk folder or the image reached through
+// a link (or a pipe in FDisk) is refused by name before anything is sent, and the file it
+// leads to is never read.
+TEST(ProjectDownload, FilesReachedThroughALinkAreRefusedByNameBeforeAnythingIsSent)
+{
+    namespace fs = std::filesystem;
+    qv::test::TempDir outside;
+    qv::test::writeText(outside / "id_key", "the user's secret");
+    qv::test::writeText(outside / "image" / "NandFlash.Zip", "another project's image");
+    const struct {
+        const char* what;
+        std::function<fs::path(DownloadRig&)> plant; // returns the FDisk file listed, if any
+        const char* shown;
+    } cases[] = {
+        {"an FDisk file", [&](DownloadRig& rig) {
+             qv::test::plantLink(outside / "id_key", rig.project.dir / "FDisk" / "KEY");
+             return rig.project.dir / "FDisk" / "KEY";
+         }, "FDisk/KEY"},
+        {"the FDisk folder", [&](DownloadRig& rig) {
+             fs::remove_all(rig.project.dir / "FDisk");
+             qv::test::plantLink(outside.path(), rig.project.dir / "FDisk");
+             return rig.project.dir / "FDisk" / "id_key";
+         }, "FDisk"},
+        {"a pipe in FDisk", [&](DownloadRig& rig) {
+             qv::test::plantPipe(rig.project.dir / "FDisk" / "PIPE");
+             return rig.project.dir / "FDisk" / "PIPE";
+         }, "FDisk/PIPE"},
+        {"the image", [&](DownloadRig& rig) {
+             fs::remove(rig.project.dir / "NandFlash" / "NandFlash.Zip");
+             qv::test::plantLink(outside / "image" / "NandFlash.Zip", rig.project.dir / "NandFlash" / "NandFlash.Zip");
+             return fs::path();
+         }, "NandFlash/NandFlash.Zip"},
+    };
+    const auto before = qv::test::snapshotOf(outside.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadRig rig(usb::UsbKind::Disk);
+        rig.install(SyntheticImage::typical());
+        rig.file("OWN.TXT", pattern(16, 1));
+        if (const fs::path listed = c.plant(rig); !listed.empty())
+            rig.fdisk.push_back(listed);
+        bool ok = true;
+        qv::test::expectNoBlock([&] { ok = rig.runProject(); }, {rig.project.dir / "FDisk" / "PIPE"});
+        EXPECT_FALSE(ok);
+        const std::string log = rig.log();
+        EXPECT_TRUE(contains(log, std::string(c.shown) + "：")) << log;
+        EXPECT_FALSE(contains(log, text::kDownloadFile)) << "no file was sent: " << log;
+        EXPECT_EQ(rig.panel->readNand(0, 2), Bytes(2, 0xFF));
+        EXPECT_EQ(rig.panel->readNand(image::kImageFlashStart, 16), Bytes(16, 0xFF));
+        EXPECT_EQ(qv::test::snapshotOf(outside.path()), before);
     }
 }
 

@@ -89,7 +89,8 @@ protected:
             return {};
         ControlFontRegistry fonts;
         screen::WindowScreenCompiler screens(
-            {[](const fs::path& file) { return loadPictureFile(file); }, app->BaseDir(), 1},
+            {[](const fs::path& file) { return loadPictureFile(file); }, app->BaseDir(), 1,
+             [](const ConfinedFolder& folder, const fs::path& file) { return loadPictureBeneath(folder, file); }},
             items::itemCompilerTable(&fonts));
         ReportQueue reports;
         compile::CompileFlags flags;

@@ -1,0 +1,19 @@
+#pragma once
+// The program's own files (documents, the pictures and windows it copies in): below the open
+// project's folder they are written as its generated files are, no symbolic link there
+// followed (one at the file's own name is replaced itself, never where it leads), so a
+// stranger's project folder cannot lead a save outside it. Elsewhere a file is the user's
+// choice and is written with writeFileAtomically.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Writes `bytes` to `file`, making its missing folders when `makeFolders` (a document is saved
+// only into a folder that is there). False with `error` (UTF-8) naming the file or what
+// refused it; the old file is then as it was.
+bool writeOwnFile(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr,
+                  bool makeFolders = true);
+
+} // namespace qv
