@@ -123,20 +123,24 @@ TEST_F(PlcRowsFollowTest, NothingMovesWhenTheLayoutStays)
 
 TEST_F(PlcRowsFollowTest, AnUnwritableTableSaysItsRowsStayed)
 {
-    // The table is a link to a file whose name leaves no room for the temporary file's
-    // suffix: it reads, but no save can be made beside it (whoever runs the test).
-    const fs::path target = folder / (std::string(248, 'm') + ".mod");
-    std::ofstream(target, std::ios::binary) << plcmap::EncodeDriverFile("Modbus", {RowAt(105), RowAt(300)});
-    fs::create_directories(driver(3, 1).parent_path());
-    fs::create_symlink(target, driver(3, 1));
+    // "NandFlash" is a link to a folder holding the table: it reads, but no save goes through
+    // a link in the project folder (whoever runs the test).
+    const fs::path elsewhere = folder.parent_path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "ModbusMasterCom1.mod", std::ios::binary)
+        << plcmap::EncodeDriverFile("Modbus", {RowAt(105), RowAt(300)});
+    fs::remove_all(folder / "NandFlash");
+    fs::create_directory_symlink(elsewhere, folder / "NandFlash");
 
     EXPECT_TRUE(AdjustVarAddresses(*app));
     EXPECT_EQ(readDriver(driver(3, 1)).rows.front().hmiAddress, 105);
     const auto lines = outputLines();
-    ASSERT_EQ(lines.size(), 2u);
+    // The third: the stale saved variables are not deleted through the link either.
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0].starts_with("PLC映射表文件写入失败，其中的映射没有随变量移动：ModbusMasterCom1.mod"))
         << gbkToUtf8Lossy(lines[0]);
     EXPECT_TRUE(lines[1].ends_with("第2行：HMI变量地址 300 不在任何HMI变量内，没有移动\r\n")) << gbkToUtf8Lossy(lines[1]);
+    EXPECT_EQ(lines[2], "拒绝访问工程文件夹中的 NandFlash：是符号链接\r\n") << gbkToUtf8Lossy(lines[2]);
 }
 
 TEST(PlcAddressHint, NamesTheVariableHoldingTheAddress)
