@@ -27,15 +27,32 @@ std::atomic<long> g_killAtRename{0};
 
 } // namespace
 
-// Every save of this program ends in rename(); this test program's own stands in front of
-// the C library's and only counts.
+namespace {
+
+void countRename()
+{
+    if (g_countRenames && ++g_renames == g_killAtRename)
+        ::raise(SIGKILL);
+}
+
+} // namespace
+
+// Every save of this program ends in rename(), or renameat() below a project folder; this
+// test program's own stand in front of the C library's and only count.
 extern "C" int rename(const char* from, const char* to) noexcept
 {
     using Rename = int (*)(const char*, const char*);
     static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
-    if (g_countRenames && ++g_renames == g_killAtRename)
-        ::raise(SIGKILL);
+    countRename();
     return real(from, to);
+}
+
+extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
+{
+    using RenameAt = int (*)(int, const char*, int, const char*);
+    static const RenameAt real = reinterpret_cast<RenameAt>(::dlsym(RTLD_NEXT, "renameat"));
+    countRename();
+    return real(fromDir, from, toDir, to);
 }
 
 // A kill loses nothing the kernel holds (only a power cut would): while this test runs its

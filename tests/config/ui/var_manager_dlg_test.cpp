@@ -174,8 +174,8 @@ TEST_F(VarManagerDlgTest, ThePlcMapReadiesItsManagerAndShowsItsRowsMovedWhenItCl
     addWindow("w.drw")->AddObject(stringControl(16, 20));
     plcmap::MappingRecord row;
     row.hmiAddress = 105;
-    ASSERT_TRUE(plcmap::WriteDriverFile(plcmap::DriverFilePath(folder, 3, 1), plcmap::EncodeDriverFile("Modbus", {row}),
-                                        nullptr));
+    ASSERT_TRUE(plcmap::WriteDriverFile(folder, plcmap::DriverFilePath(folder, 3, 1),
+                                        plcmap::EncodeDriverFile("Modbus", {row}), nullptr));
     CDlgPlcMap map(app.get(), folder, 1, 3);
     ASSERT_EQ(map.table().rows().at(0).hmiAddress, 105);
     // It readies its manager as the main window readies its own: "修改......" works there too.
