@@ -4,7 +4,8 @@
 # copied in on every start; files already there (the user's work) are never replaced.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build-release.sh
+# Only the programs it starts: Quorvane and Tessolin, which Quorvane starts from its 硬件 menu.
+bash scripts/build-release.sh quorvane tessolin
 work="$PWD/build/basefolder"
 mkdir -p "$work"
 cp -an base/. "$work/"
