@@ -9,6 +9,7 @@
 #include "model/project/project_title.h"
 #include "model/tree/system_windows.h"
 #include "model/tree/tree_menus.h"
+#include "model/tree/window_references.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
@@ -397,6 +398,13 @@ void ProjectTreeCommands::NewProjectCreated()
         return;
     for (const std::string& line : ImportSpecialWindowFiles())
         app_.m_reports.appendText(line + "\r\n");
+    // The import opened each special sub-window in turn; the user starts on the first screen.
+    const TreeItemRef first{TreeItemKind::Screen, 0};
+    if (!model_.Exists(first))
+        return;
+    model_.Select(first);
+    if (CDrawDoc* screen = app_.FindDocByTitle(model_.ItemName(first)))
+        host_.ActivateDocument(*screen);
 }
 
 std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
@@ -494,8 +502,29 @@ bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std
         app_.m_pWindowTemplate->CloseDocument(open);
     model_.RenameWindow(kind, index, newName);
     OpenWindowDocument(newName);
+    CarryRenameIntoControls(oldName, newName);
     model_.Select({kind == WindowKind::Screen ? TreeItemKind::Screen : TreeItemKind::SubWindow, index});
     return true;
+}
+
+void ProjectTreeCommands::CarryRenameIntoControls(const std::string& oldName, const std::string& newName)
+{
+    for (const auto& doc : app_.m_pWindowTemplate->Documents()) {
+        const std::string& title = doc->GetTitle();
+        if (model_.FindWindow(WindowKind::Screen, title) < 0 && model_.FindWindow(WindowKind::SubWindow, title) < 0)
+            continue; // the simulator's document: its objects are copies
+        const bool userEdits = doc->IsModified();
+        const int changed = CarryWindowRename(*doc, oldName, newName);
+        if (changed == 0)
+            continue;
+        doc->SnapshotAndSetModified();
+        doc->UpdateAllViews(nullptr);
+        // The rename is on disk at once; so is a window whose only change it is. A window with
+        // the user's edits waiting keeps it with them until they are saved.
+        const bool saved = !userEdits && doc->SaveToWindowFolder();
+        app_.m_reports.appendText(quoted("", title, "中的" + std::to_string(changed) + "个控件已改为指向")
+                                  + quoted("", newName, saved ? "\r\n" : "（未保存）\r\n"));
+    }
 }
 
 void ProjectTreeCommands::WindowProperties(WindowKind kind)

@@ -1,6 +1,7 @@
 // The project menu's commands on the real main window reach the project operations, whose
 // dialogs the test answers.
 #include "app/mainframe/main_frame.h"
+#include "app/mainframe/split_frame.h"
 #include "app/shell/main_frame_setup.h"
 #include "tests/app/qt_app.h"
 #include "tests/model/project_fixture.h"
@@ -17,6 +18,9 @@ TEST(ProjectCommands, MenuCommandsRunNewSaveAndClose)
     TempDir base;
     for (const char* sub : {"MC8051", "UsbDisk", "SDCard", "FDisk"})
         writeText(base / "images" / sub / "marker.txt", sub);
+    // The special sub-windows a new project imports after its first screen.
+    std::filesystem::copy(sourceDir() / "base" / "images" / "SpecialWindow", base / "images" / "SpecialWindow",
+                          std::filesystem::copy_options::recursive);
     ScriptedPrompts prompts;
     ScriptedProjectDialogs dialogs;
     CEditorApp app(base.path());
@@ -35,6 +39,12 @@ TEST(ProjectCommands, MenuCommandsRunNewSaveAndClose)
     trigger(cmd::FileNewProject); // 文件 > 新建工程
     EXPECT_EQ(app.m_strProjectName, "p");
     EXPECT_NE(app.FindWindowDocByFileName("win0.drw"), nullptr);
+    EXPECT_NE(app.FindWindowDocByFileName("串口2无响应.dlg"), nullptr);
+    // The new project opens on its first screen, not on the last window the import opened,
+    // also once the frames made later have settled.
+    QCoreApplication::processEvents();
+    ASSERT_NE(frame->ActiveDocumentWindow(), nullptr);
+    EXPECT_EQ(frame->ActiveDocumentWindow()->info().title, "win0.drw");
 
     CDrawDoc* screen = app.FindWindowDocByFileName("win0.drw");
     screen->AddObject(std::make_unique<CDrawRect>(Rect{40, 40, 80, 80}));

@@ -220,6 +220,93 @@ TEST_F(TreeFixture, RenameSavesUnsavedEditsFirstAndRenamingToItsOwnNameDoesNothi
     expectInStep();
 }
 
+// A control that names a window: a button's function or an area control's sub-window.
+CDrawObj* addNamingControl(CDrawDoc& doc, ShapeKind kind, const std::string& window)
+{
+    auto obj = std::make_unique<CDrawRect>(Rect{60, 60, 120, 90});
+    obj->SetKind(kind);
+    if (kind == ShapeKind::Button) {
+        obj->m_strFiles.resize(5);
+        obj->m_strFiles[3] = window;
+    } else {
+        obj->m_strName = window;
+    }
+    return doc.AddObject(std::move(obj));
+}
+
+const std::string& namedWindow(const CDrawObj& obj)
+{
+    return obj.Kind() == ShapeKind::Button ? obj.m_strFiles[3] : obj.m_strName;
+}
+
+// A renamed window is still the one its buttons and area controls show: every control that
+// named the old name names the new one, in the renamed window too; windows whose only change
+// that is are saved with the rename, one with the user's edits waiting stays unsaved.
+TEST_F(TreeFixture, RenameCarriesTheNewNameIntoEveryControlThatNamesTheWindow)
+{
+    struct Case {
+        const char* name;
+        WindowKind kind;
+        std::string from, to;
+        ShapeKind control;
+    };
+    const Case cases[] = {
+        {"screen named by buttons", WindowKind::Screen, "b.drw", "c.drw", ShapeKind::Button},
+        {"sub-window named by area controls", WindowKind::SubWindow, "menu.dlg", "popup.dlg", ShapeKind::AreaControl},
+        {"sub-window named by buttons", WindowKind::SubWindow, "menu.dlg", "popup.dlg", ShapeKind::Button},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(projectDir());
+        openWith({"win0.drw", "b.drw", "d.drw"}, {"menu.dlg"});
+        CDrawDoc* first = app->FindDocByTitle("win0.drw");
+        CDrawDoc* edited = app->FindDocByTitle("d.drw");
+        addNamingControl(*first, c.control, c.from);
+        addNamingControl(*first, c.control, "win0.drw");
+        addNamingControl(*app->FindDocByTitle(c.from), c.control, c.from);
+        addNamingControl(*edited, c.control, c.from);
+        for (CDrawDoc* d : {first, app->FindDocByTitle(c.from)})
+            ASSERT_TRUE(d->SaveToWindowFolder());
+        ASSERT_TRUE(edited->SaveToWindowFolder());
+        edited->AddObject(std::make_unique<CDrawRect>(Rect{200, 200, 260, 240}));
+        edited->SetModifiedFlag(); // the user's edit, not yet saved
+        app->m_reports.drain([](Report&) {});
+
+        select(c.kind, c.from);
+        const std::string stem = c.to.substr(0, c.to.find('.'));
+        if (c.kind == WindowKind::Screen)
+            dialogs.screen = {Dialogs::screenNamed(stem)};
+        else
+            dialogs.sub = {Dialogs::subNamed(stem, 400, 240, 200, 120, false)};
+        commands->Run(c.kind == WindowKind::Screen ? tree_cmd::ScreenProperties : tree_cmd::SubWindowProperties);
+        ASSERT_TRUE(isOpen(c.to)) << "renamed";
+
+        first = app->FindDocByTitle("win0.drw");
+        EXPECT_EQ(namedWindow(*first->m_objects[0]), c.to);
+        EXPECT_EQ(namedWindow(*first->m_objects[1]), "win0.drw") << "another window's control is left alone";
+        EXPECT_EQ(namedWindow(*app->FindDocByTitle(c.to)->m_objects[0]), c.to) << "the renamed window's own control";
+        EXPECT_EQ(namedWindow(*edited->m_objects[0]), c.to);
+        EXPECT_FALSE(first->IsModified());
+        EXPECT_TRUE(edited->IsModified()) << "saved with the user's own edits";
+
+        // On disk: the window that had nothing else waiting names the new name.
+        CDrawDoc reread;
+        DocumentError error;
+        ASSERT_TRUE(reread.OnOpenDocument(windowDir() / "win0.drw", &error));
+        EXPECT_EQ(namedWindow(*reread.m_objects[0]), c.to);
+        std::string output;
+        app->m_reports.drain([&](Report& r) {
+            if (const auto* line = std::get_if<ReportText>(&r))
+                output += line->gbk;
+        });
+        EXPECT_NE(output.find("win0.drw"), std::string::npos) << gbkToUtf8Lossy(output);
+        EXPECT_NE(output.find("d.drw"), std::string::npos) << gbkToUtf8Lossy(output);
+        commands.reset();
+        model.reset();
+        app.reset();
+    }
+}
+
 TEST_F(TreeFixture, RenameIsUndoneWhenTheProjectFileCannotBeSaved)
 {
     openWith({"win0.drw", "b.drw"});
