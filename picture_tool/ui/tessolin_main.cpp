@@ -2,6 +2,7 @@
 
 #include "device/list/program_host.h"
 #include "platform/process/instance_lock.h"
+#include "platform/process/window_shown.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qtext.h"
 #include "platform/sound/mixer_player.h"
@@ -23,6 +24,7 @@ int runTessolin(int argc, char** argv)
     InstanceLock lock("Tessolin");
     if (!lock.acquired()) {
         const QString text = toQString("Tessolin.exe正在运行，不必重新点击启动!!!");
+        AnnounceWindowShown(); // its message is what the user waits for
         if (qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE"))
             QMessageBox::information(nullptr, QStringLiteral("Tessolin"), text);
         else
@@ -35,6 +37,8 @@ int runTessolin(int argc, char** argv)
     MixerSoundPlayer sound;
     services.playSound = [&sound](const std::filesystem::path& wave) { sound.Play(wave, SoundType::Wave); };
     CTessolinDlg dlg(services);
+    // Runs once the dialog is up: the editor that started the tool stops showing it starting.
+    QMetaObject::invokeMethod(&dlg, [] { AnnounceWindowShown(); }, Qt::QueuedConnection);
     // A test's stand-in for the user (with QV_NONINTERACTIVE): every picture of the folder
     // listed and downloaded over USB, then the program ends.
     if (!qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE") && !qEnvironmentVariableIsEmpty(kDownloadAllEnv)) {

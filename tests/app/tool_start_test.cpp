@@ -1,8 +1,12 @@
 // "下载图片到用户区" starts the picture tool in its folder of the base folder; a start that
 // cannot happen says why and starts nothing.
 #include "app/bindings/picture_tool/tool_start.h"
+#include "app/mainframe/prog_status_bar.h"
 #include "platform/process/instance_lock.h"
 #include "tests/app/editor_window_fixture.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <cstdlib>
 #include <fstream>
@@ -17,16 +21,29 @@ class ToolStartOnTheWindow : public EditorWindowFixture<> {
 protected:
     ~ToolStartOnTheWindow() override { ::unsetenv(kTessolinProgramEnv); }
 
-    // A stand-in for the tool that writes the folder it was started in.
-    std::filesystem::path fakeTool()
+    // A stand-in for the tool that writes the folder it was started in, waits for the test's
+    // word when `holdUntilGo`, then says its window is up.
+    std::filesystem::path fakeTool(bool holdUntilGo = false)
     {
         const auto script = dir.path() / "fake-tool.sh";
-        std::ofstream(script) << "#!/bin/sh\npwd > '" << startedIn().string() << ".tmp' && mv '"
-                              << startedIn().string() << ".tmp' '" << startedIn().string() << "'\n";
+        std::ofstream out(script);
+        out << "#!/bin/sh\npwd > '" << startedIn().string() << ".tmp' && mv '" << startedIn().string() << ".tmp' '"
+            << startedIn().string() << "'\n";
+        if (holdUntilGo)
+            out << "while [ ! -e '" << go().string() << "' ]; do sleep 0.05; done\n";
+        out << "[ -n \"$QV_SHOWN_FILE\" ] && : > \"$QV_SHOWN_FILE\"\n";
+        out.close();
         ::chmod(script.c_str(), 0755);
         return script;
     }
     std::filesystem::path startedIn() const { return dir.path() / "started-in.txt"; }
+    std::filesystem::path go() const { return dir.path() / "go"; }
+    static bool busyCursor()
+    {
+        return QGuiApplication::overrideCursor() != nullptr
+               && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    }
+    QString statusLine() const { return frame->progStatusBar()->PaneText(CProgStatusBar::Message); }
     bool saidStartingWith(std::string_view prefix)
     {
         for (const std::string& m : prompts.messages)
@@ -70,11 +87,36 @@ TEST_F(ToolStartOnTheWindow, StartsTheToolInItsFolderOrSaysWhyNot)
             EXPECT_EQ(std::filesystem::path(in.str().substr(0, in.str().find('\n'))),
                       std::filesystem::canonical(folder));
             EXPECT_TRUE(prompts.messages.empty());
+            ASSERT_TRUE(waitFor([] { return !busyCursor(); }, 30000)) << "the started tool said it is up";
         } else {
             EXPECT_TRUE(saidStartingWith(c.saysGbk));
             EXPECT_FALSE(std::filesystem::exists(startedIn()));
+            EXPECT_FALSE(busyCursor()) << "a start that failed shows nothing starting";
         }
     }
+}
+
+// The tool takes seconds to come up: from the click until its window is up the status line
+// says it is starting and the cursor is busy; a second click meanwhile starts no second copy.
+TEST_F(ToolStartOnTheWindow, ShowsTheToolStartingUntilItsWindowIsUp)
+{
+    showMainWindow(640, 480);
+    std::filesystem::create_directories(TessolinFolder(app->BaseDir()));
+    ::setenv(kTessolinProgramEnv, fakeTool(true).c_str(), 1);
+
+    ASSERT_TRUE(frame->commands().trigger(cmd::DownloadPictures));
+    EXPECT_TRUE(busyCursor());
+    EXPECT_EQ(statusLine(), QString::fromUtf8(u8"正在启动Tessolin..."));
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(startedIn()); }, 30000));
+    std::filesystem::remove(startedIn());
+    ASSERT_TRUE(frame->commands().trigger(cmd::DownloadPictures));
+    EXPECT_TRUE(busyCursor()) << "still starting while the tool has not said it is up";
+
+    std::ofstream(go()) << "go";
+    ASSERT_TRUE(waitFor([] { return !busyCursor(); }, 30000));
+    EXPECT_EQ(statusLine(), QString::fromUtf8(u8"Tessolin已启动"));
+    EXPECT_FALSE(std::filesystem::exists(startedIn())) << "the second click started no second copy";
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 // Without QV_TESSOLIN the program is looked for beside the editor, then in the build tree's
@@ -157,6 +199,8 @@ TEST_F(ToolStartOnTheWindow, TheRealToolDownloadsTheSamplePictureToASimulatedPan
         ::unsetenv(name);
     ASSERT_TRUE(written);
     EXPECT_TRUE(ended->acquired());
+    EXPECT_TRUE(waitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, 30000))
+        << "the real tool says when its window is up";
     EXPECT_TRUE(prompts.messages.empty());
     std::stringstream text;
     text << std::ifstream(picH, std::ios::binary).rdbuf();

@@ -1,14 +1,19 @@
 #include "app/bindings/picture_tool/tool_start.h"
 
+#include "app/bindings/picture_tool/start_watch.h"
 #include "app/mainframe/main_frame.h"
 #include "model/app/editor_app.h"
 #include "model/document/ui_prompts.h"
 #include "platform/qt/qtext.h"
+#include "platform/process/window_shown.h"
 #include "platform/text/gbk.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace qv {
@@ -37,7 +42,8 @@ std::optional<std::filesystem::path> FindTessolinProgram(const std::filesystem::
     return std::nullopt;
 }
 
-bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir, std::string* why)
+bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
+                   const std::filesystem::path& shownFile, std::string* why)
 {
     const auto folder = TessolinFolder(baseDir);
     std::error_code ec;
@@ -53,6 +59,11 @@ bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::
     QProcess process;
     process.setProgram(QString::fromStdString(program->string()));
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
+    if (!shownFile.empty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kShownFileEnv), QString::fromStdString(shownFile.string()));
+        process.setProcessEnvironment(env);
+    }
     if (!process.startDetached()) {
         *why = "无法启动Tessolin: " + shownPath(*program) + ": " + fromQString(process.errorString()).value_or(process.errorString().toStdString());
         return false;
@@ -62,11 +73,20 @@ bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::
 
 void bindToolCommands(CMainFrame& frame, CEditorApp& app)
 {
-    frame.commands().bind(cmd::DownloadPictures, [&app] {
+    auto starting = std::make_shared<QPointer<StartWatch>>();
+    frame.commands().bind(cmd::DownloadPictures, [&app, &frame, starting] {
+        if (*starting && (*starting)->waiting())
+            return; // one start at a time: the status line already says it is on its way
+        auto* watch = new StartWatch(
+            &frame, [&frame](const QString& text) { frame.SetStatusMessage(text); },
+            QString::fromUtf8(u8"正在启动Tessolin..."), QString::fromUtf8(u8"Tessolin已启动"));
+        *starting = watch;
         std::string why;
         const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
-        if (!StartTessolin(app.BaseDir(), programDir, &why))
+        if (!StartTessolin(app.BaseDir(), programDir, watch->shownFile(), &why)) {
+            watch->finish(QString());
             app.Prompt().ShowMessage(why, UiPrompts::Icon::Warning);
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "下载图片到用户区" (`cmd::DownloadPictures`): starts the picture tool in its folder of the base folder, where its
-// pictures, fonts and "pic.h" live. A start that fails says why.
+// pictures, fonts and "pic.h" live. The status line and the busy cursor show it starting until
+// its window is up; a start that fails says why.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@ std::filesystem::path TessolinFolder(const std::filesystem::path& baseDir);
 // tree's picture_tool folder next to this program's folder. nullopt when none is there.
 std::optional<std::filesystem::path> FindTessolinProgram(const std::filesystem::path& programDir);
 
-// Starts the tool detached; false with the reason (GBK) when it cannot be started.
-bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir, std::string* why);
+// Starts the tool detached; false with the reason (GBK) when it cannot be started. A
+// non-empty `shownFile` is created by the tool once its window is up.
+bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
+                   const std::filesystem::path& shownFile, std::string* why);
 
 void bindToolCommands(CMainFrame& frame, CEditorApp& app);
 
