@@ -5,6 +5,8 @@
 #include "app/drawing_tools/tool_shapes.h"
 #include "model/app/editor_app.h"
 #include "model/params/user_picture.h"
+#include "model/project/file_copies.h"
+#include "platform/picture/picture.h"
 #include "platform/qt/file_filters.h"
 
 #include <QFileDialog>
@@ -40,6 +42,12 @@ bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& c
     if (!chosen || app.m_strProjectDir.empty())
         return false;
     std::string error;
+    // A file the painters and the compile cannot read is refused here, with its name, not
+    // placed as an empty frame.
+    if (!loadPictureFile(*chosen, &error)) {
+        app.Prompt().ShowMessage("无法使用图片“" + pathForMessage(*chosen) + "”：" + error, UiPrompts::Icon::Error);
+        return false;
+    }
     const auto stored = copyUserPictureFile(app.m_strProjectDir, *chosen, &error);
     if (!stored) {
         app.Prompt().ShowMessage(error, UiPrompts::Icon::Error);
@@ -63,7 +71,10 @@ void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommand
         actions.bind(key, [&app, services] {
             if (services.activeIsRunMode && services.activeIsRunMode())
                 return;
-            PlacePicture(app, services.choosePicture ? services.choosePicture() : askForPicture(services.dialogParent));
+            const auto chosen = services.choosePicture ? services.choosePicture() : askForPicture(services.dialogParent);
+            if (PlacePicture(app, chosen) && services.hint)
+                services.hint(QString::fromUtf8(u8"在画面中拖动鼠标，放置图片“") +
+                              QString::fromStdString(chosen->filename().string()) + QString::fromUtf8(u8"”"));
         });
     }
 }

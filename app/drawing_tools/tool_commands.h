@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace qv {
@@ -21,6 +22,8 @@ struct ToolCommandServices {
     // The picture to place (nullopt: cancelled). Empty: an open-file dialog over `dialogParent`.
     std::function<std::optional<std::filesystem::path>()> choosePicture;
     QWidget* dialogParent = nullptr;
+    // A line on the status bar: after the picture's dialog, what the user does next.
+    std::function<void(const QString&)> hint;
 };
 
 void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommandServices services);
@@ -30,7 +33,8 @@ bool SelectToolForCommand(int commandId);
 
 // The picture command after its dialog: copies `chosen` into the project's picture folder
 // and makes the picture tool current with that name. False (tool unchanged) when cancelled,
-// without a project, or when the file cannot be taken (the user is told why).
+// without a project, or when the file cannot be taken or is no picture the program can
+// read (the user is told which and why).
 bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& chosen);
 
 } // namespace qv

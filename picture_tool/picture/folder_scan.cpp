@@ -2,27 +2,51 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string_view>
 
 namespace qv::picture_tool {
+namespace {
+
+bool endsWith(std::string_view name, std::string_view tail)
+{
+    return name.size() >= tail.size() && name.substr(name.size() - tail.size()) == tail;
+}
+
+} // namespace
 
 bool isListedPictureName(const std::string& name)
 {
-    const auto endsWith = [&](std::string_view tail) {
-        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-    };
     static constexpr std::array<std::string_view, 8> kTails{"bmp", "BMP", "jpg", "JPG", "gif", "GIF", "jpeg", "JPEG"};
-    return std::any_of(kTails.begin(), kTails.end(), endsWith);
+    return std::any_of(kTails.begin(), kTails.end(), [&](std::string_view t) { return endsWith(name, t); });
 }
 
-std::vector<std::filesystem::path> scanPictureFolder(const std::filesystem::path& folder)
+bool looksLikePictureName(const std::string& name)
 {
-    std::vector<std::filesystem::path> out;
+    static constexpr std::array<std::string_view, 12> kPictureExtensions{
+        ".bmp", ".jpg", ".jpeg", ".gif", ".png", ".wmf", ".emf", ".ico", ".tif", ".tiff", ".webp", ".tga"};
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(),
+                       [&](std::string_view e) { return endsWith(lower, e); });
+}
+
+FolderScan scanPictureFolder(const std::filesystem::path& folder)
+{
+    FolderScan scan;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (!it->is_directory(ec) && isListedPictureName(it->path().filename().string()))
-            out.push_back(it->path());
-    std::sort(out.begin(), out.end());
-    return out;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (isListedPictureName(name))
+            scan.listed.push_back(it->path());
+        else if (looksLikePictureName(name))
+            scan.unlisted.push_back(it->path());
+    }
+    std::sort(scan.listed.begin(), scan.listed.end());
+    std::sort(scan.unlisted.begin(), scan.unlisted.end());
+    return scan;
 }
 
 } // namespace qv::picture_tool

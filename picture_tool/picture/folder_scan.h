@@ -1,6 +1,8 @@
 #pragma once
 // The pictures of a folder as the picture list shows them: names ending in "bmp", "BMP",
-// "jpg", "JPG", "gif", "GIF", "jpeg" or "JPEG" (case as written), sorted by name.
+// "jpg", "JPG", "gif", "GIF", "jpeg" or "JPEG" (case as written), sorted by name. Files that
+// are pictures by their extension in any case but not listed are kept apart, so the user
+// can be told which pictures the list leaves out.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +10,16 @@
 namespace qv::picture_tool {
 
 bool isListedPictureName(const std::string& name);
-std::vector<std::filesystem::path> scanPictureFolder(const std::filesystem::path& folder);
+// A picture format by the extension, in any case ("a.Png", "b.tif"): listed or not.
+bool looksLikePictureName(const std::string& name);
+
+struct FolderScan {
+    std::vector<std::filesystem::path> listed;    // sorted by name
+    std::vector<std::filesystem::path> unlisted;  // pictures the list leaves out, sorted
+};
+FolderScan scanPictureFolder(const std::filesystem::path& folder);
+
+// Why a picture is not listed (GBK), with the names the list takes.
+inline constexpr const char* kUnlistedPictureReason = "只列出扩展名为bmp、BMP、jpg、JPG、gif、GIF、jpeg、JPEG的图片";
 
 } // namespace qv::picture_tool

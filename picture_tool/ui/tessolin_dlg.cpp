@@ -9,6 +9,7 @@
 #include "picture_tool/link/usb_tool_link.h"
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/picture/folder_scan.h"
+#include "picture_tool/picture/picture_record.h"
 #include "picture_tool/runs/pack_run.h"
 #include "picture_tool/runs/usb_runs.h"
 #include "picture_tool/ui/tessolin_about_dlg.h"
@@ -32,6 +33,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 namespace qv::picture_tool {
@@ -228,8 +230,10 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
     connect(button(1086), &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
                                                           file_filter::Text(file_filter::kToolPicture));
-        if (!file.isEmpty())
-            scanFolder(std::filesystem::path(file.toStdString()).parent_path());
+        if (!file.isEmpty()) {
+            const std::filesystem::path chosen(file.toStdString());
+            scanFolder(chosen.parent_path(), chosen);
+        }
     });
     connect(button(1137), &QPushButton::clicked, this, [this] { abort_ = true; });
     connect(button(1027), &QPushButton::clicked, this, [this] { onDownloadPictures(); });
@@ -303,13 +307,26 @@ void CTessolinDlg::setTransport(int index)
     transport_->setCurrentIndex(index);
 }
 
-void CTessolinDlg::scanFolder(const std::filesystem::path& folder)
+void CTessolinDlg::scanFolder(const std::filesystem::path& folder, const std::filesystem::path& chosen)
 {
+    FolderScan scan = scanPictureFolder(folder);
     pictures_->clear();
-    for (const auto& p : scanPictureFolder(folder))
+    for (const auto& p : scan.listed)
         pictures_->addItem(QString::fromStdString(p.string()));
     if (pictures_->count() > 0)
         pictures_->setCurrentRow(0);
+    if (chosen.empty())
+        return;
+    // The file the user picked is named even when its extension is no picture's.
+    if (!isListedPictureName(chosen.filename().string())
+        && std::find(scan.unlisted.begin(), scan.unlisted.end(), chosen) == scan.unlisted.end())
+        scan.unlisted.insert(scan.unlisted.begin(), chosen);
+    if (scan.unlisted.empty())
+        return;
+    std::string names;
+    for (const auto& p : scan.unlisted)
+        names += "\r\n" + gbkPath(p.filename());
+    message(std::string("以下图片未列出，不能下载（") + kUnlistedPictureReason + "）：" + names);
 }
 
 void CTessolinDlg::refreshRemoveButtons()

@@ -51,7 +51,9 @@ public:
     explicit CTessolinDlg(TessolinServices services, QWidget* parent = nullptr);
     ~CTessolinDlg() override;
 
-    void scanFolder(const std::filesystem::path& folder);
+    // Lists the folder's pictures. After a search (`chosen` the file the user picked) the
+    // pictures the list leaves out, the chosen one among them, are named with the reason.
+    void scanFolder(const std::filesystem::path& folder, const std::filesystem::path& chosen = {});
     bool busy() const { return busy_; }
     void setPanelAddress(const UdpAddress& panel, std::uint16_t localPort);
     void setTransport(int index); // 0 USB, 1 network

@@ -55,6 +55,57 @@ TEST(FolderScan, ListsByTheCaseOfTheExtension)
         EXPECT_EQ(isListedPictureName(name), listed) << name;
 }
 
+// A search lists what the list takes and names every picture it leaves out, the picked one
+// first even where its extension is no picture's; a folder with nothing left out says nothing.
+TEST(FolderScan, ASearchNamesThePicturesTheListLeavesOut)
+{
+    app();
+    ::setenv("QV_NONINTERACTIVE", "1", 1);
+    test::TempDir home;
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::string picked;
+        std::vector<std::string> listed;
+        std::vector<std::string> named;  // in the message, in order; none: no message
+    };
+    const Case cases[] = {
+        {"a typed PNG", {"a.bmp", "b.png"}, "b.png", {"a.bmp"}, {"b.png"}},
+        {"case and formats the list does not take", {"a.Bmp", "c.JPG", "d.tif", "e.png", "notes.txt"}, "c.JPG", {"c.JPG"},
+         {"a.Bmp", "d.tif", "e.png"}},
+        {"a file that is no picture", {"a.gif", "pic.h"}, "pic.h", {"a.gif"}, {"pic.h"}},
+        {"everything listed", {"a.gif", "b.jpeg", "notes.txt"}, "a.gif", {"a.gif", "b.jpeg"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = home.path() / c.name;
+        std::filesystem::create_directories(folder);
+        for (const std::string& f : c.files)
+            std::ofstream(folder / f) << "x";
+        CTessolinDlg dlg(TessolinServices{home.path(), nullptr, 0, {}, {}});
+        std::vector<QString> messages;
+        QObject::connect(&dlg, &CTessolinDlg::messageShown, [&](const QString& t) { messages.push_back(t); });
+        dlg.scanFolder(folder, folder / c.picked);
+        std::vector<std::string> listed;
+        for (int i = 0; i < dlg.pictureList()->count(); ++i)
+            listed.push_back(std::filesystem::path(dlg.pictureList()->item(i)->text().toStdString()).filename().string());
+        EXPECT_EQ(listed, c.listed);
+        if (c.named.empty()) {
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(toQString(kUnlistedPictureReason))) << messages[0].toStdString();
+        qsizetype at = 0;
+        for (const std::string& n : c.named) {
+            const qsizetype found = messages[0].indexOf(QString::fromStdString(n), at);
+            EXPECT_GE(found, at) << n << " in " << messages[0].toStdString();
+            at = std::max(at, found);
+        }
+        EXPECT_FALSE(messages[0].contains(QStringLiteral("notes.txt")));
+    }
+}
+
 struct DialogFixture : ::testing::Test {
     test::TempDir folder;
     void SetUp() override
