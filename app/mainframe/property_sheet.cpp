@@ -6,8 +6,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -70,6 +73,9 @@ void CMyPropertySheet::AddPage(QWidget* page, const QString& title)
 {
     scrollWhenLong(page);
     tabs_->addTab(page, title);
+    // The sheet is as wide as its row of tabs: no page hides behind the tab bar's arrows.
+    const int frame = 2 * tabs_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs_);
+    tabs_->setMinimumWidth(std::max(tabs_->minimumWidth(), tabs_->tabBar()->sizeHint().width() + frame));
 }
 
 void CMyPropertySheet::showEvent(QShowEvent* event)

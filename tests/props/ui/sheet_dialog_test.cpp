@@ -3,6 +3,7 @@
 #include "app/mainframe/property_sheet.h"
 #include "app/bindings/properties/props_commands.h"
 #include "app/drawing_tools/object_properties.h"
+#include "app/drawing_tools/tool_shapes.h"
 #include "props/ui/shape_page_widgets.h"
 #include "platform/archive/archive.h"
 #include "tests/props/ui/sheet_fixture.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -94,6 +96,37 @@ TEST_F(SheetDialogTest, LinePageHidesFillAndPositionEditMovesTheObject)
     EditObjectProperties(*view, *line, 1);
     EXPECT_EQ(line->m_rcPosition.left, kWindowTopLeft.x + 800);
     EXPECT_EQ(line->m_rcPosition.right, 200);
+}
+
+// Every kind the tools make, seven-page controls included: each tab of its sheet lies
+// within the tab bar (no arrows to find a page), and the sheet fits a 1366 x 768 screen.
+TEST_F(SheetDialogTest, EverySheetShowsAllItsTabsOnA1366By768Screen)
+{
+    int mostTabs = 0;
+    for (const ToolShapeDef& def : toolShapes()) {
+        if (!def.kind || def.commandId == 0)
+            continue;
+        SCOPED_TRACE(static_cast<int>(*def.kind));
+        CDrawObj* obj = addObject({100, 100, 220, 180}, *def.kind);
+        view->SelectShape(obj);
+        bool opened = false;
+        whenSheetOpens([&](CMyPropertySheet& sheet) {
+            opened = true;
+            const QTabBar* bar = sheet.tabs()->tabBar();
+            mostTabs = std::max(mostTabs, bar->count());
+            for (int i = 0; i < bar->count(); ++i)
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << "tab " << i << " of " << bar->count() << ": "
+                                                                   << sheet.tabs()->tabText(i).toStdString();
+            EXPECT_LE(sheet.frameGeometry().width(), 1366);
+            EXPECT_LE(sheet.frameGeometry().height(), 768);
+            press(sheet, QDialogButtonBox::Cancel);
+        });
+        EditObjectProperties(*view, *obj, 1);
+        EXPECT_TRUE(opened);
+        view->SelectShape(nullptr);
+        doc->RemoveObject(obj);
+    }
+    EXPECT_GE(mostTabs, 7);
 }
 
 } // namespace
