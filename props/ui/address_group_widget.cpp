@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <tuple>
+
 namespace qv {
 namespace {
 
@@ -134,7 +136,19 @@ void AddressGroupWidget::userChanged()
 void AddressGroupWidget::setActive(bool active)
 {
     m_active = active;
+    if (!active && m_beforeUnbound) {
+        std::tie(m_work, m_touched) = *m_beforeUnbound;
+        m_beforeUnbound.reset();
+    }
     refresh();
+}
+
+void AddressGroupWidget::startUnbound()
+{
+    if (!m_beforeUnbound)
+        m_beforeUnbound.emplace(m_work, m_touched);
+    m_work.state.varIndex = -1;
+    userChanged();
 }
 
 void AddressGroupWidget::refresh()
@@ -184,6 +198,11 @@ bool AddressGroupWidget::Validate()
 {
     if (!m_touched || !m_active || (m_use && m_work.use == 0))
         return true;
+    if (m_beforeUnbound && m_work.state.linkTarget == 0 && m_work.state.varIndex < 0) {
+        ShowChooseVariablePrompt(this, title());
+        m_variable->setFocus();
+        return false;
+    }
     struct Field {
         QLineEdit* edit;
         std::uint32_t high;

@@ -7,6 +7,9 @@
 
 #include <QGroupBox>
 
+#include <optional>
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,6 +31,10 @@ public:
 
     // The write group of a two-group page: shown only with the different-write flag set.
     void setActive(bool active);
+    // The group was just switched on by the user: it starts without a variable (never the
+    // table's first), and Validate asks for one while it links to an HMI variable. Switched
+    // off again, the group is as it was before.
+    void startUnbound();
     bool Validate();
     void Apply();
 
@@ -56,6 +63,8 @@ private:
     bool m_touched = false;
     bool m_updating = false;
     bool m_active = true;
+    // Set by startUnbound: the working copy and touch before it.
+    std::optional<std::pair<AddressGroup, bool>> m_beforeUnbound;
     QCheckBox* m_use = nullptr;
     QComboBox* m_target;
     QLabel* m_stationLabel;

@@ -38,7 +38,11 @@ void addReadWriteGroups(ControlPageWidget& page, QBoxLayout* box, AddressGroup& 
     AddressGroupWidget* writeGroup = page.addGroup(write, sources, {u8"写入地址", nullptr, bits}, "write");
     box->addWidget(writeGroup);
     writeGroup->setActive(different->isChecked());
-    QObject::connect(different, &QCheckBox::toggled, writeGroup, &AddressGroupWidget::setActive);
+    QObject::connect(different, &QCheckBox::toggled, writeGroup, [writeGroup, wasOn = different->isChecked()](bool on) {
+        writeGroup->setActive(on);
+        if (on && !wasOn)
+            writeGroup->startUnbound();
+    });
 }
 
 QComboBox* passwordCombo(ControlPageWidget& page, std::uint32_t& member)

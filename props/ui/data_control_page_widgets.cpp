@@ -134,7 +134,9 @@ void FillPage(ControlPageWidget* self, CharacterControlPage& p, const SheetSourc
     clickForm->addRow(operate);
     auto* operated = new QWidget(clickGroup);
     auto* operatedForm = new QFormLayout(operated);
-    addRow(operatedForm, u8"地址:", named(b.variable(sources.varNames, p.operatedVar), "operatedVar"));
+    QComboBox* operatedVar = named(b.variable(sources.varNames, p.operatedVar), "operatedVar");
+    b.requireWhenOn(operate, operatedVar, operate->text());
+    addRow(operatedForm, u8"地址:", operatedVar);
     addRow(operatedForm, u8"等于(=)", named(b.unsignedEdit(p.clickValue, 0, kMaxClickValue), "clickValue"));
     clickForm->addRow(operated);
     box->addWidget(clickGroup);
@@ -145,7 +147,9 @@ void FillPage(ControlPageWidget* self, CharacterControlPage& p, const SheetSourc
     convertBox->addWidget(convert);
     auto* converted = new QWidget(convertGroup);
     auto* convertedForm = new QFormLayout(converted);
-    addRow(convertedForm, u8"数值地址:", named(b.variable(sources.varNames, p.numberVar), "numberVar"));
+    QComboBox* numberVar = named(b.variable(sources.varNames, p.numberVar), "numberVar");
+    b.requireWhenOn(convert, numberVar, convert->text());
+    addRow(convertedForm, u8"数值地址:", numberVar);
     addRow(convertedForm, u8"限制最小值：", named(b.signedEdit(p.minimum), "minimum"));
     addRow(convertedForm, u8"限制最大值：", named(b.signedEdit(p.maximum), "maximum"));
     QCheckBox* hex = named(b.check(u8text(u8"十六进制格式"), p.hex), "hex");

@@ -46,6 +46,11 @@ bool CheckSignedText(QWidget* parent, const QString& text, std::int32_t* value)
     return true;
 }
 
+void ShowChooseVariablePrompt(QWidget* parent, const QString& what)
+{
+    ShowPageMessage(parent, QString::fromUtf8(u8"“%1”：请选择一个变量。").arg(what));
+}
+
 QCheckBox* PageBinder::check(const QString& text, std::uint32_t& member)
 {
     auto* box = new QCheckBox(text, m_page);
@@ -161,6 +166,22 @@ QComboBox* PageBinder::variable(const std::vector<std::string>& names, std::uint
     for (const std::string& name : names)
         box->addItem(toQString(name));
     return bindIndex(box, member);
+}
+
+void PageBinder::requireWhenOn(QCheckBox* on, QComboBox* variable, const QString& what)
+{
+    const bool wasOn = on->isChecked();
+    QObject::connect(on, &QCheckBox::toggled, variable, [variable, wasOn](bool checked) {
+        if (checked && !wasOn)
+            variable->setCurrentIndex(-1);
+    });
+    m_validate.push_back([this, on, variable, wasOn, what] {
+        if (wasOn || !on->isChecked() || variable->currentIndex() >= 0)
+            return true;
+        ShowChooseVariablePrompt(m_page, what);
+        variable->setFocus();
+        return false;
+    });
 }
 
 QPlainTextEdit* PageBinder::multiText(TextSlot& slot) { return bindText(slot, &QPlainTextEdit::toPlainText); }

@@ -34,6 +34,10 @@ public:
     QLineEdit* text(TextSlot& slot);
     // A variable combo over the project's names (GBK); an index outside the table selects none.
     QComboBox* variable(const std::vector<std::string>& names, std::uint32_t& member);
+    // A variable that the check `on` switches on. Ticking the check when it was clear as the
+    // page opened leaves no variable chosen (never the table's first), and Validate refuses
+    // the check set without one, naming `what`.
+    void requireWhenOn(QCheckBox* on, QComboBox* variable, const QString& what);
     // A multi-line text (GBK in the model), refused like `text` when GBK cannot hold it.
     QPlainTextEdit* multiText(TextSlot& slot);
     // A picture path with its choose button and, when given, a preview of its own (a
@@ -66,5 +70,7 @@ private:
 bool CheckUnsignedText(QWidget* parent, const QString& text, std::uint32_t low, std::uint32_t high,
                        std::uint32_t* value = nullptr);
 bool CheckSignedText(QWidget* parent, const QString& text, std::int32_t* value = nullptr);
+// The prompt of a required variable left unchosen: "“what”：请选择一个变量。"
+void ShowChooseVariablePrompt(QWidget* parent, const QString& what);
 
 } // namespace qv

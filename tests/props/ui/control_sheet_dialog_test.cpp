@@ -7,6 +7,9 @@
 #include "compiler/headers/var_header_files.h"
 #include "model/app/header_writers.h"
 #include "model/params/block_bytes.h"
+#include "model/params/blocks/character_block.h"
+#include "model/params/blocks/number_block.h"
+#include "model/params/blocks/state_picture_block.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/params/object_var_refs.h"
 #include "model/vars/hmi_vars.h"
@@ -152,8 +155,13 @@ TEST_F(ControlSheetDialogTest, EveryPageWidgetReachesItsBlockOffset)
             // The font first: the number's picture font row disables its button.
             if (c.fontTab >= 0)
                 find<QPushButton>(sheet, c.fontTab, "font")->click();
+            // A write address the rows switch on asks for its variable: the one it held.
+            auto* write = sheet.tabs()->widget(1)->findChild<AddressGroupWidget*>(QStringLiteral("write"));
+            const int writeIndex = write ? write->working().state.varIndex : -1;
             for (const FieldRow& row : c.rows)
                 apply(sheet.tabs()->widget(row.tab), row);
+            if (write && write->isVisibleTo(sheet.tabs()->widget(1)))
+                write->variable()->setCurrentIndex(writeIndex);
             for (const TextRow& t : c.texts)
                 find<QLineEdit>(sheet, t.tab, t.widget)->setText(u8q(t.text));
             press(sheet, QDialogButtonBox::Ok);
@@ -580,6 +588,7 @@ TEST_F(ControlSheetDialogTest, WriteGroupAndPictureFontFollowTheirChecks)
         EXPECT_FALSE(write->target()->isVisibleTo(control));
         find<QCheckBox>(sheet, 1, "differentWrite")->setChecked(true);
         EXPECT_TRUE(write->target()->isVisibleTo(control));
+        write->variable()->setCurrentIndex(0);
 
         QWidget* shape = sheet.tabs()->widget(0);
         auto* fontButton = find<QPushButton>(sheet, 0, "font");
@@ -830,6 +839,83 @@ TEST_F(ControlSheetDialogTest, NewUserBindsTwoButtonsThatSurviveSaveAndReopen)
     EXPECT_EQ(a.m_strFiles.at(3), kOperateVariableAction);
     EXPECT_EQ(table.name.at(static_cast<std::size_t>(blockReadI32(b.m_Params, 128))), chosenName);
     EXPECT_EQ(b.m_strFiles.at(3), kOperateVariableAction);
+}
+
+} // namespace
+} // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A reference the user switches on in the sheet: it starts with no variable chosen (never
+// the table's first, the screen number), OK asks for one and keeps the sheet open, and the
+// chosen one is stored. Switched on and off again, nothing is stored.
+TEST_F(ControlSheetDialogTest, ANewlySwitchedOnReferenceStartsUnboundAndOkAsksForIt)
+{
+    const auto combo = [](const char* name) {
+        return [name](CMyPropertySheet& s) { return s.tabs()->widget(1)->findChild<QComboBox*>(QString::fromLatin1(name)); };
+    };
+    const auto writeGroup = [](CMyPropertySheet& s) {
+        auto* g = s.tabs()->widget(1)->findChild<AddressGroupWidget*>(QStringLiteral("write"));
+        return g ? g->variable() : nullptr;
+    };
+    struct Case {
+        const char* what;
+        ShapeKind kind;
+        const char* check;
+        std::function<QComboBox*(CMyPropertySheet&)> variable;
+        const char8_t* message;
+        int indexAt;  // where the chosen variable's index is stored
+    };
+    const Case cases[] = {
+        {"character: operate on click", ShapeKind::Character, "operateOnClick", combo("operatedVar"),
+         u8"“鼠标或触摸点击时操作变量”：请选择一个变量。", blocks::character::kClickIndex.offset},
+        {"character: convert to a number", ShapeKind::Character, "convert", combo("numberVar"),
+         u8"“字符自动转换为数值”：请选择一个变量。", blocks::character::kConvertIndex.offset},
+        {"number: its own write address", ShapeKind::RealTimeNumber, "differentWrite", writeGroup,
+         u8"“写入地址”：请选择一个变量。", blocks::number::kOtherIndex.offset},
+        {"bit switch: its own write address", ShapeKind::BitSwitch, "differentWrite", writeGroup,
+         u8"“写入地址”：请选择一个变量。", blocks::bit_switch::kSecondIndex.offset},
+    };
+    ASSERT_GE(project->m_varTable.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawObj* obj = addObject({100, 100, 180, 150}, c.kind);
+        // The cached addresses as OK leaves them: the comparison is about the indices.
+        refreshVarRefs(c.kind, obj->m_Params, resolverFor(&project->m_varTable));
+        port()->repaint();  // a painter keeps its layout in the block
+        const std::string before = bytesOf(*obj);
+        view->SelectShape(obj);
+        // On, then off again: the sheet stores nothing.
+        openSheet(*obj, [&](CMyPropertySheet& sheet) {
+            auto* check = find<QCheckBox>(sheet, 1, c.check);
+            ASSERT_FALSE(check->isChecked());
+            check->setChecked(true);
+            check->setChecked(false);
+            closeSheet(sheet, QDialogButtonBox::Ok);
+        });
+        port()->repaint();
+        EXPECT_EQ(bytesOf(*obj), before);
+
+        pageMessages.clear();
+        int shownAfterTick = 0;
+        bool keptOpen = false;
+        openSheet(*obj, [&](CMyPropertySheet& sheet) {
+            find<QCheckBox>(sheet, 1, c.check)->setChecked(true);
+            QComboBox* variable = c.variable(sheet);
+            ASSERT_NE(variable, nullptr);
+            shownAfterTick = variable->currentIndex();
+            press(sheet, QDialogButtonBox::Ok);
+            keptOpen = sheet.isVisible();
+            variable->setCurrentIndex(2);
+            closeSheet(sheet, QDialogButtonBox::Ok);
+        });
+        EXPECT_EQ(shownAfterTick, -1) << "no variable is chosen for the user";
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ(pageMessages.value(0), u8q(c.message));
+        EXPECT_EQ(blockReadI32(obj->m_Params, c.indexAt), 2);
+        clearObjects();
+    }
 }
 
 } // namespace
