@@ -35,8 +35,9 @@ std::optional<BoundVar> boundSystemVar(const CDrawDoc& project, SystemVar id, in
 // where m_HuaMian lives.
 std::optional<BoundVar> boundSettingVar(const CDrawDoc& project, SystemVar id, int width)
 {
+    // The settings and clock variables count only strictly between 0 and 0xFFFF.
     auto var = boundSystemVar(project, id, width);
-    if (var && (var->row == 0 || var->address == 0))
+    if (var && (var->row == 0 || var->address == 0 || var->address >= 0xFFFF))
         return std::nullopt;
     return var;
 }

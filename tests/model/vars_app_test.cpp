@@ -183,6 +183,24 @@ TEST_F(VarServices, SaveSettingsAsInitialNeverReadsPastTheBank)
     EXPECT_TRUE(fs::exists(dir / "p.hmi"));
 }
 
+// The settings and clock variables are served only strictly between 0 and 0xFFFF: one at the
+// bank's last byte is neither saved as initial nor written or read as the clock.
+TEST_F(VarServices, SettingAndClockVariablesAtTheLastByteAreLeftAlone)
+{
+    table().address[9] = "65535"; // m_BackLight
+    table().address[8] = "65535"; // m_ClockSecond
+    app->m_VarMem.writeByte(0xFFFF, 77);
+    SaveSystemVariablesAsInitial(*app);
+    EXPECT_EQ(table().initValue[9], "255");
+
+    FixedWallClock pc;
+    PanelClock clock(pc);
+    app->m_VarMemRun.writeByte(0xFFFF, 99);
+    WriteClockVariables(*app, clock.now());
+    EXPECT_EQ(app->m_VarMemRun.readByte(0xFFFF), 99);
+    EXPECT_FALSE(OnClockVariableWritten(*app, clock, 0xFFFF));
+}
+
 TEST_F(VarServices, FindOrAddSavesOnlyWhenItCreates)
 {
     bool created = false;
