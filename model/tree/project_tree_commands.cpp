@@ -462,8 +462,9 @@ std::optional<std::string> ProjectTreeCommands::RenameRefusal(WindowKind kind, c
     // The run time finds these by name: a new name would take their role away.
     if (kind == WindowKind::SubWindow && IsUndeletableSubWindow(oldName))
         return "禁止修改<" + oldName + ">的名字";
+    // Screens and sub-windows share this message word for word.
     if (model_.FindWindow(kind, newName) >= 0)
-        return quoted(KindWord(kind), newName, "已存在,修改名字失败");
+        return quoted("画面", newName, "已存在,修改名字失败");
     if (!WindowFile(oldName) || !WindowFile(newName))
         return quoted(KindWord(kind), newName, "不能作为文件名,修改名字失败");
     // Never replace a file already in the folder: it may be a deleted window's only copy.

@@ -480,6 +480,22 @@ TEST_F(TreeFixture, SpecialSubWindowImportKeepsADifferentFileOfThatName)
     expectInStep();
 }
 
+// A rename to a name the list already holds is refused with one message for both kinds.
+TEST_F(TreeFixture, RenameToATakenNameIsRefusedWithTheScreensMessage)
+{
+    openWith({"win0.drw", "b.drw"}, {"menu.dlg", "popup.dlg"});
+    select(WindowKind::Screen, "win0.drw");
+    dialogs.screen = {Dialogs::screenNamed("b")};
+    commands->Run(tree_cmd::ScreenProperties);
+    select(WindowKind::SubWindow, "menu.dlg");
+    dialogs.sub = {Dialogs::subNamed("popup", 400, 240, 200, 120, false)};
+    commands->Run(tree_cmd::SubWindowProperties);
+    EXPECT_EQ(prompts.messages,
+              (std::vector<std::string>{"画面“b.drw”已存在,修改名字失败", "画面“popup.dlg”已存在,修改名字失败"}));
+    EXPECT_TRUE(isOpen("win0.drw"));
+    EXPECT_TRUE(isOpen("menu.dlg"));
+}
+
 TEST_F(TreeFixture, SubWindowPropertiesMoveTheWindowAndItsObjects)
 {
     openWith({"win0.drw"}, {"pop.dlg", "系统键盘.dlg"});
