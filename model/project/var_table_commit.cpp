@@ -12,6 +12,7 @@
 #include "model/project/project_texts.h"
 #include "model/project/window_rebind.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
 
@@ -30,16 +31,15 @@ struct WrittenWindow {
     std::optional<std::string> oldBytes; // nullopt: there was no file
 };
 
-// Newest first. What cannot be put back keeps its new table copy, by which an open reads it.
-void putBack(const std::vector<WrittenWindow>& written)
+// Newest first, through the project folder's confinement as the windows were written. What
+// cannot be put back keeps its new table copy, by which an open reads it.
+void putBack(const fs::path& projectDir, const std::vector<WrittenWindow>& written)
 {
     for (auto it = written.rbegin(); it != written.rend(); ++it) {
-        if (it->oldBytes) {
-            writeFileAtomically(it->file, *it->oldBytes);
-        } else {
-            std::error_code ec;
-            fs::remove(it->file, ec);
-        }
+        if (it->oldBytes)
+            writeProjectFile(projectDir, it->file, *it->oldBytes, nullptr, false);
+        else
+            removeProjectFile(projectDir, it->file);
     }
 }
 
@@ -63,7 +63,7 @@ std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& ed
     std::vector<WrittenWindow> written;
     std::vector<CDrawDoc*> openWindows;
     const auto fail = [&](const std::string& why) {
-        putBack(written);
+        putBack(m_strProjectDir, written);
         return std::optional<std::string>(why + std::string(txt::kVarTableUnchanged));
     };
     for (const ObjectList* list : {&project->m_screenNames, &project->m_subWindowNames}) {
