@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "sim/plc/plc_texts.h"
 #include "sim/plc/protocols/master_protocol.h"
 
 namespace qv::sim::plc {
@@ -47,7 +48,8 @@ Frame BuildWrite(int protocol, const PlcRequest& r, std::span<const std::uint8_t
     if (master && data.size() >= master->writeLength(r))
         f = master->write(r, data);
     if (f.empty() && refusal)
-        *refusal = fmt::format("PLC element type {} cannot be written (station {}, element {})", r.type, r.station, r.number);
+        *refusal = fmt::format("{}{}, {}{}, {}{} {}", text::kStation, r.station, text::kElementType, r.type,
+                               text::kElementNumber, r.number, text::kNotWritable);
     return f;
 }
 

@@ -1,4 +1,5 @@
 #include "sim/plc/plc_links.h"
+#include "sim/plc/plc_texts.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -269,10 +270,10 @@ bool PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
     if (st && live_.readBytes(s.rec.hmiAddress, data))
         frame = BuildWrite(master.number, req, data, &refusal);
     else if (st)
-        refusal = fmt::format("PLC write leaves the variable memory (address {})", s.rec.hmiAddress);
+        refusal = fmt::format("{}{}", text::kWriteLeavesBank, s.rec.hmiAddress);
     if (frame.empty()) {
         if (!refusal.empty())
-            events_.reportLine(std::move(refusal));
+            events_.reportLine(fmt::format("{}{}: {}", text::kPort, n, refusal));
         writeDone(l); // dropped: the next queued change takes the slot
         return false;
     }
@@ -308,9 +309,9 @@ void PlcLinks::writeFailed(int n, Link& l)
     l.pollTurn = true;
     if (!l.slot.reported) {
         l.slot.reported = true;
-        events_.reportLine(fmt::format("{}{}: PLC station {}, element type {} number {}", "串口", n, l.slot.rec.station,
-                                       l.slot.rec.elementType, l.slot.rec.elementNumber) +
-                           fmt::format(" {}", "写入失败"));
+        events_.reportLine(fmt::format("{}{}: {}{}, {}{}, {}{} {}", text::kPort, n, text::kStation, l.slot.rec.station,
+                                       text::kElementType, l.slot.rec.elementType, text::kElementNumber,
+                                       l.slot.rec.elementNumber, text::kWriteFailed));
     }
 }
 
@@ -328,7 +329,7 @@ bool PlcLinks::queueSlot(int n, Link& l, const Slot& s)
     if ((slotWaits && same(l.slot)) || std::any_of(l.queue.begin(), l.queue.end(), same))
         return true;
     if (l.queue.size() >= kWriteQueueSize) {
-        events_.reportLine(fmt::format("{}{} {}", "串口", n, "PLC写入队列已满，修改未发送"));
+        events_.reportLine(fmt::format("{}{}: {}", text::kPort, n, text::kWriteQueueFull));
         return false;
     }
     l.queue.push_back(s);

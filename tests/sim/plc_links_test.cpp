@@ -256,6 +256,49 @@ TEST(PlcWrites, WritesWithoutAFrameFreeTheSlotWithALine)
     }
 }
 
+TEST(PlcWrites, EachFailedWriteNamesItsPortAndElementInTheOutputBar)
+{
+    struct Case {
+        const char* what;
+        int protocol;
+        std::function<void(PlcRig&)> run;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"the PLC refuses the write", proto::MitsubishiFx,
+         [](PlcRig& r) {
+             r.load({plcRecord(4, 7, 1, 100, 10, 3)});
+             r.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
+             r.tick(5);
+             r.feed({0x15});
+         },
+         "串口1: PLC站号3, 地址类型4, 地址7 写入失败"},
+        {"the element has no write", proto::SiemensPpi,
+         [](PlcRig& r) {
+             r.load({plcRecord(7, 10, 1, 100)});
+             r.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
+         },
+         "串口1: PLC站号1, 地址类型7, 地址10 不能写入"},
+        {"the variables leave the bank", proto::ModbusMaster,
+         [](PlcRig& r) { r.links.queueRegisterWrite(1, 3, 2, 40, 0xFFFF); },
+         "串口1: PLC写入超出HMI变量区, 变量地址65535"},
+        {"the queue is full", proto::ModbusMaster,
+         [](PlcRig& r) {
+             r.load({plcRecord(3, 0, 40, 100)});
+             for (int i = 0; i < 2 + static_cast<int>(kWriteQueueSize); ++i)
+                 r.links.onVarWrite(100 + 2 * i, 2, Bytes{1, 0}, 0);
+         },
+         "串口1: PLC写入队列已满，修改未发送"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlcRig rig(c.protocol);
+        c.run(rig);
+        rig.tick(5);
+        EXPECT_EQ(rig.io.lines, std::vector<std::string>{c.line});
+    }
+}
+
 TEST(PlcWrites, TwoChangesInOneTickBothGoOutInOrder)
 {
     PlcRig rig(proto::ModbusMaster);

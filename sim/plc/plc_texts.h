@@ -1,0 +1,16 @@
+#pragma once
+// The output-bar texts of the PLC links (see platform/text/own_text.h).
+#include "platform/text/own_text.h"
+
+namespace qv::sim::plc::text {
+
+inline constexpr OwnText kPort = "串口";
+inline constexpr OwnText kStation = "PLC站号";
+inline constexpr OwnText kElementType = "地址类型";
+inline constexpr OwnText kElementNumber = "地址";
+inline constexpr OwnText kWriteFailed = "写入失败";
+inline constexpr OwnText kWriteLeavesBank = "PLC写入超出HMI变量区, 变量地址";
+inline constexpr OwnText kNotWritable = "不能写入";
+inline constexpr OwnText kWriteQueueFull = "PLC写入队列已满，修改未发送";
+
+} // namespace qv::sim::plc::text
