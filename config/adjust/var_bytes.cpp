@@ -36,9 +36,29 @@ std::optional<VarByteOwner> VarByteMap::OwnerOf(std::int64_t address) const
         if (address - it->start >= longest_)
             break;
         if (address < it->end)
-            return VarByteOwner{it->row, it->start, address - it->start};
+            return VarByteOwner{it->row, it->start, address - it->start, it->end};
     }
     return std::nullopt;
+}
+
+std::vector<VarByteOwner> VarByteMap::OwnersIn(std::int64_t from, std::int64_t end) const
+{
+    std::vector<VarByteOwner> owners;
+    std::int64_t at = from;
+    while (at < end) {
+        if (const auto owner = OwnerOf(at)) {
+            owners.push_back(*owner);
+            at = owner->end;
+            continue;
+        }
+        // In a gap: on to the next row that starts above it.
+        const auto next = std::upper_bound(extents_.begin(), extents_.end(), at,
+                                           [](std::int64_t a, const Extent& e) { return a < e.start; });
+        if (next == extents_.end())
+            break;
+        at = next->start;
+    }
+    return owners;
 }
 
 } // namespace qv

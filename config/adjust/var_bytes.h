@@ -14,6 +14,7 @@ struct VarByteOwner {
     int row;
     std::int64_t start;   // the row's address
     std::int64_t offset;  // of the byte inside the row's bytes
+    std::int64_t end;     // one past the row's last byte
 };
 
 class VarByteMap {
@@ -26,6 +27,9 @@ public:
     // The row whose bytes hold `address`. Where rows overlap (addresses not laid out yet), the
     // one starting nearest below wins, then the first in table order.
     std::optional<VarByteOwner> OwnerOf(std::int64_t address) const;
+    // The owners of the bytes [from, end) in address order, each once per run of its bytes;
+    // bytes no row holds are passed over. Costs by the rows met, not by the bytes.
+    std::vector<VarByteOwner> OwnersIn(std::int64_t from, std::int64_t end) const;
 
 private:
     struct Extent {

@@ -13,6 +13,9 @@ struct PlcProtocolInfo {
     std::string_view tag;          // exactly six ASCII characters
     std::span<const std::string_view> elementTypes;
     bool usesStation;              // false: the station column and field are hidden, stored 0
+    // Bits one element of each type fills in the variable memory, parallel to elementTypes
+    // (bit elements are packed eight to a byte).
+    std::span<const int> elementBits;
 };
 
 // Every protocol with a mapping table.
@@ -28,6 +31,9 @@ std::span<const std::string_view> ElementTypesOf(int protocol);
 // its own tag, every other table the tag of any protocol but FX (they share one row layout,
 // while FX rows carry no station).
 bool TagFitsProtocol(int protocol, std::string_view tag);
+
+// The bytes of the variable memory a row's elements fill, from its HMI address on (at least 1).
+int RowByteSpan(int protocol, int elementType, int count);
 
 // Stored file name of a port's table ("\NandFlash\...Com1.mod"); empty without a table.
 std::string DriverFileName(int protocol, int port);

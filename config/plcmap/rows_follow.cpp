@@ -7,6 +7,8 @@
 #include "model/vars/hmi_var_table.h"
 #include "platform/text/gbk.h"
 
+#include <algorithm>
+
 namespace qv::plcmap {
 namespace {
 
@@ -16,6 +18,8 @@ constexpr std::string_view kRowAddress = "行：HMI变量地址 ";
 constexpr std::string_view kFollowed = " 随变量 ";
 constexpr std::string_view kMovedTo = " 移到 ";
 constexpr std::string_view kInNoVariable = " 不在任何HMI变量内，没有移动";
+constexpr std::string_view kSpansBefore = " 跨越的变量 ";
+constexpr std::string_view kSpansAfter = " 被地址调整分开，没有移动";
 constexpr std::string_view kNowRefused = "，但新地址不符合：";
 constexpr std::string_view kNotWritten = "PLC映射表文件写入失败，其中的映射没有随变量移动：";
 constexpr std::string_view kNotRead = "，其中的映射没有随变量移动";
@@ -28,26 +32,44 @@ std::string rowHead(const std::string& fileGbk, const RowFollow& f)
 
 } // namespace
 
-std::vector<RowFollow> PlanRowFollow(std::span<const MappingRecord> rows, const VarByteMap& before,
+std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord> rows, const VarByteMap& before,
                                      const HmiVarTable& after)
 {
+    // How far the adjustment moved a variable (0 for one without a number address now).
+    const auto shiftOf = [&](const VarByteOwner& owner) -> std::int64_t {
+        const auto start = owner.row < static_cast<int>(after.size())
+                               ? parseDecimal(after.address[static_cast<std::size_t>(owner.row)])
+                               : std::nullopt;
+        return start ? *start - owner.start : 0;
+    };
     std::vector<RowFollow> plan;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::uint16_t from = rows[i].hmiAddress;
         const auto owner = before.OwnerOf(from);
         if (!owner) {
-            plan.push_back({i, from, std::nullopt});
+            plan.push_back({i, from, std::nullopt, -1, {}});
             continue;
         }
-        const auto start = owner->row < static_cast<int>(after.size())
-                               ? parseDecimal(after.address[static_cast<std::size_t>(owner->row)])
-                               : std::nullopt;
-        if (!start || *start == owner->start)
+        const std::int64_t shift = shiftOf(*owner);
+        // Every variable the row's bytes reach must move with the first, or the row would
+        // land half in other bytes. Bytes no variable holds go with the row.
+        std::vector<int> covered;
+        bool together = true;
+        const std::int64_t end = std::int64_t{from} + RowByteSpan(protocol, rows[i].elementType, rows[i].count);
+        for (const VarByteOwner& o : before.OwnersIn(from, end)) {
+            covered.push_back(o.row);
+            together = together && shiftOf(o) == shift;
+        }
+        if (!together) {
+            plan.push_back({i, from, std::nullopt, owner->row, std::move(covered)});
             continue;
-        const std::int64_t to = *start + owner->offset;
+        }
+        if (shift == 0)
+            continue;
+        const std::int64_t to = from + shift;
         if (to < 0 || to > 0xFFFF)
             continue; // a layout that fits the memory never gets here
-        plan.push_back({i, from, static_cast<std::uint16_t>(to), owner->row});
+        plan.push_back({i, from, static_cast<std::uint16_t>(to), owner->row, {}});
     }
     return plan;
 }
@@ -69,11 +91,19 @@ std::vector<std::string> FollowMovedVariables(const std::filesystem::path& proje
                 continue;
             }
             const std::string name = pathForMessage(file.filename());
-            const auto plan = PlanRowFollow(table.rows, before, after);
+            const auto plan = PlanRowFollow(protocol.protocol, table.rows, before, after);
             std::vector<std::string> fileLines; // row order
             std::vector<std::string> leftLines;
             bool moves = false;
             for (const RowFollow& f : plan) {
+                if (!f.separated.empty()) {
+                    std::string line = rowHead(name, f) + std::string(kSpansBefore);
+                    for (std::size_t k = 0; k < f.separated.size(); ++k)
+                        line += (k ? "、" : "") + after.name[static_cast<std::size_t>(f.separated[k])];
+                    fileLines.push_back(line + std::string(kSpansAfter));
+                    leftLines.push_back(fileLines.back());
+                    continue;
+                }
                 if (!f.to) {
                     fileLines.push_back(rowHead(name, f) + std::string(kInNoVariable));
                     leftLines.push_back(fileLines.back());

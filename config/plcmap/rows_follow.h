@@ -17,13 +17,16 @@ struct RowFollow {
     std::size_t row;
     std::uint16_t from;
     std::optional<std::uint16_t> to;  // nullopt: the address lay in no variable's bytes; left
-    int var = -1;                     // the variable it followed
+    int var = -1;                     // the variable it followed (its first)
+    // Rows covering variables the adjustment moved apart: left, the rows of those variables.
+    std::vector<int> separated;
 };
 
-// The rows that move (or are left because no variable held their address), in row order;
-// rows in a variable that stayed where it was are not listed. `before` maps the bytes as they
-// were, `after` is the table with the new addresses (same rows).
-std::vector<RowFollow> PlanRowFollow(std::span<const MappingRecord> rows, const VarByteMap& before,
+// The rows that move (or are left because no variable held their address, or because the
+// variables their bytes cover did not all move by the same amount), in row order; rows whose
+// variables stayed where they were are not listed. `before` maps the bytes as they were,
+// `after` is the table with the new addresses (same rows); `protocol` gives a row's length.
+std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord> rows, const VarByteMap& before,
                                      const HmiVarTable& after);
 
 // Every driver file of the project (each protocol, both ports) whose rows move is rewritten in

@@ -17,12 +17,13 @@ namespace {
 
 using plcmap::MappingRecord;
 
-MappingRecord RowAt(std::uint16_t address)
+// Two holding registers (four bytes) unless told.
+MappingRecord RowAt(std::uint16_t address, std::uint16_t count = 2, std::uint8_t type = 3)
 {
     MappingRecord r;
-    r.elementType = 3;
+    r.elementType = type;
     r.elementNumber = 7;
-    r.count = 2;
+    r.count = count;
     r.hmiAddress = address;
     r.port = 1;
     r.timeout5 = 200;
@@ -33,12 +34,18 @@ MappingRecord RowAt(std::uint16_t address)
 class PlcRowsFollowTest : public VarProjectTest {
 protected:
     // m_Text (a 20-character string), m_Word and m_Far sit at addresses not laid out yet;
-    // the layout puts them at 28 (20 bytes), 48 and 52.
+    // the layout puts them at 28 (20 bytes), 48 and 52. The shorts m_A and m_B lie side by
+    // side and move together (140 -> 58, 142 -> 60); m_C and m_D lie side by side and are
+    // moved apart (160 -> 62, 162 -> 56).
     void SetUp() override
     {
         table().AppendRow("100", "unsigned char", "m_Text", "0", "");
         table().AppendRow("64", "unsigned short", "m_Word", "0", "");
         table().AppendRow("200", "unsigned int", "m_Far", "0", "");
+        table().AppendRow("162", "unsigned short", "m_D", "0", "");
+        table().AppendRow("140", "unsigned short", "m_A", "0", "");
+        table().AppendRow("142", "unsigned short", "m_B", "0", "");
+        table().AppendRow("160", "unsigned short", "m_C", "0", "");
         ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
         addWindow("w.drw")->AddObject(stringControl(16, 20));
     }
@@ -65,7 +72,10 @@ TEST_F(PlcRowsFollowTest, RowsMoveWithTheBytesTheyPointedInto)
         std::uint16_t before;
         std::uint16_t after;
         const char* line; // what the output bar says of the row; nullptr: nothing
+        std::uint16_t count = 2;
+        std::uint8_t type = 3; // holding registers; 1: coils
     };
+    constexpr const char* kSeparated = "跨越的变量 m_C、m_D 被地址调整分开，没有移动";
     const Case cases[] = {
         {"start of a short", 64, 48, "随变量 m_Word 移到 48"},
         {"second byte of the short", 65, 49, "随变量 m_Word 移到 49"},
@@ -76,17 +86,24 @@ TEST_F(PlcRowsFollowTest, RowsMoveWithTheBytesTheyPointedInto)
         {"inside an int", 202, 54, "随变量 m_Far 移到 54"},
         {"a system variable that stays", 2, 2, nullptr},
         {"no variable at all", 300, 300, "不在任何HMI变量内，没有移动"},
+        {"over two variables that stay side by side", 140, 58, "随变量 m_A 移到 58"},
+        {"one byte into the next variable, which stays beside", 141, 59, "随变量 m_A 移到 59", 1},
+        {"over two variables moved apart", 160, 160, kSeparated},
+        {"one byte into a variable moved apart", 161, 161, kSeparated, 1},
+        {"ending on the last byte before a variable moved apart", 160, 62, "随变量 m_C 移到 62", 1},
+        {"16 coils: two bytes", 160, 62, "随变量 m_C 移到 62", 16, 1},
+        {"17 coils reach a third byte", 160, 160, kSeparated, 17, 1},
     };
     std::vector<MappingRecord> rows;
     for (const Case& c : cases)
-        rows.push_back(RowAt(c.before));
+        rows.push_back(RowAt(c.before, c.count, c.type));
     // A Modbus table whose file carries another protocol's tag, and an FX table of port 2.
     writeDriver(driver(3, 1), "S7-PPI", rows);
     writeDriver(driver(5, 2), "FX2N  ", {RowAt(105)});
 
     ASSERT_TRUE(AdjustVarAddresses(*app));
     ASSERT_EQ(std::vector<std::string>(table().address.begin() + 16, table().address.end()),
-              (std::vector<std::string>{"28", "48", "52"}));
+              (std::vector<std::string>{"28", "48", "52", "56", "58", "60", "62"}));
 
     const plcmap::MappingTable modbus = readDriver(driver(3, 1));
     EXPECT_EQ(modbus.tag, "S7-PPI");
@@ -94,7 +111,7 @@ TEST_F(PlcRowsFollowTest, RowsMoveWithTheBytesTheyPointedInto)
     const auto lines = outputLines();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        MappingRecord expected = RowAt(c.before);
+        MappingRecord expected = RowAt(c.before, c.count, c.type);
         expected.hmiAddress = c.after;
         EXPECT_EQ(modbus.rows[i], expected) << c.what; // every other field kept
         const std::string head = "PLC映射表 ModbusMasterCom1.mod 第" + std::to_string(i + 1) + "行：HMI变量地址 " +
