@@ -12,6 +12,7 @@ namespace qv {
 namespace {
 
 constexpr int kProtocolCopy = 12;
+constexpr int kProtocolTouchController = 2; // the one protocol whose bytes reach the touch controller
 constexpr int kCopyFrameExtra = 24;
 constexpr int kTimer0StartPeriodMs = 50;
 constexpr std::size_t kTouchCalibrationRequest = 41;
@@ -98,10 +99,13 @@ void CEditorApp::RebuildSimulation()
         project->m_nUserLevel = 0;
         for (std::size_t i = 1; i <= 3; ++i)
             project->m_TouchCalibration[i] = 0;
-        // The power-up calibration check of the settings page asks for the touch calibration
-        // at the start of every run.
+        // Unless the settings page forbids the panel's power-up calibration, a run starts with
+        // it, as a power-up does; only a touch controller on a port can finish it, so without
+        // one the run starts on its screens.
+        const bool touchController = project->SettingI32(settings::kProtocol1) == kProtocolTouchController ||
+                                     project->SettingI32(settings::kProtocol2) == kProtocolTouchController;
         project->m_TouchCalibration[kTouchCalibrationRequest] =
-            project->SettingI32(settings::kNoPowerUpCalibration) != 0 ? 1 : 0;
+            project->SettingI32(settings::kNoPowerUpCalibration) == 0 && touchController ? 1 : 0;
         fitCopyRange(*this, *project);
     }
     m_AutoRefresh = 1;

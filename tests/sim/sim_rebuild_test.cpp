@@ -268,17 +268,25 @@ TEST_F(SimRebuild, SecondStartReplacesTheRunningUserCode)
     EXPECT_EQ(threadCount(), running - 1);
 }
 
-TEST_F(SimRebuild, RunStartsLoggedOutAndCalibratesWhenTheProjectAsks)
+TEST_F(SimRebuild, RunStartsLoggedOutAndCalibratesUnlessTheProjectForbidsIt)
 {
     struct Case {
-        std::int32_t calibrationSetting;
+        std::int32_t noPowerUpCalibration;
+        std::int32_t protocol1;
+        std::int32_t protocol2;
         std::uint8_t requestBefore;
         std::uint8_t requestAfter;
     };
-    const Case cases[] = {{0, 1, 0}, {0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {7, 0, 1}};
+    const Case cases[] = {
+        {0, 2, 8, 0, 1}, {0, 1, 2, 0, 1}, {0, 2, 2, 1, 1}, {1, 2, 8, 0, 0}, {7, 1, 2, 1, 0},
+        {0, 1, 8, 0, 0}, {0, 11, 13, 1, 0}, {1, 1, 8, 1, 0},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "setting " << c.calibrationSetting << ", request " << int(c.requestBefore));
-        project->SetSettingI32(settings::kNoPowerUpCalibration, c.calibrationSetting);
+        SCOPED_TRACE(testing::Message() << "forbidden " << c.noPowerUpCalibration << ", protocols " << c.protocol1
+                                        << "/" << c.protocol2 << ", request " << int(c.requestBefore));
+        project->SetSettingI32(settings::kNoPowerUpCalibration, c.noPowerUpCalibration);
+        project->SetSettingI32(settings::kProtocol1, c.protocol1);
+        project->SetSettingI32(settings::kProtocol2, c.protocol2);
         project->m_nUserLevel = 3;
         for (std::size_t i = 1; i <= 3; ++i)
             project->m_TouchCalibration[i] = 0x81;
