@@ -27,13 +27,14 @@ constexpr std::array<VarRefField, 3> kDynamicPicture{{varRef("frame", dp::kFrame
                                                       varRef("hide", dp::kHideIndex, dp::kHideAddress, dp::kHideType),
                                                       varRef("move", dp::kMoveIndex, dp::kMoveAddress, dp::kMoveType)}};
 namespace nb = blocks::number;
-constexpr std::array<VarRefField, 6> kRealTimeNumber{{
+constexpr std::array<VarRefField, 7> kRealTimeNumber{{
     varRef("value", nb::kValueIndex, nb::kValueAddress, nb::kValueType),
     varRef("hide", nb::kHideIndex, nb::kHideAddress, nb::kHideType),
     varRef("move", nb::kMoveIndex, nb::kMoveAddress, nb::kMoveType),
     varRef("font colour", nb::kFontVarIndex, nb::kFontVarAddress, nb::kFontVarType),
     varRef("background colour", nb::kBackVarIndex, nb::kBackVarAddress, nb::kBackVarType),
-    varRef("write enable", nb::kWriteIndex, nb::kWriteAddress, nb::kWriteType)}};
+    varRef("write enable", nb::kWriteIndex, nb::kWriteAddress, nb::kWriteType),
+    varRef("write value", nb::kOtherIndex, nb::kOtherAddress, lowByte(nb::kOtherType))}};
 namespace cv = blocks::curve;
 constexpr std::array<VarRefField, 1> kCurve{{varRef("hide", cv::kHideIndex, cv::kHideAddress, cv::kHideType)}};
 namespace lamp = blocks::lamp;
@@ -42,11 +43,13 @@ namespace bs = blocks::bit_switch;
 namespace radio = blocks::radio;
 constexpr VarRefField kLampBit = varRef("bit", lamp::kBitIndex, lamp::kBitAddress, lamp::kBitType);
 constexpr std::array<VarRefField, 2> kIndicator{{kLampBit, varRef("hide", ind::kHideIndex, ind::kHideAddress, ind::kHideType)}};
-constexpr std::array<VarRefField, 3> kBitSwitch{{kLampBit, varRef("hide", bs::kHideIndex, bs::kHideAddress, bs::kHideType),
-                                                 varRef("write enable", bs::kWriteIndex, bs::kWriteAddress, bs::kWriteType)}};
-constexpr std::array<VarRefField, 3> kRadio{{varRef("value", radio::kValueIndex, radio::kValueAddress, radio::kValueType),
+constexpr std::array<VarRefField, 4> kBitSwitch{{kLampBit, varRef("hide", bs::kHideIndex, bs::kHideAddress, bs::kHideType),
+                                                 varRef("write enable", bs::kWriteIndex, bs::kWriteAddress, bs::kWriteType),
+                                                 varRef("write bit", bs::kSecondIndex, bs::kSecondAddress, bs::kSecondType)}};
+constexpr std::array<VarRefField, 4> kRadio{{varRef("value", radio::kValueIndex, radio::kValueAddress, radio::kValueType),
                                              varRef("hide", radio::kHideIndex, radio::kHideAddress, radio::kHideType),
-                                             varRef("write enable", radio::kWriteIndex, radio::kWriteAddress, radio::kWriteType)}};
+                                             varRef("write enable", radio::kWriteIndex, radio::kWriteAddress, radio::kWriteType),
+                                             varRef("write value", radio::kSecondIndex, radio::kSecondAddress, radio::kSecondType)}};
 namespace pb = blocks::progress_bar;
 constexpr std::array<VarRefField, 2> kProgress{{varRef("value", pb::kValueIndex, pb::kValueAddress, pb::kValueType),
                                                 varRef("hide", pb::kHideIndex, pb::kHideAddress, pb::kHideType)}};

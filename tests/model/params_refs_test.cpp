@@ -53,11 +53,11 @@ TEST(VarRefs, EveryKindKeepsItsReferencesAtItsOffsets)
     } expected[] = {
         {ShapeKind::Button, {128, 172, 216}},
         {ShapeKind::DynamicPicture, {64, 84, 80}},
-        {ShapeKind::RealTimeNumber, {84, 112, 108, 148, 164, 180}},
+        {ShapeKind::RealTimeNumber, {84, 112, 108, 148, 164, 180, 252}},
         {ShapeKind::Curve, {860, 84, 96, 108}},
         {ShapeKind::Indicator, {16, 32}},
-        {ShapeKind::BitSwitch, {16, 36, 56}},
-        {ShapeKind::RadioButton, {0, 44, 68}},
+        {ShapeKind::BitSwitch, {16, 36, 56, 120}},
+        {ShapeKind::RadioButton, {0, 44, 68, 124}},
         {ShapeKind::ProgressBar, {28, 56}},
         {ShapeKind::Character, {36, 68, 52, 160, 176, 192, 212, 364}},
         {ShapeKind::Rectangle, {}},
@@ -122,6 +122,63 @@ TEST(VarRefs, RenumberingFollowsTheTableForEveryReference)
             if (kr.ref.type != kNoField)
                 EXPECT_EQ(b[static_cast<std::size_t>(kr.ref.type)], *derived.type);
         }
+    }
+}
+
+// Every reference the property sheets keep, at its offsets as the sheets write them: a row
+// deleted above it leaves it on its variable, address and type included.
+TEST(VarRefs, ADeleteAboveKeepsEveryReferenceOnItsVariable)
+{
+    const struct {
+        ShapeKind kind;
+        const char* reference;
+        int index, address, type;
+    } cases[] = {
+        {ShapeKind::Button, "operated variable", 128, 164, 161},
+        {ShapeKind::Button, "hide", 172, 184, 177},
+        {ShapeKind::Button, "write enable", 216, 220, 224},
+        {ShapeKind::DynamicPicture, "frame", 64, 48, 75},
+        {ShapeKind::DynamicPicture, "hide", 84, 96, 89},
+        {ShapeKind::DynamicPicture, "move", 80, 92, 88},
+        {ShapeKind::RealTimeNumber, "value", 84, 80, 76},
+        {ShapeKind::RealTimeNumber, "hide", 112, 124, 117},
+        {ShapeKind::RealTimeNumber, "move", 108, 120, 116},
+        {ShapeKind::RealTimeNumber, "font colour", 148, 152, 156},
+        {ShapeKind::RealTimeNumber, "background colour", 164, 168, 172},
+        {ShapeKind::RealTimeNumber, "write enable", 180, 184, 188},
+        {ShapeKind::RealTimeNumber, "write value", 252, 256, 260},
+        {ShapeKind::Curve, "hide", 860, 872, 865},
+        {ShapeKind::Indicator, "bit", 16, 20, 24},
+        {ShapeKind::Indicator, "hide", 32, 44, 37},
+        {ShapeKind::BitSwitch, "bit", 16, 20, 24},
+        {ShapeKind::BitSwitch, "hide", 36, 48, 41},
+        {ShapeKind::BitSwitch, "write enable", 56, 60, 64},
+        {ShapeKind::BitSwitch, "write bit", 120, 124, 128},
+        {ShapeKind::RadioButton, "value", 0, 8, 12},
+        {ShapeKind::RadioButton, "hide", 44, 56, 49},
+        {ShapeKind::RadioButton, "write enable", 68, 72, 76},
+        {ShapeKind::RadioButton, "write value", 124, 128, 132},
+        {ShapeKind::ProgressBar, "value", 28, 32, 36},
+        {ShapeKind::ProgressBar, "hide", 56, 68, 61},
+        {ShapeKind::Character, "string start", 36, 40, 44},
+        {ShapeKind::Character, "hide", 68, 72, 76},
+        {ShapeKind::Character, "move", 52, 56, 60},
+        {ShapeKind::Character, "font colour", 160, 164, 168},
+        {ShapeKind::Character, "background colour", 176, 180, 184},
+        {ShapeKind::Character, "write enable", 192, 196, 200},
+        {ShapeKind::Character, "further", 212, 220, kNoField},
+        {ShapeKind::Character, "conversion", 364, 368, 372},
+    };
+    const std::int32_t row = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " " << c.reference);
+        Block b = newBlock();
+        put32(b, c.index, row);
+        renumberAfterVarDelete(c.kind, b, 2, fakeBinding);
+        EXPECT_EQ(get32(b, c.index), row - 1);
+        EXPECT_EQ(get32(b, c.address), fakeBinding(row - 1).address);
+        if (c.type != kNoField)
+            EXPECT_EQ(b[static_cast<std::size_t>(c.type)], *fakeBinding(row - 1).type);
     }
 }
 

@@ -49,6 +49,7 @@ inline constexpr Field<std::int32_t> kDifferentWrite{96};  // a click writes the
 inline constexpr Link kSecondLink{100};
 inline constexpr Field<std::int32_t> kSecondIndex{120};
 inline constexpr Field<std::int32_t> kSecondAddress{124};
+inline constexpr Field<std::uint8_t> kSecondType{128};
 inline constexpr Field<std::int32_t> kSecondBit{132};
 inline constexpr Link kHideLink{136};
 inline constexpr Link kWriteLink{164};
