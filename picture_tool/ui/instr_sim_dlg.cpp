@@ -43,6 +43,10 @@ CInstrSimDlg::CInstrSimDlg(int baudIndex, usb::UsbHost* usbHost, std::filesystem
         if (qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE"))
             QMessageBox::information(this, windowTitle(), t);
     };
+    showError = [this](const QString& title, const QString& t) {
+        if (qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE"))
+            QMessageBox::critical(this, title, t);
+    };
     pickColour = [this]() -> std::optional<QColor> {
         const QColor c = QColorDialog::getColor(Qt::red, this);
         return c.isValid() ? std::optional(c) : std::nullopt;
@@ -229,26 +233,53 @@ void CInstrSimDlg::pick(int group)
 void CInstrSimDlg::toggleConnection()
 {
     if (connected_) {
-        connected_ = false;
-    } else {
-        if (ports_->currentIndex() < 0) {
-            showMessage(q("电脑无串口或USB没连接！！"));
+        showConnected(false);
+        return;
+    }
+    if (ports_->currentIndex() < 0) {
+        showMessage(q("电脑无串口或USB没连接！！"));
+        return;
+    }
+    const int n = ports_->currentData().toInt();
+    if (n != kInstrUsbPort) {
+        port_.SetDeliverToApplication(false);
+        if (!port_.InitPort(this, n, baud_, 'N', 8, 1, kEvents, kWriteBuffer) || !port_.StartMonitoring()) {
+            // Refused line settings name their call; a port that does not open is taken.
+            if (port_.FailedCall().empty())
+                showMessage(q("串口被占用"));
+            else
+                reportPortFailure();
+            port_.ClosePort();
             return;
         }
-        const int n = ports_->currentData().toInt();
-        if (n != kInstrUsbPort) {
-            port_.SetDeliverToApplication(false);
-            if (!port_.InitPort(this, n, baud_, 'N', 8, 1, kEvents, kWriteBuffer) || !port_.StartMonitoring()) {
-                port_.ClosePort();
-                showMessage(q("串口被占用"));
-                return;
-            }
-        }
-        connected_ = true;
+        ++connection_; // after InitPort, which ended the previous monitor
     }
+    showConnected(true);
+}
+
+void CInstrSimDlg::showConnected(bool connected)
+{
+    connected_ = connected;
     connect_->setText(q(connected_ ? "断开连接" : "连接设备"));
     ports_->setEnabled(!connected_);
     send_->setEnabled(connected_);
+}
+
+void CInstrSimDlg::reportPortFailure()
+{
+    showError(QStringLiteral("Application Error"), QString::fromStdString(port_.FailureReport()));
+}
+
+// The line went away: the monitor has ended itself. Said once, the port closed, and the
+// dialog ready to connect again.
+void CInstrSimDlg::portLost(int connection)
+{
+    if (connection != connection_.load() || !port_.IsOpen())
+        return; // a connection made since, or the port already closed
+    port_.ClosePort();
+    reportPortFailure();
+    if (connected_ && ports_->currentData().toInt() != kInstrUsbPort)
+        showConnected(false);
 }
 
 void CInstrSimDlg::send()
@@ -274,6 +305,11 @@ void CInstrSimDlg::send()
 void CInstrSimDlg::OnPortByte(unsigned char byte, int)
 {
     QMetaObject::invokeMethod(this, [this, byte] { received(byte); }, Qt::QueuedConnection);
+}
+
+void CInstrSimDlg::OnPortLost(int, const std::string&)
+{
+    QMetaObject::invokeMethod(this, [this, c = connection_.load()] { portLost(c); }, Qt::QueuedConnection);
 }
 
 void CInstrSimDlg::received(std::uint8_t byte)

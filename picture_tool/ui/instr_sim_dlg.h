@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDialog>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,6 +35,8 @@ public:
 
     // What the dialog asks of the user and the sound device; tests replace them.
     std::function<void(const QString&)> showMessage;
+    // A failed port call, as an error box with its own title.
+    std::function<void(const QString& title, const QString& text)> showError;
     std::function<std::optional<QColor>()> pickColour;
     std::function<void(const std::filesystem::path&)> playSound;
 
@@ -55,6 +58,7 @@ public:
 
     // CComPortOwner, on the port's monitor thread.
     void OnPortByte(unsigned char byte, int port) override;
+    void OnPortLost(int port, const std::string& reason) override;
 
 private:
     void probePorts();
@@ -63,6 +67,9 @@ private:
     void colourChanged(int index);
     void pick(int group);
     void toggleConnection();
+    void showConnected(bool connected);
+    void portLost(int connection);
+    void reportPortFailure();
     void send();
     void received(std::uint8_t byte);
     InstructionForm readForm() const;
@@ -72,6 +79,7 @@ private:
     int baud_ = 19200;
     CComPort port_;
     bool connected_ = false;
+    std::atomic<int> connection_{0}; // which serial connection a loss belongs to
     PanelReplyReader reader_;
     std::optional<std::vector<std::uint8_t>> bytes_;
     std::string refusal_; // GBK: why the form cannot be sent

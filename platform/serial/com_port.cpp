@@ -109,6 +109,22 @@ bool CComPort::Fail(PortError error, std::string text)
     return false;
 }
 
+bool CComPort::FailCall(const char* call, std::string reason)
+{
+    m_strFailedCall = call;
+    m_strFailedReason = reason;
+    return Fail(PortError::BadSettings, fmt::format(fmt::runtime(utf8Chars(u8"{}：{}")), m_strDevice, reason));
+}
+
+std::string CComPort::FailureReport() const
+{
+    if (m_strFailedCall.empty())
+        return {};
+    // Pieces, not a format string: the reason is the system's own text.
+    return "WARNING:  " + m_strFailedCall + " Failed with the following error: \n" + m_strFailedReason +
+           "\nPort: " + std::to_string(m_nPortNr) + "\n";
+}
+
 bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, int dataBits, int stopBits,
                         std::uint32_t eventMask, int writeBufferSize)
 {
@@ -120,6 +136,8 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     m_strDevice.clear();
     m_lastError = PortError::None;
     m_strLastError.clear();
+    m_strFailedCall.clear();
+    m_strFailedReason.clear();
     if (writeBufferSize <= 0)
         return Fail(PortError::BadSettings, fmt::format(fmt::runtime(utf8Chars(u8"写缓冲区大小{}无效")), writeBufferSize));
 
@@ -157,9 +175,15 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     }
     ::ioctl(fd, TIOCEXCL);
 
+    // Values no line takes are refused before the device is asked (the line's description);
+    // what the device then refuses is its setting.
+    const LineSettings line{baud, parity, dataBits, stopBits};
     std::string error;
-    if (!ApplyLineSettings(fd, LineSettings{baud, parity, dataBits, stopBits}, error))
-        return Fail(PortError::BadSettings, fmt::format(fmt::runtime(utf8Chars(u8"{}：{}")), m_strDevice, error));
+    termios wanted{};
+    if (!MakeLineTermios(line, wanted, error))
+        return FailCall("BuildCommDCB()", error);
+    if (!ApplyLineSettings(fd, line, error))
+        return FailCall("SetCommState()", error);
     int lines = TIOCM_RTS | TIOCM_DTR;
     ::ioctl(fd, TIOCMBIS, &lines); // a pseudo-terminal has no modem lines: not an error
     ::tcflush(fd, TCIOFLUSH);
@@ -254,6 +278,7 @@ bool CComPort::IsMonitoring() const { return m_bThreadAlive.load(); }
 void CComPort::MonitorThread()
 {
     std::string lostReason;
+    const char* lostCall = "WaitCommEvent()"; // the wait, unless a read or a write failed
     bool blocked = false; // the line took less than offered: wait until it can take more
     bool lost = false;
 
@@ -281,6 +306,12 @@ void CComPort::MonitorThread()
         if (port & (POLLIN | POLLERR | POLLHUP)) {
             const PassEnd end = (port & POLLIN) ? ReceivePass(lostReason) : PassEnd::Lost;
             if (end == PassEnd::Lost) {
+                // A hung-up line is told as such, whichever answer the last read got while
+                // the line went (0 or EIO).
+                if (port & POLLHUP)
+                    lostReason.clear();
+                if (!(port & (POLLHUP | POLLERR)))
+                    lostCall = "ReadFile()";
                 if (lostReason.empty())
                     lostReason = utf8Chars(u8"设备已断开");
                 lost = true;
@@ -294,12 +325,18 @@ void CComPort::MonitorThread()
         if (fds[1].revents != 0 || (port & POLLOUT) || !blocked) {
             blocked = false;
             const PassEnd end = SendPending(lostReason, blocked);
-            if (end == PassEnd::Lost)
+            if (end == PassEnd::Lost) {
+                lostCall = "WriteFile()";
                 lost = true;
+            }
         }
     }
 
     // Report, then signal: whoever sees the monitor gone must also find its report posted.
+    if (lost) {
+        m_strFailedCall = lostCall;
+        m_strFailedReason = lostReason;
+    }
     if (lost && m_pOwner)
         m_pOwner->OnPortLost(m_nPortNr, fmt::format(fmt::runtime(utf8Chars(u8"COM{} ({})：{}")), m_nPortNr, m_strDevice, lostReason));
     m_bThreadAlive.store(false);

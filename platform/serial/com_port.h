@@ -116,6 +116,15 @@ public:
     PortError LastError() const { return m_lastError; }
     const std::string& LastErrorText() const { return m_strLastError; } // UTF-8, for logs
 
+    // The last failed call as the port names it ("BuildCommDCB()" and "SetCommState()" for
+    // refused line settings; "WaitCommEvent()", "ReadFile()" and "WriteFile()" for a lost
+    // device) and its reason, both UTF-8; empty when the last failure named none. A loss is
+    // recorded before OnPortLost: read it on the controlling thread once the monitor is gone.
+    const std::string& FailedCall() const { return m_strFailedCall; }
+    const std::string& FailedCallReason() const { return m_strFailedReason; }
+    // The report of that failure as Tessolin shows it (UTF-8); empty when none was named.
+    std::string FailureReport() const;
+
 private:
     struct PendingWrite {
         std::vector<unsigned char> bytes;
@@ -124,6 +133,7 @@ private:
     enum class PassEnd { Drained, Stop, Lost };
 
     bool Fail(PortError error, std::string text);
+    bool FailCall(const char* call, std::string reason);
     void CloseDescriptors();
     void MonitorThread();
     PassEnd ReceivePass(std::string& lostReason);
@@ -139,6 +149,8 @@ private:
     std::string m_strDevice;
     PortError m_lastError = PortError::None;
     std::string m_strLastError;
+    std::string m_strFailedCall;
+    std::string m_strFailedReason;
 
     int m_fd = -1;       // the device, non-blocking
     int m_stopFd = -1;   // eventfd: ends the monitor

@@ -282,6 +282,9 @@ TEST_F(SerialPort, RefusedSettingsFailAndLeaveNothingOpen)
         EXPECT_FALSE(port.InitPort(&owner, kCom, f.baud, f.parity, f.dataBits, f.stopBits, kMask, 16));
         EXPECT_EQ(port.LastError(), PortError::BadSettings);
         EXPECT_EQ(port.LastErrorText(), utf8("COM" + std::to_string(kCom) + "：" + pty.path() + "：" + says));
+        // Values no line takes fail where the line's description is built.
+        EXPECT_EQ(port.FailureReport(),
+                  "WARNING:  BuildCommDCB() Failed with the following error: \n" + utf8(says) + "\nPort: 3\n");
         EXPECT_FALSE(port.IsOpen());
         EXPECT_FALSE(port.StartMonitoring());
         CComPort other; // the device was released
@@ -398,6 +401,11 @@ TEST_F(SerialPort, PeerHangUpReportsPortLostOnceAndCloseDoesNotHang)
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(owner.lostCount, 1);
     EXPECT_NE(owner.lostReason.find("COM3"), std::string::npos);
+    // The wait saw the line go, whatever the last read got meanwhile.
+    EXPECT_EQ(port.FailedCall(), "WaitCommEvent()");
+    EXPECT_EQ(port.FailedCallReason(), utf8("设备已断开"));
+    EXPECT_FALSE(open()); // the hung-up line does not open again, and names no call
+    EXPECT_EQ(port.FailureReport(), "");
 }
 
 // An owner whose port-lost report takes its time, as a report queue on a busy machine may.

@@ -3,6 +3,7 @@
 // touch reports and sound codes, the panel's USB link, and no port at all.
 #include "device/virtual_panel/sim_usb_host.h"
 #include "platform/qt/qtext.h"
+#include "platform/text/system_error.h" // utf8Chars
 #include "tests/fixtures/temp_dir.h"
 #include "tests/platform/serial_pty_fixture.h"
 #include "picture_tool/ui/instr_sim_dlg.h"
@@ -36,6 +37,7 @@ bool waitFor(const std::function<bool()>& done)
 struct InstrFixture : ::testing::Test {
     test::TempDir folder;
     std::vector<QString> messages;
+    std::vector<std::pair<QString, QString>> errors; // title, text
     std::vector<std::filesystem::path> waves;
     void SetUp() override
     {
@@ -49,6 +51,7 @@ struct InstrFixture : ::testing::Test {
     {
         auto dlg = std::make_unique<CInstrSimDlg>(baudIndex, host, folder.path());
         dlg->showMessage = [this](const QString& t) { messages.push_back(t); };
+        dlg->showError = [this](const QString& title, const QString& t) { errors.emplace_back(title, t); };
         dlg->playSound = [this](const std::filesystem::path& p) { waves.push_back(p); };
         return dlg;
     }
@@ -155,6 +158,55 @@ TEST_F(InstrFixture, PtyPeerGetsTheBytesAndItsRepliesPlayAndShowTouches)
     dlg->connectButton()->click();
     EXPECT_FALSE(dlg->connected());
     EXPECT_EQ(dlg->connectButton()->text(), toQString("连接设备"));
+}
+
+// The far end hangs up: the dialog says which call failed and why, closes the port and offers
+// the connection again, which a new line then takes.
+TEST_F(InstrFixture, ALostLineIsReportedOnceAndTheDialogCanConnectAgain)
+{
+    auto peer = std::make_unique<test::PtyPeer>();
+    test::mapComPorts({{3, peer->path()}});
+    auto dlg = open();
+    ASSERT_EQ(dlg->portCombo()->count(), 1);
+    dlg->connectButton()->click();
+    ASSERT_TRUE(dlg->connected());
+    peer->hangUp();
+    ASSERT_TRUE(waitFor([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].first, QStringLiteral("Application Error"));
+    const std::string expected =
+        std::string("WARNING:  WaitCommEvent() Failed with the following error: \n") + utf8Chars(u8"设备已断开") + "\nPort: 3\n";
+    EXPECT_EQ(errors[0].second.toStdString(), expected);
+    EXPECT_FALSE(dlg->connected());
+    EXPECT_EQ(dlg->connectButton()->text(), toQString("连接设备"));
+    EXPECT_TRUE(dlg->portCombo()->isEnabled());
+    EXPECT_FALSE(dlg->sendButton()->isEnabled());
+    EXPECT_TRUE(messages.empty());
+
+    // Connecting again opens the port anew; the old line's loss is not told twice.
+    peer = std::make_unique<test::PtyPeer>();
+    test::mapComPorts({{3, peer->path()}});
+    dlg->connectButton()->click();
+    ASSERT_TRUE(dlg->connected()) << (messages.empty() ? "" : messages.back().toStdString());
+    dlg->instructionCombo()->setCurrentIndex(14);
+    dlg->sendButton()->click();
+    EXPECT_EQ(peer->receive(6, std::chrono::seconds(10)), (std::vector<unsigned char>{0x81, 0x35, 0xFF, 0, 0, 0x84}));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// A port another program holds is taken, as before; only refused settings name their call.
+TEST_F(InstrFixture, APortHeldElsewhereIsTaken)
+{
+    test::PtyPeer peer;
+    test::mapComPorts({{3, peer.path()}});
+    auto dlg = open();
+    ASSERT_EQ(dlg->portCombo()->count(), 1);
+    CComPort holder;
+    ASSERT_TRUE(holder.InitPort(nullptr, 3, 9600, 'N', 8, 1, CommEvent::RxChar, 16));
+    dlg->connectButton()->click();
+    EXPECT_FALSE(dlg->connected());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], toQString("串口被占用"));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(InstrFixture, PanelUsbLinkTakesTheBytesAsRawData)
