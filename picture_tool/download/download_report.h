@@ -15,6 +15,8 @@ public:
     virtual void openFile(const std::filesystem::path&) {}
     // The flash type the panel reported ('X'), taken: the dialog's capacity choice follows it.
     virtual void flashType(int) {}
+    // The baud choice stamped into a packed file: the dialog's hidden baud choice follows it.
+    virtual void baudChoice(int) {}
 };
 
 } // namespace qv::picture_tool

@@ -37,6 +37,15 @@ std::optional<std::uint8_t> readLcdType(const std::filesystem::path& file)
     return static_cast<std::uint8_t>(text[first + 2 + 25] - '0');
 }
 
+std::optional<PackedStamp> readPackedStamp(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> stamp;
+    if (!in || !readAt(in, kPackedBaudAt, stamp, 2))
+        return std::nullopt;
+    return PackedStamp{stamp[kPackedBaudAt - kPackedBaudAt], stamp[kPackedFlashTypeAt - kPackedBaudAt]};
+}
+
 bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferContext& context, DownloadReport& report)
 {
     std::ifstream file(in.file, std::ios::binary);
@@ -59,7 +68,7 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
     }
     const FlashGeometry& g = contents->geometry;
     if (in.panelFlashType != contents->flashType) {
-        report.message("下载的压缩文件FLASH型号与目标VGA板上FLASH型号不对应，请重新压缩后再下载! !");
+        report.message(kPackedTypeMismatch);
         return false;
     }
     if (size >= g.capacity) {

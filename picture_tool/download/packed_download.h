@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace qv::picture_tool {
 
@@ -17,6 +18,17 @@ struct PackedDownloadInput {
     std::optional<std::uint8_t> baud; // the baud choice; nullopt: the one packed in the file
     std::optional<std::uint8_t> lcdType; // from "LcdConfig.h"; nullopt: it could not be read
 };
+
+inline const std::string kPackedTypeMismatch =
+    "下载的压缩文件FLASH型号与目标VGA板上FLASH型号不对应，请重新压缩后再下载! !";
+
+// What the packer stamped into the picture directory area: the baud choice and the flash
+// type it packed for. nullopt when the file does not reach them.
+struct PackedStamp {
+    std::uint8_t baud = 0;
+    int flashType = 0;
+};
+std::optional<PackedStamp> readPackedStamp(const std::filesystem::path& file);
 
 bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferContext& context, DownloadReport& report);
 

@@ -38,13 +38,18 @@ bool runFontDownload(UsbToolLink& link, const FontSelection& selection, const st
     return true;
 }
 
-bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder, TransferContext& context,
-                       DownloadReport& report)
+bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder, const std::optional<PackedStamp>& stamp,
+                       TransferContext& context, DownloadReport& report)
 {
-    const auto type = startUsbDownload(link, report);
-    if (!type)
+    const auto type = readUsbFlashType(link, report, "读取Flash型号失败");
+    if (!type || !geometryOrMessage(*type, report))
         return false;
-    if (!geometryOrMessage(*type, report))
+    // A file packed for another flash is refused before the panel is asked anything more.
+    if (stamp && stamp->flashType != *type) {
+        report.message(kPackedTypeMismatch);
+        return false;
+    }
+    if (!usbPanelIdle(link, report))
         return false;
     PackedDownloadInput in{folder / "PicZiku.zip", *type, std::nullopt, readLcdType(folder / "LcdConfig.h")};
     if (!downloadPacked(in, link, context, report))

@@ -3,6 +3,7 @@
 // shows for pictures: their block writes go on the same pipes as their start and end
 // commands. Start: flash type ('X') and busy (0x02); end: stop (0x03) and finish (0x04).
 #include "picture_tool/download/download_report.h"
+#include "picture_tool/download/packed_download.h"
 #include "picture_tool/fonts/font_download.h"
 #include "picture_tool/link/usb_tool_link.h"
 
@@ -17,8 +18,9 @@ std::optional<int> startUsbDownload(UsbToolLink& link, DownloadReport& report);
 bool runFontDownload(UsbToolLink& link, const FontSelection& selection, const std::filesystem::path& folder,
                      TransferContext& context, DownloadReport& report);
 
-// "PicZiku.zip" of `folder`, with the panel's LCD type from the folder's "LcdConfig.h".
-bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder, TransferContext& context,
-                       DownloadReport& report);
+// "PicZiku.zip" of `folder`, with the panel's LCD type from the folder's "LcdConfig.h". The
+// flash type of `stamp` is held against the panel's before the panel is asked whether it is busy.
+bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder, const std::optional<PackedStamp>& stamp,
+                       TransferContext& context, DownloadReport& report);
 
 } // namespace qv::picture_tool

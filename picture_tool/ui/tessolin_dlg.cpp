@@ -48,8 +48,9 @@ QString q(const std::string& gbk)
 class QueuedReport final : public DownloadReport {
 public:
     QueuedReport(CTessolinDlg* dlg, QLabel* status, QProgressBar* bar, QListWidget* list, QComboBox* flash,
-                 DownloadKind kind, std::filesystem::path folder)
-        : dlg_(dlg), status_(status), bar_(bar), list_(list), flash_(flash), kind_(kind), folder_(std::move(folder))
+                 QComboBox* baud, DownloadKind kind, std::filesystem::path folder)
+        : dlg_(dlg), status_(status), bar_(bar), list_(list), flash_(flash), baud_(baud), kind_(kind),
+          folder_(std::move(folder))
     {
     }
     void status(int position) override
@@ -75,6 +76,14 @@ public:
     {
         QMetaObject::invokeMethod(flash_, [f = flash_, type] { f->setCurrentIndex(type); }, Qt::QueuedConnection);
     }
+    void baudChoice(int choice) override
+    {
+        // A byte the choice does not hold leaves it as it is.
+        QMetaObject::invokeMethod(baud_, [b = baud_, choice] {
+            if (choice < b->count())
+                b->setCurrentIndex(choice);
+        }, Qt::QueuedConnection);
+    }
 
 private:
     // On the interface thread: the list is read there only.
@@ -93,6 +102,7 @@ private:
     QProgressBar* bar_;
     QListWidget* list_;
     QComboBox* flash_;
+    QComboBox* baud_;
     DownloadKind kind_;
     std::filesystem::path folder_;
 };
@@ -404,7 +414,7 @@ void CTessolinDlg::startWorker(DownloadKind kind, std::function<void(DownloadRep
     lockControls();
     progress_->setValue(0);
     worker_ = std::thread([this, kind, body = std::move(body)] {
-        QueuedReport report(this, status_, progress_, downloads_, flash_, kind, services_.folder);
+        QueuedReport report(this, status_, progress_, downloads_, flash_, baud_, kind, services_.folder);
         TransferContext context{&abort_, {}};
         context.progress.show = [&report](int p) { report.progress(p); };
         body(report, context);
@@ -536,11 +546,16 @@ void CTessolinDlg::onDownloadPacked()
         return;
     startWorker(DownloadKind::Pictures, [this](DownloadReport& report, TransferContext& context) {
         // No file, nothing to ask the panel.
-        if (!std::filesystem::is_regular_file(services_.folder / "PicZiku.zip")) {
+        const auto file = services_.folder / "PicZiku.zip";
+        if (!std::filesystem::is_regular_file(file)) {
             report.message("请先生成PicZiku.zip文件");
             return;
         }
-        overUsb(report, context, [&](UsbToolLink& link) { runPackedDownload(link, services_.folder, context, report); },
+        const auto stamp = readPackedStamp(file);
+        if (stamp)
+            report.baudChoice(stamp->baud);
+        overUsb(report, context,
+                [&](UsbToolLink& link) { runPackedDownload(link, services_.folder, stamp, context, report); },
                 "请检查USB是否连接2!!!");
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/surface/surface.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/platform/serial_pty_fixture.h"
+#include "picture_tool/packed/packed_file.h"
 #include "picture_tool/picture/folder_scan.h"
 #include "picture_tool/ui/tessolin_about_dlg.h"
 #include "picture_tool/ui/tessolin_dlg.h"
@@ -128,10 +129,11 @@ struct UsbDialog {
     std::shared_ptr<device::virtual_panel::SimPanel> panel;
     std::unique_ptr<CTessolinDlg> dlg;
     std::vector<std::string> messages;
-    explicit UsbDialog(DialogFixture& f, int flashType = 0)
+    explicit UsbDialog(DialogFixture& f, int flashType = 0, int busyReplies = 0)
     {
         device::virtual_panel::SimPanelSettings s;
         s.kind = usb::UsbKind::EzUsb;
+        s.busyReplies = busyReplies;
         s.toolFlashType = static_cast<std::uint8_t>(flashType);
         // A two-chip type has no layout of its own: its panel keeps the one-chip NAND.
         const auto g = flashGeometry(flashType).value_or(*flashGeometry(0));
@@ -160,6 +162,23 @@ struct UsbDialog {
         return n;
     }
     std::string last() const { return messages.empty() ? std::string() : messages.back(); }
+    // The one-byte commands on the command pipe, in order.
+    std::vector<std::uint8_t> commands() const
+    {
+        std::vector<std::uint8_t> c;
+        for (const auto& t : panel->transfers())
+            if (t.out && t.pipe == 1 && t.bytes.size() == 1)
+                c.push_back(t.bytes[0]);
+        return c;
+    }
+    // The baud the instruction test opens with: the dialog's hidden baud choice.
+    int instructionBaud()
+    {
+        int baud = 0;
+        dlg->runInstructions = [&](CInstrSimDlg& instr) { baud = instr.baud(); };
+        dlg->button(1041)->click();
+        return baud;
+    }
 };
 
 TEST_F(DialogFixture, ListsButtonsPreviewAndDuplicates)
@@ -369,6 +388,55 @@ TEST_F(DialogFixture, PackedDownloadWantsItsFileFirstThenThePipes)
     d.host.refuseOpen(d.panel->settings().name, usb::OpenFailure::Busy);
     d.run(1136);
     EXPECT_EQ(d.last(), "请检查USB是否连接2!!!");
+}
+
+// The file's stamp: its baud byte becomes the dialog's baud choice, and its flash type is held
+// against the panel's right after 'X', before the panel is asked whether it is busy.
+TEST_F(DialogFixture, PackedFileSetsTheBaudChoiceAndMeetsThePanelsFlashBeforeTheBusyQuery)
+{
+    test::mapComPorts({});
+    const std::string mismatch = "下载的压缩文件FLASH型号与目标VGA板上FLASH型号不对应，请重新压缩后再下载! !";
+    struct Case {
+        const char* what;
+        int panelType;
+        int busyReplies;
+        std::uint8_t baud;
+        int instructionBaud;
+        std::string last;
+        std::vector<std::uint8_t> firstCommands;
+    };
+    const Case cases[] = {
+        {"written", 0, 0, 2, 115200, "下载完毕!!!", {'X', 0x02}},
+        {"busy panel", 0, 1, 1, 9600, "请再试一次! !", {'X', 0x02, '['}},
+        {"another flash on a busy panel", 1, 1, 2, 115200, mismatch, {'X', '['}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Surface red(2, 1, rgb(255, 0, 0));
+        PackInput in;
+        in.pictures = {&red};
+        in.baud = c.baud;
+        const auto bytes = buildPackedFile(in, *flashGeometry(0));
+        ASSERT_TRUE(writeFileAtomically(folder / "PicZiku.zip", std::string(bytes.begin(), bytes.end())));
+        UsbDialog d(*this, c.panelType, c.busyReplies);
+        d.run(1136);
+        EXPECT_EQ(d.last(), c.last);
+        const auto commands = d.commands();
+        EXPECT_EQ(std::vector<std::uint8_t>(commands.begin(), commands.begin() + std::min(commands.size(), c.firstCommands.size())),
+                  c.firstCommands);
+        EXPECT_EQ(d.instructionBaud(), c.instructionBaud);
+        if (c.busyReplies == 0)
+            EXPECT_EQ(d.panel->readNand(0, 0x4000)[0x4000 - 4], c.baud); // the panel is told it too
+    }
+    // A byte the choice does not hold leaves the choice as the last file set it.
+    UsbDialog d(*this);
+    d.run(1136);
+    auto bytes = buildPackedFile(PackInput{}, *flashGeometry(0));
+    bytes[0x1FFFC] = 3;
+    ASSERT_TRUE(writeFileAtomically(folder / "PicZiku.zip", std::string(bytes.begin(), bytes.end())));
+    d.run(1136);
+    EXPECT_EQ(d.instructionBaud(), 115200);
+    qv::test::mapNoComPorts();
 }
 
 // The capacity choice follows the type the panel reports to a picture download, over either
