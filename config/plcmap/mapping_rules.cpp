@@ -44,6 +44,22 @@ constexpr std::array<ElementRule, 16> kElementRules{{
     {10, 0, kAny, Field::Address, 2, "OMRON_CJ_CS_CP系列元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
 }};
 
+// The FX programming port addresses bytes with four hex digits: the row's last element must
+// lie below 0x10000 (words at 0x1000/0x0A00/0x0800 + 2n, single M bits forced at 0x0800 + n).
+struct ElementLimit {
+    int protocol;
+    int type;
+    int end;  // element number + count may not pass it
+    std::string_view message;
+};
+
+constexpr std::array<ElementLimit, 4> kElementLimits{{
+    {5, 3, 63488, "PLC三菱FX系列M（中间继电器）类型元件编号加映射数量不得大于63488"},
+    {5, 4, 30720, "PLC三菱FX系列D（寄存器）类型元件编号加映射数量不得大于30720"},
+    {5, 5, 31488, "PLC三菱FX系列C（计数器）类型元件编号加映射数量不得大于31488"},
+    {5, 6, 31744, "PLC三菱FX系列T（定时器）类型元件编号加映射数量不得大于31744"},
+}};
+
 struct RangeRule {
     int MappingEdit::*field;
     int low;
@@ -90,6 +106,9 @@ std::optional<std::string> CheckEdit(int protocol, const MappingEdit& edit)
         if (value % r.multiple != 0)
             return std::string(r.message);
     }
+    for (const ElementLimit& l : kElementLimits)
+        if (l.protocol == protocol && l.type == edit.elementType && edit.elementNumber + edit.count > l.end)
+            return std::string(l.message);
     if (edit.count > kMaxCount)
         return std::string("影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include "sim/plc/plc_frames.h"
 #include "sim/plc/protocols/master_protocol.h"
 #include "tests/sim/plc_peer_bytes.h"
+#include "config/plcmap/mapping_rules.h"
 #include "config/settings/protocol_numbers.h"
 
 namespace qv::sim::plc {
@@ -32,6 +33,54 @@ TEST(PlcFrames, OctalElementNumbers)
     EXPECT_EQ(OctalToBits(267), 183);
     EXPECT_EQ(BitsToOctal(OctalToBits(267)), 267);
     EXPECT_EQ(BitsToOctal(10), 12);
+}
+
+// The FX port's byte addresses are four hex digits: the mapping dialog takes exactly the rows
+// whose every element the frames can address, and nothing past 0xFFFF goes out wrapped.
+TEST(PlcFrames, FxElementsPastFourHexDigitsAreRefusedNotWrapped)
+{
+    const struct {
+        const char* what;
+        std::uint8_t type;
+        std::uint16_t number;
+        std::uint16_t count;
+        Bytes frame; // empty: refused
+    } cases[] = {
+        {"last D", 4, 30719, 1, fx("0" "FFFE" "02")},
+        {"first D past", 4, 30720, 1, {}},
+        {"two D ending on the last", 4, 30718, 2, fx("0" "FFFC" "04")},
+        {"two D, the second past", 4, 30719, 2, {}},
+        {"last C", 5, 31487, 1, fx("0" "FFFE" "02")},
+        {"first C past", 5, 31488, 1, {}},
+        {"last T", 6, 31743, 1, fx("0" "FFFE" "02")},
+        {"first T past", 6, 31744, 1, {}},
+        {"last M forced", 3, 63487, 1, fx("7" "FFFF")},
+        {"first M past forcing", 3, 63488, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool bit = c.type == 3;
+        const PlcRequest r{1, c.type, c.number, c.count, 0, bit ? 0 : -1};
+        const Bytes data(WriteDataLength(protocol::MitsubishiFx, r), 0xFF);
+        std::string refusal;
+        EXPECT_EQ(bit ? BuildWrite(protocol::MitsubishiFx, r, data, &refusal) : BuildRead(protocol::MitsubishiFx, r),
+                  c.frame);
+        if (c.type == 4) // C and T have no write
+            EXPECT_EQ(BuildWrite(protocol::MitsubishiFx, r, data, &refusal).empty(), c.frame.empty());
+        plcmap::MappingEdit edit;
+        edit.elementType = c.type;
+        edit.elementNumber = bit ? c.number / 8 * 8 : c.number;
+        edit.count = bit ? c.number % 8 + c.count : c.count;
+        const auto refused = plcmap::CheckEdit(protocol::MitsubishiFx, edit);
+        EXPECT_EQ(refused.has_value(), c.frame.empty()) << (refused ? *refused : "");
+    }
+    EXPECT_EQ(plcmap::CheckEdit(protocol::MitsubishiFx, [] {
+                  plcmap::MappingEdit e;
+                  e.elementType = 4;
+                  e.elementNumber = 30720;
+                  return e;
+              }()),
+              "PLC三菱FX系列D（寄存器）类型元件编号加映射数量不得大于30720");
 }
 
 struct FrameCase {

@@ -39,6 +39,11 @@ std::uint32_t fxByteAddress(const FxElement& e, int number)
                                       : e.readBase + static_cast<std::uint32_t>(fxBitNumber(e, number) / 8);
 }
 
+std::size_t readLength(const PlcRequest& r);
+
+// Addresses go out as four hex digits: a range that passes 0xFFFF is not sent at all.
+bool fxFits(std::uint32_t first, std::size_t length) { return length == 0 || first + length - 1 <= 0xFFFFu; }
+
 void fxClose(Frame& f)
 {
     f.push_back(ETX);
@@ -48,7 +53,7 @@ void fxClose(Frame& f)
 Frame read(const PlcRequest& r)
 {
     const FxElement* e = fxElement(r.type);
-    if (!e)
+    if (!e || !fxFits(fxByteAddress(*e, r.number), readLength(r)))
         return {};
     Frame f{STX, CMD_READ};
     PutHex(f, fxByteAddress(*e, r.number), 4);
@@ -66,11 +71,15 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     if (e->kind != FxElement::Words && r.bit >= 0) {
         // One bit: forced on or off at its bit address, low byte first.
         const auto address = static_cast<std::uint32_t>(e->forceBase + fxBitNumber(*e, r.number));
+        if (!fxFits(address, 1))
+            return {};
         f.push_back(BitOf(data, r.bit) ? CMD_FORCE_ON : CMD_FORCE_OFF);
         PutHex(f, address & 0xFF, 2);
         PutHex(f, address >> 8, 2);
     } else {
         // Whole bytes of bits or words: written at the byte address the read takes them from.
+        if (!fxFits(fxByteAddress(*e, r.number), data.size()))
+            return {};
         f.push_back(CMD_WRITE);
         PutHex(f, fxByteAddress(*e, r.number), 4);
         PutHex(f, static_cast<std::uint32_t>(data.size()), 2);
