@@ -99,15 +99,13 @@ VarAdjustResult layOut(const HmiVarTable& table, const ObjectWalk& walk,
     return result;
 }
 
-// The PLC map rows follow the variables that moved from `before` to the project's table now.
-void moveMapRows(CEditorApp& app, const HmiVarTable& before, const std::vector<unsigned>& sizes, bool saved)
+// The PLC map rows follow the variables that moved: their new driver files were staged before
+// the project file's save and go in place only when it was saved.
+void moveMapRows(CEditorApp& app, const plcmap::StagedRowFollow& staged, bool saved)
 {
-    const CDrawDoc* project = app.ProjectDoc();
-    if (!saved) {
+    if (!saved)
         app.m_reports.appendText(std::string(kMapRowsNotMoved) + "\r\n");
-        return;
-    }
-    for (const auto& line : plcmap::FollowMovedVariables(app.m_strProjectDir, VarByteMap(before, sizes), project->m_varTable))
+    for (const auto& line : plcmap::CommitRowFollow(app.m_strProjectDir, staged, saved))
         app.m_reports.appendText(line + "\r\n");
 }
 
@@ -187,8 +185,10 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
         return true;
     project->m_varTable.address = result.addresses;
     project->SetModifiedFlag();
+    const auto staged =
+        plcmap::StageRowFollow(app.m_strProjectDir, VarByteMap(input.table, result.sizes), project->m_varTable);
     const bool saved = project->DoFileSave();
-    moveMapRows(app, input.table, result.sizes, saved);
+    moveMapRows(app, staged, saved);
     const bool fixed = app.OnHmiVarsChanged(static_cast<int>(result.addresses.size()));
     app.WriteSysVarHeader();
     return saved && fixed;

@@ -1,10 +1,12 @@
 #include "config/plcmap/rows_follow.h"
 
+#include "config/plcmap/follow_journal.h"
 #include "config/plcmap/mapping_rules.h"
 #include "config/plcmap/plc_map_table.h"
 #include "config/plcmap/plc_protocols.h"
 #include "model/project/file_copies.h"
 #include "model/vars/hmi_var_table.h"
+#include "platform/files/project_files.h"
 #include "platform/text/gbk.h"
 
 #include <algorithm>
@@ -74,10 +76,12 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
     return plan;
 }
 
-std::vector<std::string> FollowMovedVariables(const std::filesystem::path& projectDir, const VarByteMap& before,
-                                              const HmiVarTable& after)
+StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const VarByteMap& before,
+                               const HmiVarTable& after)
 {
-    std::vector<std::string> lines;
+    StagedRowFollow out;
+    FollowJournal journal{LayoutFingerprint(after), {}};
+    RemoveStagedDriverFiles(projectDir); // a kill's leftovers never join this commit
     for (const PlcProtocolInfo& protocol : PlcProtocols())
         for (int port : {1, 2}) {
             const auto file = DriverFilePath(projectDir, protocol.protocol, port);
@@ -86,27 +90,28 @@ std::vector<std::string> FollowMovedVariables(const std::filesystem::path& proje
             const DriverFileRead read = ReadDriverFile(file, protocol.protocol, table, &error);
             if (read == DriverFileRead::Missing)
                 continue;
+            StagedRowFollow::Table& staged = out.tables.emplace_back();
+            staged.id = {protocol.protocol, port};
             if (read == DriverFileRead::Damaged) {
-                lines.push_back(error + std::string(kNotRead));
+                staged.lines.push_back(error + std::string(kNotRead));
+                staged.leftLines = staged.lines;
                 continue;
             }
             const std::string name = pathForMessage(file.filename());
             const auto plan = PlanRowFollow(protocol.protocol, table.rows, before, after);
-            std::vector<std::string> fileLines; // row order
-            std::vector<std::string> leftLines;
             bool moves = false;
             for (const RowFollow& f : plan) {
                 if (!f.separated.empty()) {
                     std::string line = rowHead(name, f) + std::string(kSpansBefore);
                     for (std::size_t k = 0; k < f.separated.size(); ++k)
                         line += (k ? "、" : "") + after.name[static_cast<std::size_t>(f.separated[k])];
-                    fileLines.push_back(line + std::string(kSpansAfter));
-                    leftLines.push_back(fileLines.back());
+                    staged.lines.push_back(line + std::string(kSpansAfter));
+                    staged.leftLines.push_back(staged.lines.back());
                     continue;
                 }
                 if (!f.to) {
-                    fileLines.push_back(rowHead(name, f) + std::string(kInNoVariable));
-                    leftLines.push_back(fileLines.back());
+                    staged.lines.push_back(rowHead(name, f) + std::string(kInNoVariable));
+                    staged.leftLines.push_back(staged.lines.back());
                     continue;
                 }
                 MappingRecord& record = table.rows[f.row];
@@ -123,14 +128,59 @@ std::vector<std::string> FollowMovedVariables(const std::filesystem::path& proje
                 // since its variable is there, and says why it needs a look.
                 if (refusedAfter && !refusedBefore)
                     line += std::string(kNowRefused) + *refusedAfter;
-                fileLines.push_back(std::move(line));
+                staged.lines.push_back(std::move(line));
             }
-            if (moves && !WriteDriverFile(projectDir, file, EncodeDriverFile(table.tag, table.rows), &error)) {
-                lines.push_back(std::string(kNotWritten) + name + " " + utf8ToGbk(error).value_or(error));
-                fileLines = std::move(leftLines);
+            if (!moves)
+                continue;
+            if (!WriteDriverFile(projectDir, StagedDriverFilePath(projectDir, staged.id),
+                                 EncodeDriverFile(table.tag, table.rows), &error)) {
+                staged.failure = std::string(kNotWritten) + name + " " + utf8ToGbk(error).value_or(error);
+                continue;
             }
-            lines.insert(lines.end(), fileLines.begin(), fileLines.end());
+            staged.staged = true;
+            journal.tables.push_back(staged.id);
         }
+    if (journal.tables.empty())
+        return out;
+    std::string error;
+    if (writeProjectFile(projectDir, FollowJournalPath(projectDir), EncodeFollowJournal(journal), &error)) {
+        out.journaled = true;
+        return out;
+    }
+    RemoveStagedDriverFiles(projectDir);
+    for (auto& t : out.tables)
+        if (t.staged) {
+            t.staged = false;
+            t.failure = std::string(kNotWritten) + pathForMessage(DriverFilePath(projectDir, t.id.protocol, t.id.port).filename()) +
+                        " " + utf8ToGbk(error).value_or(error);
+        }
+    return out;
+}
+
+std::vector<std::string> CommitRowFollow(const std::filesystem::path& projectDir, const StagedRowFollow& staged,
+                                         bool projectSaved)
+{
+    std::vector<std::string> lines;
+    if (!projectSaved) {
+        if (staged.journaled) {
+            RemoveStagedDriverFiles(projectDir);
+            removeProjectFile(projectDir, FollowJournalPath(projectDir));
+        }
+        return lines;
+    }
+    FollowJournal journal;
+    for (const auto& t : staged.tables) {
+        if (t.staged)
+            journal.tables.push_back(t.id);
+        if (!t.failure.empty())
+            lines.push_back(t.failure);
+        const auto& said = t.failure.empty() ? t.lines : t.leftLines;
+        lines.insert(lines.end(), said.begin(), said.end());
+    }
+    if (staged.journaled) {
+        const auto failures = MoveStagedIntoPlace(projectDir, journal);
+        lines.insert(lines.end(), failures.begin(), failures.end());
+    }
     return lines;
 }
 

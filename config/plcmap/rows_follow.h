@@ -10,6 +10,7 @@
 
 #include "config/adjust/var_bytes.h"
 #include "config/plcmap/driver_file.h"
+#include "config/plcmap/follow_journal.h"
 
 namespace qv::plcmap {
 
@@ -29,10 +30,28 @@ struct RowFollow {
 std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord> rows, const VarByteMap& before,
                                      const HmiVarTable& after);
 
-// Every driver file of the project (each protocol, both ports) whose rows move is rewritten in
-// one piece, with its own tag and every other byte kept. Returns output-bar lines (GBK): one
-// per moved row, per row left, per file that could not be read or written.
-std::vector<std::string> FollowMovedVariables(const std::filesystem::path& projectDir, const VarByteMap& before,
-                                              const HmiVarTable& after);
+// The rewrite of every driver file of the project (each protocol, both ports) whose rows move,
+// made ready beside the real files (follow_journal.h): one piece per file, its own tag and
+// every other byte kept.
+struct StagedRowFollow {
+    struct Table {
+        DriverTableId id{};
+        bool staged = false;                // its new file waits beside it, named in the journal
+        std::vector<std::string> lines;     // output-bar lines (GBK) once the new file is in place
+        std::vector<std::string> leftLines; // those without it: the rows left anyway, a read error
+        std::string failure;                // why its new file could not be made ready
+    };
+    std::vector<Table> tables;
+    bool journaled = false;
+};
+
+// Before the project file is saved with the new addresses of `after`.
+StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const VarByteMap& before,
+                               const HmiVarTable& after);
+// After the save: the staged files are put in place when `projectSaved`, else removed.
+// Returns output-bar lines (GBK): one per moved row, per row left, per file that could not be
+// read or written.
+std::vector<std::string> CommitRowFollow(const std::filesystem::path& projectDir, const StagedRowFollow& staged,
+                                         bool projectSaved);
 
 } // namespace qv::plcmap

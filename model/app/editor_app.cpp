@@ -3,6 +3,7 @@
 #include "model/app/app_environment.h"
 #include "model/app/emulator_flags.h"
 #include "model/app/folder_copy.h"
+#include "model/app/open_steps.h"
 #include "model/document/online_link.h"
 #include "model/project/drive_folders.h"
 #include "model/project/file_copies.h"
@@ -176,6 +177,8 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
     m_strProjectDir = path.parent_path();
     m_strProjectName = *name;
     RemoveStaleSaveTemporaries(m_strProjectDir);
+    for (auto& line : RunProjectOpenSteps(m_strProjectDir, project->m_varTable))
+        ReportLine(std::move(line));
     m_nResWidth = project->m_nWindowWidth;
     m_nResHeight = project->m_nWindowHeight;
     project->m_bIsProjectDoc = 1;

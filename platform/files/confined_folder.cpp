@@ -429,6 +429,30 @@ bool ConfinedFolder::removeFile(const fs::path& file) const
     return ::unlinkat(parent.dir.get(), parent.leaf.c_str(), 0) == 0 || errno == ENOENT;
 }
 
+bool ConfinedFolder::moveFile(const fs::path& from, const fs::path& to, FileFault* fault) const
+{
+    FileFault why = FileFault::none;
+    Parent source = parentOf(from, false, &why);
+    if (source.dir)
+        why = faultAt(source.dir.get(), source.leaf.c_str());
+    if (why != FileFault::none) {
+        report(source.shown, why);
+        setFault(fault, why);
+        return false;
+    }
+    Parent target = parentOf(to, false, &why);
+    if (!target.dir || faultAt(target.dir.get(), target.leaf.c_str()) == FileFault::folder) {
+        setFault(fault, target.dir ? FileFault::folder : why);
+        return false;
+    }
+    if (::renameat(source.dir.get(), source.leaf.c_str(), target.dir.get(), target.leaf.c_str()) != 0) {
+        setFault(fault, errno == ENOENT ? FileFault::missing : FileFault::failed);
+        return false;
+    }
+    setFault(fault, FileFault::none);
+    return true;
+}
+
 bool ConfinedFolder::emptyFolder(const fs::path& folder) const
 {
     FileFault why = FileFault::none;

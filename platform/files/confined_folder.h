@@ -153,6 +153,11 @@ public:
     // Removes the file (or a link itself, never what it leads to); never a folder. True when
     // nothing has the name afterwards.
     bool removeFile(const std::filesystem::path& file) const;
+    // Renames the regular file `from` to `to` (both below the root), replacing what has that
+    // name unless it is a folder; anything but a regular file at `from` is refused (reported)
+    // and left. Sets `fault` missing when `from` is gone.
+    bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                  FileFault* fault = nullptr) const;
     // Removes every regular file at the top of `folder`; a folder that is or lies behind a
     // link is refused and nothing is removed. False when refused or it cannot be read; true
     // when emptied or missing.

@@ -70,4 +70,22 @@ bool removeProjectFile(const fs::path& projectDir, const fs::path& file, std::st
     return r.folder.removeFile(fs::absolute(file, ec)) || r.fail(error, file, "cannot remove", errno);
 }
 
+bool moveProjectFile(const fs::path& projectDir, const fs::path& from, const fs::path& to, std::string* error,
+                     bool* gone)
+{
+    std::error_code ec;
+    Refusals r(fs::absolute(projectDir, ec));
+    if (gone)
+        *gone = false;
+    if (!liesBelow(from, projectDir) || !liesBelow(to, projectDir))
+        return r.fail(error, from, "not in the project folder:", EINVAL);
+    errno = 0;
+    FileFault fault = FileFault::none;
+    if (r.folder.moveFile(fs::absolute(from, ec), fs::absolute(to, ec), &fault))
+        return true;
+    if (gone)
+        *gone = fault == FileFault::missing;
+    return r.fail(error, from, "cannot move", errno);
+}
+
 } // namespace qv

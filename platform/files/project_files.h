@@ -23,6 +23,11 @@ bool writeProjectFile(const std::filesystem::path& projectDir, const std::filesy
 bool removeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
                        std::string* error = nullptr);
 
+// Renames `from` to `to`, both below `projectDir`, in one step (see ConfinedFolder::moveFile).
+// False with `error` (UTF-8); `gone` is set when nothing had the name `from`.
+bool moveProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& from,
+                     const std::filesystem::path& to, std::string* error = nullptr, bool* gone = nullptr);
+
 // True when `file` names something below `folder` (lexically: no link is looked at).
 bool liesBelow(const std::filesystem::path& file, const std::filesystem::path& folder);
 

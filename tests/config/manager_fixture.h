@@ -56,6 +56,23 @@ protected:
         return file;
     }
 
+    // A fresh application opens the project; the output bar's text since then.
+    std::string reopen()
+    {
+        app.reset();
+        app = std::make_unique<CEditorApp>(base());
+        app->SetPrompt(&prompts);
+        app->SetProjectDialogs(&dialogs);
+        app->InitDocTemplates();
+        EXPECT_TRUE(app->OpenProjectFile(hmi()));
+        std::string text;
+        app->m_reports.drain([&](Report& r) {
+            if (auto* t = std::get_if<ReportText>(&r))
+                text += t->gbk;
+        });
+        return text;
+    }
+
     fs::path folder;
 };
 

@@ -74,23 +74,6 @@ protected:
         return rows;
     }
 
-    // A fresh application opens the project; the output bar's text since then.
-    std::string reopen()
-    {
-        app.reset();
-        app = std::make_unique<CEditorApp>(base());
-        app->SetPrompt(&prompts);
-        app->SetProjectDialogs(&dialogs);
-        app->InitDocTemplates();
-        EXPECT_TRUE(app->OpenProjectFile(hmi()));
-        std::string text;
-        app->m_reports.drain([&](Report& r) {
-            if (auto* t = std::get_if<ReportText>(&r))
-                text += t->gbk;
-        });
-        return text;
-    }
-
     // Every document file of the project and its bytes.
     std::map<fs::path, std::string> projectFiles()
     {

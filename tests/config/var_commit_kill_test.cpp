@@ -6,65 +6,10 @@
 // the one it has after it, and the output bar names every window the open had to carry over.
 #include "config/manager/hmi_var_manager.h"
 #include "config/manager/var_manager_texts.h"
+#include "tests/config/rename_kills.h"
 #include "tests/config/var_commit_fixture.h"
 
 #include <algorithm>
-#include <atomic>
-#include <numeric>
-#include <random>
-#include <csignal>
-#include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-// Renames counted while g_countRenames is set; the process kills itself before rename
-// number g_killAtRename (0: never).
-std::atomic<bool> g_countRenames{false};
-std::atomic<long> g_renames{0};
-std::atomic<long> g_killAtRename{0};
-
-} // namespace
-
-namespace {
-
-void countRename()
-{
-    if (g_countRenames && ++g_renames == g_killAtRename)
-        ::raise(SIGKILL);
-}
-
-} // namespace
-
-// Every save of this program ends in rename(), or renameat() below a project folder; this
-// test program's own stand in front of the C library's and only count.
-extern "C" int rename(const char* from, const char* to) noexcept
-{
-    using Rename = int (*)(const char*, const char*);
-    static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
-    countRename();
-    return real(from, to);
-}
-
-extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
-{
-    using RenameAt = int (*)(int, const char*, int, const char*);
-    static const RenameAt real = reinterpret_cast<RenameAt>(::dlsym(RTLD_NEXT, "renameat"));
-    countRename();
-    return real(fromDir, from, toDir, to);
-}
-
-// A kill loses nothing the kernel holds (only a power cut would): while this test runs its
-// rounds the saves' flushes to the disk are left out, which would take most of its time.
-std::atomic<bool> g_skipFsync{false};
-
-extern "C" int fsync(int fd)
-{
-    using Fsync = int (*)(int);
-    static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
-    return g_skipFsync ? 0 : real(fd);
-}
 
 namespace qv::test {
 namespace {
@@ -75,7 +20,7 @@ class VarCommitKillTest : public VarCommitTest {
 protected:
     void SetUp() override
     {
-        g_skipFsync = true;
+        skipFsync(true);
         VarCommitTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -96,15 +41,15 @@ protected:
     long runWhole(const Edit& edit, const Bindings& after)
     {
         resetProject();
-        g_renames = 0;
-        g_countRenames = true;
-        HmiVarManager manager{*app};
-        const bool changed = edit(manager).changed;
-        g_countRenames = false;
+        bool changed = false;
+        const long renames = countRenames([&] {
+            HmiVarManager manager{*app};
+            changed = edit(manager).changed;
+        });
         EXPECT_TRUE(changed);
         reopen();
         EXPECT_EQ(bindings(), after);
-        return g_renames;
+        return renames;
     }
 
     // Kills a child running `edit` before its n-th rename, for 20 of the n the whole edit
@@ -120,28 +65,13 @@ protected:
                 name = nameAfter(name);
         const long renames = runWhole(edit, after);
         ASSERT_GE(renames, kWindows + 1);
-        std::vector<long> points(static_cast<std::size_t>(renames));
-        std::iota(points.begin(), points.end(), 1L);
-        std::shuffle(points.begin() + 1, points.end() - 1, std::mt19937(20261212));
-        points.resize(kKillsPerEdit - 1);
-        points.push_back(renames);
-        for (const long n : points) {
+        for (const long n : seededKillPoints(renames, kKillsPerEdit)) {
             SCOPED_TRACE("killed before rename " + std::to_string(n) + " of " + std::to_string(renames));
             resetProject();
-            std::fflush(nullptr);
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                g_renames = 0;
-                g_killAtRename = n;
-                g_countRenames = true;
+            ASSERT_TRUE(runKilledBeforeRename(n, [&] {
                 HmiVarManager manager{*app};
                 edit(manager);
-                ::_exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself";
+            })) << "the child ended by itself";
             ++kills;
 
             // Rows as the files hold them, before the open carries any over.
@@ -167,7 +97,7 @@ protected:
         }
     }
 
-    void TearDown() override { g_skipFsync = false; }
+    void TearDown() override { skipFsync(false); }
 
     static constexpr std::size_t kKillsPerEdit = 20;
 

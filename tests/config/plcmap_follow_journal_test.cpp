@@ -1,0 +1,137 @@
+// At open, a journal of staged driver files left by a kill is finished when the project file
+// holds the layout it was made for and undone otherwise; a journal or staged file that is
+// malformed, or a link, is removed and never followed.
+#include "config/plcmap/follow_journal.h"
+#include "tests/config/plcmap_follow_fixture.h"
+
+#include <fstream>
+
+namespace qv::test {
+namespace {
+
+using plcmap::FollowJournal;
+
+constexpr const char* kFinished = "上次地址调整被中断，PLC映射表已按工程文件中的变量地址移动完成：ModbusMasterCom1.mod、MitsubishiFX2NCom2.mod";
+constexpr const char* kUndone = "上次地址调整被中断，工程文件没有保存新的变量地址，PLC映射表保持原来的地址";
+constexpr const char* kJournalBad = "PLC映射表的调整记录无效，已删除，映射表保持原来的地址：PlcMapRows.qv-commit";
+constexpr const char* kStagedBad = "PLC映射表待替换的文件无效，已删除，其中的映射没有随变量移动：ModbusMasterCom1.mod.qv-staged";
+
+class PlcFollowJournalTest : public PlcRowsFollowTest {
+protected:
+    void SetUp() override
+    {
+        PlcRowsFollowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const auto& [id, tag] : tables) {
+            writeDriver(driver(id.protocol, id.port), tag, {RowAt(64)});
+            oldBytes.push_back(readText(driver(id.protocol, id.port)));
+            newBytes.push_back(plcmap::EncodeDriverFile(tag, {RowAt(48)}));
+        }
+        outside = folder.parent_path() / "outside";
+        fs::create_directories(outside);
+    }
+
+    fs::path staged(std::size_t i) const { return plcmap::StagedDriverFilePath(folder, tables[i].first); }
+    fs::path journal() const { return plcmap::FollowJournalPath(folder); }
+    std::string journalFor(std::uint64_t layout) const
+    {
+        return plcmap::EncodeFollowJournal({layout, {tables[0].first, tables[1].first}});
+    }
+
+    const std::vector<std::pair<plcmap::DriverTableId, std::string>> tables{{{3, 1}, "Modbus"}, {{5, 2}, "FX2N  "}};
+    std::vector<std::string> oldBytes, newBytes;
+    fs::path outside;
+};
+
+TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
+{
+    enum class Journal { none, sameLayout, otherLayout, garbage, unknownTable, linkOutside };
+    enum class Staged { both, firstMoved, firstDamaged, firstLinkOutside };
+    struct Case {
+        const char* what;
+        Journal journal;
+        Staged staged;
+        bool firstNew, secondNew; // which driver files end with the staged bytes
+        const char* line;         // the output bar's first line; nullptr: nothing said
+    };
+    const Case cases[] = {
+        {"saved before the kill: finished", Journal::sameLayout, Staged::both, true, true, kFinished},
+        {"killed between the moves: the rest finished", Journal::sameLayout, Staged::firstMoved, true, true, kFinished},
+        {"not saved before the kill: undone", Journal::otherLayout, Staged::both, false, false, kUndone},
+        {"no journal: staged files never committed", Journal::none, Staged::both, false, false, nullptr},
+        {"a journal of garbage", Journal::garbage, Staged::both, false, false, kJournalBad},
+        {"a journal naming no table", Journal::unknownTable, Staged::both, false, false, kJournalBad},
+        {"a journal that is a link out of the folder", Journal::linkOutside, Staged::both, false, false, kJournalBad},
+        {"a damaged staged file", Journal::sameLayout, Staged::firstDamaged, false, true, kFinished},
+        {"a staged file that is a link out of the folder", Journal::sameLayout, Staged::firstLinkOutside, false, true,
+         kFinished},
+    };
+    const std::uint64_t layout = plcmap::LayoutFingerprint(table());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            writeText(driver(tables[i].first.protocol, tables[i].first.port), oldBytes[i]);
+            fs::remove(staged(i));
+            writeText(staged(i), newBytes[i]);
+        }
+        fs::remove(journal());
+        const std::string outsideFile = newBytes[0];
+        writeText(outside / "file", outsideFile);
+        switch (c.staged) {
+        case Staged::both: break;
+        case Staged::firstMoved:
+            writeText(driver(3, 1), newBytes[0]);
+            fs::remove(staged(0));
+            break;
+        case Staged::firstDamaged: writeText(staged(0), newBytes[0].substr(0, 20)); break;
+        case Staged::firstLinkOutside:
+            fs::remove(staged(0));
+            fs::create_symlink(outside / "file", staged(0));
+            break;
+        }
+        switch (c.journal) {
+        case Journal::none: break;
+        case Journal::sameLayout: writeText(journal(), journalFor(layout)); break;
+        case Journal::otherLayout: writeText(journal(), journalFor(layout + 1)); break;
+        case Journal::garbage: writeText(journal(), "QV-MAP-COMMIT 1\nlayout 12\n"); break;
+        case Journal::unknownTable: writeText(journal(), journalFor(layout) + "table 4 1\n"); break;
+        case Journal::linkOutside:
+            writeText(outside / "journal", journalFor(layout));
+            fs::create_symlink(outside / "journal", journal());
+            break;
+        }
+
+        const auto lines = plcmap::FinishOrUndoRowFollow(folder, table());
+
+        EXPECT_EQ(readText(driver(3, 1)), c.firstNew ? newBytes[0] : oldBytes[0]);
+        EXPECT_EQ(readText(driver(5, 2)), c.secondNew ? newBytes[1] : oldBytes[1]);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(staged(0))));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(staged(1))));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(journal())));
+        EXPECT_EQ(readText(outside / "file"), outsideFile); // never followed
+        if (!c.line) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], c.line) << gbkToUtf8Lossy(lines[0]);
+        const bool stagedBad = c.staged == Staged::firstDamaged || c.staged == Staged::firstLinkOutside;
+        EXPECT_EQ(lines.size(), stagedBad ? 2u : 1u);
+        if (stagedBad && lines.size() == 2)
+            EXPECT_EQ(lines[1], kStagedBad) << gbkToUtf8Lossy(lines[1]);
+    }
+}
+
+TEST(PlcFollowJournal, ReadsBackWhatItWritesAndNothingElse)
+{
+    const FollowJournal journal{0x0123456789abcdefull, {{3, 1}, {10, 2}}};
+    const std::string text = plcmap::EncodeFollowJournal(journal);
+    EXPECT_EQ(plcmap::DecodeFollowJournal(text), journal);
+    for (const std::string bad : {text.substr(0, text.size() - 1), text + "table 3 1\n", text + "table 3 3\n",
+                                  text + "table 3 1 \n", text + "\n", text.substr(1)})
+        EXPECT_FALSE(plcmap::DecodeFollowJournal(bad)) << bad;
+}
+
+} // namespace
+} // namespace qv::test
