@@ -8,6 +8,7 @@
 #include "platform/files/stored_path.h"
 #include "config/adjust/var_bytes.h"
 #include "config/adjust/var_layout.h"
+#include "config/plcmap/follow_journal.h"
 #include "config/plcmap/rows_follow.h"
 
 #include <functional>
@@ -183,6 +184,10 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
     }
     if (!result.changed)
         return true;
+    // A commit of an earlier adjustment still waiting (a rename refused) goes first: this one
+    // starts from the driver files as that one left them.
+    for (const auto& line : plcmap::FinishOrUndoRowFollow(app.m_strProjectDir, input.table))
+        app.m_reports.appendText(line + "\r\n");
     project->m_varTable.address = result.addresses;
     project->SetModifiedFlag();
     const auto staged =

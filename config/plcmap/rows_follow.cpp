@@ -81,7 +81,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
 {
     StagedRowFollow out;
     FollowJournal journal{LayoutFingerprint(after), {}};
-    RemoveStagedDriverFiles(projectDir); // a kill's leftovers never join this commit
+    RemoveStagedDriverFiles(projectDir); // leftovers of a commit never made never join this one
     for (const PlcProtocolInfo& protocol : PlcProtocols())
         for (int port : {1, 2}) {
             const auto file = DriverFilePath(projectDir, protocol.protocol, port);

@@ -1,6 +1,7 @@
 // At open, a journal of staged driver files left by a kill is finished when the project file
 // holds the layout it was made for and undone otherwise; a journal or staged file that is
 // malformed, or a link, is removed and never followed.
+#include "config/adjust/var_adjust.h"
 #include "config/plcmap/follow_journal.h"
 #include "tests/config/plcmap_follow_fixture.h"
 
@@ -121,6 +122,20 @@ TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
         if (stagedBad && lines.size() == 2)
             EXPECT_EQ(lines[1], kStagedBad) << gbkToUtf8Lossy(lines[1]);
     }
+}
+
+TEST_F(PlcFollowJournalTest, AnAdjustmentFirstFinishesACommitStillWaiting)
+{
+    // The last adjustment's files wait beside the tables (the rename was refused): m_Word's
+    // row at 64 is staged, the table still holds an address of the layout before.
+    writeText(driver(3, 1), plcmap::EncodeDriverFile("Modbus", {RowAt(99)}));
+    writeText(staged(0), plcmap::EncodeDriverFile("Modbus", {RowAt(64)}));
+    writeText(journal(), plcmap::EncodeFollowJournal({plcmap::LayoutFingerprint(table()), {tables[0].first}}));
+
+    ASSERT_TRUE(AdjustVarAddresses(*app));
+    EXPECT_EQ(readDriver(driver(3, 1)).rows.front().hmiAddress, 48);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(staged(0)));
 }
 
 TEST(PlcFollowJournal, ReadsBackWhatItWritesAndNothingElse)

@@ -230,6 +230,42 @@ TEST_P(ConfinedFolderTest, TheProgramsOwnFilesReplaceWhatHoldsTheirName)
     expectOutsideUntouched();
 }
 
+// A staged file goes in place by a rename: only a regular file is moved, never through a link;
+// what holds the target's name is replaced itself unless it is a folder.
+TEST_P(ConfinedFolderTest, MovesOnlyRegularFilesAndNeverThroughALink)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        bool moved;
+        FileFault fault;
+    } cases[] = {
+        {"Drive/NEW.TXT", "Drive/OWN.TXT", true, FileFault::none},
+        {"Drive/NEW.TXT", "Drive/out/SECRET.TXT", false, FileFault::link},
+        {"Drive/NEW.TXT", "Linked/NEW.TXT", false, FileFault::link},
+        {"Drive/NEW.TXT", "Drive", false, FileFault::folder},
+        {"Drive/LINK.TXT", "Drive/OWN.TXT", false, FileFault::link},
+        {"Drive/PIPE", "Drive/OWN.TXT", false, FileFault::pipe},
+        {"Linked/SECRET.TXT", "Drive/OWN.TXT", false, FileFault::link},
+        {"Drive/NONE", "Drive/OWN.TXT", false, FileFault::missing},
+        {"Drive/NEW.TXT", "Drive/LINK.TXT", true, FileFault::none}, // the link itself replaced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        writeText(root / "Drive" / "NEW.TXT", "new");
+        FileFault fault = FileFault::failed;
+        EXPECT_EQ(folder.moveFile(root / c.from, root / c.to, &fault), c.moved);
+        EXPECT_EQ(fault, c.fault);
+        if (c.moved) {
+            EXPECT_EQ(fileContents(root / c.to), "new");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / c.to)));
+            EXPECT_FALSE(fs::exists(root / c.from));
+        }
+        expectOutsideUntouched();
+    }
+    EXPECT_TRUE(fs::is_fifo(root / "Drive" / "PIPE"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, ConfinedFolderTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Openat2" : "PartByPart"; });
 
