@@ -5,6 +5,9 @@
 // ring's total after 108 edits, which wrap it once (`ring_MiB`, everything the snapshots
 // hold) and that total over the document's (`ring_per_document`). The time is one edit's
 // snapshot with the ring full; `undo_redo_ms` is one undo and one redo.
+// BM_UndoAllObjectMove moves every object per edit (move all, lock all): 108 such edits,
+// then the ring's total by the allocator (`ring_MiB`) and by its own count (`counted_MiB`),
+// the cap (`cap_MiB`) and the steps left to undo (`depth`); the time is one such edit.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -56,47 +59,95 @@ CDrawObj& movedBy(CDrawDoc& doc, int n)
     return *doc.m_objects[i];
 }
 
-void moveOne(CDrawDoc& doc, int n)
+void shift(CDrawObj& obj)
 {
-    CDrawObj& obj = movedBy(doc, n);
     obj.m_rcPosition.left += 1;
     obj.m_rcPosition.right += 1;
+}
+
+void moveOne(CDrawDoc& doc, int n)
+{
+    shift(movedBy(doc, n));
     doc.SnapshotAndSetModified();
 }
+
+void moveAll(CDrawDoc& doc)
+{
+    for (auto& obj : doc.m_objects)
+        shift(*obj);
+    doc.SnapshotAndSetModified();
+}
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// A window of `objects` as the view opens it (with its first snapshot) and the heap its
+// objects took.
+struct OpenedWindow {
+    double empty = heapInUse();
+    std::unique_ptr<CDrawDoc> doc = std::make_unique<CDrawDoc>();
+    double document = 0;
+    explicit OpenedWindow(int objects)
+    {
+        fill(*doc, objects);
+        document = heapInUse() - empty;
+        doc->TakeUndoSnapshot();
+    }
+    void report(benchmark::State& state, int objects, double ring) const
+    {
+        state.counters["objects"] = objects;
+        state.counters["document_MiB"] = document / kMiB;
+        state.counters["ring_MiB"] = ring / kMiB;
+        state.counters["ring_per_document"] = document > 0 ? ring / document : 0.0;
+    }
+};
 
 void BM_UndoOneObjectMove(benchmark::State& state)
 {
     const int objects = static_cast<int>(state.range(0));
-    const double empty = heapInUse();
-    auto doc = std::make_unique<CDrawDoc>();
-    fill(*doc, objects);
-    const double document = heapInUse() - empty;
-    // The view takes the first snapshot when the window opens.
-    doc->TakeUndoSnapshot();
+    OpenedWindow window(objects);
+    CDrawDoc& doc = *window.doc;
     const double opened = heapInUse();
     for (int n = 0; n + 1 < kEdits; ++n)
-        moveOne(*doc, n);
+        moveOne(doc, n);
     const double perEdit = (heapInUse() - opened) / (kEdits - 1);
-    moveOne(*doc, kEdits - 1);
-    const double ring = heapInUse() - empty - document;
+    moveOne(doc, kEdits - 1);
+    const double ring = heapInUse() - window.empty - window.document;
 
     int n = kEdits;
     for (auto _ : state)
-        moveOne(*doc, n++);
+        moveOne(doc, n++);
 
     const auto start = std::chrono::steady_clock::now();
-    doc->Undo();
-    doc->Redo();
+    doc.Undo();
+    doc.Redo();
     const double undoRedo = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    constexpr double kMiB = 1024.0 * 1024.0;
-    state.counters["objects"] = objects;
-    state.counters["document_MiB"] = document / kMiB;
+    window.report(state, objects, ring);
     state.counters["edit_KiB"] = perEdit / 1024.0;
-    state.counters["ring_MiB"] = ring / kMiB;
-    state.counters["ring_per_document"] = document > 0 ? ring / document : 0.0;
     state.counters["undo_redo_ms"] = undoRedo;
 }
 BENCHMARK(BM_UndoOneObjectMove)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoAllObjectMove(benchmark::State& state)
+{
+    const int objects = static_cast<int>(state.range(0));
+    OpenedWindow window(objects);
+    CDrawDoc& doc = *window.doc;
+    for (int n = 0; n < kEdits; ++n)
+        moveAll(doc);
+    const double ring = heapInUse() - window.empty - window.document;
+    const double counted = static_cast<double>(doc.UndoBytes());
+    const double cap = static_cast<double>(doc.UndoByteCap());
+    const int depth = doc.m_nUndoDepth;
+
+    for (auto _ : state)
+        moveAll(doc);
+
+    window.report(state, objects, ring);
+    state.counters["counted_MiB"] = counted / kMiB;
+    state.counters["cap_MiB"] = cap / kMiB;
+    state.counters["depth"] = depth;
+}
+BENCHMARK(BM_UndoAllObjectMove)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // The ring of 108 undo snapshots. Each snapshot holds every object, of its own class with
 // every field (control flag and run state included), and the paper colour. A snapshot
 // shares each object its predecessor holds unchanged (found by the live object it was taken
-// from), so an edit costs the ring the objects it changed.
+// from), so an edit costs the ring the objects it changed. The ring keeps count of the bytes
+// it holds; edits that change many objects of a large window drop the oldest steps to stay
+// within a few times the window.
 #include "model/document/draw_doc.h"
 
 #include <algorithm>
@@ -16,6 +18,9 @@ namespace {
 constexpr int kLastSlot = CDrawDoc::kUndoSlots - 1;
 
 bool inRing(int slot) { return slot >= 0 && slot <= kLastSlot; }
+
+// The ring's place `slot` steps on from 0, either way round.
+int wrapped(int slot) { return (slot % CDrawDoc::kUndoSlots + CDrawDoc::kUndoSlots) % CDrawDoc::kUndoSlots; }
 
 void copyObjects(const UndoSlot& from, ObjectList& to, CDrawDoc* owner)
 {
@@ -63,8 +68,9 @@ void CDrawDoc::noteUndoSources()
         m_undoSources.push_back(obj.get());
 }
 
-void CDrawDoc::SnapshotInto(UndoSlot& out, const UndoSlot& base)
+std::size_t CDrawDoc::SnapshotInto(UndoSlot& out, const UndoSlot& base)
 {
+    std::size_t documentBytes = 0;
     static const std::vector<const CDrawObj*> kNoSources;
     // The sources name the base's objects only while they were taken together.
     BaseIndex index(m_undoSources.size() == base.size() ? m_undoSources : kNoSources);
@@ -74,6 +80,7 @@ void CDrawDoc::SnapshotInto(UndoSlot& out, const UndoSlot& base)
         if (index.next() + 2 < base.size())
             prefetchWholeObject(*base[index.next() + 2]);
         const CDrawObj& obj = *m_objects[i];
+        documentBytes += ObjectFootprint(obj);
         const std::optional<std::size_t> at = index.find(&obj);
         if (at && base[*at]->IsSameAs(obj)) {
             build.pushShared(*at);
@@ -84,7 +91,22 @@ void CDrawDoc::SnapshotInto(UndoSlot& out, const UndoSlot& base)
         }
     }
     build.finish();
+    m_undoBytes += build.addedBytes();
     noteUndoSources();
+    return documentBytes;
+}
+
+void CDrawDoc::dropUndoSlot(int slot) { m_undoBytes -= m_undoRing[static_cast<std::size_t>(slot)].release(); }
+
+void CDrawDoc::capUndoRing(std::size_t documentBytes)
+{
+    m_undoByteCap = std::max(kUndoFloorBytes, kUndoBytesPerDocumentByte * documentBytes);
+    // The oldest step goes first; the one before the newest always stays, so the last edit
+    // can be undone whatever it cost.
+    while (m_undoBytes > m_undoByteCap && m_nUndoDepth > 1) {
+        dropUndoSlot(wrapped(m_nUndoSlot - m_nUndoDepth));
+        --m_nUndoDepth;
+    }
 }
 
 void CDrawDoc::TakeUndoSnapshot()
@@ -100,8 +122,14 @@ void CDrawDoc::TakeUndoSnapshotOver(const UndoSlot& base)
     m_nUndoSlot = (m_nUndoSlot >= kLastSlot) ? 0 : m_nUndoSlot + 1;
     m_nUndoDepth = std::min(m_nUndoDepth + 1, kLastSlot);
     m_nRedoCount = 0;
-    SnapshotInto(m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], base);
+    // The slot taken and every slot past the steps within reach (a redo road this edit ends)
+    // let go of what they hold.
+    for (int k = 0; k < kUndoSlots - m_nUndoDepth; ++k)
+        if (&m_undoRing[static_cast<std::size_t>(wrapped(m_nUndoSlot + k))] != &base)
+            dropUndoSlot(wrapped(m_nUndoSlot + k));
+    const std::size_t documentBytes = SnapshotInto(m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], base);
     m_undoPaper[static_cast<std::size_t>(m_nUndoSlot)] = m_paperColor;
+    capUndoRing(documentBytes);
 }
 
 void CDrawDoc::ResetUndoHistory()
@@ -118,6 +146,8 @@ void CDrawDoc::ResetUndoHistory()
     m_nRedoCount = 0;
     m_nSnapshotLock = 0;
     TakeUndoSnapshotOver(current);
+    // What the fresh snapshot shares came from outside the ring: counted afresh.
+    m_undoBytes = UndoFootprint().bytes;
 }
 
 void CDrawDoc::RestoreUndoSnapshot()
@@ -184,9 +214,14 @@ void CDrawDoc::ForgetUndoRing()
     m_nUndoDepth = -1;
     m_nUndoSlot = -1;
     m_nRedoCount = 0;
+    m_undoBytes = UndoFootprint().bytes;
 }
 
-void CDrawDoc::EditUndoCopies(const std::function<void(CDrawObj&)>& edit) { UndoSlot::RewriteEach(m_undoRing, edit); }
+void CDrawDoc::EditUndoCopies(const std::function<void(CDrawObj&)>& edit)
+{
+    UndoSlot::RewriteEach(m_undoRing, edit);
+    m_undoBytes = UndoFootprint().bytes;
+}
 
 UndoSlot::Footprint CDrawDoc::UndoFootprint() const { return UndoSlot::Measure(m_undoRing); }
 

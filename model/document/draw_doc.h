@@ -130,6 +130,10 @@ struct DocumentError {
 class CDrawDoc {
 public:
     static constexpr int kUndoSlots = 108;
+    // The ring's bytes are held within this many times the document's own, and never below
+    // the floor, so windows of ordinary size keep every step whatever their edits change.
+    static constexpr std::size_t kUndoBytesPerDocumentByte = 4;
+    static constexpr std::size_t kUndoFloorBytes = std::size_t{64} << 20;
     static constexpr std::uint32_t kFormatWordNewProject = 19;
     static constexpr ColorRef kDefaultPaperColor = 0x00FFFF00;
 
@@ -189,6 +193,10 @@ public:
     void EditUndoCopies(const std::function<void(CDrawObj&)>& edit);
     // What the ring holds: distinct objects and their heap, shared ones counted once.
     UndoSlot::Footprint UndoFootprint() const;
+    // The same bytes as kept up step by step, and the most they may reach for the document
+    // as it was at the last snapshot. Past it, the oldest steps go (never the last undo).
+    std::size_t UndoBytes() const { return m_undoBytes; }
+    std::size_t UndoByteCap() const { return m_undoByteCap; }
 
     // --- run state -------------------------------------------------------------------------
     // Moves the window's origin to `origin` for the simulator (the keypad beside its field, a
@@ -287,7 +295,10 @@ private:
     void Load(archive::ArchiveReader& ar);
     void TakeStoredFieldsFrom(CDrawDoc& other);
     void TakeUndoSnapshotOver(const UndoSlot& base);
-    void SnapshotInto(UndoSlot& out, const UndoSlot& base);
+    // Returns the document's own bytes (its objects as `ObjectFootprint` counts them).
+    std::size_t SnapshotInto(UndoSlot& out, const UndoSlot& base);
+    void dropUndoSlot(int slot);
+    void capUndoRing(std::size_t documentBytes);
     void noteUndoSources();
     void ForgetUndoRing();
     bool SaveNameListEdit();
@@ -305,6 +316,8 @@ private:
     // The live object each object of the current slot was taken from or restored into, in
     // the slot's order; the next snapshot finds its unchanged objects through it.
     std::vector<const CDrawObj*> m_undoSources;
+    std::size_t m_undoBytes = 0;
+    std::size_t m_undoByteCap = kUndoFloorBytes;
     std::vector<DocumentView*> m_views;
     RunMove m_runMove;
     bool m_bModified = false;

@@ -17,6 +17,12 @@ constexpr std::size_t kCountBlock = 4 * sizeof(void*);
 
 std::size_t heapOf(const std::string& s) { return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0; }
 
+template <class Run>
+std::size_t runBytes(const Run& run) { return kCountBlock + sizeof(Run) + run.capacity() * sizeof(run[0]); }
+
+// An object as the ring holds it: its heap and the counts of its shared pointer.
+std::size_t heldObjectBytes(const CDrawObj& obj) { return kCountBlock + ObjectFootprint(obj); }
+
 } // namespace
 
 std::size_t ObjectFootprint(const CDrawObj& obj)
@@ -30,10 +36,26 @@ std::size_t ObjectFootprint(const CDrawObj& obj)
 
 void UndoSlot::clear() { m_runs.clear(); }
 
+std::size_t UndoSlot::release()
+{
+    std::size_t freed = 0;
+    for (const auto& run : m_runs) {
+        if (run.use_count() != 1)
+            continue;
+        freed += runBytes(*run);
+        for (const Entry& obj : *run)
+            if (obj.use_count() == 1)
+                freed += heldObjectBytes(*obj);
+    }
+    clear();
+    return freed;
+}
+
 UndoSlot::Builder::Builder(UndoSlot& out, const UndoSlot& base) : m_out(out), m_base(base)
 {
     assert(&out != &base);
     m_out.clear();
+    m_listCapacity = m_out.m_runs.capacity();
     m_pending.reserve(kRun);
     m_sharedAt.reserve(kRun);
 }
@@ -50,13 +72,18 @@ void UndoSlot::Builder::pushShared(std::size_t baseIndex)
 void UndoSlot::Builder::pushNew(Entry copy)
 {
     m_runAsBase = false;
+    m_added += heldObjectBytes(*copy);
     m_sharedAt.push_back(kNotShared);
     m_pending.push_back(std::move(copy));
     if (m_sharedAt.size() == kRun)
         closeRun();
 }
 
-void UndoSlot::Builder::finish() { closeRun(); }
+void UndoSlot::Builder::finish()
+{
+    closeRun();
+    m_added += (m_out.m_runs.capacity() - m_listCapacity) * sizeof(m_out.m_runs[0]);
+}
 
 void UndoSlot::Builder::closeRun()
 {
@@ -71,6 +98,7 @@ void UndoSlot::Builder::closeRun()
         run->reserve(length);
         for (std::size_t i = 0; i < length; ++i)
             run->push_back(m_sharedAt[i] == kNotShared ? std::move(m_pending[i]) : m_base[m_sharedAt[i]]);
+        m_added += runBytes(*run);
         m_out.m_runs.push_back(std::move(run));
     }
     m_closed += length;
@@ -115,10 +143,10 @@ UndoSlot::Footprint UndoSlot::Measure(std::span<const UndoSlot> slots)
         for (const auto& run : slot.m_runs) {
             if (!runs.insert(run.get()).second)
                 continue;
-            total.bytes += kCountBlock + sizeof(Run) + run->capacity() * sizeof(Entry);
+            total.bytes += runBytes(*run);
             for (const Entry& obj : *run)
                 if (objects.insert(obj.get()).second)
-                    total.bytes += kCountBlock + ObjectFootprint(*obj);
+                    total.bytes += heldObjectBytes(*obj);
         }
     }
     total.objects = objects.size();

@@ -49,6 +49,9 @@ public:
     const_iterator end() const { return {this, size()}; }
     // Lets go of every object (the run list keeps its storage for the next snapshot).
     void clear();
+    // Lets go of every object and returns the bytes that frees, counted as `Measure` counts
+    // them: the runs no other slot holds and the objects no other run holds.
+    std::size_t release();
 
     // Fills a slot in order from objects of a base slot (shared) and new copies. A run whose
     // every object is the base's object at the same place is the base's run itself.
@@ -61,6 +64,9 @@ public:
         void pushNew(Entry copy);
         // Closes the last run; the slot is complete after it.
         void finish();
+        // The bytes the slot added to what the base and the other slots hold: its new runs,
+        // new objects and the growth of its run list (as `Measure` counts them).
+        std::size_t addedBytes() const { return m_added; }
 
     private:
         void closeRun();
@@ -70,6 +76,8 @@ public:
         std::vector<Entry> m_pending;  // the open run's objects, made only when it differs
         std::vector<std::size_t> m_sharedAt; // per object of the open run: its base index, or none
         std::size_t m_closed = 0;            // objects in the runs closed so far
+        std::size_t m_added = 0;
+        std::size_t m_listCapacity = 0;      // the run list's capacity when the slot was started
         bool m_runAsBase = true;
     };
 

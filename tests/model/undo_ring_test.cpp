@@ -193,3 +193,138 @@ TEST(UndoRingSharing, ResetLetsGoOfForgottenSteps)
     for (int slot = 1; slot < CDrawDoc::kUndoSlots; ++slot)
         EXPECT_TRUE(doc.m_undoRing[static_cast<std::size_t>(slot)].empty()) << slot;
 }
+
+namespace {
+
+// A window whose objects carry long names, so that a few hundred of them weigh as much as
+// tens of thousands of ordinary ones.
+void fillHeavy(CDrawDoc& doc, int count, std::size_t nameBytes)
+{
+    for (int i = 0; i < count; ++i) {
+        auto obj = std::make_unique<CDrawRect>(Rect{i, i, i + 8, i + 8});
+        obj->m_strName = std::string(nameBytes, static_cast<char>('a' + i % 26));
+        doc.AddObject(std::move(obj));
+    }
+}
+
+void moveAll(CDrawDoc& doc)
+{
+    for (auto& obj : doc.m_objects)
+        obj->m_rcPosition.left += 1;
+}
+
+void lockAll(CDrawDoc& doc)
+{
+    for (auto& obj : doc.m_objects)
+        obj->m_bLocked = obj->m_bLocked != 0 ? 0 : 1;
+}
+
+// The ring's own count against a fresh measure, and the bound it keeps.
+void expectWithinCap(const CDrawDoc& doc, const std::string& where)
+{
+    ASSERT_EQ(doc.UndoBytes(), doc.UndoFootprint().bytes) << where;
+    ASSERT_EQ(doc.UndoByteCap(), std::max(CDrawDoc::kUndoFloorBytes, 4 * documentFootprint(doc))) << where;
+    ASSERT_LE(doc.UndoBytes(), doc.UndoByteCap()) << where;
+}
+
+// Steps back through every step the ring kept, each giving exactly the state recorded
+// before it, then forward again to the newest.
+void expectStepsBack(CDrawDoc& doc, const std::vector<std::size_t>& states, const std::string& what)
+{
+    const auto depth = static_cast<std::size_t>(doc.m_nUndoDepth);
+    ASSERT_LT(depth, states.size()) << what;
+    for (std::size_t back = 1; back <= depth; ++back) {
+        ASSERT_TRUE(doc.Undo()) << what << " back " << back;
+        ASSERT_EQ(std::hash<std::string>{}(stateOf(doc)), states[states.size() - 1 - back]) << what << " back " << back;
+    }
+    EXPECT_FALSE(doc.Undo()) << what;
+    for (std::size_t ahead = depth; ahead-- > 0;) {
+        ASSERT_TRUE(doc.Redo()) << what;
+        ASSERT_EQ(std::hash<std::string>{}(stateOf(doc)), states[states.size() - 1 - ahead]) << what;
+    }
+    EXPECT_FALSE(doc.Redo()) << what;
+}
+
+} // namespace
+
+// Edits that change every object of a large window, past a full turn of the ring: its
+// count stays exact and within four times the window, the oldest steps go, and every step
+// still held undoes to exactly the window before it.
+TEST(UndoRingCap, EditsOfEveryObjectStayWithinTheCap)
+{
+    struct Case {
+        const char* what;
+        void (*edit)(CDrawDoc&);
+    };
+    for (const Case& c : {Case{"move all", moveAll}, Case{"lock all", lockAll}}) {
+        CDrawDoc doc;
+        fillHeavy(doc, 500, 40000);   // about 20 MB
+        doc.TakeUndoSnapshot();
+        constexpr int kEdits = CDrawDoc::kUndoSlots + 4;
+        // Only the last states can be asked for: the cap keeps fewer than ten steps.
+        const auto stateAt = [&](int edit) { return edit + 10 < kEdits ? 0 : std::hash<std::string>{}(stateOf(doc)); };
+        std::vector<std::size_t> states{stateAt(-1)};
+        for (int edit = 0; edit < kEdits; ++edit) {
+            c.edit(doc);
+            doc.SnapshotAndSetModified();
+            states.push_back(stateAt(edit));
+            expectWithinCap(doc, std::string(c.what) + " edit " + std::to_string(edit));
+        }
+        EXPECT_GE(doc.m_nUndoDepth, 2) << c.what;
+        EXPECT_LT(doc.m_nUndoDepth, 8) << c.what;
+        expectStepsBack(doc, states, c.what);
+    }
+}
+
+// Windows of ordinary size keep every step of the ring, whatever each edit changes.
+TEST(UndoRingCap, OrdinaryWindowsKeepTheFullDepth)
+{
+    CDrawDoc doc;
+    fill(doc, 200);
+    doc.TakeUndoSnapshot();
+    std::vector<std::size_t> states{std::hash<std::string>{}(stateOf(doc))};
+    for (int edit = 0; edit < CDrawDoc::kUndoSlots + 20; ++edit) {
+        (edit % 3 == 0 ? lockAll : moveAll)(doc);
+        doc.SnapshotAndSetModified();
+        states.push_back(std::hash<std::string>{}(stateOf(doc)));
+    }
+    expectWithinCap(doc, "ordinary");
+    EXPECT_EQ(doc.m_nUndoDepth, CDrawDoc::kUndoSlots - 1);
+    expectStepsBack(doc, states, "ordinary");
+}
+
+// A last edit that alone holds more than the cap (every object of a window past the floor
+// deleted) can still be undone; only the steps before it go.
+TEST(UndoRingCap, TheLastEditCanAlwaysBeUndone)
+{
+    CDrawDoc doc;
+    fillHeavy(doc, 400, 180000);  // past the floor
+    doc.TakeUndoSnapshot();
+    moveAll(doc);
+    doc.SnapshotAndSetModified();
+    const std::string full = stateOf(doc);
+    doc.m_objects.clear();
+    doc.SnapshotAndSetModified();
+    EXPECT_GT(doc.UndoBytes(), doc.UndoByteCap());
+    EXPECT_EQ(doc.UndoBytes(), doc.UndoFootprint().bytes);
+    EXPECT_EQ(doc.m_nUndoDepth, 1);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(stateOf(doc), full);
+    EXPECT_FALSE(doc.Undo());
+}
+
+// A new edit after steps back ends the redo road: the ring lets go of the steps on it.
+TEST(UndoRingCap, ANewEditLetsGoOfTheRedoRoad)
+{
+    constexpr int kObjects = 300;
+    CDrawDoc doc;
+    fill(doc, kObjects);
+    doc.TakeUndoSnapshot();
+    for (int edit = 0; edit < 10; ++edit)
+        moveOne(doc, edit);
+    for (int back = 0; back < 5; ++back)
+        ASSERT_TRUE(doc.Undo());
+    moveOne(doc, 10);
+    EXPECT_EQ(doc.UndoFootprint().objects, static_cast<std::size_t>(kObjects + 6));
+    EXPECT_EQ(doc.UndoBytes(), doc.UndoFootprint().bytes);
+}
