@@ -1,8 +1,13 @@
 // The selection tool driven by real mouse events: click, Ctrl+click and Ctrl+double click,
 // the rubber band, moves that leave locked objects, handle drags and the rules that stop
-// them, and the double click that opens the properties.
+// them, the double click that opens the properties, and clicks on controls that select them
+// and never operate them.
 #include "app/drawing_tools/object_properties.h"
+#include "model/params/block_bytes.h"
+#include "sim/runtime/sim_runtime.h"
 #include "tests/app/view_fixture.h"
+
+#include <QApplication>
 
 namespace qv::test {
 namespace {
@@ -156,6 +161,66 @@ TEST_F(SelectionTool, NoInputWhileCompilingOrInactive)
     view->SetActive(false);
     click({150, 150});
     EXPECT_TRUE(view->m_selList.empty());
+}
+
+// A click on a control in an editing view selects it and nothing more, also while the
+// simulator runs: the variable it would write keeps its value in both memories, the control
+// keeps its stored state, and no keypad, keyboard window or message comes up. Only the
+// simulator's view operates controls.
+TEST_F(SelectionTool, ClickOnAControlSelectsItWithoutOperatingIt)
+{
+    struct Case {
+        const char* what;
+        ShapeKind kind;
+        int address;   // the byte the control writes when operated
+        std::function<void(CDrawObj&)> bind;
+    };
+    const Case cases[] = {
+        {"button that sets 5 on press", ShapeKind::Button, 900,
+         [](CDrawObj& b) {
+             b.m_strFiles = {"", "", "", "操作变量"};
+             b.m_Params[120] = b.m_Params[121] = 1;
+             blockWriteI32(b.m_Params, 164, 900);
+             b.m_Params[161] = 1;
+             b.m_Params[127] = 0;
+             blockWriteI32(b.m_Params, 132, 1);
+             b.m_Params[136] = 5;
+         }},
+        {"bit switch that sets bit 3", ShapeKind::BitSwitch, 501,
+         [](CDrawObj& s) {
+             blockWriteI32(s.m_Params, 20, 500);
+             s.m_Params[25] = 11;
+             s.m_Params[26] = 0;
+         }},
+    };
+    sim::SimRuntime runtime(*app);
+    app->SetSimulationServices(&runtime);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->m_objects.clear();
+        view->m_selList.clear();
+        CDrawObj* control = addObject({300, 300, 400, 340}, c.kind);
+        c.bind(*control);
+        for (VarBank* bank : {&app->m_VarMem, &app->m_VarMemRun})
+            bank->writeByte(c.address, 0x0A);
+        const auto params = control->m_Params;
+        const std::int32_t runState = control->m_nRunState;
+
+        click({350, 320});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->m_selList, std::vector<CDrawObj*>{control});
+        EXPECT_EQ(app->m_VarMem.readByte(c.address).value(), 0x0A);
+        EXPECT_EQ(app->m_VarMemRun.readByte(c.address).value(), 0x0A);
+        EXPECT_TRUE(control->m_Params == params) << "the stored state is left alone";
+        EXPECT_EQ(control->m_nRunState, runState);
+        EXPECT_EQ(app->m_pInputTarget, nullptr);
+        EXPECT_EQ(app->m_strSimSysWindow, "");
+        EXPECT_EQ(app->m_strSimSubWindow, "");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_FALSE(doc->IsModified());
+    }
+    app->SetSimulationServices(nullptr);
 }
 
 } // namespace
