@@ -44,8 +44,10 @@ constexpr std::array<ElementRule, 16> kElementRules{{
     {10, 0, kAny, Field::Address, 2, "OMRON_CJ_CS_CP系列元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
 }};
 
-// The FX programming port addresses bytes with four hex digits: the row's last element must
-// lie below 0x10000 (words at 0x1000/0x0A00/0x0800 + 2n, single M bits forced at 0x0800 + n).
+// The row's last element must have an address below 0x10000: the FX programming port writes
+// byte addresses as four hex digits (words at 0x1000/0x0A00/0x0800 + 2n, single M bits forced
+// at 0x0800 + n), the Delta DVP 16-bit device addresses (M 0xAA00 + n, D 0x8000 + n, C 0x0E00
+// + n and T 0x0600 + n at the top of their ranges).
 struct ElementLimit {
     int protocol;
     int type;
@@ -53,11 +55,15 @@ struct ElementLimit {
     std::string_view message;
 };
 
-constexpr std::array<ElementLimit, 4> kElementLimits{{
+constexpr std::array<ElementLimit, 8> kElementLimits{{
     {5, 3, 63488, "PLC三菱FX系列M（中间继电器）类型元件编号加映射数量不得大于63488"},
     {5, 4, 30720, "PLC三菱FX系列D（寄存器）类型元件编号加映射数量不得大于30720"},
     {5, 5, 31488, "PLC三菱FX系列C（计数器）类型元件编号加映射数量不得大于31488"},
     {5, 6, 31744, "PLC三菱FX系列T（定时器）类型元件编号加映射数量不得大于31744"},
+    {7, 3, 22016, "台达DeltaDVP系列M（中间继电器）类型元件编号加映射数量不得大于22016"},
+    {7, 4, 32768, "台达DeltaDVP系列D（寄存器）类型元件编号加映射数量不得大于32768"},
+    {7, 5, 61952, "台达DeltaDVP系列C（计数器）类型元件编号加映射数量不得大于61952"},
+    {7, 6, 64000, "台达DeltaDVP系列T（定时器）类型元件编号加映射数量不得大于64000"},
 }};
 
 struct RangeRule {

@@ -35,43 +35,61 @@ TEST(PlcFrames, OctalElementNumbers)
     EXPECT_EQ(BitsToOctal(10), 12);
 }
 
-// The FX port's byte addresses are four hex digits: the mapping dialog takes exactly the rows
-// whose every element the frames can address, and nothing past 0xFFFF goes out wrapped.
-TEST(PlcFrames, FxElementsPastFourHexDigitsAreRefusedNotWrapped)
+// FX byte addresses go out as four hex digits, Delta device addresses as 16 bits: the mapping
+// dialog takes exactly the rows whose every element the frames can address, and nothing past
+// 0xFFFF goes out wrapped.
+TEST(PlcFrames, ElementsPastTheSixteenBitAddressAreRefusedNotWrapped)
 {
+    const Bytes crlf{0x0D, 0x0A};
+    const auto ascii = [&](std::string body) {
+        Bytes f = text(":" + body);
+        f.insert(f.end(), crlf.begin(), crlf.end());
+        return f;
+    };
     const struct {
         const char* what;
+        int protocol;
         std::uint8_t type;
         std::uint16_t number;
         std::uint16_t count;
+        bool forced; // a single bit forced on, not read
         Bytes frame; // empty: refused
     } cases[] = {
-        {"last D", 4, 30719, 1, fx("0" "FFFE" "02")},
-        {"first D past", 4, 30720, 1, {}},
-        {"two D ending on the last", 4, 30718, 2, fx("0" "FFFC" "04")},
-        {"two D, the second past", 4, 30719, 2, {}},
-        {"last C", 5, 31487, 1, fx("0" "FFFE" "02")},
-        {"first C past", 5, 31488, 1, {}},
-        {"last T", 6, 31743, 1, fx("0" "FFFE" "02")},
-        {"first T past", 6, 31744, 1, {}},
-        {"last M forced", 3, 63487, 1, fx("7" "FFFF")},
-        {"first M past forcing", 3, 63488, 1, {}},
+        {"last FX D", protocol::MitsubishiFx, 4, 30719, 1, false, fx("0" "FFFE" "02")},
+        {"first FX D past", protocol::MitsubishiFx, 4, 30720, 1, false, {}},
+        {"two FX D ending on the last", protocol::MitsubishiFx, 4, 30718, 2, false, fx("0" "FFFC" "04")},
+        {"two FX D, the second past", protocol::MitsubishiFx, 4, 30719, 2, false, {}},
+        {"last FX C", protocol::MitsubishiFx, 5, 31487, 1, false, fx("0" "FFFE" "02")},
+        {"first FX C past", protocol::MitsubishiFx, 5, 31488, 1, false, {}},
+        {"last FX T", protocol::MitsubishiFx, 6, 31743, 1, false, fx("0" "FFFE" "02")},
+        {"first FX T past", protocol::MitsubishiFx, 6, 31744, 1, false, {}},
+        {"last FX M forced", protocol::MitsubishiFx, 3, 63487, 1, true, fx("7" "FFFF")},
+        {"first FX M past forcing", protocol::MitsubishiFx, 3, 63488, 1, true, {}},
+        {"last Delta D", protocol::DeltaDvp, 4, 32767, 1, false, ascii("0103FFFF0001FD")},
+        {"first Delta D past", protocol::DeltaDvp, 4, 32768, 1, false, {}},
+        {"two Delta D ending on the last", protocol::DeltaDvp, 4, 32766, 2, false, ascii("0103FFFE0002FD")},
+        {"two Delta D, the second past", protocol::DeltaDvp, 4, 32767, 2, false, {}},
+        {"last Delta M", protocol::DeltaDvp, 3, 22015, 1, false, ascii("0102FFFF0001FE")},
+        {"first Delta M past", protocol::DeltaDvp, 3, 22016, 1, false, {}},
+        {"last Delta C", protocol::DeltaDvp, 5, 61951, 1, false, ascii("0103FFFF0001FD")},
+        {"first Delta C past", protocol::DeltaDvp, 5, 61952, 1, false, {}},
+        {"last Delta T", protocol::DeltaDvp, 6, 63999, 1, false, ascii("0103FFFF0001FD")},
+        {"first Delta T past", protocol::DeltaDvp, 6, 64000, 1, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool bit = c.type == 3;
-        const PlcRequest r{1, c.type, c.number, c.count, 0, bit ? 0 : -1};
-        const Bytes data(WriteDataLength(protocol::MitsubishiFx, r), 0xFF);
+        const bool bits = c.type <= 3;
+        const PlcRequest r{1, c.type, c.number, c.count, 0, c.forced ? 0 : -1};
+        const Bytes data(WriteDataLength(c.protocol, r), 0xFF);
         std::string refusal;
-        EXPECT_EQ(bit ? BuildWrite(protocol::MitsubishiFx, r, data, &refusal) : BuildRead(protocol::MitsubishiFx, r),
-                  c.frame);
+        EXPECT_EQ(c.forced ? BuildWrite(c.protocol, r, data, &refusal) : BuildRead(c.protocol, r), c.frame);
         if (c.type == 4) // C and T have no write
-            EXPECT_EQ(BuildWrite(protocol::MitsubishiFx, r, data, &refusal).empty(), c.frame.empty());
+            EXPECT_EQ(BuildWrite(c.protocol, r, data, &refusal).empty(), c.frame.empty());
         plcmap::MappingEdit edit;
         edit.elementType = c.type;
-        edit.elementNumber = bit ? c.number / 8 * 8 : c.number;
-        edit.count = bit ? c.number % 8 + c.count : c.count;
-        const auto refused = plcmap::CheckEdit(protocol::MitsubishiFx, edit);
+        edit.elementNumber = bits ? c.number / 8 * 8 : c.number;
+        edit.count = bits ? c.number % 8 + c.count : c.count;
+        const auto refused = plcmap::CheckEdit(c.protocol, edit);
         EXPECT_EQ(refused.has_value(), c.frame.empty()) << (refused ? *refused : "");
     }
     EXPECT_EQ(plcmap::CheckEdit(protocol::MitsubishiFx, [] {

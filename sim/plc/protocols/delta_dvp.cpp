@@ -27,6 +27,9 @@ std::optional<std::uint32_t> deltaAddress(int type, int n, bool write)
     }
 }
 
+// Device addresses are 16 bits on the wire: a range that passes 0xFFFF is not sent at all.
+bool deltaFits(std::uint32_t first, std::uint32_t count) { return count == 0 || first + count - 1 <= 0xFFFFu; }
+
 Frame deltaAscii(const Frame& raw)
 {
     Frame f{START};
@@ -44,7 +47,7 @@ Frame deltaAscii(const Frame& raw)
 Frame read(const PlcRequest& r)
 {
     const auto a = deltaAddress(r.type, r.number, false);
-    if (!a)
+    if (!a || !deltaFits(*a, r.count))
         return {};
     Frame raw{r.station, r.type <= 3 ? FC_READ_DISCRETE_INPUTS : FC_READ_HOLDING_REGISTERS};
     Put16(raw, *a);
@@ -59,8 +62,11 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     const std::uint8_t function = r.type > 3      ? FC_WRITE_MULTIPLE_REGISTERS
                                   : r.count == 1 ? FC_WRITE_SINGLE_COIL
                                                  : FC_WRITE_MULTIPLE_COILS;
+    const std::uint32_t address = *deltaAddress(r.type, r.number, true);
+    if (!deltaFits(address, r.count))
+        return {};
     Frame raw{r.station};
-    PutWritePdu(raw, function, *deltaAddress(r.type, r.number, true), r, data);
+    PutWritePdu(raw, function, address, r, data);
     return deltaAscii(raw);
 }
 
