@@ -165,7 +165,8 @@ TEST_F(SelectionTool, NoInputWhileCompilingOrInactive)
 
 // A click on a control in an editing view selects it and nothing more, also while the
 // simulator runs: the variable it would write keeps its value in both memories, the control
-// keeps its stored state, and no keypad, keyboard window or message comes up. Only the
+// keeps its stored state, and no keypad, keyboard window or message comes up (a number that
+// takes input included). Only the
 // simulator's view operates controls.
 TEST_F(SelectionTool, ClickOnAControlSelectsItWithoutOperatingIt)
 {
@@ -191,6 +192,13 @@ TEST_F(SelectionTool, ClickOnAControlSelectsItWithoutOperatingIt)
              blockWriteI32(s.m_Params, 20, 500);
              s.m_Params[25] = 11;
              s.m_Params[26] = 0;
+             blockWriteI32(s.m_Params, 52, 0); // writing always allowed
+         }},
+        {"number that takes input", ShapeKind::RealTimeNumber, 502,
+         [](CDrawObj& n) {
+             n.m_Params[36] = 1;
+             blockWriteI32(n.m_Params, 80, 502);
+             blockWriteI32(n.m_Params, 176, 0); // writing always allowed
          }},
     };
     sim::SimRuntime runtime(*app);
@@ -202,15 +210,15 @@ TEST_F(SelectionTool, ClickOnAControlSelectsItWithoutOperatingIt)
         CDrawObj* control = addObject({300, 300, 400, 340}, c.kind);
         c.bind(*control);
         for (VarBank* bank : {&app->m_VarMem, &app->m_VarMemRun})
-            bank->writeByte(c.address, 0x0A);
+            bank->writeByte(c.address, 0x41);
         const auto params = control->m_Params;
         const std::int32_t runState = control->m_nRunState;
 
         click({350, 320});
         QCoreApplication::processEvents();
         EXPECT_EQ(view->m_selList, std::vector<CDrawObj*>{control});
-        EXPECT_EQ(app->m_VarMem.readByte(c.address).value(), 0x0A);
-        EXPECT_EQ(app->m_VarMemRun.readByte(c.address).value(), 0x0A);
+        EXPECT_EQ(app->m_VarMem.readByte(c.address).value(), 0x41);
+        EXPECT_EQ(app->m_VarMemRun.readByte(c.address).value(), 0x41);
         EXPECT_TRUE(control->m_Params == params) << "the stored state is left alone";
         EXPECT_EQ(control->m_nRunState, runState);
         EXPECT_EQ(app->m_pInputTarget, nullptr);
