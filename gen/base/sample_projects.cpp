@@ -9,7 +9,7 @@
 #include "model/params/var_refs.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/tree/project_tree_commands.h"
-#include "model/tree/system_windows.h"
+#include "model/project/system_windows.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"

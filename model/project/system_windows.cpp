@@ -31,4 +31,10 @@ bool isSystemSubWindow(std::string_view fileNameGbk)
                        [&](const SystemWindowName& w) { return !w.screen && w.fileName == fileNameGbk; });
 }
 
+bool IsUndeletableSubWindow(std::string_view fileNameGbk)
+{
+    return std::find(kUndeletableSubWindows.begin(), kUndeletableSubWindows.end(), fileNameGbk)
+        != kUndeletableSubWindows.end();
+}
+
 } // namespace qv

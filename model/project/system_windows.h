@@ -1,6 +1,7 @@
 #pragma once
 // The windows the panel's firmware and the simulator find by file name: ten system
 // sub-windows and the system settings screen. One table for the model and the compiler.
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -20,6 +21,19 @@ inline constexpr std::string_view Port1NoReply = "串口1无响应.dlg";
 inline constexpr std::string_view Port2NoReply = "串口2无响应.dlg";
 } // namespace syswin
 
+// The sub-windows a project always keeps (the run time opens them by name), in the order
+// they are imported together; three more of the table are shown as system windows.
+inline constexpr std::array<std::string_view, 7> kUndeletableSubWindows{
+    syswin::SystemKeyboard, syswin::NumericKeypad, syswin::Login,       syswin::AccessWarning,
+    syswin::WrongPassword,  syswin::Port1NoReply,  syswin::Port2NoReply};
+
+// The one system screen.
+inline constexpr std::string_view kSystemScreen = syswin::SystemSettings;
+
+// Folder of the base folder's "images" that holds the files of the special windows and, in
+// its "images" subfolder, their pictures.
+inline constexpr std::string_view kSpecialWindowFolder = "images\\SpecialWindow";
+
 struct SystemWindowName {
     std::string_view fileName; // GBK, extension included
     bool screen;               // the settings screen; every other entry is a sub-window
@@ -30,5 +44,7 @@ std::span<const SystemWindowName> systemWindows();
 
 // True for the ten system sub-windows (whole file name, ".dlg" included, exact bytes).
 bool isSystemSubWindow(std::string_view fileNameGbk);
+
+bool IsUndeletableSubWindow(std::string_view fileNameGbk);
 
 } // namespace qv

@@ -7,7 +7,7 @@
 #include "model/params/user_picture.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_title.h"
-#include "model/tree/system_windows.h"
+#include "model/project/system_windows.h"
 #include "model/tree/tree_menus.h"
 #include "model/tree/window_references.h"
 #include "model/vars/hmi_vars.h"

@@ -1,7 +1,7 @@
 #include "model/tree/project_tree_model.h"
 
 #include "model/app/editor_app.h"
-#include "model/tree/system_windows.h"
+#include "model/project/system_windows.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/text/gbk.h"
 

@@ -14,7 +14,7 @@
 #include "sim/plc/protocol_drivers.h"
 #include "sim/plc/request_registration.h"
 #include "sim/runtime/control_runtime.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 #include "sim/vtf/saved_vars.h"
 
 namespace qv::sim {

@@ -4,7 +4,7 @@
 #include "model/paint/paint_context.h"
 #include "model/paint/paint_dispatch.h"
 #include "model/params/var_refs.h"
-#include "model/tree/system_windows.h"
+#include "model/project/system_windows.h"
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/stored_path.h"
 #include "tests/model/project_fixture.h"

@@ -2,7 +2,7 @@
 // change keeps the tree, the project document and its file, the "window" folder and the open
 // documents in step, and refused input changes none of them.
 #include "model/app/emulator_flags.h"
-#include "model/tree/system_windows.h"
+#include "model/project/system_windows.h"
 #include "model/tree/tree_menus.h"
 #include "tests/model/tree_fixture.h"
 

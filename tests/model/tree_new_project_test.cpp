@@ -1,7 +1,7 @@
 // A new project made while the project tree is attached gets the special sub-windows after
 // its first screen, as the import command gives them; without the shipped folder the project
 // still stands and the output bar says which windows are missing.
-#include "model/tree/system_windows.h"
+#include "model/project/system_windows.h"
 #include "tests/model/tree_fixture.h"
 
 using namespace qv;

@@ -2,7 +2,7 @@
 // each loads and saves back to the same bytes, points at no variable a project may lack,
 // and carries the keys and functions the run time looks for.
 #include "model/params/var_refs.h"
-#include "model/tree/system_windows.h"
+#include "model/project/system_windows.h"
 #include "tests/model/tree_fixture.h"
 
 #include "model/tree/tree_menus.h"
