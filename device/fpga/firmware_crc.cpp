@@ -1,8 +1,8 @@
-#include "device/fpga/crc16.h"
+#include "device/fpga/firmware_crc.h"
 
 namespace qv::device::fpga {
 
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
+std::uint16_t FirmwareCrc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
 {
     for (const std::uint8_t b : bytes) {
         crc ^= b;

@@ -6,6 +6,6 @@
 
 namespace qv::device::fpga {
 
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
+std::uint16_t FirmwareCrc16(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
 
 } // namespace qv::device::fpga

@@ -1,7 +1,7 @@
 #include "device/fpga/fpga_image.h"
 
 #include "compiler/image/le_bytes.h"
-#include "device/fpga/crc16.h"
+#include "device/fpga/firmware_crc.h"
 #include "device/fpga/fpga_errors.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ std::uint8_t CheckImage(std::span<const std::uint8_t> image)
     if (s < kMinImageSize || s > image.size())
         return err::Image;
     const std::uint16_t stored = getU16(image, s - 2);
-    return Crc16(image.first(s - 2)) == stored ? err::Ok : err::Image;
+    return FirmwareCrc16(image.first(s - 2)) == stored ? err::Ok : err::Image;
 }
 
 std::uint8_t CheckImageAndMarker(std::span<const std::uint8_t> image)

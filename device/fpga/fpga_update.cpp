@@ -1,6 +1,6 @@
 #include "device/fpga/fpga_update.h"
 
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/fpga/fpga_data_file.h"
 #include "device/fpga/fpga_program.h"
 

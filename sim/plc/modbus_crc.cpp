@@ -1,4 +1,4 @@
-#include "sim/plc/crc16.h"
+#include "sim/plc/modbus_crc.h"
 
 #include <array>
 
@@ -20,7 +20,7 @@ constexpr auto kTable = makeTable();
 
 } // namespace
 
-std::uint16_t Crc16(std::span<const std::uint8_t> data)
+std::uint16_t ModbusCrc16(std::span<const std::uint8_t> data)
 {
     std::uint16_t crc = 0xFFFF;
     for (const std::uint8_t b : data)
@@ -32,7 +32,7 @@ bool HasGoodCrc(std::span<const std::uint8_t> frame)
 {
     if (frame.size() < 3)
         return false;
-    const auto crc = Crc16(frame.first(frame.size() - 2));
+    const auto crc = ModbusCrc16(frame.first(frame.size() - 2));
     return frame[frame.size() - 2] == (crc & 0xFF) && frame[frame.size() - 1] == (crc >> 8);
 }
 

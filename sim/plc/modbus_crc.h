@@ -6,7 +6,7 @@
 
 namespace qv::sim::plc {
 
-std::uint16_t Crc16(std::span<const std::uint8_t> data);
+std::uint16_t ModbusCrc16(std::span<const std::uint8_t> data);
 
 // True when the last two bytes of `frame` are the CRC of the bytes before them.
 bool HasGoodCrc(std::span<const std::uint8_t> frame);

@@ -4,7 +4,7 @@
 // bank); the Modbus RTU slave answers the registers of the bank.
 #include <algorithm>
 
-#include "sim/plc/crc16.h"
+#include "sim/plc/modbus_crc.h"
 #include "sim/plc/plc_links.h"
 #include "sim/plc/protocols/frame_bytes.h"
 #include "sim/plc/protocols/modbus_pdu.h"

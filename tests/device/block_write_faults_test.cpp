@@ -1,5 +1,5 @@
 // A block write that loses its panel anywhere, or is aborted, reports -1, never success.
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "tests/device/sim_link_fixture.h"
 
 namespace qv::device::test {

@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic programming images, a made-up check table and a simulated panel in upgrade mode
 // for the FPGA programming tests.
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/fpga/fpga_checks.h"
 #include "device/jtag/jtag_link.h"
 #include "tests/device/fpga_image_builder.h"

@@ -2,7 +2,7 @@
 // Synthetic FPGA programming images, laid out as the programming run reads them: the header
 // fields, the block table and the blocks. Used by the tests and the benchmark.
 #include "compiler/image/le_bytes.h"
-#include "device/fpga/crc16.h"
+#include "device/fpga/firmware_crc.h"
 
 #include <cstdint>
 #include <utility>
@@ -50,7 +50,7 @@ using image::putLe;
 // Writes the CRC of an image's bytes into its last two, after a test changed them.
 inline void resealCrc(std::vector<std::uint8_t>& b)
 {
-    putLe(b, b.size() - 2, fpga::Crc16(std::span(b).first(b.size() - 2)), 2);
+    putLe(b, b.size() - 2, fpga::FirmwareCrc16(std::span(b).first(b.size() - 2)), 2);
 }
 
 inline BuiltImage buildImage(const ImageShape& s)

@@ -1,5 +1,5 @@
 // The FPGA programming run against the simulated panel's JTAG target.
-#include "device/fpga/crc16.h"
+#include "device/fpga/firmware_crc.h"
 #include "device/fpga/fpga_data_file.h"
 #include "device/fpga/fpga_errors.h"
 #include "device/fpga/fpga_program.h"
@@ -21,7 +21,7 @@ using fpga::err::Ok;
 TEST(FpgaCrc16, CheckValue)
 {
     const std::string_view text = "123456789";
-    EXPECT_EQ(fpga::Crc16({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0x2189);
+    EXPECT_EQ(fpga::FirmwareCrc16({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0x2189);
 }
 
 // The check file is used whole or not at all: a line it cannot read, or a file too long to be

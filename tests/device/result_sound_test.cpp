@@ -1,5 +1,5 @@
 // The result sounds reach the platform's sound device as waves.
-#include "device/sound/result_sound.h"
+#include "device/result_sound/result_sound.h"
 #include "platform/sound/sound_player.h"
 
 #include <gtest/gtest.h>

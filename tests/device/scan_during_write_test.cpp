@@ -1,5 +1,5 @@
 // A download keeps its device while the list is rescanned and the selection moves.
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/list/device_scan.h"
 #include "tests/device/sim_link_fixture.h"
 

@@ -1,5 +1,5 @@
 // Every command's wire form on every kind, checked against the simulated panel's record.
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "tests/device/sim_link_fixture.h"
 
 #include <functional>

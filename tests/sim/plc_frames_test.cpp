@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sim/plc/crc16.h"
+#include "sim/plc/modbus_crc.h"
 #include "sim/plc/plc_frames.h"
 #include "sim/plc/protocols/master_protocol.h"
 #include "tests/sim/plc_peer_bytes.h"
@@ -22,8 +22,8 @@ const std::string kOmronHead = "FA0800002000000000" "0FC00";
 TEST(PlcFrames, Crc16OfTheCheckString)
 {
     const Bytes check = text("123456789");
-    EXPECT_EQ(Crc16(check), 0x4B37);
-    EXPECT_EQ(Crc16({}), 0xFFFF);
+    EXPECT_EQ(ModbusCrc16(check), 0x4B37);
+    EXPECT_EQ(ModbusCrc16({}), 0xFFFF);
 }
 
 TEST(PlcFrames, OctalElementNumbers)

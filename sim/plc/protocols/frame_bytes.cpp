@@ -1,6 +1,6 @@
 #include "sim/plc/protocols/frame_bytes.h"
 
-#include "sim/plc/crc16.h"
+#include "sim/plc/modbus_crc.h"
 
 namespace qv::sim::plc {
 
@@ -45,7 +45,7 @@ std::uint8_t Sum8(std::span<const std::uint8_t> bytes)
 
 void PutCrc(Frame& f)
 {
-    const auto crc = Crc16(f);
+    const auto crc = ModbusCrc16(f);
     f.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     f.push_back(static_cast<std::uint8_t>(crc >> 8));
 }

@@ -1,6 +1,6 @@
 // Modbus RTU master: reads of coils, discrete inputs, holding and input registers, writes of
 // coils and holding registers, each frame closed by the CRC.
-#include "sim/plc/crc16.h"
+#include "sim/plc/modbus_crc.h"
 #include "sim/plc/protocols/frame_bytes.h"
 #include "sim/plc/protocols/master_protocol.h"
 #include "sim/plc/protocols/modbus_pdu.h"
