@@ -5,7 +5,7 @@
 // window workers.
 #include "compiler/compile/compile_worker.h"
 #include "compiler/items/install_items.h"
-#include "compiler/project/app_compile_input.h"
+#include "compiler/snapshot/app_compile_input.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"

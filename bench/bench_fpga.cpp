@@ -3,7 +3,7 @@
 // locked), and the host's CPU time per row. The erase poll's waits are skipped.
 #include <benchmark/benchmark.h>
 
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/fpga/fpga_program.h"
 #include "bench/sim_panel_bench.h"
 #include "device/link/panel_connection.h"

@@ -11,7 +11,7 @@
 #include "app/shell/main_frame_setup.h"
 #include "compiler/compile/compile_worker.h"
 #include "compiler/items/install_items.h"
-#include "compiler/project/app_compile_input.h"
+#include "compiler/snapshot/app_compile_input.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"

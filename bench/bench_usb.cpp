@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/sim_panel_bench.h"
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/link/panel_connection.h"
 
 #include <vector>

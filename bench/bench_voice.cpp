@@ -3,7 +3,7 @@
 // characters per second from a spoken text to its playlist.
 #include "platform/speech/espeak_engine.h"
 #include "platform/text/gbk.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 #include "sim/voice/voice_library_builder.h"
 #include "sim/voice/yyk_library.h"
 

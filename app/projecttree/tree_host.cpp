@@ -5,7 +5,7 @@
 #include "app/projecttree/project_tree.h"
 #include "app/windowdialogs/qt_window_dialogs.h"
 #include "model/app/editor_app.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "app/shell/editor_app_shell.h"
 
 #include "app/view/run_mode_driver.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 #include "app/edit/edit_commands.h"
 #include "app/layout/layout_commands.h"

@@ -4,7 +4,7 @@
 #include "compiler/image/image_layout.h"
 #include "compiler/image/le_bytes.h"
 #include "compiler/image/nand_geometry.h"
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/download/download_texts.h"
 #include "device/download/image_check.h"
 #include "device/download/project_download.h"

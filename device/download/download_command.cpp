@@ -1,7 +1,7 @@
 #include "device/download/download_command.h"
 
 #include "compiler/image/image_layout.h"
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/download/download_texts.h"
 #include "device/download/text_format.h"
 #include "device/link/panel_connection.h"

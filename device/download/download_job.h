@@ -1,8 +1,8 @@
 #pragma once
 // What one download works with: the panel (already queried), the project, the options and
 // where it reports. The command fills it on the GUI thread; the worker only reads it.
-#include "device/commands/device_info.h"
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/device_info.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/link/wait_clock.h"
 #include "model/vars/panel_clock.h"
 #include "platform/report/report_queue.h"

@@ -3,7 +3,7 @@
 // when the panel reports a bad block it goes again to the start of the block after it.
 // Every piece must fit below the limit before it is sent, and a result word that does not
 // lie inside the piece just sent fails the write (it could point backwards or loop).
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "model/app/nand_geometry.h"
 
 #include <cstdint>

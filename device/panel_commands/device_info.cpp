@@ -1,4 +1,4 @@
-#include "device/commands/device_info.h"
+#include "device/panel_commands/device_info.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 
 #include "device/link/command_codes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The panel's commands, written once over any kind's framing. Every transfer is checked:
 // a command reports success only when each of its transfers moved all its bytes in time.
-#include "device/commands/device_info.h"
+#include "device/panel_commands/device_info.h"
 #include "device/link/panel_framing.h"
 #include "device/link/wait_clock.h"
 #include "model/vars/panel_clock.h"

@@ -1,4 +1,4 @@
-#include "device/sound/result_sound.h"
+#include "device/result_sound/result_sound.h"
 
 #include "platform/files/stored_path.h"
 #include "platform/sound/sound_player.h"

@@ -1,6 +1,6 @@
 #include "device/tasks/device_commands.h"
 
-#include "device/commands/panel_commands.h"
+#include "device/panel_commands/panel_commands.h"
 #include "device/link/panel_connection.h"
 #include "device/tasks/device_texts.h"
 #include "platform/text/gbk.h"

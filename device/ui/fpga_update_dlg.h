@@ -3,7 +3,7 @@
 // FPGA with it on a worker thread. The worker reaches the dialog only through its report
 // queue; while it runs only "中止编程" acts, and Esc, Enter and closing are refused.
 #include "device/link/wait_clock.h"
-#include "device/sound/result_sound.h"
+#include "device/result_sound/result_sound.h"
 #include "model/app/usb_device_list.h"
 #include "platform/report/report_queue.h"
 #include "platform/usb/usb_host.h"

@@ -2,7 +2,7 @@
 // "语音播放结果提示": announces the end of a long task by sound, again every 3 seconds until
 // either button closes it. m_result: 1 finished, 0 failed, anything else silent; the
 // opener sets it before showing the dialog.
-#include "device/sound/result_sound.h"
+#include "device/result_sound/result_sound.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 //
 // It holds a NAND of the reported geometry (sparse, erased 0xFF) with bad blocks, answers
 // busy and FLASH-test queries, records every raw transfer, and fails any transfer on demand.
-#include "device/commands/device_info.h"
+#include "device/panel_commands/device_info.h"
 #include "device/virtual_panel/sim_jtag.h"
 #include "model/app/nand_geometry.h"
 #include "platform/usb/usb_host.h"

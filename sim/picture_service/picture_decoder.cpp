@@ -1,4 +1,4 @@
-#include "sim/picture/picture_decoder.h"
+#include "sim/picture_service/picture_decoder.h"
 
 #include "platform/files/atomic_file.h"
 

@@ -1,4 +1,4 @@
-#include "sim/picture/picture_service.h"
+#include "sim/picture_service/picture_service.h"
 
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"

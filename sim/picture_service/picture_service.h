@@ -7,7 +7,7 @@
 #include "platform/surface/surface.h"
 #include "model/app/emulator_flags.h"
 #include "sim/calls/panel_service_call.h"
-#include "sim/picture/picture_decoder.h"
+#include "sim/picture_service/picture_decoder.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // The media seam of the 8051 services filled by the sound and picture services.
-#include "sim/picture/picture_service.h"
+#include "sim/picture_service/picture_service.h"
 #include "sim/services/mc8051_seams.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "sim/sound/key_click.h"
+#include "sim/sound_service/key_click.h"
 
 #include "platform/files/stored_path.h"
 

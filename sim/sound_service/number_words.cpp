@@ -1,4 +1,4 @@
-#include "sim/sound/number_words.h"
+#include "sim/sound_service/number_words.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "sim/sound/sound_drives.h"
+#include "sim/sound_service/sound_drives.h"
 
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"

@@ -1,9 +1,9 @@
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 #include "platform/files/confined_folder.h"
 #include "platform/text/gbk.h"
-#include "sim/sound/number_words.h"
-#include "sim/sound/sound_drives.h"
+#include "sim/sound_service/number_words.h"
+#include "sim/sound_service/sound_drives.h"
 #include "sim/voice/yyk_library.h"
 
 #include <fmt/format.h>

@@ -3,7 +3,7 @@
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 #include "platform/qt/qtext.h"
-#include "sim/sound/sound_drives.h"
+#include "sim/sound_service/sound_drives.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

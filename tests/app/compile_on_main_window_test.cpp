@@ -6,7 +6,7 @@
 // saved and compiled through the commands, the image read back by a reader that knows only
 // the image's layout.
 #include "app/commands/menu_layout.h"
-#include "app/compile/compile_runner.h"
+#include "app/bindings/compiler/compile_runner.h"
 #include "app/mainframe/docking_bars.h"
 #include "app/shell/main_frame_setup.h"
 #include "app/drawing_tools/tool_shapes.h"

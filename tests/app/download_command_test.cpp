@@ -1,6 +1,6 @@
 // The download as a new user gives it: the real main window, a simulated panel named in
 // QV_SIM_PANELS, a project compiled and then downloaded from the menu or by Ctrl+D.
-#include "app/compile/compile_runner.h"
+#include "app/bindings/compiler/compile_runner.h"
 #include "app/mainframe/docking_bars.h"
 #include "app/view/draw_view.h"
 #include "compiler/image/image_layout.h"

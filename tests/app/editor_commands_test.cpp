@@ -6,7 +6,7 @@
 #include "app/view/draw_view.h"
 #include "compiler/image/image_layout.h"
 #include "compiler/image/start_map.h"
-#include "compiler/project/app_compile_input.h"
+#include "compiler/snapshot/app_compile_input.h"
 #include "tests/app/editor_window_fixture.h"
 #include "tests/app/modal_driver.h"
 #include "tests/model/project_fixture.h"

@@ -1,4 +1,4 @@
-#include "compiler/project/app_compile_input.h"
+#include "compiler/snapshot/app_compile_input.h"
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"

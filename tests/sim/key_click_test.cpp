@@ -1,4 +1,4 @@
-#include "sim/sound/key_click.h"
+#include "sim/sound_service/key_click.h"
 #include "tests/sim/sound_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sim/picture/picture_service.h"
+#include "sim/picture_service/picture_service.h"
 #include "tests/fixtures/planted_files.h"
 #include "tests/fixtures/temp_dir.h"
 

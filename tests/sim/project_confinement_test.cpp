@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "model/vars/var_bank.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 #include "sim/vtf/saved_vars.h"
 #include "tests/fixtures/planted_files.h"
 #include "tests/sim/panel_services_fixture.h"

@@ -1,6 +1,6 @@
 // The sound service over the real mixer, heard through SDL's disk audio driver.
 #include "platform/sound/mixer_player.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 #include "tests/fixtures/disk_audio.h"
 #include "tests/sim/sound_fixture.h"
 

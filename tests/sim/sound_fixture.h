@@ -3,7 +3,7 @@
 // sees, and a player that records what it is asked to play.
 #include "platform/sound/sound_player.h"
 #include "sim/calls/panel_service_call.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 #include "sim/voice/yyk_library.h"
 #include "tests/fixtures/disk_audio.h"
 #include "tests/fixtures/temp_dir.h"

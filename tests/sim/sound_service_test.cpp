@@ -1,4 +1,4 @@
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 #include "tests/sim/sound_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "app/compile/app_compile_host.h"
+#include "app/bindings/compiler/app_compile_host.h"
 
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 #include "compiler/image/image_layout.h"
-#include "compiler/project/app_compile_input.h"
+#include "compiler/snapshot/app_compile_input.h"
 #include "model/app/editor_app.h"
 #include "model/app/emulator_flags.h"
 #include "model/document/draw_doc.h"

@@ -1,6 +1,6 @@
-#include "app/compile/compile_runner.h"
+#include "app/bindings/compiler/compile_runner.h"
 
-#include "app/compile/app_compile_host.h"
+#include "app/bindings/compiler/app_compile_host.h"
 #include "app/mainframe/main_frame.h"
 #include "compiler/compile/compile_texts.h"
 #include "compiler/items/install_items.h"

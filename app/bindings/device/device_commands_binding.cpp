@@ -1,6 +1,6 @@
 #include "app/bindings/device/device_commands_binding.h"
 
-#include "app/compile/compile_runner.h"
+#include "app/bindings/compiler/compile_runner.h"
 #include "app/mainframe/main_frame.h"
 #include "app/bindings/simulator/sim_commands.h"
 #include "device/list/program_host.h"

@@ -14,7 +14,7 @@
 #include "model/project/project_title.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "app/bindings/project/project_commands.h"
+#include "app/bindings/project/project_commands_binding.h"
 
 #include "app/commands/command_actions.h"
 #include "app/mainframe/folder_dialog.h"

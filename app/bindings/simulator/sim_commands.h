@@ -3,9 +3,9 @@
 // the serial debugging dialog (`cmd::SerialDebug`) and the voice assistant (`cmd::VoiceAssistant`);
 // the program's one sound device and the simulator's sound service, which the run-mode view,
 // the emulator's services and CloseSound share.
-#include "device/sound/result_sound.h"
+#include "device/result_sound/result_sound.h"
 #include "platform/sound/sound_player.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 class QWidget;
 

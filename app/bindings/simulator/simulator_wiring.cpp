@@ -5,7 +5,7 @@
 #include "model/vars/system_vars.h"
 #include "platform/picture/picture.h"
 #include "sim/runtime/sim_runtime.h"
-#include "sim/sound/key_click.h"
+#include "sim/sound_service/key_click.h"
 
 namespace qv {
 namespace {

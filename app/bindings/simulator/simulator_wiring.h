@@ -7,7 +7,7 @@
 #include "app/view/run_view_link.h"
 #include "platform/sound/sound_player.h"
 #include "sim/services/panel_media.h"
-#include "sim/sound/sound_service.h"
+#include "sim/sound_service/sound_service.h"
 
 namespace qv {
 

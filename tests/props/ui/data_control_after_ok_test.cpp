@@ -6,7 +6,7 @@
 #include "model/params/blocks/curve_block.h"
 #include "compiler/compile/compile_worker.h"
 #include "compiler/items/install_items.h"
-#include "compiler/project/app_compile_input.h"
+#include "compiler/snapshot/app_compile_input.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/paint/control_font_registry.h"
 #include "model/params/object_var_refs.h"

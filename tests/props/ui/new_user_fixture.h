@@ -3,7 +3,7 @@
 // sample project: controls drawn with their tools, sheets opened by a double click, the
 // commands run as from the menu, the compile confirmed and waited for. The project's serial
 // ports open on pseudo-terminals, so no test reaches a real port.
-#include "app/compile/compile_runner.h"
+#include "app/bindings/compiler/compile_runner.h"
 #include "app/mainframe/docking_bars.h"
 #include "app/mainframe/property_sheet.h"
 #include "app/drawing_tools/edit_tool.h"
