@@ -2,34 +2,13 @@
 
 #include <string_view>
 
+#include "model/protocols/serial_protocols.h"
+
 namespace qv {
 namespace {
 
-enum class Family { Modbus, Fx, Siemens, Omron };
-
-struct Protocol {
-    std::int32_t number;
-    const char* label;
-    Family family;
-    bool deltaCounters;  // "C" from 200 on are 32-bit counters
-};
-
-constexpr Protocol kProtocols[] = {
-    {3, "Modbus RTU Master", Family::Modbus, false},
-    {5, "Mitsubishi FX0n/FX2(三菱 PLC)", Family::Fx, false},
-    {6, "Siemens S7-200 Series(西门子 PPI)", Family::Siemens, false},
-    {7, "台达Delta DVP系列", Family::Fx, true},
-    {9, "永宏FATEK_FB_Series系列", Family::Fx, false},
-    {10, "欧姆龙OMRON_CJ_CS_CP系列", Family::Omron, false},
-};
-
-const Protocol* protocolOf(std::int32_t number)
-{
-    for (const Protocol& p : kProtocols)
-        if (p.number == number)
-            return &p;
-    return nullptr;
-}
+using protocol::LinkFamily;
+using Protocol = protocol::PlcMaster;
 
 using Names = std::span<const char* const>;
 
@@ -48,18 +27,18 @@ constexpr const char* kOmronBit[] = {"CIO_Bit", "W_Bit", "D_Bit"};
 constexpr const char* kOmronWord[] = {"CIO", "W", "D", "C", "T"};
 
 struct FamilyTypes {
-    Family family;
+    LinkFamily family;
     Names bitRead, bitWrite, wordRead, wordWrite;
 };
 
 constexpr FamilyTypes kFamilyTypes[] = {
-    {Family::Modbus, kModbusBitRead, kModbusBitWrite, kModbusWordRead, kModbusWordWrite},
-    {Family::Fx, kFxBitRead, kFxBitWrite, kFxWord, kFxWord},
-    {Family::Siemens, kSiemensBitRead, kSiemensBitWrite, kSiemensWord, kSiemensWord},
-    {Family::Omron, kOmronBit, kOmronBit, kOmronWord, kOmronWord},
+    {LinkFamily::Modbus, kModbusBitRead, kModbusBitWrite, kModbusWordRead, kModbusWordWrite},
+    {LinkFamily::Fx, kFxBitRead, kFxBitWrite, kFxWord, kFxWord},
+    {LinkFamily::Siemens, kSiemensBitRead, kSiemensBitWrite, kSiemensWord, kSiemensWord},
+    {LinkFamily::Omron, kOmronBit, kOmronBit, kOmronWord, kOmronWord},
 };
 
-Names elementTypesOf(Family family, bool bitGroup, bool isWrite)
+Names elementTypesOf(LinkFamily family, bool bitGroup, bool isWrite)
 {
     for (const FamilyTypes& t : kFamilyTypes)
         if (t.family == family)
@@ -134,10 +113,10 @@ Targets targetsOf(std::int32_t protocol1, std::int32_t protocol2)
     t.ports.push_back(0);
     const std::int32_t numbers[] = {protocol1, protocol2};
     for (int port = 1; port <= 2; ++port) {
-        const Protocol* p = protocolOf(numbers[port - 1]);
+        const Protocol* p = protocol::PlcMasterOf(numbers[port - 1]);
         if (!p)
             continue;
-        t.texts.push_back(std::string("<串口") + std::to_string(port) + "的PLC：" + p->label + ">和<HMI变量>");
+        t.texts.push_back(std::string("<串口") + std::to_string(port) + "的PLC：" + std::string(protocol::LinkLabel(*p)) + ">和<HMI变量>");
         t.protocols.push_back(p);
         t.ports.push_back(port);
     }
@@ -256,7 +235,7 @@ LinkFill FillWordLinkCombos(bool isWrite, const LinkFillContext& context, LinkGr
     for (const WordType& t : kWordTypes)
         if (t.element == element)
             type = &t;
-    if (protocol->deltaCounters && element == kDeltaLongCounter.element && state.elementNumber >= kDeltaLongCounterFirst)
+    if (protocol->longCounters && element == kDeltaLongCounter.element && state.elementNumber >= kDeltaLongCounterFirst)
         type = &kDeltaLongCounter;
     if (!type)
         return fill;

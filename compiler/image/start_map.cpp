@@ -2,6 +2,7 @@
 
 #include "compiler/image/image_layout.h"
 #include "compiler/image/le_bytes.h"
+#include "model/protocols/serial_protocols.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,8 +11,10 @@ namespace qv::image {
 namespace {
 
 std::uint32_t settingU32(const compile::CompileInput& in, std::uint32_t offset) { return getU32(in.settings, offset); }
-
-bool portNeedsBuffer(std::uint32_t protocol) { return protocol != 0 && protocol != 2; }
+std::int32_t settingI32(const compile::CompileInput& in, std::uint32_t offset)
+{
+    return static_cast<std::int32_t>(settingU32(in, offset));
+}
 
 // 16 bits of (data bits << 8) | (parity << 4) | stop bits, as the panel reads one port's framing.
 std::uint32_t framingNibbles(std::uint32_t dataBits, std::uint32_t parity, std::uint32_t stopBits)
@@ -42,9 +45,9 @@ std::uint32_t sramNeed(const StartMapValues& v)
 {
     const auto& in = *v.input;
     std::uint64_t need = 2ull * v.variableExtent + windowRam(v.windowCount, v.windows);
-    if (portNeedsBuffer(settingU32(in, st::Port1Protocol)))
+    if (protocol::NeedsReceiveBuffer(settingI32(in, st::Port1Protocol)))
         need += settingU32(in, st::Port1Param);
-    if (portNeedsBuffer(settingU32(in, st::Port2Protocol)))
+    if (protocol::NeedsReceiveBuffer(settingI32(in, st::Port2Protocol)))
         need += settingU32(in, st::Port2Param);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(need, 0xFFFFFFFFu));
 }

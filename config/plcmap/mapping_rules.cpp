@@ -12,36 +12,47 @@ namespace {
 
 enum class Field { Number, Address };
 
-// An element rule applies to types first..last of its protocol and asks the field to be a
-// multiple of `multiple`.
+constexpr int kAny = 255;
+
+// Element types first..last of a protocol, named; without a last they run to the list's end.
+struct Types {
+    protocol::Number protocol;
+    int first, last;
+
+    bool hold(int p, int type) const { return p == protocol && type >= first && type <= last; }
+};
+consteval Types types(protocol::Number p, std::string_view first, std::string_view last = {})
+{
+    return {p, protocol::ElementTypeOf(p, first), last.empty() ? kAny : protocol::ElementTypeOf(p, last)};
+}
+
+// An element rule applies to its types and asks the field to be a multiple of `multiple`.
 struct ElementRule {
-    int protocol;
-    int first;
-    int last;
+    Types types;
     Field field;
     int multiple;
     std::string_view message;
 };
 
-constexpr int kAny = 255;
+using enum protocol::Number;
 
 constexpr std::array<ElementRule, 16> kElementRules{{
-    {3, 3, kAny, Field::Address, 2, "ModBus寄存器类型的元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
-    {5, 0, 2, Field::Number, 10, "PLC三菱FX系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，....."},
-    {5, 3, 3, Field::Number, 8, "PLC三菱FX系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
-    {5, 4, kAny, Field::Address, 2, "PLC三菱FX系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
-    {6, 5, 5, Field::Number, 2, "PLC西门子S7-200系列VW类型元件编号必须是2的整数倍，比如0，2，4，....."},
-    {6, 5, 5, Field::Address, 2, "PLC西门子S7-200系列VW类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
-    {6, 6, 6, Field::Number, 4, "PLC西门子S7-200系列VD类型元件编号必须是4的整数倍，比如0，4，8，....."},
-    {6, 6, 6, Field::Address, 4, "PLC西门子S7-200系列VD类型元件对应的HMI变量起始地址必须是4的整数倍，比如0，4，8，....."},
-    {6, 7, kAny, Field::Address, 2, "PLC西门子S7-200系列C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
-    {7, 0, 2, Field::Number, 10, "台达DeltaDVP系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，....."},
-    {7, 3, 3, Field::Number, 8, "台达DeltaDVP系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
-    {7, 4, kAny, Field::Address, 2, "台达DeltaDVP系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
-    {9, 0, 2, Field::Number, 8, "FATEK_FB_Series系列X（输入）Y（输出）类型元件编号必须是8的整数倍，比如0，8，16，....."},
-    {9, 3, 3, Field::Number, 8, "FATEK_FB_Series系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
-    {9, 4, kAny, Field::Address, 2, "FATEK_FB_Series系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
-    {10, 0, kAny, Field::Address, 2, "OMRON_CJ_CS_CP系列元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {types(ModbusMaster, "保持寄存器"), Field::Address, 2, "ModBus寄存器类型的元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {types(MitsubishiFx, "X", "Y"), Field::Number, 10, "PLC三菱FX系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，....."},
+    {types(MitsubishiFx, "M", "M"), Field::Number, 8, "PLC三菱FX系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {types(MitsubishiFx, "D"), Field::Address, 2, "PLC三菱FX系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {types(SiemensPpi, "VW", "VW"), Field::Number, 2, "PLC西门子S7-200系列VW类型元件编号必须是2的整数倍，比如0，2，4，....."},
+    {types(SiemensPpi, "VW", "VW"), Field::Address, 2, "PLC西门子S7-200系列VW类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {types(SiemensPpi, "VD", "VD"), Field::Number, 4, "PLC西门子S7-200系列VD类型元件编号必须是4的整数倍，比如0，4，8，....."},
+    {types(SiemensPpi, "VD", "VD"), Field::Address, 4, "PLC西门子S7-200系列VD类型元件对应的HMI变量起始地址必须是4的整数倍，比如0，4，8，....."},
+    {types(SiemensPpi, "C"), Field::Address, 2, "PLC西门子S7-200系列C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {types(DeltaDvp, "X", "Y"), Field::Number, 10, "台达DeltaDVP系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，....."},
+    {types(DeltaDvp, "M", "M"), Field::Number, 8, "台达DeltaDVP系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {types(DeltaDvp, "D"), Field::Address, 2, "台达DeltaDVP系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {types(FatekFb, "X", "Y"), Field::Number, 8, "FATEK_FB_Series系列X（输入）Y（输出）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {types(FatekFb, "M", "M"), Field::Number, 8, "FATEK_FB_Series系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {types(FatekFb, "D"), Field::Address, 2, "FATEK_FB_Series系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {types(OmronCj, "CIO"), Field::Address, 2, "OMRON_CJ_CS_CP系列元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
 }};
 
 // The row's last element must have an address below 0x10000: the FX programming port writes
@@ -49,21 +60,20 @@ constexpr std::array<ElementRule, 16> kElementRules{{
 // at 0x0800 + n), the Delta DVP 16-bit device addresses (M 0xAA00 + n, D 0x8000 + n, C 0x0E00
 // + n and T 0x0600 + n at the top of their ranges).
 struct ElementLimit {
-    int protocol;
-    int type;
+    Types types;
     int end;  // element number + count may not pass it
     std::string_view message;
 };
 
 constexpr std::array<ElementLimit, 8> kElementLimits{{
-    {5, 3, 63488, "PLC三菱FX系列M（中间继电器）类型元件编号加映射数量不得大于63488"},
-    {5, 4, 30720, "PLC三菱FX系列D（寄存器）类型元件编号加映射数量不得大于30720"},
-    {5, 5, 31488, "PLC三菱FX系列C（计数器）类型元件编号加映射数量不得大于31488"},
-    {5, 6, 31744, "PLC三菱FX系列T（定时器）类型元件编号加映射数量不得大于31744"},
-    {7, 3, 22016, "台达DeltaDVP系列M（中间继电器）类型元件编号加映射数量不得大于22016"},
-    {7, 4, 32768, "台达DeltaDVP系列D（寄存器）类型元件编号加映射数量不得大于32768"},
-    {7, 5, 61952, "台达DeltaDVP系列C（计数器）类型元件编号加映射数量不得大于61952"},
-    {7, 6, 64000, "台达DeltaDVP系列T（定时器）类型元件编号加映射数量不得大于64000"},
+    {types(MitsubishiFx, "M", "M"), 63488, "PLC三菱FX系列M（中间继电器）类型元件编号加映射数量不得大于63488"},
+    {types(MitsubishiFx, "D", "D"), 30720, "PLC三菱FX系列D（寄存器）类型元件编号加映射数量不得大于30720"},
+    {types(MitsubishiFx, "C", "C"), 31488, "PLC三菱FX系列C（计数器）类型元件编号加映射数量不得大于31488"},
+    {types(MitsubishiFx, "T", "T"), 31744, "PLC三菱FX系列T（定时器）类型元件编号加映射数量不得大于31744"},
+    {types(DeltaDvp, "M", "M"), 22016, "台达DeltaDVP系列M（中间继电器）类型元件编号加映射数量不得大于22016"},
+    {types(DeltaDvp, "D", "D"), 32768, "台达DeltaDVP系列D（寄存器）类型元件编号加映射数量不得大于32768"},
+    {types(DeltaDvp, "C", "C"), 61952, "台达DeltaDVP系列C（计数器）类型元件编号加映射数量不得大于61952"},
+    {types(DeltaDvp, "T", "T"), 64000, "台达DeltaDVP系列T（定时器）类型元件编号加映射数量不得大于64000"},
 }};
 
 struct RangeRule {
@@ -91,7 +101,7 @@ constexpr std::array<RangeRule, 8> kRanges{{
 MappingEdit DefaultEdit(int protocol)
 {
     MappingEdit e;
-    e.ackDelayMs = protocol == 6 ? 30 : 0;
+    e.ackDelayMs = protocol == SiemensPpi ? 30 : 0;
     return e;
 }
 
@@ -106,14 +116,14 @@ std::optional<std::string> CheckEdit(int protocol, const MappingEdit& edit)
     if (edit.elementType < 1 || static_cast<std::size_t>(edit.elementType) >= types.size())
         return std::string("元件类型");
     for (const ElementRule& r : kElementRules) {
-        if (r.protocol != protocol || edit.elementType < r.first || edit.elementType > r.last)
+        if (!r.types.hold(protocol, edit.elementType))
             continue;
         const int value = r.field == Field::Number ? edit.elementNumber : edit.hmiAddress;
         if (value % r.multiple != 0)
             return std::string(r.message);
     }
     for (const ElementLimit& l : kElementLimits)
-        if (l.protocol == protocol && l.type == edit.elementType && edit.elementNumber + edit.count > l.end)
+        if (l.types.hold(protocol, edit.elementType) && edit.elementNumber + edit.count > l.end)
             return std::string(l.message);
     if (edit.count > kMaxCount)
         return std::string("影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");

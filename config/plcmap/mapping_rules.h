@@ -24,7 +24,7 @@ struct MappingEdit {
 
 constexpr int kMaxCount = 60;
 
-// The values a new row starts with (the ACK delay is only used by protocol 6).
+// The values a new row starts with (only the S7-200 uses the ACK delay).
 MappingEdit DefaultEdit(int protocol);
 
 // The first refusal (GBK) for `edit` under `protocol`, or nothing when it is acceptable.

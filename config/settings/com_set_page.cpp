@@ -2,7 +2,7 @@
 
 #include "model/document/draw_doc.h"
 #include "model/document/plc_link_slots.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::settings_page {
 namespace {

@@ -3,7 +3,7 @@
 #include "model/document/draw_doc.h"
 #include "model/vars/var_bank.h"
 #include "platform/serial/line_settings.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 #include <array>
 

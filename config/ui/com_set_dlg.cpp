@@ -20,7 +20,7 @@
 #include "platform/serial/line_settings.h"
 #include "config/settings/other_settings.h"
 #include "config/settings/project_properties.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 #include "config/ui/number_fields.h"
 #include "config/ui/other_settings_dlg.h"
 #include "config/ui/plc_map_dlg.h"

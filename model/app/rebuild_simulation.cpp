@@ -3,6 +3,7 @@
 // variables, the shown windows and, on a start request, the PLC drivers and the user code.
 // What belongs to the simulator run time goes through the installed SimulationServices.
 #include "model/app/editor_app.h"
+#include "model/protocols/serial_protocols.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
 
@@ -11,8 +12,6 @@
 namespace qv {
 namespace {
 
-constexpr int kProtocolCopy = 12;
-constexpr int kProtocolTouchController = 2; // the one protocol whose bytes reach the touch controller
 constexpr int kCopyFrameExtra = 24;
 constexpr int kTimer0StartPeriodMs = 50;
 constexpr std::size_t kTouchCalibrationRequest = 41;
@@ -25,7 +24,7 @@ void fitCopyRange(CEditorApp& app, CDrawDoc& project)
     // The used memory walks every object: only worked out for a port that copies.
     std::optional<std::int64_t> usedExtent;
     for (int port = 0; port < 2; ++port) {
-        if (project.SettingI32(protocolSlots[port]) != kProtocolCopy)
+        if (project.SettingI32(protocolSlots[port]) != protocol::HmiVarCopy)
             continue;
         if (!usedExtent)
             usedExtent = GetVariableMemorySize(app) / 2;
@@ -101,9 +100,10 @@ void CEditorApp::RebuildSimulation()
             project->m_TouchCalibration[i] = 0;
         // Unless the settings page forbids the panel's power-up calibration, a run starts with
         // it, as a power-up does; only a touch controller on a port can finish it, so without
-        // one the run starts on its screens.
-        const bool touchController = project->SettingI32(settings::kProtocol1) == kProtocolTouchController ||
-                                     project->SettingI32(settings::kProtocol2) == kProtocolTouchController;
+        // one the run starts on its screens (the resistive touch protocol is the one whose
+        // bytes reach it).
+        const bool touchController = project->SettingI32(settings::kProtocol1) == protocol::ResistiveTouch ||
+                                     project->SettingI32(settings::kProtocol2) == protocol::ResistiveTouch;
         project->m_TouchCalibration[kTouchCalibrationRequest] =
             project->SettingI32(settings::kNoPowerUpCalibration) == 0 && touchController ? 1 : 0;
         fitCopyRange(*this, *project);

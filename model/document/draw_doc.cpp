@@ -9,6 +9,7 @@
 #include "model/document/ui_prompts.h"
 #include "model/project/resolution_range.h"
 #include "model/params/block_bytes.h"
+#include "model/protocols/serial_protocols.h"
 #include "model/vars/system_vars.h"
 #include "platform/files/stored_path.h"
 
@@ -69,8 +70,8 @@ constexpr SettingDefault kConstructorSettings[] = {
 
 // Slots a new project gets besides the system-variable indices (the others stay zero).
 constexpr SettingDefault kNewProjectSettings[] = {
-    {settings::kProtocol1, 1},   {settings::kProtocolParam1, 128},
-    {settings::kProtocol2, 8},   {settings::kProtocolParam2, 128},
+    {settings::kProtocol1, protocol::PanelBinary},   {settings::kProtocolParam1, 128},
+    {settings::kProtocol2, protocol::ModbusSlave},   {settings::kProtocolParam2, 128},
 };
 constexpr std::size_t kNewProjectByte71 = 71;
 

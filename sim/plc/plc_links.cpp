@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "sim/plc/protocols/modbus_pdu.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 #include "config/plcmap/plc_protocols.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {
 namespace {
@@ -16,11 +16,9 @@ constexpr std::size_t kTagSize = 6;
 
 bool knownTag(std::string_view tag)
 {
-    for (const protocol::ProtocolInfo& p : protocol::AllProtocols()) {
-        const plcmap::PlcProtocolInfo* info = p.plcMaster ? plcmap::FindPlcProtocol(p.number) : nullptr;
-        if (info && info->tag == tag)
+    for (const protocol::PlcMaster& m : protocol::PlcMasters())
+        if (m.tag == tag)
             return true;
-    }
     return false;
 }
 
@@ -33,7 +31,7 @@ std::string roomLine(std::string_view what)
 void loadPortFile(const DriverSources& s, int port, PlcProtocolBlock& block, std::vector<std::string>& lines)
 {
     const int protocol = s.protocols[static_cast<std::size_t>(port - 1)];
-    if (!isPlcMasterProtocol(protocol))
+    if (!protocol::IsPlcMaster(protocol))
         return;
     const std::string stored = plcmap::DriverFileName(protocol, port);
     const auto path = resolveStoredPath(s.projectDir, stored);
@@ -67,11 +65,6 @@ void loadPortFile(const DriverSources& s, int port, PlcProtocolBlock& block, std
 }
 
 } // namespace
-
-bool isPlcMasterProtocol(int protocol)
-{
-    return plcmap::FindPlcProtocol(protocol) != nullptr;
-}
 
 void AppendRequestTables(const std::array<PlcRequestTable, 2>& tables, PlcProtocolBlock& block,
                          std::vector<std::string>& lines)

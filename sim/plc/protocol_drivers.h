@@ -10,9 +10,6 @@
 
 namespace qv::sim::plc {
 
-// True for the protocols that poll a PLC as master (3, 5, 6, 7, 9, 10).
-bool isPlcMasterProtocol(int protocol);
-
 struct DriverSources {
     std::filesystem::path projectDir;
     std::array<int, 2> protocols{};                 // of serial port 1 and 2

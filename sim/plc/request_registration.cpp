@@ -10,7 +10,7 @@
 #include "model/params/blocks/state_picture_block.h"
 #include "sim/plc/protocol_drivers.h"
 #include "sim/plc/protocols/modbus_pdu.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {
 namespace {
@@ -195,7 +195,7 @@ RequestShape bitRequestShape(int protocol, std::int32_t type, std::int32_t addre
 
 bool pollsAnyPlc(const std::array<PortLink, 2>& ports)
 {
-    return isPlcMasterProtocol(ports[0].protocol) || isPlcMasterProtocol(ports[1].protocol);
+    return IsPlcMaster(ports[0].protocol) || IsPlcMaster(ports[1].protocol);
 }
 
 void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, RegistrationContext& ctx)
@@ -216,7 +216,7 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
         if (target != 1 && target != 2)
             continue;
         const PortLink& port = ctx.ports[static_cast<std::size_t>(target - 1)];
-        if (!isPlcMasterProtocol(port.protocol))
+        if (!IsPlcMaster(port.protocol))
             continue;
         const std::int32_t row = blockReadI32(block, ref.varIndex, -1);
         const std::int32_t hmi = row >= 0 && ctx.addressOf ? ctx.addressOf(row) : -1;

@@ -7,7 +7,7 @@
 #include "model/document/draw_doc.h"
 #include "config/settings/com_set_page.h"
 #include "config/settings/other_settings.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::settings_page {
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/kind_defaults.h"
 #include "model/vars/hmi_vars.h"

@@ -7,7 +7,7 @@
 #include "tests/model/vars_fixture.h"
 #include "tests/sim/plc_peer_bytes.h"
 #include "config/settings/com_set_page.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::sim {
 namespace {

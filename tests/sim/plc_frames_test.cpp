@@ -9,7 +9,7 @@
 #include "sim/plc/protocols/master_protocol.h"
 #include "tests/sim/plc_peer_bytes.h"
 #include "config/plcmap/mapping_rules.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {
 namespace {
@@ -183,7 +183,7 @@ TEST(PlcFrames, EveryMasterProtocolHasItsOwnDriver)
     for (const protocol::ProtocolInfo& p : protocol::AllProtocols()) {
         SCOPED_TRACE(p.number);
         const MasterProtocol* master = FindMasterProtocol(p.number);
-        ASSERT_EQ(master != nullptr, p.plcMaster);
+        ASSERT_EQ(master != nullptr, protocol::IsPlcMaster(p.number));
         if (master) {
             EXPECT_EQ(master->number, p.number);
         }

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 #include "sim/plc/plc_frames.h"
 #include "sim/plc/protocols/master_protocol.h"
 #include "tests/sim/plc_fixture.h"

@@ -16,7 +16,7 @@
 #include "tests/sim/modbus_peer_fixture.h"
 #include "tests/sim/panel_services_fixture.h"
 #include "tests/sim/plc_fixture.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "sim/plc/protocols/frame_bytes.h"
 #include "sim/plc/protocols/master_protocol.h"
 #include "sim/plc/protocols/modbus_pdu.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {
 namespace {

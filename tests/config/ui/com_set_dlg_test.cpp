@@ -9,7 +9,7 @@
 #include "model/document/draw_doc.h"
 #include "config/settings/other_settings.h"
 #include "config/settings/project_properties.h"
-#include "config/settings/protocol_numbers.h"
+#include "model/protocols/serial_protocols.h"
 #include "config/ui/com_set_dlg.h"
 #include "config/ui/other_settings_dlg.h"
 
