@@ -199,6 +199,13 @@ constexpr const ElementType* FindElementType(int protocol, int type)
                : nullptr;
 }
 
+// Whether run-time changes of elements of `type` go back to the PLC.
+constexpr bool IsWritableElement(int protocol, int type)
+{
+    const ElementType* t = FindElementType(protocol, type);
+    return t && t->writable;
+}
+
 // The type number of the element type called `name`; a name the protocol lacks does not
 // compile.
 consteval int ElementTypeOf(Number protocol, std::string_view name)

@@ -1,6 +1,7 @@
 // Delta DVP: Modbus ASCII (':' hex pairs, LRC, CR LF) over the DVP's device addresses; X and Y
 // numbers in octal digits, read by octal groups of eight.
 #include <optional>
+#include <string_view>
 
 #include "sim/plc/protocols/frame_bytes.h"
 #include "sim/plc/protocols/master_protocol.h"
@@ -14,15 +15,20 @@ using namespace modbus;
 
 constexpr std::uint8_t START = ':', CR = '\r', LF = '\n';
 
+consteval int typeNamed(std::string_view name) { return protocol::ElementTypeOf(protocol::DeltaDvp, name); }
+constexpr int kX = typeNamed("X"), kY = typeNamed("Y"), kM = typeNamed("M"), kD = typeNamed("D"), kC = typeNamed("C"),
+              kT = typeNamed("T");
+constexpr std::uint16_t kLongCountersFirst = 200; // C200 on: 32-bit counters
+
 std::optional<std::uint32_t> deltaAddress(int type, int n, bool write)
 {
     switch (type) {
-    case 1: return 0x0400u + static_cast<std::uint32_t>(write ? OctalToBits(n) : OctalToBits(n) / 8 * 8);
-    case 2: return 0x0500u + static_cast<std::uint32_t>(write ? OctalToBits(n) : OctalToBits(n) / 8 * 8);
-    case 3: return static_cast<std::uint32_t>(n < 1536 ? 0x0800 + n : 0xAA00 + n);
-    case 4: return static_cast<std::uint32_t>(n < 4096 ? 0x1000 + n : 0x8000 + n);
-    case 5: return 0x0E00u + static_cast<std::uint32_t>(n);
-    case 6: return 0x0600u + static_cast<std::uint32_t>(n);
+    case kX: return 0x0400u + static_cast<std::uint32_t>(write ? OctalToBits(n) : OctalToBits(n) / 8 * 8);
+    case kY: return 0x0500u + static_cast<std::uint32_t>(write ? OctalToBits(n) : OctalToBits(n) / 8 * 8);
+    case kM: return static_cast<std::uint32_t>(n < 1536 ? 0x0800 + n : 0xAA00 + n);
+    case kD: return static_cast<std::uint32_t>(n < 4096 ? 0x1000 + n : 0x8000 + n);
+    case kC: return 0x0E00u + static_cast<std::uint32_t>(n);
+    case kT: return 0x0600u + static_cast<std::uint32_t>(n);
     default: return std::nullopt;
     }
 }
@@ -49,7 +55,7 @@ Frame read(const PlcRequest& r)
     const auto a = deltaAddress(r.type, r.number, false);
     if (!a || !deltaFits(*a, r.count))
         return {};
-    Frame raw{r.station, r.type <= 3 ? FC_READ_DISCRETE_INPUTS : FC_READ_HOLDING_REGISTERS};
+    Frame raw{r.station, r.type <= kM ? FC_READ_DISCRETE_INPUTS : FC_READ_HOLDING_REGISTERS};
     Put16(raw, *a);
     Put16(raw, r.count);
     return deltaAscii(raw);
@@ -57,9 +63,9 @@ Frame read(const PlcRequest& r)
 
 Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
 {
-    if (r.type < 1 || r.type > 4)
+    if (r.type < kX || r.type > kD)
         return {};
-    const std::uint8_t function = r.type > 3      ? FC_WRITE_MULTIPLE_REGISTERS
+    const std::uint8_t function = r.type > kM     ? FC_WRITE_MULTIPLE_REGISTERS
                                   : r.count == 1 ? FC_WRITE_SINGLE_COIL
                                                  : FC_WRITE_MULTIPLE_COILS;
     const std::uint32_t address = *deltaAddress(r.type, r.number, true);
@@ -70,7 +76,8 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     return deltaAscii(raw);
 }
 
-std::size_t readLength(const PlcRequest& r) { return r.type <= 3 ? BitBytes(r.count) : 2u * r.count; }
+// The bit types come first: a type past them (or none) counts as words.
+std::size_t readLength(const PlcRequest& r) { return r.type <= kM ? BitBytes(r.count) : 2u * r.count; }
 
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
 {
@@ -105,7 +112,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     if (raw.size() != count + 4)
         return {};
     const auto data = std::span(raw).subspan(3, count);
-    const bool dwords = asked.record.elementType == 5 && asked.record.elementNumber >= 200; // C200 on: 32-bit counters
+    const bool dwords = asked.record.elementType == kC && asked.record.elementNumber >= kLongCountersFirst;
     if (function == FC_READ_DISCRETE_INPUTS && count == readLength(asked.request))
         return {ReplyEvent::ReadData, std::vector<std::uint8_t>(data.begin(), data.end())};
     if (function == FC_READ_HOLDING_REGISTERS && count == (dwords ? 4u : 2u) * asked.record.count)
@@ -115,8 +122,9 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
 
 Writable writable(int type)
 {
-    return type == 2 ? Writable{Layout::OctalBits} : type == 3 ? Writable{Layout::Bits}
-           : (type >= 4 && type <= 6) ? Writable{Layout::Registers} : Writable{};
+    if (!protocol::IsWritableElement(protocol::DeltaDvp, type))
+        return {};
+    return type == kY ? Writable{Layout::OctalBits} : type == kM ? Writable{Layout::Bits} : Writable{Layout::Registers};
 }
 
 } // namespace

@@ -17,13 +17,23 @@ constexpr std::string_view CMD_READ_DISCRETES = "44", CMD_WRITE_DISCRETES = "45"
                            CMD_WRITE_REGISTERS = "47";
 constexpr std::uint8_t NO_ERROR = '0';
 
-constexpr std::array<std::string_view, 6> kFatekNames{"X", "Y", "M", "D", "RC", "RT"};
+consteval int typeNamed(std::string_view name) { return protocol::ElementTypeOf(protocol::FatekFb, name); }
+constexpr int kM = typeNamed("M"), kD = typeNamed("D");
+
+// The PLC's own names of the element types (counters and timers as their registers).
+struct FatekName {
+    int type;
+    std::string_view name;
+};
+constexpr std::array<FatekName, 6> kFatekNames{{
+    {typeNamed("X"), "X"}, {typeNamed("Y"), "Y"}, {kM, "M"}, {kD, "D"}, {typeNamed("C"), "RC"}, {typeNamed("T"), "RT"},
+}};
 
 void fatekName(Frame& f, int type, int number)
 {
-    if (type >= 1 && type <= 6)
-        PutText(f, kFatekNames[static_cast<std::size_t>(type - 1)]);
-    PutText(f, fmt::format("{:0{}d}", number, type == 4 ? 5 : 4));
+    if (const FatekName* n = RowOfType(kFatekNames, type))
+        PutText(f, n->name);
+    PutText(f, fmt::format("{:0{}d}", number, type == kD ? 5 : 4));
 }
 void fatekClose(Frame& f)
 {
@@ -34,7 +44,7 @@ Frame fatekHead(const PlcRequest& r, bool write)
 {
     Frame f{STX};
     PutHex(f, r.station, 2);
-    if (r.type > 3)
+    if (r.type > kM)
         PutText(f, write ? CMD_WRITE_REGISTERS : CMD_READ_REGISTERS);
     else
         PutText(f, write ? CMD_WRITE_DISCRETES : CMD_READ_DISCRETES);
@@ -52,10 +62,10 @@ Frame read(const PlcRequest& r)
 
 Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
 {
-    if (r.type < 2 || r.type > 4)
+    if (!protocol::IsWritableElement(protocol::FatekFb, r.type))
         return {};
     Frame f = fatekHead(r, true);
-    if (r.type == 4) {
+    if (r.type == kD) {
         for (int i = 0; i < r.count; ++i)
             PutHex(f, static_cast<std::uint32_t>(data[2 * i] | data[2 * i + 1] << 8), 4);
     } else if (r.count == 1 && r.bit >= 0) {
@@ -68,7 +78,8 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     return f;
 }
 
-std::size_t readLength(const PlcRequest& r) { return r.type <= 3 ? BitBytes(r.count) : 2u * r.count; }
+// The bit types come first: a type past them (or none) counts as words.
+std::size_t readLength(const PlcRequest& r) { return r.type <= kM ? BitBytes(r.count) : 2u * r.count; }
 
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
 {
@@ -107,7 +118,9 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
 
 Writable writable(int type)
 {
-    return type == 2 || type == 3 ? Writable{Layout::Bits} : type == 4 ? Writable{Layout::Registers} : Writable{};
+    if (!protocol::IsWritableElement(protocol::FatekFb, type))
+        return {};
+    return type == kD ? Writable{Layout::Registers} : Writable{Layout::Bits};
 }
 
 } // namespace

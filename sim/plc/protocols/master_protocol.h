@@ -2,6 +2,7 @@
 // A PLC master protocol as the links drive it: its driver builds a read and a write, takes the
 // reply one byte at a time, and names the poll states it listens in. One driver per protocol,
 // in one table; the links keep the scheduling, the locks and the write queue.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -96,6 +97,17 @@ struct MasterProtocol {
 
 // nullptr for a protocol that does not poll a PLC as master.
 const MasterProtocol* FindMasterProtocol(int number);
+
+// A driver's row for element type `type` (rows name their type by `ElementTypeOf`); nullptr
+// for a type the driver has no row for.
+template <class Row, std::size_t N>
+constexpr const Row* RowOfType(const std::array<Row, N>& rows, int type)
+{
+    for (const Row& r : rows)
+        if (r.type == type)
+            return &r;
+    return nullptr;
+}
 
 // The drivers, each in the file of its protocol.
 extern const MasterProtocol kModbusRtuMaster;

@@ -2,6 +2,7 @@
 // bytes read and written at their byte addresses, single bits forced on or off; a write is
 // answered by ACK or NAK alone.
 #include <array>
+#include <string_view>
 
 #include "sim/plc/protocols/frame_bytes.h"
 #include "sim/plc/protocols/master_protocol.h"
@@ -14,21 +15,26 @@ constexpr std::uint8_t STX = 0x02, ETX = 0x03, ACK = 0x06, NAK = 0x15;
 // Commands.
 constexpr std::uint8_t CMD_READ = '0', CMD_WRITE = '1', CMD_FORCE_ON = '7', CMD_FORCE_OFF = '8';
 
+consteval int typeNamed(std::string_view name) { return protocol::ElementTypeOf(protocol::MitsubishiFx, name); }
+constexpr int kX = typeNamed("X"), kY = typeNamed("Y"), kM = typeNamed("M"), kD = typeNamed("D"), kC = typeNamed("C"),
+              kT = typeNamed("T");
+
 struct FxElement {
+    int type;
     std::uint16_t readBase;
     enum { Octal, Bits, Words } kind;
     std::uint16_t forceBase; // 0: no force command
 };
 constexpr std::array<FxElement, 6> kFx{{
-    {0x0080, FxElement::Octal, 0},      // X
-    {0x00A0, FxElement::Octal, 0x0500}, // Y
-    {0x0100, FxElement::Bits, 0x0800},  // M
-    {0x1000, FxElement::Words, 0},      // D
-    {0x0A00, FxElement::Words, 0},      // C
-    {0x0800, FxElement::Words, 0},      // T
+    {kX, 0x0080, FxElement::Octal, 0},
+    {kY, 0x00A0, FxElement::Octal, 0x0500},
+    {kM, 0x0100, FxElement::Bits, 0x0800},
+    {kD, 0x1000, FxElement::Words, 0},
+    {kC, 0x0A00, FxElement::Words, 0},
+    {kT, 0x0800, FxElement::Words, 0},
 }};
 
-const FxElement* fxElement(int type) { return type >= 1 && type <= 6 ? &kFx[static_cast<std::size_t>(type - 1)] : nullptr; }
+const FxElement* fxElement(int type) { return RowOfType(kFx, type); }
 
 // The bit number of an element of a bit type (octal X and Y, decimal M).
 int fxBitNumber(const FxElement& e, int number) { return e.kind == FxElement::Octal ? OctalToBits(number) : number; }
@@ -65,7 +71,7 @@ Frame read(const PlcRequest& r)
 Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
 {
     const FxElement* e = fxElement(r.type);
-    if (!e || r.type == 1 || r.type > 4)
+    if (!e || !protocol::IsWritableElement(protocol::MitsubishiFx, r.type))
         return {};
     Frame f{STX};
     if (e->kind != FxElement::Words && r.bit >= 0) {
@@ -90,11 +96,12 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     return f;
 }
 
-std::size_t readLength(const PlcRequest& r) { return r.type <= 3 ? BitBytes(r.count) : 2u * r.count; }
+// The bit types come first: a type past them (or none) counts as words.
+std::size_t readLength(const PlcRequest& r) { return r.type <= kM ? BitBytes(r.count) : 2u * r.count; }
 
 std::size_t writeLength(const PlcRequest& r)
 {
-    if (r.type <= 3)
+    if (r.type <= kM)
         return r.bit >= 0 ? 1 : BitBytes(r.count);
     return readLength(r);
 }
@@ -135,10 +142,9 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
 Writable writable(int type)
 {
     // Y by octal groups; M read in whole bytes, so a record's first byte starts at a multiple of eight.
-    return type == 2   ? Writable{Layout::OctalBits}
-           : type == 3 ? Writable{Layout::ByteBits}
-           : type == 4 ? Writable{Layout::Registers}
-                       : Writable{};
+    if (!protocol::IsWritableElement(protocol::MitsubishiFx, type))
+        return {};
+    return type == kY ? Writable{Layout::OctalBits} : type == kM ? Writable{Layout::ByteBits} : Writable{Layout::Registers};
 }
 
 } // namespace

@@ -11,6 +11,12 @@ namespace {
 
 using namespace modbus;
 
+// A Modbus element type is the function that reads it.
+static_assert(protocol::ElementTypeOf(protocol::ModbusMaster, "线圈") == FC_READ_COILS &&
+              protocol::ElementTypeOf(protocol::ModbusMaster, "离散输入") == FC_READ_DISCRETE_INPUTS &&
+              protocol::ElementTypeOf(protocol::ModbusMaster, "保持寄存器") == FC_READ_HOLDING_REGISTERS &&
+              protocol::ElementTypeOf(protocol::ModbusMaster, "输入寄存器") == FC_READ_INPUT_REGISTERS);
+
 constexpr std::size_t kWriteReplySize = 8; // a write is answered by its first six bytes and the CRC
 constexpr std::size_t kReadReplyOverhead = 5;
 
@@ -84,9 +90,9 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
 
 Writable writable(int type)
 {
-    if (type == FC_READ_COILS)
-        return {Layout::Bits};
-    return type == FC_READ_HOLDING_REGISTERS ? Writable{Layout::Registers} : Writable{};
+    if (!protocol::IsWritableElement(protocol::ModbusMaster, type))
+        return {};
+    return type == FC_READ_COILS ? Writable{Layout::Bits} : Writable{Layout::Registers};
 }
 
 } // namespace

@@ -21,18 +21,29 @@ constexpr std::size_t kCommandEnd = 30, kEndCode = 31, kData = 35;
 // beside a command that still completed.
 constexpr std::uint8_t kMainCodeBits = 0x7F, kSubCodeBits = 0x3F;
 
-constexpr std::array<std::string_view, 5> kOmronAreas{"B0", "B1", "82", "89", "89"};
+consteval int typeNamed(std::string_view name) { return protocol::ElementTypeOf(protocol::OmronCj, name); }
+constexpr int kC = typeNamed("C");
+
+// The memory area of each element type; counters and timers share one, counters from 0x8000.
+struct OmronArea {
+    int type;
+    std::string_view area;
+};
+constexpr std::array<OmronArea, 5> kOmronAreas{{
+    {typeNamed("CIO"), "B0"}, {typeNamed("W"), "B1"}, {typeNamed("D"), "82"}, {kC, "89"}, {typeNamed("T"), "89"},
+}};
 
 Frame omronFrame(const PlcRequest& r, bool write, std::span<const std::uint8_t> data)
 {
-    if (r.type < 1 || r.type > 5)
+    const OmronArea* area = RowOfType(kOmronAreas, r.type);
+    if (!area)
         return {};
     Frame f{START};
     PutText(f, fmt::format("{:02d}", r.station % 100));
     PutText(f, FINS_HEADER);
     PutText(f, write ? CMD_MEMORY_AREA_WRITE : CMD_MEMORY_AREA_READ);
-    PutText(f, kOmronAreas[static_cast<std::size_t>(r.type - 1)]);
-    PutHex(f, r.type == 4 ? (r.number | 0x8000u) : r.number, 4);
+    PutText(f, area->area);
+    PutHex(f, r.type == kC ? (r.number | 0x8000u) : r.number, 4);
     PutText(f, "00");
     PutText(f, "00");
     PutHex(f, r.count & 0xFF, 2);
@@ -81,7 +92,10 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return {ReplyEvent::ReadData, SwapValues(data, 2)};
 }
 
-Writable writable(int type) { return type >= 1 && type <= 5 ? Writable{Layout::Registers} : Writable{}; }
+Writable writable(int type)
+{
+    return protocol::IsWritableElement(protocol::OmronCj, type) ? Writable{Layout::Registers} : Writable{};
+}
 
 } // namespace
 

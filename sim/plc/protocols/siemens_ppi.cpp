@@ -1,6 +1,7 @@
 // Siemens S7-200 PPI: a read or write job in a variable-length frame, acknowledged by the short
 // acknowledge; after the acknowledge delay the data (or the write's result) are asked for.
 #include <array>
+#include <string_view>
 
 #include "sim/plc/protocols/frame_bytes.h"
 #include "sim/plc/protocols/master_protocol.h"
@@ -16,15 +17,26 @@ constexpr std::uint8_t SC = 0xE5;     // short acknowledge
 constexpr std::uint8_t FC_READ_REQUEST = 0x6C, FC_WRITE_REQUEST = 0x7C, FC_DATA_REQUEST = 0x5C; // frame control
 constexpr std::uint8_t S7_READ_VAR = 0x04, S7_WRITE_VAR = 0x05; // job functions
 
+consteval int typeNamed(std::string_view name) { return protocol::ElementTypeOf(protocol::SiemensPpi, name); }
+constexpr int kIB = typeNamed("IB"), kQB = typeNamed("QB"), kMB = typeNamed("MB"), kVB = typeNamed("VB"),
+              kVW = typeNamed("VW"), kVD = typeNamed("VD"), kC = typeNamed("C"), kT = typeNamed("T");
+
+// The element's bytes in the bank and on the wire are its width in the protocol's table.
 struct PpiElement {
-    std::uint8_t area, width, transport, dbFlag;
+    int type;
+    std::uint8_t area, transport, dbFlag;
     bool byteAddress; // address = element x 8 (bit offset of the byte)
 };
 constexpr std::array<PpiElement, 8> kPpi{{
-    {0x81, 1, 0x02, 0, true}, {0x82, 1, 0x02, 0, true}, {0x83, 1, 0x02, 0, true}, {0x84, 1, 0x02, 1, true},
-    {0x84, 2, 0x02, 1, true}, {0x84, 4, 0x02, 1, true}, {0x1E, 2, 0x1E, 0, false}, {0x1F, 2, 0x1F, 0, false},
+    {kIB, 0x81, 0x02, 0, true}, {kQB, 0x82, 0x02, 0, true}, {kMB, 0x83, 0x02, 0, true}, {kVB, 0x84, 0x02, 1, true},
+    {kVW, 0x84, 0x02, 1, true}, {kVD, 0x84, 0x02, 1, true}, {kC, 0x1E, 0x1E, 0, false}, {kT, 0x1F, 0x1F, 0, false},
 }};
-const PpiElement* ppiElement(int type) { return type >= 1 && type <= 8 ? &kPpi[static_cast<std::size_t>(type - 1)] : nullptr; }
+const PpiElement* ppiElement(int type) { return RowOfType(kPpi, type); }
+std::uint8_t widthOf(int type)
+{
+    const protocol::ElementType* t = protocol::FindElementType(protocol::SiemensPpi, type);
+    return t ? t->width : 0;
+}
 
 void ppiAddress(Frame& f, const PpiElement& e, int number)
 {
@@ -46,7 +58,8 @@ Frame read(const PlcRequest& r)
     const PpiElement* e = ppiElement(r.type);
     if (!e)
         return {};
-    const int items = r.type == 5 ? 2 * r.count : r.type == 6 ? 4 * r.count : r.count;
+    // Counters and timers are counted as themselves, V memory in bytes.
+    const int items = r.type == kVW ? 2 * r.count : r.type == kVD ? 4 * r.count : r.count;
     Frame f{SD2, 0x1B, 0x1B, SD2, r.station, 0x00, FC_READ_REQUEST, 0x32, 0x01, 0, 0, 0, 0, 0, 0x0E, 0, 0, S7_READ_VAR, 0x01,
             0x12, 0x0A, 0x10, e->transport, 0x00, static_cast<std::uint8_t>(items), 0x00};
     ppiAddress(f, *e, r.number);
@@ -56,12 +69,11 @@ Frame read(const PlcRequest& r)
 
 Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
 {
-    if (r.type > 6)
-        return {};
+    // Counters and timers are read only.
     const PpiElement* e = ppiElement(r.type);
-    if (!e)
+    if (!e || r.type == kC || r.type == kT)
         return {};
-    const std::uint8_t w = e->width;
+    const std::uint8_t w = widthOf(r.type);
     const std::uint8_t total = static_cast<std::uint8_t>(w == 1 ? 0x20 : w == 2 ? 0x21 : 0x23);
     const std::uint8_t dataLength = static_cast<std::uint8_t>(4 + w);
     const std::uint8_t transport = static_cast<std::uint8_t>(w == 1 ? 0x02 : w == 2 ? 0x04 : 0x06);
@@ -83,14 +95,12 @@ Frame askData(std::uint8_t station)
 
 std::size_t readLength(const PlcRequest& r)
 {
-    const PpiElement* e = ppiElement(r.type);
-    return e ? static_cast<std::size_t>(e->width) * r.count : 0;
+    return static_cast<std::size_t>(widthOf(r.type)) * r.count;
 }
 
 std::size_t writeLength(const PlcRequest& r)
 {
-    const PpiElement* e = ppiElement(r.type);
-    return e ? e->width : 0;
+    return widthOf(r.type);
 }
 
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
@@ -101,13 +111,17 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     case WriteDataAsked: return b == ED || b == SC ? ReplyEvent::WriteDone : ReplyEvent::None;
     default: break;
     }
+    const int type = asked.record.elementType;
+    const std::size_t width = widthOf(type);
     auto& f = rx.bytes;
+    if (width == 0) { // no read of such a type is ever sent
+        rx = ReplyBuffer{};
+        return {};
+    }
     if (f.empty() && b != SD2)
         return {};
     f.push_back(b);
-    const int type = asked.record.elementType;
-    const std::size_t width = type <= 4 ? 1 : type == 6 ? 4 : 2;
-    const std::size_t head = type == 7 ? 27 : type == 8 ? 29 : 26;
+    const std::size_t head = type == kC ? 27 : type == kT ? 29 : 26;
     const std::size_t start = head - 1;
     const std::size_t total = head + width * asked.record.count; // through the FCS
     if (total + 1 > max) {
@@ -125,11 +139,9 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
 
 Writable writable(int type)
 {
-    if (type >= 2 && type <= 4)
-        return {Layout::Elements, 1};
-    if (type == 5 || type == 7 || type == 8)
-        return {Layout::Elements, 2};
-    return type == 6 ? Writable{Layout::Elements, 4} : Writable{};
+    if (!protocol::IsWritableElement(protocol::SiemensPpi, type))
+        return {};
+    return {Layout::Elements, widthOf(type)};
 }
 
 } // namespace
