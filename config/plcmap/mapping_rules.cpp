@@ -101,7 +101,7 @@ constexpr std::array<RangeRule, 8> kRanges{{
 MappingEdit DefaultEdit(int protocol)
 {
     MappingEdit e;
-    e.ackDelayMs = protocol == SiemensPpi ? 30 : 0;
+    e.ackDelayMs = protocol::UsesAckDelay(protocol) ? 30 : 0;
     return e;
 }
 

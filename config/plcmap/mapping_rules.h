@@ -24,7 +24,7 @@ struct MappingEdit {
 
 constexpr int kMaxCount = 60;
 
-// The values a new row starts with (only the S7-200 uses the ACK delay).
+// The values a new row starts with (the ACK delay only where the protocol uses one).
 MappingEdit DefaultEdit(int protocol);
 
 // The first refusal (GBK) for `edit` under `protocol`, or nothing when it is acceptable.

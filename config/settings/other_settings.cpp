@@ -91,7 +91,7 @@ OtherSettingsView ViewOfOther(int protocolNumber, bool dynamicSlaveAddress)
 {
     OtherSettingsView view;
     view.timesVisible = protocol::IsPlcMaster(protocolNumber);
-    view.ackEnabled = protocolNumber == protocol::SiemensPpi;
+    view.ackEnabled = protocol::UsesAckDelay(protocolNumber);
     view.dynamicOptionsVisible = dynamicSlaveAddress;
     view.startAddressesVisible = protocolNumber == protocol::ModbusSlave;
     return view;
@@ -103,7 +103,7 @@ OtherSettings LoadOther(const ComSetPage& page, int index)
     OtherSettings other;
     other.values[CommDelay] = port.commDelayMs;
     other.values[Timeout] = port.timeoutMs;
-    other.values[AckDelay] = port.protocol == protocol::SiemensPpi ? port.ackDelayMs : 0;
+    other.values[AckDelay] = protocol::UsesAckDelay(port.protocol) ? port.ackDelayMs : 0;
     other.values[AddressOffset] = page.SharedValue(kSlaveAddressOffset);
     other.values[HmiStart] = page.SharedValue(kSlaveHmiStart);
     other.values[RegisterStart] = page.SharedValue(kSlaveRegisterStart);

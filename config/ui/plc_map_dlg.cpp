@@ -77,7 +77,7 @@ CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidg
     const plcmap::PlcProtocolInfo* info = plcmap::FindPlcProtocol(protocol);
     m_stationLabel->setVisible(!info || info->usesStation);
     m_station->setVisible(!info || info->usesStation);
-    m_ackDelay->setEnabled(protocol == 6);
+    m_ackDelay->setEnabled(protocol::UsesAckDelay(protocol));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

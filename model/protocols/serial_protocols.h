@@ -48,6 +48,7 @@ struct PlcMaster {
     std::string_view fileFormat; // stored path of the port's driver file; %d is the port
     std::string_view tag;        // exactly six ASCII characters at the file's start
     bool usesStation;            // false: rows carry no station (stored 0, column hidden)
+    bool usesAckDelay;           // the data are asked for an acknowledge delay after the request
     std::string_view linkLabel;  // the link target's PLC name; empty: the list text
     LinkFamily family;
     bool longCounters;           // "C" from 200 on are 32-bit counters
@@ -87,13 +88,13 @@ inline constexpr std::array<ElementType, 6> kOmronElements{{
 }};
 
 inline constexpr std::array<PlcMaster, 6> kPlcMasters{{
-    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, {}, LinkFamily::Modbus, false, kModbusElements},
-    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, {}, LinkFamily::Fx, false, kFxElements},
-    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, {}, LinkFamily::Siemens, false, kS7Elements},
-    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, {}, LinkFamily::Fx, true, kDeltaElements},
-    {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, "永宏FATEK_FB_Series系列", LinkFamily::Fx, false,
+    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements},
+    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements},
+    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements},
+    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements},
+    {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, false, "永宏FATEK_FB_Series系列", LinkFamily::Fx, false,
      kFatekElements},
-    {OmronCj, "\\NandFlash\\OMRON_CJ_CS_CPCom%d.mod", "OMR_CJ", true, "欧姆龙OMRON_CJ_CS_CP系列", LinkFamily::Omron, false,
+    {OmronCj, "\\NandFlash\\OMRON_CJ_CS_CPCom%d.mod", "OMR_CJ", true, false, "欧姆龙OMRON_CJ_CS_CP系列", LinkFamily::Omron, false,
      kOmronElements},
 }};
 
@@ -162,6 +163,12 @@ constexpr const PlcMaster* PlcMasterOf(int number)
         if (m.protocol == number)
             return &m;
     return nullptr;
+}
+
+constexpr bool UsesAckDelay(int number)
+{
+    const PlcMaster* m = PlcMasterOf(number);
+    return m && m->usesAckDelay;
 }
 
 constexpr bool IsTouch(int number)
