@@ -112,7 +112,7 @@ struct BitRule {
 };
 
 // The S7-200's VW: bits inside a word are read and written through the word.
-constexpr int kSiemensVw = 5;
+constexpr int kSiemensVw = ElementTypeOf(SiemensPpi, "VW");
 
 BitRule bitRule(int protocol, std::int32_t t, bool write)
 {
@@ -145,10 +145,17 @@ BitRule bitRule(int protocol, std::int32_t t, bool write)
     }
 }
 
-// The link's word types start at holding registers for Modbus.
+// The mapping type of the link's first word type; the others follow it in the same order.
 int wordFunctionDelta(int protocol)
 {
-    return protocol == ModbusMaster ? modbus::FC_READ_HOLDING_REGISTERS : protocol == OmronCj ? 1 : 4;
+    switch (protocol) {
+    case ModbusMaster: return ElementTypeOf(ModbusMaster, "保持寄存器");
+    case SiemensPpi: return ElementTypeOf(SiemensPpi, "VB");
+    case OmronCj: return ElementTypeOf(OmronCj, "CIO");
+    case DeltaDvp: return ElementTypeOf(DeltaDvp, "D");
+    case FatekFb: return ElementTypeOf(FatekFb, "D");
+    default: return ElementTypeOf(MitsubishiFx, "D");
+    }
 }
 
 void addRequest(RegistrationContext& ctx, int port, const PlcMapRecord& r)
