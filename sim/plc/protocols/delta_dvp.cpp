@@ -120,16 +120,14 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return function == FC_READ_COILS ? ReplyEvent::ReadSkipped : ReplyEvent::None;
 }
 
-Writable writable(int type)
+Writable layout(int type)
 {
-    if (!protocol::IsWritableElement(protocol::DeltaDvp, type))
-        return {};
     return type == kY ? Writable{Layout::OctalBits} : type == kM ? Writable{Layout::Bits} : Writable{Layout::Registers};
 }
 
 } // namespace
 
 constexpr MasterProtocol kDeltaDvpMaster{protocol::DeltaDvp, read, write, readLength, readLength, takeByte,
-                                         PollStates(Sent, WriteSent), WriteSent, writable, nullptr, nullptr};
+                                         PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

@@ -116,16 +116,14 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return {};
 }
 
-Writable writable(int type)
+Writable layout(int type)
 {
-    if (!protocol::IsWritableElement(protocol::FatekFb, type))
-        return {};
     return type == kD ? Writable{Layout::Registers} : Writable{Layout::Bits};
 }
 
 } // namespace
 
 constexpr MasterProtocol kFatekFbMaster{protocol::FatekFb, read, write, readLength, readLength, takeByte,
-                                        PollStates(Sent, WriteSent), WriteSent, writable, nullptr, nullptr};
+                                        PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

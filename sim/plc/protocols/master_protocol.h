@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "model/protocols/serial_protocols.h"
 #include "sim/plc/plc_block.h"
 #include "sim/plc/plc_frames.h"
 
@@ -82,13 +83,16 @@ struct MasterProtocol {
     ReplyEvent (*takeByte)(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t byte, std::size_t max);
     std::uint16_t listensIn; // PollStates(...) whose bytes go to takeByte; the others clear the buffer
     PollState writeWaits;    // the state a sent write waits for its answer in
-    Writable (*writable)(int type);
+    // How an element type the protocol table marks writable sits in the bank.
+    Writable (*layout)(int type);
     // The function byte of a write of `count` elements (null: the protocol has none).
     std::uint8_t (*writeFunction)(int type, int count, bool singleRegister);
     // The request for the data of an acknowledged request (null: replies come unasked).
     Frame (*askData)(std::uint8_t station);
 
     bool listens(std::uint8_t state) const { return state < 16 && ((listensIn >> state) & 1); }
+    // Nothing for a type the links never write back.
+    Writable writable(int type) const { return protocol::IsWritableElement(number, type) ? layout(type) : Writable{}; }
     std::uint8_t writeFunctionOf(int type, int count, bool singleRegister) const
     {
         return writeFunction ? writeFunction(type, count, singleRegister) : 0;

@@ -139,17 +139,15 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return {ReplyEvent::ReadData, std::move(data)}; // words come low byte first, as the bank keeps them
 }
 
-Writable writable(int type)
+Writable layout(int type)
 {
     // Y by octal groups; M read in whole bytes, so a record's first byte starts at a multiple of eight.
-    if (!protocol::IsWritableElement(protocol::MitsubishiFx, type))
-        return {};
     return type == kY ? Writable{Layout::OctalBits} : type == kM ? Writable{Layout::ByteBits} : Writable{Layout::Registers};
 }
 
 } // namespace
 
 constexpr MasterProtocol kMitsubishiFxMaster{protocol::MitsubishiFx, read, write, readLength, writeLength, takeByte,
-                                             PollStates(Sent, WriteSent), WriteSent, writable, nullptr, nullptr};
+                                             PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

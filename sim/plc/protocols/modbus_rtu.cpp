@@ -88,16 +88,14 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return {ReplyEvent::ReadData, SwapValues(data, 2)};
 }
 
-Writable writable(int type)
+Writable layout(int type)
 {
-    if (!protocol::IsWritableElement(protocol::ModbusMaster, type))
-        return {};
     return type == FC_READ_COILS ? Writable{Layout::Bits} : Writable{Layout::Registers};
 }
 
 } // namespace
 
 constexpr MasterProtocol kModbusRtuMaster{protocol::ModbusMaster, read, write, readLength, writeLength, takeByte,
-                                          PollStates(Sent), Sent, writable, WriteFunction, nullptr};
+                                          PollStates(Sent), Sent, layout, WriteFunction, nullptr};
 
 } // namespace qv::sim::plc

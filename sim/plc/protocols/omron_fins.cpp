@@ -92,14 +92,11 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return {ReplyEvent::ReadData, SwapValues(data, 2)};
 }
 
-Writable writable(int type)
-{
-    return protocol::IsWritableElement(protocol::OmronCj, type) ? Writable{Layout::Registers} : Writable{};
-}
+Writable layout(int) { return {Layout::Registers}; }
 
 } // namespace
 
 constexpr MasterProtocol kOmronFinsMaster{protocol::OmronCj, read, write, wordLength, wordLength, takeByte,
-                                          PollStates(Sent, WriteSent), WriteSent, writable, nullptr, nullptr};
+                                          PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

@@ -137,12 +137,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return {ReplyEvent::ReadData, SwapValues(std::span(reply).subspan(start, width * asked.record.count), width)};
 }
 
-Writable writable(int type)
-{
-    if (!protocol::IsWritableElement(protocol::SiemensPpi, type))
-        return {};
-    return {Layout::Elements, widthOf(type)};
-}
+Writable layout(int type) { return {Layout::Elements, widthOf(type)}; }
 
 } // namespace
 
@@ -154,7 +149,7 @@ constexpr MasterProtocol kSiemensPpiMaster{protocol::SiemensPpi,
                                            takeByte,
                                            PollStates(Sent, DataAsked, WriteSent, WriteDataAsked),
                                            WriteSent,
-                                           writable,
+                                           layout,
                                            nullptr,
                                            askData};
 
