@@ -304,16 +304,14 @@ void CComPort::MonitorThread()
             break;
         }
         if (port & (POLLIN | POLLERR | POLLHUP)) {
-            const PassEnd end = (port & POLLIN) ? ReceivePass(lostReason) : PassEnd::Lost;
-            if (end == PassEnd::Lost) {
-                // A hung-up line is told as such, whichever answer the last read got while
-                // the line went (0 or EIO).
-                if (port & POLLHUP)
-                    lostReason.clear();
-                if (!(port & (POLLHUP | POLLERR)))
-                    lostCall = "ReadFile()";
-                if (lostReason.empty())
+            const PassEnd end = (port & POLLIN) ? ReceivePass(lostReason) : PassEnd::HungUp;
+            if (end == PassEnd::Lost || end == PassEnd::HungUp) {
+                // A hung-up line is told as such, whichever the wait or the last read saw
+                // first while the line went (POLLHUP, a read of 0 or EIO).
+                if (end == PassEnd::HungUp || (port & POLLHUP))
                     lostReason = utf8Chars(u8"设备已断开");
+                else
+                    lostCall = "ReadFile()";
                 lost = true;
                 break;
             }
@@ -357,9 +355,12 @@ CComPort::PassEnd CComPort::ReceivePass(std::string& lostReason)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        if (n <= 0) {
-            lostReason = n == 0 ? std::string(utf8Chars(u8"设备已断开"))
-                                : fmt::format(fmt::runtime(utf8Chars(u8"读取失败：{}")), systemErrorText(errno));
+        if (n == 0 || errno == EIO) { // how a terminal whose other end went answers a read
+            end = PassEnd::HungUp;
+            break;
+        }
+        if (n < 0) {
+            lostReason = fmt::format(fmt::runtime(utf8Chars(u8"读取失败：{}")), systemErrorText(errno));
             end = PassEnd::Lost;
             break;
         }

@@ -130,7 +130,7 @@ private:
         std::vector<unsigned char> bytes;
         WriteInput input = WriteInput::Keep;
     };
-    enum class PassEnd { Drained, Stop, Lost };
+    enum class PassEnd { Drained, Stop, Lost, HungUp };
 
     bool Fail(PortError error, std::string text);
     bool FailCall(const char* call, std::string reason);
