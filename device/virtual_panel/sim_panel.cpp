@@ -1,6 +1,7 @@
 #include "device/virtual_panel/sim_panel.h"
 
 #include "compiler/image/image_layout.h"
+#include "device/link/command_codes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,12 +12,6 @@ namespace {
 using usb::Xfer;
 using usb::XferStatus;
 
-// The panel's own reading of the command tables.
-constexpr std::uint8_t kWrite = 1, kBusy = 2, kAbort = 3, kReset = 4, kRead = 6, kUpgrade = 7, kInfo = 11,
-                       kClock = 0x30, kFlashTest = 0x31, kBuzzer = 0x32;
-// The picture tool's one-byte commands.
-constexpr std::uint8_t kRawData = 5, kToolFlashType = 'X', kToolDirectory = 'Y', kToolPrepare = 'Z',
-                       kToolRelease = '[';
 constexpr std::size_t kMarkAt = 10;
 constexpr char kMark[] = "usb-hid";
 constexpr std::uint8_t kOpWrite10 = 0x2A, kOpRead10 = 0x28, kMailbox = 100;
@@ -384,39 +379,39 @@ Xfer SimPanel::scsi(std::span<const std::uint8_t, 12> cdb, bool out, std::span<s
 
 bool SimPanel::isMarkedAbort(std::span<const std::uint8_t> frame, std::size_t codeAt) const
 {
-    return marked(frame) && frame.size() > codeAt && frame[codeAt] == kAbort;
+    return marked(frame) && frame.size() > codeAt && frame[codeAt] == code::AbortWrite;
 }
 
 void SimPanel::onCommand(std::span<const std::uint8_t> c)
 {
     rawData_ = false;
     switch (c[0]) {
-    case kRawData: rawData_ = true; break;
-    case kToolFlashType: replies_.push_back({settings_.toolFlashType}); break;
-    case kToolDirectory: {
+    case code::RawData: rawData_ = true; break;
+    case code::FlashType: replies_.push_back({settings_.toolFlashType}); break;
+    case code::PictureDirectory: {
         const std::uint32_t d = settings_.toolDirectory;
         replies_.push_back({static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(d >> 8),
                             static_cast<std::uint8_t>(d >> 16), static_cast<std::uint8_t>(d >> 24)});
         break;
     }
-    case kToolPrepare: ++events_.prepares; break;
-    case kToolRelease: ++events_.releases; break;
-    case kWrite:
+    case code::Prepare: ++events_.prepares; break;
+    case code::Release: ++events_.releases; break;
+    case code::WriteBlock:
         writeAddress_ = le32(c, 1);
         writeLength_ = le32(c, 5);
         writeData_.clear();
         if (writeLength_ == 0)
             onData({});
         break;
-    case kBusy:
+    case code::BusyQuery:
         replies_.push_back({static_cast<std::uint8_t>(busyAnswered_++ < settings_.busyReplies ? 1 : 0)});
         break;
-    case kAbort:
+    case code::AbortWrite:
         writeAddress_.reset();
         ++events_.aborts;
         break;
-    case kReset: ++events_.resets; break;
-    case kRead: {
+    case code::Reset: ++events_.resets; break;
+    case code::ReadFlash: {
         const std::uint32_t address = le32(c, 1);
         const std::uint32_t length = le32(c, 5);
         if (length > (1u << 24))
@@ -430,22 +425,22 @@ void SimPanel::onCommand(std::span<const std::uint8_t> c)
         }
         break;
     }
-    case kUpgrade:
+    case code::StartUpgrade:
         ++events_.upgrades;
         if (!jtag_)
             jtag_.emplace(settings_.fpga);
         break;
-    case kInfo: {
+    case code::DeviceInformation: {
         const auto info = settings_.info.encode();
         replies_.emplace_back(info.begin(), info.end());
         break;
     }
-    case kClock:
+    case code::SetClock:
         if (c.size() >= 8)
             events_.clock = std::vector<std::uint8_t>(c.begin() + 1, c.begin() + 8);
         break;
-    case kFlashTest: replies_.push_back({settings_.flashTestReply}); break;
-    case kBuzzer: events_.buzzer = le32(c, 1); break;
+    case code::FlashTest: replies_.push_back({settings_.flashTestReply}); break;
+    case code::Buzzer: events_.buzzer = le32(c, 1); break;
     default: ++events_.ignoredCommands; break;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A panel in software, below the framing: it takes raw transfers (bulk pipes, HID reports,
-// SCSI commands) and decodes them as the panel's firmware does, with its own reading of the
-// command tables. Tests plug it in directly; QV_SIM_PANELS plugs it into the program.
+// SCSI commands) and decodes them as the panel's firmware does. Tests plug it in directly;
+// QV_SIM_PANELS plugs it into the program.
 //
 // It holds a NAND of the reported geometry (sparse, erased 0xFF) with bad blocks, answers
 // busy and FLASH-test queries, records every raw transfer, and fails any transfer on demand.
@@ -61,7 +61,7 @@ struct SimPanelEvents {
     int upgrades = 0;
     int ignoredCommands = 0; // command frames without the marker
     int prepares = 0;        // the picture tool's 'Z'
-    int releases = 0;        // the picture tool's '['
+    int releases = 0;        // the picture tool's Release
     std::vector<std::uint8_t> raw; // bytes after the raw-data command 0x05
 };
 

@@ -1,6 +1,7 @@
 #include "device/virtual_panel/sim_udp_panel.h"
 
 #include "compiler/image/le_bytes.h"
+#include "device/link/command_codes.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -81,12 +82,13 @@ std::vector<std::uint8_t> SimUdpPanel::answer(std::span<const std::uint8_t> d)
         if (p.bulk(false, 0, b).count == n)
             r.insert(r.end(), b.begin(), b.end());
     };
-    if (d[1] == 0x01) {
+    if (d[1] == code::WriteBlock) {
         if (d.size() < 9)
             return {};
         const std::uint32_t address = image::getU32(d, 3);
         const std::uint32_t length = std::min<std::uint32_t>(image::getU16(d, 7), static_cast<std::uint32_t>(d.size() - 9));
-        std::vector<std::uint8_t> head(9, 0x01);
+        std::vector<std::uint8_t> head(9, 0);
+        head[0] = code::WriteBlock;
         image::putU32(head, 1, address);
         image::putU32(head, 5, length);
         p.bulk(true, 1, head);
@@ -99,9 +101,9 @@ std::vector<std::uint8_t> SimUdpPanel::answer(std::span<const std::uint8_t> d)
     std::vector<std::uint8_t> cmd{d[1]};
     p.bulk(true, 1, cmd);
     switch (d[1]) {
-    case 'X': reply(1); break;
-    case 'Y': reply(4); break;
-    case 0x02: reply(1); break;
+    case code::FlashType: reply(1); break;
+    case code::PictureDirectory: reply(4); break;
+    case code::BusyQuery: reply(1); break;
     default: break;
     }
     return r;
@@ -132,7 +134,7 @@ void SimUdpPanel::loop()
         const auto sendTo = [&](int fd, const std::vector<std::uint8_t>& b, const sockaddr_in& to) {
             ::sendto(fd, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         };
-        if (fault != UdpFault::Drop && n >= 3 && buffer[0] == 0x88) {
+        if (fault != UdpFault::Drop && n >= 3 && buffer[0] == code::UdpMark) {
             const std::vector<std::uint8_t> r = answer(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
             if (held) {
                 sendTo(fd_, held->second, held->first);

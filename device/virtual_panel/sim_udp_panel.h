@@ -1,6 +1,6 @@
 #pragma once
 // The simulated panel on UDP (127.0.0.1 only), as the picture tool talks to it: command
-// datagrams {0x88, code, sequence} and data datagrams with address and length, each turned
+// datagrams {UdpMark, code, sequence} and data datagrams with address and length, each turned
 // into the panel's own pipe transfers and answered with the header repeated. Faults on
 // demand per received datagram: lost, answered twice, answered late (with the next one),
 // or preceded by an answer from another sender.

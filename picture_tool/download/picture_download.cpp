@@ -65,7 +65,7 @@ std::optional<int> readUsbFlashType(UsbToolLink& link, DownloadReport& report, c
         report.message(m);
         return std::nullopt;
     };
-    const auto type = link.ask(usbcmd::kFlashType, 1);
+    const auto type = link.ask(code::FlashType, 1);
     if (!type)
         return fail(text::kCheckUsb);
     if ((*type)[0] >= kFlashTypeCount)
@@ -76,7 +76,7 @@ std::optional<int> readUsbFlashType(UsbToolLink& link, DownloadReport& report, c
 
 bool usbPanelIdle(UsbToolLink& link, DownloadReport& report)
 {
-    const auto busy = link.ask(usbcmd::kBusy, 1);
+    const auto busy = link.ask(code::BusyQuery, 1);
     if (busy && (*busy)[0] != 1)
         return true;
     report.message(busy ? text::kBusyUsb : text::kCheckUsb);
@@ -95,13 +95,13 @@ std::optional<PanelStart> startPicturesUsb(UsbToolLink& link, std::size_t count,
     const auto g = geometryOrMessage(*type, report);
     if (!g)
         return std::nullopt;
-    const auto dir = link.ask(usbcmd::kDirectory, 4);
+    const auto dir = link.ask(code::PictureDirectory, 4);
     if (!dir)
         return fail(text::kCheckUsb);
     PanelStart start{*g, image::getU32(*dir, 0)};
     if (!checkPanelStart(start, count, report))
         return std::nullopt;
-    if (!link.command(usbcmd::kPrepare))
+    if (!link.command(code::Prepare))
         return fail(text::kCheckUsb);
     if (!usbPanelIdle(link, report))
         return std::nullopt;
@@ -114,32 +114,32 @@ std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count,
         report.message(m);
         return std::nullopt;
     };
-    const auto repeats = [](const std::vector<std::uint8_t>& r, std::uint8_t code) {
-        return r.size() >= 3 && r[0] == kUdpMark && r[1] == code;
+    const auto repeats = [](const std::vector<std::uint8_t>& r, std::uint8_t command) {
+        return r.size() >= 3 && r[0] == code::UdpMark && r[1] == command;
     };
-    const auto type = link.exchange(usbcmd::kFlashType, 2);
+    const auto type = link.exchange(code::FlashType, 2);
     if (!type)
         return fail(text::kUdpNoFlashType);
-    if (!repeats(*type, usbcmd::kFlashType) || type->size() < 4 || (*type)[3] >= 9)
+    if (!repeats(*type, code::FlashType) || type->size() < 4 || (*type)[3] >= 9)
         return fail(text::kFlashTypeFailed);
     report.flashType((*type)[3]);
     const auto g = geometryOrMessage((*type)[3], report);
     if (!g)
         return std::nullopt;
-    const auto dir = link.exchange(usbcmd::kDirectory, kUdpSends);
+    const auto dir = link.exchange(code::PictureDirectory, kUdpSends);
     if (!dir)
         return fail(text::kUdpNoReply);
-    if (!repeats(*dir, usbcmd::kDirectory) || dir->size() < 7)
+    if (!repeats(*dir, code::PictureDirectory) || dir->size() < 7)
         return fail(text::kUdpFailed);
     PanelStart start{*g, image::getU32(*dir, 3)};
     if (!checkPanelStart(start, count, report))
         return std::nullopt;
-    if (!link.exchange(usbcmd::kPrepare, kUdpSends))
+    if (!link.exchange(code::Prepare, kUdpSends))
         return fail(text::kUdpNoReply);
-    const auto busy = link.exchange(usbcmd::kBusy, kUdpSends);
+    const auto busy = link.exchange(code::BusyQuery, kUdpSends);
     if (!busy)
         return fail(text::kUdpNoReply);
-    if (repeats(*busy, usbcmd::kBusy) && busy->size() >= 4 && (*busy)[3] != 0)
+    if (repeats(*busy, code::BusyQuery) && busy->size() >= 4 && (*busy)[3] != 0)
         return fail(text::kBusyUdp);
     return start;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // How the download tool writes a block into the panel's flash, over either transport. A
 // link owns its connection: it is closed once, by its owner, whatever failed.
+#include "device/link/command_codes.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
 
 namespace qv::picture_tool {
+
+namespace code = device::code;
 
 // Progress of the writers: per block (picture and font downloads) or over the whole run
 // counted in pieces (packed download).

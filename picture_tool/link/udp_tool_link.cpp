@@ -164,7 +164,7 @@ std::optional<std::vector<std::uint8_t>> UdpToolLink::send(std::span<const std::
 
 std::optional<std::vector<std::uint8_t>> UdpToolLink::exchange(std::uint8_t code, int sends)
 {
-    const std::array<std::uint8_t, 3> d{kUdpMark, code, sequence_};
+    const std::array<std::uint8_t, 3> d{code::UdpMark, code, sequence_};
     auto r = send(d, sends, options_.replyWait);
     if (r)
         ++sequence_;
@@ -180,7 +180,7 @@ bool UdpToolLink::writeBlock(std::span<const std::uint8_t> data, std::uint32_t a
     for (std::size_t at = 0, k = 0; at < data.size(); at += kUdpPiece) {
         const std::size_t n = std::min(kUdpPiece, data.size() - at);
         const auto a = static_cast<std::uint32_t>(address + at);
-        d.assign({kUdpMark, 0x01, sequence_, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8),
+        d.assign({code::UdpMark, code::WriteBlock, sequence_, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8),
                   static_cast<std::uint8_t>(a >> 16), static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(n),
                   static_cast<std::uint8_t>(n >> 8)});
         d.insert(d.end(), data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + n));
@@ -205,7 +205,7 @@ bool UdpToolLink::writeBlock(std::span<const std::uint8_t> data, std::uint32_t a
 
 void UdpToolLink::release()
 {
-    const std::array<std::uint8_t, 3> d{kUdpMark, '[', sequence_};
+    const std::array<std::uint8_t, 3> d{code::UdpMark, code::Release, sequence_};
     send(d, 2, options_.releaseWait);
     ++sequence_;
 }

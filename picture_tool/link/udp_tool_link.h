@@ -1,5 +1,5 @@
 #pragma once
-// The tool's UDP link to a panel (IPv4): command datagrams {0x88, code, sequence}, data
+// The tool's UDP link to a panel (IPv4): command datagrams {UdpMark, code, sequence}, data
 // datagrams with a 9-byte header and up to 1280 bytes. A receive thread waits in poll() with
 // a wake-up descriptor and hands one reply at a time to the sender under a lock; it is woken
 // and joined before the socket closes. Replies count only from the panel's address and port,
@@ -21,7 +21,6 @@
 
 namespace qv::picture_tool {
 
-inline constexpr std::uint8_t kUdpMark = 0x88;
 inline constexpr std::size_t kUdpPiece = 1280;
 inline constexpr std::size_t kUdpHeader = 9;
 inline constexpr int kUdpSends = 4;
@@ -70,7 +69,7 @@ public:
     // A command sent up to `sends` times; the whole reply datagram, nullopt when none came.
     std::optional<std::vector<std::uint8_t>> exchange(std::uint8_t code, int sends);
     bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address, std::uint32_t& status) override;
-    // The release {0x88, '[', sequence}, sent at most twice.
+    // The release {UdpMark, Release, sequence}, sent at most twice.
     void release();
 
     std::uint16_t localPort() const { return localPort_; }

@@ -71,7 +71,7 @@ bool UsbToolLink::pieces(std::span<const std::uint8_t> data, bool counted)
 bool UsbToolLink::writeBlock(std::span<const std::uint8_t> data, std::uint32_t address, std::uint32_t& status)
 {
     context_.progress.blockStart();
-    std::array<std::uint8_t, 9> head{usbcmd::kWrite};
+    std::array<std::uint8_t, 9> head{code::WriteBlock};
     image::putU32(head, 1, address);
     image::putU32(head, 5, static_cast<std::uint32_t>(data.size()));
     bool ok = pipes_->bulkWrite(device::kCommandPipe, head, timeout_).complete(head.size()) && pieces(data, true);
@@ -83,17 +83,17 @@ bool UsbToolLink::writeBlock(std::span<const std::uint8_t> data, std::uint32_t a
             status = image::getU32(*word, 0);
     }
     if (!ok)
-        command(usbcmd::kStop); // the pipes stay with their owner, who closes them once
+        command(code::AbortWrite); // the pipes stay with their owner, who closes them once
     return ok;
 }
 
 bool UsbToolLink::writeRaw(std::span<const std::uint8_t> bytes)
 {
-    if (!command(usbcmd::kRaw))
+    if (!command(code::RawData))
         return false;
     if (pieces(bytes, false))
         return true;
-    command(usbcmd::kStop);
+    command(code::AbortWrite);
     return false;
 }
 

@@ -11,11 +11,6 @@
 
 namespace qv::picture_tool {
 
-namespace usbcmd {
-inline constexpr std::uint8_t kWrite = 0x01, kBusy = 0x02, kStop = 0x03, kFinish = 0x04, kRaw = 0x05,
-                              kFlashType = 'X', kDirectory = 'Y', kPrepare = 'Z', kRelease = '[';
-}
-
 inline constexpr std::size_t kUsbPiece = 512;
 
 class UsbToolLink final : public ToolLink {
@@ -31,7 +26,7 @@ public:
     // A command and its `n`-byte reply; nullopt when either transfer fails.
     std::optional<std::vector<std::uint8_t>> ask(std::uint8_t code, std::size_t n);
     bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address, std::uint32_t& status) override;
-    // 0x05, then the bytes on pipe 3. A short piece sends the stop command.
+    // RawData, then the bytes on pipe 3. A short piece sends AbortWrite.
     bool writeRaw(std::span<const std::uint8_t> bytes);
 
 private:

@@ -8,8 +8,8 @@ namespace {
 
 void finish(UsbToolLink& link)
 {
-    link.command(usbcmd::kStop);
-    link.command(usbcmd::kFinish);
+    link.command(code::AbortWrite);
+    link.command(code::Reset);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The font and packed downloads over the panel's USB pipes, whichever transport the dialog
 // shows for pictures: their block writes go on the same pipes as their start and end
-// commands. Start: flash type ('X') and busy (0x02); end: stop (0x03) and finish (0x04).
+// commands. Start: FlashType and BusyQuery; end: AbortWrite and Reset.
 #include "picture_tool/download/download_report.h"
 #include "picture_tool/download/packed_download.h"
 #include "picture_tool/fonts/font_download.h"
@@ -12,7 +12,7 @@
 
 namespace qv::picture_tool {
 
-// The panel's flash type after 'X' and 0x02; nullopt after the message.
+// The panel's flash type after FlashType and BusyQuery; nullopt after the message.
 std::optional<int> startUsbDownload(UsbToolLink& link, DownloadReport& report);
 
 bool runFontDownload(UsbToolLink& link, const FontSelection& selection, const std::filesystem::path& folder,

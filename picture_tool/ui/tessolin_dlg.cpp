@@ -433,7 +433,7 @@ void CTessolinDlg::overUsb(DownloadReport& report, TransferContext& context, con
     }
     UsbToolLink link(std::move(pipes), context);
     run(link);
-    link.command(usbcmd::kRelease);
+    link.command(code::Release);
 }
 
 void CTessolinDlg::onDownloadPictures()
@@ -478,7 +478,7 @@ void CTessolinDlg::onDownloadPictures()
         UsbToolLink link(std::move(pipes), context);
         if (const auto start = startPicturesUsb(link, paths.size(), report))
             writePictures(paths, *pictures, *start, link, context, services_.folder, report);
-        link.command(usbcmd::kRelease);
+        link.command(code::Release);
     });
 }
 

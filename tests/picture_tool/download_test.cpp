@@ -416,16 +416,16 @@ TEST(UdpLink, ALateAnswerToThePreviousCommandDoesNotCrowdOutTheAnswerBehindIt)
     ASSERT_TRUE(peer.link);
     peer.clock.answer = [&](int call) {
         if (call == 0) {
-            peer.answerWith({kUdpMark, usbcmd::kFlashType, 0, 1});
+            peer.answerWith({code::UdpMark, code::FlashType, 0, 1});
         } else {
-            peer.answerWith({kUdpMark, usbcmd::kFlashType, 0, 1}); // the first command's answer, again and late
-            peer.answerWith({kUdpMark, usbcmd::kDirectory, 1, 0x44, 0x33, 0x22, 0x11});
+            peer.answerWith({code::UdpMark, code::FlashType, 0, 1}); // the first command's answer, again and late
+            peer.answerWith({code::UdpMark, code::PictureDirectory, 1, 0x44, 0x33, 0x22, 0x11});
         }
     };
-    ASSERT_TRUE(peer.link->exchange(usbcmd::kFlashType, 1));
-    const auto dir = peer.link->exchange(usbcmd::kDirectory, 1);
+    ASSERT_TRUE(peer.link->exchange(code::FlashType, 1));
+    const auto dir = peer.link->exchange(code::PictureDirectory, 1);
     ASSERT_TRUE(dir);
-    EXPECT_EQ(*dir, (std::vector<std::uint8_t>{kUdpMark, usbcmd::kDirectory, 1, 0x44, 0x33, 0x22, 0x11}));
+    EXPECT_EQ(*dir, (std::vector<std::uint8_t>{code::UdpMark, code::PictureDirectory, 1, 0x44, 0x33, 0x22, 0x11}));
 }
 
 // Replies that do not repeat a data datagram's header (another sequence, another command, too
@@ -438,10 +438,10 @@ TEST(UdpLink, OnlyAReplyRepeatingTheHeaderAnswersAWrite)
     int waits = 0;
     peer.clock.answer = [&](int call) {
         waits = call + 1;
-        peer.answerWith({kUdpMark, 0x01, 1, 0, 0, 0, 0});
-        peer.answerWith({kUdpMark, usbcmd::kFlashType, 0, 0, 0, 0, 0});
-        peer.answerWith({kUdpMark, 0x01});
-        peer.answerWith({kUdpMark, 0x01, 0, 0x00, 0x40, 0x02, 0x00});
+        peer.answerWith({code::UdpMark, 0x01, 1, 0, 0, 0, 0});
+        peer.answerWith({code::UdpMark, code::FlashType, 0, 0, 0, 0, 0});
+        peer.answerWith({code::UdpMark, 0x01});
+        peer.answerWith({code::UdpMark, 0x01, 0, 0x00, 0x40, 0x02, 0x00});
     };
     std::uint32_t status = 0;
     ASSERT_TRUE(peer.link->writeBlock(std::vector<std::uint8_t>(100, 0x5A), 0x20000, status));
