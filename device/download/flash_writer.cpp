@@ -1,5 +1,6 @@
 #include "device/download/flash_writer.h"
 
+#include "device/download/bad_block.h"
 #include "device/download/download_texts.h"
 
 namespace qv::device {
@@ -30,15 +31,13 @@ FlashWriter::Once FlashWriter::writeOnce(std::span<const std::uint8_t> piece, st
     }
     if (result == 0)
         return Once::Written;
-    // The bad block must be one the piece covers: anything else could send the next
-    // attempt backwards or round in a loop.
-    const std::uint64_t lastByte = std::uint64_t{current} + std::max<std::size_t>(piece.size(), 1) - 1;
-    if (result / geometry_.blockSize < current / geometry_.blockSize || result / geometry_.blockSize > lastByte / geometry_.blockSize) {
+    const auto next = addressAfterBadBlock(current, piece.size(), result, geometry_.blockSize);
+    if (!next) {
         fail(text::kUsbErrorLine);
         return Once::Failed;
     }
     badBlock = result / geometry_.blockSize;
-    current = static_cast<std::uint32_t>((std::uint64_t{result} + geometry_.blockSize) & geometry_.blockMask);
+    current = static_cast<std::uint32_t>(*next); // one block past a piece below the limit
     return Once::BadBlock;
 }
 

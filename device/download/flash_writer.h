@@ -1,8 +1,7 @@
 #pragma once
-// The bad-block rule of every download piece: a piece goes to the current flash address;
-// when the panel reports a bad block it goes again to the start of the block after it.
-// Every piece must fit below the limit before it is sent, and a result word that does not
-// lie inside the piece just sent fails the write (it could point backwards or loop).
+// The project download's pieces: each goes to the current flash address and, past a bad
+// block, again by the rule of bad_block.h. Every piece must fit below the limit before it is
+// sent, and a result word naming a block the piece does not cover fails the write.
 #include "device/panel_commands/panel_commands.h"
 #include "model/app/nand_geometry.h"
 

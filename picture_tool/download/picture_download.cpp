@@ -1,6 +1,7 @@
 #include "picture_tool/download/picture_download.h"
 
 #include "compiler/image/le_bytes.h"
+#include "device/download/bad_block.h"
 #include "platform/files/atomic_file.h"
 #include "platform/picture/picture.h"
 #include "picture_tool/link/udp_tool_link.h"
@@ -144,8 +145,6 @@ std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count,
     return start;
 }
 
-// Writes `data` at `address`, moving on past bad blocks while the area lasts. A status word
-// outside what was just written is the panel's fault: it would send us backwards.
 Placed placeBlock(ToolLink& link, std::span<const std::uint8_t> data, std::uint64_t& address, std::uint64_t limit,
                   const FlashGeometry& g, DownloadReport& report, TransferContext& context)
 {
@@ -157,11 +156,12 @@ Placed placeBlock(ToolLink& link, std::span<const std::uint8_t> data, std::uint6
         }
         if (status == 0)
             return Placed::Written;
-        if (status < address || status >= address + data.size()) {
+        const auto next = device::addressAfterBadBlock(address, data.size(), status, g.block);
+        if (!next) {
             report.message(text::kBadStatus);
             return Placed::Failed;
         }
-        address = std::uint64_t{g.blockStart(status)} + g.block;
+        address = *next;
         if (address > limit)
             return Placed::Full;
     }

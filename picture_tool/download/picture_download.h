@@ -48,8 +48,10 @@ bool writePictures(const std::vector<std::string>& paths, const std::vector<Pict
 
 enum class Placed { Written, Full, Failed };
 
-// Writes `data` at `address`, moving on to the next block past each bad one while `address`
-// stays at or below `limit`. A status word outside what was just written is refused.
+// Writes `data` at `address`, moving on past each bad block by the panel's rule
+// (device/download/bad_block.h) while `address` stays at or below `limit`: Full when the
+// next try would start above it. A status word naming a block `data` does not cover is
+// refused.
 Placed placeBlock(ToolLink& link, std::span<const std::uint8_t> data, std::uint64_t& address, std::uint64_t limit,
                   const FlashGeometry& g, DownloadReport& report, TransferContext& context);
 

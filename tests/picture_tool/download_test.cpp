@@ -2,6 +2,7 @@
 #include "device/virtual_panel/sim_panel.h"
 #include "device/virtual_panel/sim_udp_panel.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/picture_tool/message_report.h"
 #include "picture_tool/download/picture_download.h"
 #include "picture_tool/link/udp_tool_link.h"
 #include "picture_tool/link/usb_tool_link.h"
@@ -23,13 +24,7 @@ using device::virtual_panel::SimPanelSettings;
 using device::virtual_panel::SimUdpPanel;
 using device::virtual_panel::UdpFault;
 
-struct Recorder final : DownloadReport {
-    std::vector<std::string> messages;
-    void status(int) override {}
-    void progress(int) override {}
-    void message(const std::string& m) override { messages.push_back(m); }
-    bool said(const std::string& m) const { return std::find(messages.begin(), messages.end(), m) != messages.end(); }
-};
+using Recorder = test::MessageReport;
 
 NandGeometry nandOf(const FlashGeometry& g)
 {

@@ -2,6 +2,7 @@
 #include "device/virtual_panel/sim_panel.h"
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/picture_tool/message_report.h"
 #include "picture_tool/fonts/font_download.h"
 #include "picture_tool/link/usb_tool_link.h"
 #include "picture_tool/runs/usb_runs.h"
@@ -11,12 +12,7 @@
 namespace qv::picture_tool {
 namespace {
 
-struct Quiet final : DownloadReport {
-    std::vector<std::string> said;
-    void status(int) override {}
-    void progress(int) override {}
-    void message(const std::string& m) override { said.push_back(m); }
-};
+using Quiet = test::MessageReport;
 
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -94,7 +90,7 @@ TEST(FontDownload, UserFontGoesWithoutItsPrefixInWholePagesAndMissingFilesAreNam
     EXPECT_EQ(directory[30 * 8 + 4], 8);
     EXPECT_EQ(directory[30 * 8 + 6], 16);
     EXPECT_EQ(run.panel->readNand(le32(directory, 30 * 8), 4), std::vector<std::uint8_t>(4, 'u'));
-    EXPECT_TRUE(std::any_of(run.report.said.begin(), run.report.said.end(),
+    EXPECT_TRUE(std::any_of(run.report.messages.begin(), run.report.messages.end(),
                             [](const std::string& m) { return m.find("31.zk") != std::string::npos; }));
 }
 
@@ -139,8 +135,8 @@ TEST(FontDownload, PanelsThatCannotTakeFontsAreRefusedBeforeAnyWrite)
         UsbToolLink link(panel->connect().pipes, context);
         Quiet report;
         EXPECT_FALSE(runFontDownload(link, chooseFonts({1106}), dir.path(), context, report)) << c.what;
-        ASSERT_FALSE(report.said.empty()) << c.what;
-        EXPECT_EQ(report.said.back(), c.message) << c.what;
+        ASSERT_FALSE(report.messages.empty()) << c.what;
+        EXPECT_EQ(report.messages.back(), c.message) << c.what;
         for (const auto& t : panel->transfers())
             EXPECT_FALSE(t.out && t.pipe == 3) << c.what << ": data went to the panel";
     }

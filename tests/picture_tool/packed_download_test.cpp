@@ -2,6 +2,7 @@
 #include "device/virtual_panel/sim_panel.h"
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/picture_tool/message_report.h"
 #include "picture_tool/download/packed_download.h"
 #include "picture_tool/link/usb_tool_link.h"
 #include "picture_tool/packed/packed_file.h"
@@ -12,12 +13,7 @@
 namespace qv::picture_tool {
 namespace {
 
-struct Messages final : DownloadReport {
-    std::vector<std::string> said;
-    void status(int) override {}
-    void progress(int) override {}
-    void message(const std::string& m) override { said.push_back(m); }
-};
+using Messages = test::MessageReport;
 
 struct PackedRun {
     std::shared_ptr<device::virtual_panel::SimPanel> panel;
@@ -60,7 +56,7 @@ TEST(PackedDownload, FlashMatchesTheFile)
 {
     const auto file = packedFile(0);
     PackedRun run(file, 0);
-    ASSERT_TRUE(run.ok) << (run.report.said.empty() ? "" : run.report.said.back());
+    ASSERT_TRUE(run.ok) << (run.report.messages.empty() ? "" : run.report.messages.back());
     EXPECT_EQ(run.panel->readNand(0x20000, 1024), std::vector<std::uint8_t>(file.begin() + 0x40000, file.begin() + 0x40400));
     const auto dir = run.panel->readNand(0, 0x4000);
     EXPECT_EQ(dir[2] | dir[3] << 8, 0x20000 >> 10);
@@ -86,8 +82,8 @@ TEST(PackedDownload, RefusalsComeBeforeAnyWrite)
         PackedRun run(bytes, type);
         EXPECT_FALSE(run.ok) << what;
         EXPECT_FALSE(run.wroteBlocks()) << what;
-        ASSERT_FALSE(run.report.said.empty()) << what;
-        EXPECT_EQ(run.report.said.back(), message) << what;
+        ASSERT_FALSE(run.report.messages.empty()) << what;
+        EXPECT_EQ(run.report.messages.back(), message) << what;
     }
 }
 
