@@ -4,7 +4,7 @@
 // counters the start map reports, the abort flag and the progress.
 #include "compiler/compile/compile_input.h"
 #include "compiler/image/header_area.h"
-#include "compiler/image/nand_geometry.h"
+#include "compiler/image/flash_size_choices.h"
 #include "compiler/image/staged_image_file.h"
 #include "model/project/compile_all.h"
 #include "platform/files/confined_folder.h"

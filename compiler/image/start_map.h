@@ -3,7 +3,7 @@
 // compile from the geometry, the counters the window compilers kept and the project's
 // settings. The download reads it back to check the image against the panel.
 #include "compiler/compile/compile_input.h"
-#include "compiler/image/nand_geometry.h"
+#include "compiler/image/flash_size_choices.h"
 
 #include <cstdint>
 #include <span>

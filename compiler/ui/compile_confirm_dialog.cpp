@@ -1,6 +1,6 @@
 #include "compiler/ui/compile_confirm_dialog.h"
 
-#include "compiler/image/nand_geometry.h"
+#include "compiler/image/flash_size_choices.h"
 #include "platform/qt/qtext.h"
 
 #include <QCheckBox>

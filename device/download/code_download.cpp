@@ -3,7 +3,7 @@
 #include "compiler/compile/user_code.h"
 #include "compiler/image/image_layout.h"
 #include "compiler/image/le_bytes.h"
-#include "compiler/image/nand_geometry.h"
+#include "compiler/image/flash_size_choices.h"
 #include "device/panel_commands/panel_commands.h"
 #include "device/download/download_texts.h"
 #include "device/download/image_check.h"

@@ -2,7 +2,7 @@
 
 #include "compiler/image/image_layout.h"
 #include "compiler/image/le_bytes.h"
-#include "compiler/image/nand_geometry.h"
+#include "compiler/image/flash_size_choices.h"
 #include "device/download/area_walk.h"
 
 #include <vector>

@@ -5,15 +5,23 @@
 namespace qv::picture_tool {
 namespace {
 
-constexpr std::uint32_t MiB = 1u << 20;
+// The picture area on each single chip, by flash type; the chip is the panel's NAND table's.
+struct PictureLayout {
+    std::uint32_t baseOffset;
+    int pictureLimit;
+    int allocShift;
+    int unitShift;
+    std::uint32_t pageInUnitMask;
+};
 
-constexpr std::array<FlashGeometry, 5> kGeometries{{
-    {0, 64 * MiB, 512, 0x4000, 0x20000, 2008, 10, 10, 0},
-    {1, 128 * MiB, 2048, 0x20000, 0x100000, 10000, 11, 11, 0},
-    {2, 256 * MiB, 2048, 0x20000, 0x100000, 10000, 11, 12, 1},
-    {3, 512 * MiB, 2048, 0x20000, 0x100000, 10000, 11, 13, 3},
-    {4, 1024 * MiB, 2048, 0x20000, 0x100000, 10000, 11, 14, 7},
+constexpr std::array<PictureLayout, 5> kLayouts{{
+    {0x20000, 2008, 10, 10, 0},
+    {0x100000, 10000, 11, 11, 0},
+    {0x100000, 10000, 11, 12, 1},
+    {0x100000, 10000, 11, 13, 3},
+    {0x100000, 10000, 11, 14, 7},
 }};
+static_assert(kLayouts.size() == kSingleChipNand.size());
 
 } // namespace
 
@@ -24,9 +32,12 @@ int FlashGeometry::maxPictures() const
 
 std::optional<FlashGeometry> flashGeometry(int type)
 {
-    if (type < 0 || type >= static_cast<int>(kGeometries.size()))
+    const auto chip = type < 0 ? std::nullopt : singleChipNand(static_cast<unsigned>(type));
+    if (!chip)
         return std::nullopt;
-    return kGeometries[static_cast<std::size_t>(type)];
+    const PictureLayout& l = kLayouts[static_cast<std::size_t>(type)];
+    return FlashGeometry{type,         chip->capacity, chip->pageSize(), chip->blockSize, l.baseOffset,
+                         l.pictureLimit, l.allocShift, l.unitShift,      l.pageInUnitMask};
 }
 
 const std::array<std::string, kFlashTypeCount>& flashCapacityTexts()

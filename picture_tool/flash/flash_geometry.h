@@ -1,6 +1,9 @@
 #pragma once
-// The panel's flash as the download tool writes it, one row per flash type the panel reports
-// ('X'). Types 5..9 are two-chip boards without a layout here: nothing is written to them.
+// The panel's flash as the download tool writes it, by the flash type the panel reports
+// (FlashType): the chip of the panel's NAND table and the tool's picture area on it. Types
+// 5..9 are two-chip boards without a layout here: nothing is written to them.
+#include "model/app/nand_geometry.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>

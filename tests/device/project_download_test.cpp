@@ -4,7 +4,7 @@
 
 #include "device/download/area_walk.h"
 #include "device/download/download_texts.h"
-#include "compiler/image/nand_geometry.h"
+#include "compiler/image/flash_size_choices.h"
 #include "tests/fixtures/planted_files.h"
 
 namespace qv::device::test {

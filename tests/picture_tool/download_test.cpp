@@ -26,19 +26,14 @@ using device::virtual_panel::UdpFault;
 
 using Recorder = test::MessageReport;
 
-NandGeometry nandOf(const FlashGeometry& g)
-{
-    return {g.page - 1, g.capacity, g.block, g.blockMask()};
-}
-
 std::shared_ptr<SimPanel> makePanel(int type, std::uint32_t directory, std::set<std::uint32_t> bad = {})
 {
     SimPanelSettings s;
     s.kind = usb::UsbKind::EzUsb;
     s.toolFlashType = static_cast<std::uint8_t>(type);
     s.toolDirectory = directory;
-    if (auto g = flashGeometry(type))
-        s.nand = nandOf(*g);
+    if (auto chip = singleChipNand(static_cast<unsigned>(type)))
+        s.nand = *chip;
     s.badBlocks = std::move(bad);
     return std::make_shared<SimPanel>(s);
 }

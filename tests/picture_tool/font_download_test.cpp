@@ -37,7 +37,7 @@ struct FontRun {
         const auto g = *flashGeometry(type);
         device::virtual_panel::SimPanelSettings s;
         s.kind = usb::UsbKind::EzUsb;
-        s.nand = {g.page - 1, g.capacity, g.block, g.blockMask()};
+        s.nand = *singleChipNand(static_cast<unsigned>(type));
         s.badBlocks = std::move(bad);
         panel = std::make_shared<device::virtual_panel::SimPanel>(s);
         std::atomic<bool> abort{false};

@@ -23,8 +23,7 @@ struct PackedRun {
     {
         device::virtual_panel::SimPanelSettings s;
         s.kind = usb::UsbKind::EzUsb;
-        const auto g = *flashGeometry(panelType);
-        s.nand = {g.page - 1, g.capacity, g.block, g.blockMask()};
+        s.nand = *singleChipNand(static_cast<unsigned>(panelType));
         panel = std::make_shared<device::virtual_panel::SimPanel>(s);
         test::TempDir dir;
         EXPECT_TRUE(writeFileAtomically(dir / "PicZiku.zip", std::string(bytes.begin(), bytes.end())));

@@ -136,8 +136,7 @@ struct UsbDialog {
         s.busyReplies = busyReplies;
         s.toolFlashType = static_cast<std::uint8_t>(flashType);
         // A two-chip type has no layout of its own: its panel keeps the one-chip NAND.
-        const auto g = flashGeometry(flashType).value_or(*flashGeometry(0));
-        s.nand = {g.page - 1, g.capacity, g.block, g.blockMask()};
+        s.nand = singleChipNand(static_cast<unsigned>(flashType)).value_or(kDefaultNandGeometry);
         panel = host.add(s);
         dlg = std::make_unique<CTessolinDlg>(f.services(&host));
         dlg->setTransport(0);

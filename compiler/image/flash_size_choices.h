@@ -1,5 +1,6 @@
 #pragma once
-// The panel's NAND geometry, chosen by the project's FLASH size code (settings byte +70).
+// The FLASH size codes the compile offers (settings byte +70) and the NAND geometry each
+// compiles and downloads with.
 #include "model/app/nand_geometry.h"
 
 #include <cstdint>
