@@ -10,7 +10,7 @@
 #include "device/download/image_check.h"
 #include "device/download/text_format.h"
 #include "device/link/panel_connection.h"
-#include "device/tasks/device_commands.h"
+#include "device/tasks/panel_exchanges.h"
 #include "device/tasks/device_texts.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"

@@ -2,7 +2,7 @@
 
 #include "device/list/device_scan.h"
 #include "device/list/ezusb_ids.h"
-#include "device/tasks/device_commands.h"
+#include "device/tasks/panel_exchanges.h"
 #include "device/tasks/device_texts.h"
 #include "model/app/editor_app.h"
 

@@ -4,7 +4,7 @@
 // worker with the device chosen then.
 #include "device/tasks/device_command_services.h"
 #include "device/tasks/device_command_thread.h"
-#include "device/tasks/device_commands.h"
+#include "device/tasks/panel_exchanges.h"
 #include "model/app/device_commands.h"
 
 #include <cstdint>

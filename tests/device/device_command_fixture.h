@@ -1,7 +1,7 @@
 #pragma once
 // Device commands against simulated panels: a fake clock for the waits and the PC's time,
 // and the reports (output lines, message boxes) collected from the queue.
-#include "device/tasks/device_commands.h"
+#include "device/tasks/panel_exchanges.h"
 #include "tests/device/sim_link_fixture.h"
 
 #include <mutex>

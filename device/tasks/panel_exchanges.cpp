@@ -1,4 +1,4 @@
-#include "device/tasks/device_commands.h"
+#include "device/tasks/panel_exchanges.h"
 
 #include "device/panel_commands/panel_commands.h"
 #include "device/link/panel_connection.h"
