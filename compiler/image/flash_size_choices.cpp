@@ -5,7 +5,7 @@
 namespace qv::image {
 namespace {
 
-const std::array<FlashSizeChoice, 10> kChoices{{
+const std::array<FlashSizeChoice, kFlashSizeCodeCount> kChoices{{
     {"64M字节 (默认)", kSingleChipNand[0]},
     {"128M字节", kSingleChipNand[1]},
     {"256M字节", kSingleChipNand[2]},

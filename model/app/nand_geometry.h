@@ -16,6 +16,9 @@ struct NandGeometry {
     std::uint32_t pageSize() const { return pageMask + 1; }
 };
 
+// FLASH size codes 0..9: one chip for 0..4, two chips for 5..9.
+inline constexpr unsigned kFlashSizeCodeCount = 10;
+
 namespace nand_detail {
 constexpr NandGeometry largePage(std::uint32_t capacity) { return {0x7FF, capacity, 0x20000, 0xFFFE0000u}; }
 } // namespace nand_detail

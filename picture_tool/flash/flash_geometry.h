@@ -32,12 +32,11 @@ struct FlashGeometry {
     // The smaller of the type's limit and the directory's room.
     int maxPictures() const;
     std::uint64_t roundToPages(std::uint64_t n) const { return (n + page - 1) / page * page; }
-    std::uint32_t blockStart(std::uint32_t address) const { return address & blockMask(); }
 
     static constexpr std::uint32_t kReservedTop = 2u << 20;
 };
 
-inline constexpr int kFlashTypeCount = 10;
+inline constexpr int kFlashTypeCount = static_cast<int>(kFlashSizeCodeCount);
 
 // The geometry of a flash type, nullopt for 5..9 and anything else.
 std::optional<FlashGeometry> flashGeometry(int type);
