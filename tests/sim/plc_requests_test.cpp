@@ -68,11 +68,68 @@ TEST(PlcRequests, ShapePerProtocolAndElementType)
         {"fatek byte group", true, 9, 1, 27, false, 2, 24, 8},
         {"fatek write single", true, 9, 2, 27, true, 4, 27, 1},
         {"omron bit single", true, 10, 2, 27, false, 3, 27, 1},
+        {"omron write W bit", true, 10, 1, 27, true, 2, 27, 1},
+        {"ppi I decade group, count 1", true, 6, 0, 27, false, 1, 20, 1},
+        {"modbus discrete input byte group", true, 3, 1, 13, false, 2, 8, 8},
+        {"modbus input register bit single", true, 3, 3, 13, false, 4, 13, 1},
+        {"fx write Y decade group", true, 5, 0, 27, true, 2, 20, 8},
+        {"fatek X byte group", true, 9, 0, 27, false, 1, 24, 8},
+        {"fatek write Y byte group", true, 9, 0, 27, true, 2, 24, 8},
+        {"modbus input register word", false, 3, 1, 40, false, 4, 40, 1},
+        {"ppi word VW", false, 6, 1, 40, false, 5, 40, 1},
+        {"ppi word T", false, 6, 4, 40, false, 8, 40, 1},
+        {"delta word C", false, 7, 1, 40, false, 5, 40, 1},
+        {"fatek word T", false, 9, 2, 40, false, 6, 40, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const RequestShape s = c.bit ? bitRequestShape(c.protocol, c.type, c.address, c.write)
                                      : wordRequestShape(c.protocol, c.type, c.address, 1);
+        EXPECT_EQ(s.function, c.function);
+        EXPECT_EQ(s.element, c.element);
+        EXPECT_EQ(s.count, c.count);
+    }
+}
+
+// A block may hold a place past its family's list (the sheet never stores one; it shows the
+// first entry): the request counts the type on from the list's first and groups as it always did.
+TEST(PlcRequests, PlacePastTheListKeepsItsShape)
+{
+    struct Case {
+        const char* what;
+        bool bit;
+        int protocol;
+        std::int32_t type;
+        bool write;
+        std::uint8_t function;
+        std::int32_t element;
+        std::uint16_t count;
+    };
+    const Case cases[] = {
+        {"modbus bit read past the end", true, 3, 4, false, 5, 27, 8},
+        {"modbus bit read before the start", true, 3, -1, false, 0, 27, 8},
+        {"modbus bit write before the start", true, 3, -1, true, 3, 27, 1},
+        {"fx bit read past the end", true, 5, 4, false, 5, 27, 8},
+        {"fx bit write past the end", true, 5, 3, true, 5, 20, 8},
+        {"ppi bit read past the end", true, 6, 4, false, 5, 27, 1},
+        {"ppi bit write past the end", true, 6, 3, true, 5, 20, 1},
+        {"delta bit read before the start", true, 7, -1, false, 0, 27, 8},
+        {"fatek bit read past the end", true, 9, 4, false, 5, 24, 8},
+        {"fatek bit write past the end", true, 9, 3, true, 5, 24, 8},
+        {"omron bit read past the end", true, 10, 3, false, 4, 27, 1},
+        {"omron bit write before the start", true, 10, -1, true, 0, 27, 1},
+        {"fx bit read far past, low byte", true, 5, 260, false, 5, 27, 8},
+        {"modbus word before the start", false, 3, -1, false, 2, 27, 1},
+        {"ppi word past the end", false, 6, 5, false, 9, 27, 1},
+        {"delta word past the end", false, 7, 3, false, 7, 27, 1},
+        {"fatek word before the start", false, 9, -1, false, 3, 27, 1},
+        {"omron word past the end", false, 10, 5, false, 6, 27, 1},
+        {"fx word far past, low byte", false, 5, 300, false, 48, 27, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RequestShape s = c.bit ? bitRequestShape(c.protocol, c.type, 27, c.write)
+                                     : wordRequestShape(c.protocol, c.type, 27, 1);
         EXPECT_EQ(s.function, c.function);
         EXPECT_EQ(s.element, c.element);
         EXPECT_EQ(s.count, c.count);
