@@ -2,102 +2,24 @@
 
 #include <string_view>
 
+#include "model/protocols/link_families.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv {
 namespace {
 
-using protocol::LinkFamily;
 using Protocol = protocol::PlcMaster;
 
-using Names = std::span<const char* const>;
+using protocol::BitNumbering;
+using protocol::LinkElement;
+using protocol::LinkElementAt;
+using protocol::LinkElements;
 
-constexpr const char* kModbusBitRead[] = {"功能码:0x1(读线圈)", "功能码:0x2(读离散输入)", "功能码:0x3(读保持寄存器_Bit)",
-                                          "功能码:0x4(读输入寄存器_Bit)"};
-constexpr const char* kModbusBitWrite[] = {"功能码:0x5/0xf(写线圈)", "功能码:0x6/0x10(写保持寄存器_Bit)"};
-constexpr const char* kModbusWordRead[] = {"功能码:0x3(读保持寄存器)", "功能码:0x4(读输入寄存器)"};
-constexpr const char* kModbusWordWrite[] = {"功能码:0x6/0x10(写保持寄存器)"};
-constexpr const char* kFxBitRead[] = {"X", "Y", "M", "D_Bit"};
-constexpr const char* kFxBitWrite[] = {"Y", "M", "D_Bit"};
-constexpr const char* kFxWord[] = {"D", "C", "T"};
-constexpr const char* kSiemensBitRead[] = {"I", "Q", "M", "VW_Bit"};
-constexpr const char* kSiemensBitWrite[] = {"Q", "M", "VW_Bit"};
-constexpr const char* kSiemensWord[] = {"VB", "VW", "VD", "C", "T"};
-constexpr const char* kOmronBit[] = {"CIO_Bit", "W_Bit", "D_Bit"};
-constexpr const char* kOmronWord[] = {"CIO", "W", "D", "C", "T"};
-
-struct FamilyTypes {
-    LinkFamily family;
-    Names bitRead, bitWrite, wordRead, wordWrite;
-};
-
-constexpr FamilyTypes kFamilyTypes[] = {
-    {LinkFamily::Modbus, kModbusBitRead, kModbusBitWrite, kModbusWordRead, kModbusWordWrite},
-    {LinkFamily::Fx, kFxBitRead, kFxBitWrite, kFxWord, kFxWord},
-    {LinkFamily::Siemens, kSiemensBitRead, kSiemensBitWrite, kSiemensWord, kSiemensWord},
-    {LinkFamily::Omron, kOmronBit, kOmronBit, kOmronWord, kOmronWord},
-};
-
-Names elementTypesOf(LinkFamily family, bool bitGroup, bool isWrite)
-{
-    for (const FamilyTypes& t : kFamilyTypes)
-        if (t.family == family)
-            return bitGroup ? (isWrite ? t.bitWrite : t.bitRead) : (isWrite ? t.wordWrite : t.wordRead);
-    return {};
-}
-
-// How a bit element's number splits into the hidden variable's number and the bit.
-enum class BitRule {
-    Decimal,  // inputs and outputs: the last decimal digit is the bit, 8 and 9 do not exist
-    Octet,    // eight bits to a byte
-    InWord,   // a bit inside a word register: the number as typed, the bit typed by itself
-};
-
-struct BitType {
-    std::string_view element;
-    const char* part;
-    BitRule rule;
-};
-
-constexpr BitType kBitTypes[] = {
-    {"X", "IB", BitRule::Decimal},
-    {"I", "IB", BitRule::Decimal},
-    {"Y", "QB", BitRule::Decimal},
-    {"Q", "QB", BitRule::Decimal},
-    {"M", "MB", BitRule::Octet},
-    {"功能码:0x1(读线圈)", "MB", BitRule::Octet},
-    {"功能码:0x5/0xf(写线圈)", "MB", BitRule::Octet},
-    {"功能码:0x2(读离散输入)", "IB", BitRule::Octet},
-    {"功能码:0x3(读保持寄存器_Bit)", "VW", BitRule::InWord},
-    {"功能码:0x6/0x10(写保持寄存器_Bit)", "VW", BitRule::InWord},
-    {"VW_Bit", "VW", BitRule::InWord},
-    {"D_Bit", "VW", BitRule::InWord},
-    {"CIO_Bit", "QW", BitRule::InWord},
-    {"W_Bit", "MW", BitRule::InWord},
-    {"功能码:0x4(读输入寄存器_Bit)", "InW", BitRule::InWord},
-};
-
-struct WordType {
-    std::string_view element;
-    const char* part;
-    std::uint32_t width;
-};
-
-constexpr WordType kWordTypes[] = {
-    {"D", "VW", 2},
-    {"VW", "VW", 2},
-    {"功能码:0x3(读保持寄存器)", "VW", 2},
-    {"功能码:0x6/0x10(写保持寄存器)", "VW", 2},
-    {"功能码:0x4(读输入寄存器)", "InW", 2},
-    {"VB", "VB", 1},
-    {"VD", "VD", 4},
-    {"C", "CW", 2},
-    {"T", "TW", 2},
-    {"CIO", "QW", 2},
-    {"W", "MW", 2},
-};
-constexpr WordType kDeltaLongCounter = {"C", "CD", 4};
-constexpr std::uint32_t kDeltaLongCounterFirst = 200;
+// Delta's counters from 200 on are 32-bit: the hidden variable is a double word.
+constexpr std::string_view kLongCounterText = "C";
+constexpr std::string_view kLongCounterPart = "CD";
+constexpr std::uint32_t kLongCounterWidth = 4;
+constexpr std::uint32_t kLongCounterFirst = 200;
 
 struct Targets {
     std::vector<std::string> texts;
@@ -157,9 +79,10 @@ const Protocol* fillTargets(bool bitGroup, bool isWrite, const LinkFillContext& 
         state.widthCode = bitGroup ? 1 : 2;
         return nullptr;
     }
-    const Names types = elementTypesOf(protocol->family, bitGroup, isWrite);
-    fill.elementTypes.assign(types.begin(), types.end());
-    if (state.elementType < 0 || static_cast<std::size_t>(state.elementType) >= types.size())
+    const auto types = LinkElements(protocol->family, bitGroup, isWrite);
+    for (const LinkElement& e : types)
+        fill.elementTypes.emplace_back(e.text);
+    if (!LinkElementAt(types, state.elementType))
         state.elementType = 0;
     fill.elementTypeSelection = state.elementType;
     fill.port = targets.ports[static_cast<std::size_t>(state.linkTarget)];
@@ -187,24 +110,19 @@ std::vector<std::string> LinkTargetsOf(std::int32_t protocol1, std::int32_t prot
 LinkFill FillBitLinkCombos(bool isWrite, const LinkFillContext& context, LinkGroupState& state)
 {
     LinkFill fill;
-    if (!fillTargets(true, isWrite, context, state, fill))
+    const Protocol* protocol = fillTargets(true, isWrite, context, state, fill);
+    if (!protocol)
         return fill;
-    const std::string_view element = fill.elementTypes[static_cast<std::size_t>(state.elementType)];
-    const BitType* type = nullptr;
-    for (const BitType& t : kBitTypes)
-        if (t.element == element)
-            type = &t;
-    if (!type)
-        return fill;
-    fill.bitInWord = type->rule == BitRule::InWord;
+    const LinkElement& element = *LinkElementAt(LinkElements(protocol->family, true, isWrite), state.elementType);
+    fill.bitInWord = element.bits == BitNumbering::InWord;
     state.widthCode = fill.bitInWord ? 2 : 1;
     if (state.allowOther != 0) {
         listVariables(fill, context, state);
         return fill;
     }
     std::uint32_t number = state.elementNumber;
-    switch (type->rule) {
-    case BitRule::Decimal:
+    switch (element.bits) {
+    case BitNumbering::Decimal:
         if (number % 10 >= 8) {
             fill.refusal = kPlcAddressRefused;
             state.elementNumber = number = 0;
@@ -213,14 +131,15 @@ LinkFill FillBitLinkCombos(bool isWrite, const LinkFillContext& context, LinkGro
         number /= 10;
         fill.bitDerived = true;
         break;
-    case BitRule::Octet:
+    case BitNumbering::Octet:
         state.bit = number & 7;
         number >>= 3;
         fill.bitDerived = true;
         break;
-    case BitRule::InWord: break;
+    case BitNumbering::InWord:
+    case BitNumbering::Word: break;
     }
-    nameOrList(fill, context, state, hiddenNameOf(fill.port, state.station, type->part, number));
+    nameOrList(fill, context, state, hiddenNameOf(fill.port, state.station, element.hiddenPart, number));
     return fill;
 }
 
@@ -230,17 +149,14 @@ LinkFill FillWordLinkCombos(bool isWrite, const LinkFillContext& context, LinkGr
     const Protocol* protocol = fillTargets(false, isWrite, context, state, fill);
     if (!protocol)
         return fill;
-    const std::string_view element = fill.elementTypes[static_cast<std::size_t>(state.elementType)];
-    const WordType* type = nullptr;
-    for (const WordType& t : kWordTypes)
-        if (t.element == element)
-            type = &t;
-    if (protocol->longCounters && element == kDeltaLongCounter.element && state.elementNumber >= kDeltaLongCounterFirst)
-        type = &kDeltaLongCounter;
-    if (!type)
-        return fill;
-    state.widthCode = type->width;
-    nameOrList(fill, context, state, hiddenNameOf(fill.port, state.station, type->part, state.elementNumber));
+    const LinkElement& element = *LinkElementAt(LinkElements(protocol->family, false, isWrite), state.elementType);
+    std::string_view part = element.hiddenPart;
+    state.widthCode = protocol::LinkedType(*protocol, element).width;
+    if (protocol->longCounters && element.text == kLongCounterText && state.elementNumber >= kLongCounterFirst) {
+        part = kLongCounterPart;
+        state.widthCode = kLongCounterWidth;
+    }
+    nameOrList(fill, context, state, hiddenNameOf(fill.port, state.station, part, state.elementNumber));
     return fill;
 }
 

@@ -53,6 +53,9 @@ struct PlcMaster {
     LinkFamily family;
     bool longCounters;           // "C" from 200 on are 32-bit counters
     std::span<const ElementType> elementTypes;
+    // A request for an input or output bit (numbered with the bit as last decimal digit)
+    // reads the group of ten it sits in (X20..X27); false: its group of eight by number.
+    bool decimalBitGroups = false;
 };
 
 struct ProtocolInfo {
@@ -89,9 +92,9 @@ inline constexpr std::array<ElementType, 6> kOmronElements{{
 
 inline constexpr std::array<PlcMaster, 6> kPlcMasters{{
     {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements},
-    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements},
-    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements},
-    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements},
+    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements, true},
+    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, true},
+    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements, true},
     {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, false, "永宏FATEK_FB_Series系列", LinkFamily::Fx, false,
      kFatekElements},
     {OmronCj, "\\NandFlash\\OMRON_CJ_CS_CPCom%d.mod", "OMR_CJ", true, false, "欧姆龙OMRON_CJ_CS_CP系列", LinkFamily::Omron, false,

@@ -1,5 +1,7 @@
 #include "sim/plc/request_registration.h"
 
+#include <optional>
+
 #include "model/params/block_bytes.h"
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/character_block.h"
@@ -8,9 +10,9 @@
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/progress_bar_block.h"
 #include "model/params/blocks/state_picture_block.h"
-#include "sim/plc/protocol_drivers.h"
-#include "sim/plc/protocols/modbus_pdu.h"
+#include "model/protocols/link_families.h"
 #include "model/protocols/serial_protocols.h"
+#include "sim/plc/protocol_drivers.h"
 
 namespace qv::sim::plc {
 namespace {
@@ -103,59 +105,57 @@ enum class Group { Keep, Single, Byte, Decade };
 
 std::uint16_t overrideCount(std::uint8_t selector) { return selector == 1 ? 4 : selector == 2 ? 2 : 1; }
 
-// The bit table: the record's element type (for Modbus its read function) and grouping per
-// protocol, element type of the link and write flag.
-struct BitRule {
-    int functionDelta;
-    Group group;
-    int function = kNone; // a fixed code instead of type + delta
-};
-
-// The S7-200's VW: bits inside a word are read and written through the word.
-constexpr int kSiemensVw = ElementTypeOf(SiemensPpi, "VW");
-
-BitRule bitRule(int protocol, std::int32_t t, bool write)
+// A bit request reads the group its bit's numbering forms in the PLC.
+Group groupOf(const PlcMaster& m, BitNumbering bits)
 {
-    switch (protocol) {
-    case ModbusMaster:
-        // The link's bit types start at coils; a write goes to coils or holding registers.
-        if (!write)
-            return {modbus::FC_READ_COILS,
-                    (t == 0 || t == 1) ? Group::Byte : (t == 2 || t == 3) ? Group::Single : Group::Keep};
-        if (t == 0)
-            return {0, Group::Byte, modbus::FC_READ_COILS};
-        return {0, Group::Single, modbus::FC_READ_HOLDING_REGISTERS};
-    case MitsubishiFx:
-    case SiemensPpi:
-    case DeltaDvp:
-        if (!write) {
-            if (t == 3)
-                return {1, Group::Single, protocol == SiemensPpi ? kSiemensVw : kNone};
-            return {1, t == 2 ? Group::Byte : (t == 0 || t == 1) ? Group::Decade : Group::Keep};
-        }
-        if (t == 2)
-            return {2, Group::Single, protocol == SiemensPpi ? kSiemensVw : kNone};
-        return {2, t == 1 ? Group::Byte : Group::Decade};
-    case FatekFb:
-        if (!write)
-            return {1, t == 3 ? Group::Single : Group::Byte};
-        return {2, t == 2 ? Group::Single : Group::Byte};
-    default: // OmronCj
-        return {1, Group::Single};
+    switch (bits) {
+    case BitNumbering::Decimal: return m.decimalBitGroups ? Group::Decade : Group::Byte;
+    case BitNumbering::Octet: return Group::Byte;
+    case BitNumbering::InWord:
+    case BitNumbering::Word: break;
     }
+    return Group::Single;
 }
 
-// The mapping type of the link's first word type; the others follow it in the same order.
-int wordFunctionDelta(int protocol)
+// A place past its list (the sheet never stores one, it shows the first entry) keeps the
+// request it has always made: the type counted on from the list's first, grouped as here. A
+// Modbus bit write goes to the holding registers, as the list's last entry does.
+struct PastList {
+    Number protocol;
+    Group read, write;
+    bool writeAsLast = false;
+};
+constexpr PastList kPastList[] = {
+    {ModbusMaster, Group::Keep, Group::Single, true},
+    {MitsubishiFx, Group::Keep, Group::Decade},
+    {SiemensPpi, Group::Keep, Group::Decade},
+    {DeltaDvp, Group::Keep, Group::Decade},
+    {FatekFb, Group::Byte, Group::Byte},
+    {OmronCj, Group::Single, Group::Single},
+};
+
+constexpr const PastList* pastListOf(int protocol)
 {
-    switch (protocol) {
-    case ModbusMaster: return ElementTypeOf(ModbusMaster, "保持寄存器");
-    case SiemensPpi: return ElementTypeOf(SiemensPpi, "VB");
-    case OmronCj: return ElementTypeOf(OmronCj, "CIO");
-    case DeltaDvp: return ElementTypeOf(DeltaDvp, "D");
-    case FatekFb: return ElementTypeOf(FatekFb, "D");
-    default: return ElementTypeOf(MitsubishiFx, "D");
-    }
+    for (const PastList& p : kPastList)
+        if (p.protocol == protocol)
+            return &p;
+    return nullptr;
+}
+
+constexpr bool everyMasterPastList()
+{
+    for (const PlcMaster& m : PlcMasters())
+        if (!pastListOf(m.protocol))
+            return false;
+    return true;
+}
+static_assert(everyMasterPastList());
+
+// The mapping type of the first entry counted on by `place` (wrapping as the stored byte does).
+std::uint8_t countedOn(const PlcMaster& m, std::span<const LinkElement> list, std::int32_t place)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(ElementTypeNumber(m, list.front().elementType)) +
+                                     static_cast<std::uint32_t>(place));
 }
 
 void addRequest(RegistrationContext& ctx, int port, const PlcMapRecord& r)
@@ -172,18 +172,40 @@ void addRequest(RegistrationContext& ctx, int port, const PlcMapRecord& r)
 
 } // namespace
 
-RequestShape wordRequestShape(int protocol, std::int32_t type, std::int32_t address, std::uint16_t count)
+std::optional<RequestShape> wordRequestShape(int protocol, std::int32_t place, std::int32_t address,
+                                             std::uint16_t count)
 {
-    return {static_cast<std::uint8_t>(type + wordFunctionDelta(protocol)), address, count};
+    const PlcMaster* m = PlcMasterOf(protocol);
+    if (!m)
+        return std::nullopt;
+    // The write lists begin as the read lists do, so the read list answers both.
+    const auto list = LinkElements(m->family, false, false);
+    const LinkElement* e = LinkElementAt(list, place);
+    return RequestShape{e ? static_cast<std::uint8_t>(ElementTypeNumber(*m, e->elementType)) : countedOn(*m, list, place),
+                        address, count};
 }
 
-RequestShape bitRequestShape(int protocol, std::int32_t type, std::int32_t address, bool writeFlag)
+std::optional<RequestShape> bitRequestShape(int protocol, std::int32_t place, std::int32_t address, bool writeFlag)
 {
-    const BitRule rule = bitRule(protocol, type, writeFlag);
+    const PlcMaster* m = PlcMasterOf(protocol);
+    if (!m)
+        return std::nullopt;
+    const auto list = LinkElements(m->family, true, writeFlag);
+    const LinkElement* e = LinkElementAt(list, place);
+    const PastList& past = *pastListOf(protocol);
+    if (!e && writeFlag && past.writeAsLast)
+        e = &list.back();
     RequestShape s;
-    s.function = static_cast<std::uint8_t>(rule.function != kNone ? rule.function : type + rule.functionDelta);
+    Group group;
+    if (e) {
+        s.function = static_cast<std::uint8_t>(ElementTypeNumber(*m, e->elementType));
+        group = groupOf(*m, e->bits);
+    } else {
+        s.function = countedOn(*m, list, place);
+        group = writeFlag ? past.write : past.read;
+    }
     const std::uint16_t groupCount = protocol == SiemensPpi ? 1 : 8;
-    switch (rule.group) {
+    switch (group) {
     case Group::Single:
         s.element = address, s.count = 1;
         break;
@@ -232,17 +254,19 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
 
         const std::int32_t type = blockReadI32(block, link.elementType().offset);
         const std::int32_t element = blockReadI32(block, link.elementNumber().offset);
-        const RequestShape shape =
+        const std::optional<RequestShape> shape =
             ref.request == Req::Word
                 ? wordRequestShape(port.protocol, type, element,
                                    ref.countSelector != kNone ? overrideCount(blockReadU8(block, ref.countSelector)) : 1)
                 : bitRequestShape(port.protocol, type, element, ref.writeFlag);
+        if (!shape)
+            continue;
 
         PlcMapRecord r;
         r.station = port.protocol == MitsubishiFx ? 0 : blockReadU8(block, link.station().offset);
-        r.elementType = shape.function;
-        r.elementNumber = static_cast<std::uint16_t>(shape.element);
-        r.count = shape.count;
+        r.elementType = shape->function;
+        r.elementNumber = static_cast<std::uint16_t>(shape->element);
+        r.count = shape->count;
         r.hmiAddress = static_cast<std::uint16_t>(hmi);
         r.screen = 255;
         r.port = static_cast<std::uint8_t>(target);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,14 +39,17 @@ bool pollsAnyPlc(const std::array<PortLink, 2>& ports);
 // The requests of one object (its kind and parameter block).
 void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, RegistrationContext& ctx);
 
-// The function code, element address and count of a request of `protocol` for element type
-// `type` at `address`; bit requests group by the bit table. Exposed for the tests.
+// The mapping type, element address and count of a request of `protocol` for the link's
+// element at `place` in its family's list (model/protocols/link_families.h) and `address`;
+// a bit request reads the group its element's numbering forms. None for a protocol that does
+// not poll a PLC as master. Exposed for the tests.
 struct RequestShape {
     std::uint8_t function = 0;
     std::int32_t element = 0;
     std::uint16_t count = 1;
 };
-RequestShape wordRequestShape(int protocol, std::int32_t type, std::int32_t address, std::uint16_t count);
-RequestShape bitRequestShape(int protocol, std::int32_t type, std::int32_t address, bool writeFlag);
+std::optional<RequestShape> wordRequestShape(int protocol, std::int32_t place, std::int32_t address,
+                                             std::uint16_t count);
+std::optional<RequestShape> bitRequestShape(int protocol, std::int32_t place, std::int32_t address, bool writeFlag);
 
 } // namespace qv::sim::plc

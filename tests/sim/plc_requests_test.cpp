@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 #include "model/params/block_bytes.h"
 #include "sim/plc/request_registration.h"
@@ -83,11 +84,12 @@ TEST(PlcRequests, ShapePerProtocolAndElementType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RequestShape s = c.bit ? bitRequestShape(c.protocol, c.type, c.address, c.write)
+        const std::optional<RequestShape> s = c.bit ? bitRequestShape(c.protocol, c.type, c.address, c.write)
                                      : wordRequestShape(c.protocol, c.type, c.address, 1);
-        EXPECT_EQ(s.function, c.function);
-        EXPECT_EQ(s.element, c.element);
-        EXPECT_EQ(s.count, c.count);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->function, c.function);
+        EXPECT_EQ(s->element, c.element);
+        EXPECT_EQ(s->count, c.count);
     }
 }
 
@@ -128,11 +130,24 @@ TEST(PlcRequests, PlacePastTheListKeepsItsShape)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RequestShape s = c.bit ? bitRequestShape(c.protocol, c.type, 27, c.write)
+        const std::optional<RequestShape> s = c.bit ? bitRequestShape(c.protocol, c.type, 27, c.write)
                                      : wordRequestShape(c.protocol, c.type, 27, 1);
-        EXPECT_EQ(s.function, c.function);
-        EXPECT_EQ(s.element, c.element);
-        EXPECT_EQ(s.count, c.count);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->function, c.function);
+        EXPECT_EQ(s->element, c.element);
+        EXPECT_EQ(s->count, c.count);
+    }
+}
+
+// Only a master protocol has element lists: any other number, in the list or past it, makes no
+// request rather than borrowing another protocol's rule.
+TEST(PlcRequests, NoShapeForProtocolsThatPollNoPlc)
+{
+    for (const int protocol : {-1, 0, 1, 2, 4, 8, 11, 14, 15, 200}) {
+        SCOPED_TRACE(protocol);
+        for (const bool write : {false, true})
+            EXPECT_FALSE(bitRequestShape(protocol, 0, 27, write).has_value());
+        EXPECT_FALSE(wordRequestShape(protocol, 0, 27, 1).has_value());
     }
 }
 
