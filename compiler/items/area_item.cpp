@@ -20,11 +20,8 @@ namespace {
 
 using namespace qv::image;
 
-constexpr const char* kName = "区域控制";
 // A cell higher than this would make tables of hundreds of megabytes; no panel font is.
-constexpr const char* kFontTooLarge = "控件的字体太大";
 constexpr int kMaxCellHeight = 255;
-constexpr std::uint8_t kItemType = 12;
 constexpr std::uint32_t kHeadSize = 12;
 constexpr std::uint32_t kEditFormSize = 48;
 constexpr std::uint8_t kEditForm = blocks::area::kCandidateBar;
@@ -115,21 +112,21 @@ void CompileAreaControl(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
     o.m_rcPosition = o.m_rcPosition.normalized();
     const Rect& r = o.m_rcPosition;
     if (!sizeAtLeast(r, 6, 36)) {
-        refuseControl(a, controlError(kName, kTooSmall));
+        refuseControl(a, kAreaItem.name, refusal::kTooSmall);
         return;
     }
-    if (!checkPlacement(a, r, kName))
+    if (!checkPlacement(a, r, kAreaItem.name))
         return;
     const std::uint8_t code = o.Param(blocks::area::kBehaviour);
     if (code == kEditForm && o.m_logfont.lfHeight != 0 &&
         std::llabs(std::int64_t{o.m_logfont.lfHeight}) > kMaxCellHeight) {
-        refuseControl(a, controlError(kName, kFontTooLarge));
+        refuseControl(a, kAreaItem.name, refusal::kFontTooLarge);
         return;
     }
     const auto at = a.ctx.reserveHeader(code == kEditForm ? kEditFormSize : kHeadSize);
     if (!at)
         return;
-    putItemHead(a, *at, kItemType);
+    putItemHead(a, *at, kAreaItem.type);
     putU8(a.ctx.header().bytes(), *at + 2, code);
     std::uint8_t argument = 0;
     if (code == blocks::area::kRightClickMenu)

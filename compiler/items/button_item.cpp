@@ -109,15 +109,15 @@ void CompileButton(screen::ItemCompileArgs& a)
     const std::string_view text = bb::functionText(o.m_strFiles);
 
     if (hide && (o.Param(bb::kHideAddress) < 0 || o.Param(bb::kHideIndex) < 0))
-        return refuseControl(a, "编译出错!!\"操作按纽\"控件的隐藏控制属性缺乏HMI变量");
+        return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksHideVar);
     if (writeSwitch && (o.Param(bb::kWriteAddress) < 0 || o.Param(bb::kWriteIndex) < 0))
-        return refuseControl(a, "编译出错!!\"操作按纽\"控件的写入控制属性缺乏HMI变量");
+        return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksWriteVar);
     if (text == bb::kOperateVariable && (o.Param(bb::kValueAddress) < 0 || o.Param(bb::kValueIndex) < 0))
-        return refuseControl(a, "编译出错!!\"操作按纽\"控件的基本控制属性缺乏HMI变量");
+        return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksBasicVar);
     const Rect r = o.m_rcPosition.normalized();
     if (!sizeAtLeast(r, 6, 36))
-        return refuseControl(a, "编译出错!!\"操作按钮\"控件的长宽太小");
-    if (!checkPlacement(a, r, "操作按钮"))
+        return refuseControl(a, kButtonItem.name, refusal::kTooSmall);
+    if (!checkPlacement(a, r, kButtonItem.name))
         return;
 
     const auto item = a.ctx.reserveHeader(kButtonItemSize);
@@ -189,14 +189,9 @@ void CompileButton(screen::ItemCompileArgs& a)
     if (!appendStream(a.ctx, stream))
         return;
 
-    putU8(b, at + 0, kButtonItemType);
-    putU8(b, at + 1, 2);
+    putItemHead(a, at, kButtonItem.type, r);
     putU8(b, at + 2, code);
     putU8(b, at + 3, argument);
-    putU16(b, at + 4, static_cast<std::uint16_t>(panelX(a, r.left)));
-    putU16(b, at + 6, static_cast<std::uint16_t>(panelY(a, r.top)));
-    putU16(b, at + 8, static_cast<std::uint16_t>(r.width()));
-    putU16(b, at + 10, static_cast<std::uint16_t>(r.height()));
     putU8(b, at + 13, o.Param(bb::kDoubleClick));
     putU8(b, at + 14, o.Param(bb::kUserLevel));
     putU8(b, at + 15, o.Param(bb::kHandCursor));

@@ -9,7 +9,6 @@
 
 namespace qv::items {
 
-inline constexpr std::uint8_t kButtonItemType = 2;
 inline constexpr std::uint32_t kButtonItemSize = 48;
 
 // Action code and argument of a function text; `screens` and `subWindows` are the project's

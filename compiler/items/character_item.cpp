@@ -16,13 +16,8 @@ namespace {
 
 using namespace qv::image;
 
-constexpr const char* kName = "字符";
-constexpr const char* kLacksMoveVar = "控件的移动控制属性缺乏HMI变量";
-constexpr const char* kLacksColourVar = "控件的颜色控制属性缺乏HMI变量";
 // A cell higher or wider than this would make a full-width table of hundreds of megabytes.
-constexpr const char* kFontTooLarge = "控件的字体太大";
 constexpr int kMaxCellSide = 255;
-constexpr std::uint8_t kItemType = 13;
 constexpr std::uint32_t kItemSize = 84;
 // The digits table ends with the password glyph, so "*" and "#" tables of one font differ.
 constexpr std::int32_t kDigitsFontKey = 1, kAsciiFontKey = 2, kHashDigitsFontKey = 3, kFullFontKey = 4;
@@ -46,21 +41,21 @@ std::optional<std::string> check(const CDrawObj& o)
     if (o.Param(block::kStringAddress) < 0 || o.Param(block::kStringIndex) < 0 ||
         missing(o, clickOn, block::kClickIndex, block::kClickAddress) ||
         missing(o, on(o, block::kConvertOn), block::kConvertIndex, block::kConvertAddress))
-        return controlError(kName, kLacksBasicVar);
+        return refusalText(kCharacterItem.name, refusal::kLacksBasicVar);
     if (missing(o, on(o, block::kHideOn), block::kHideIndex, block::kHideAddress))
-        return controlError(kName, kLacksHideVar);
+        return refusalText(kCharacterItem.name, refusal::kLacksHideVar);
     if (missing(o, on(o, block::kWriteOn), block::kWriteIndex, block::kWriteAddress))
-        return controlError(kName, kLacksWriteVar);
+        return refusalText(kCharacterItem.name, refusal::kLacksWriteVar);
     if (missing(o, on(o, block::kMoveOn), block::kMoveIndex, block::kMoveAddress))
-        return controlError(kName, kLacksMoveVar);
+        return refusalText(kCharacterItem.name, refusal::kLacksMoveVar);
     if (missing(o, on(o, block::kFontVarOn), block::kFontVarIndex, block::kFontVarAddress) ||
         missing(o, on(o, block::kBackVarOn), block::kBackVarIndex, block::kBackVarAddress))
-        return controlError(kName, kLacksColourVar);
+        return refusalText(kCharacterItem.name, refusal::kLacksColourVar);
     if (!sizeAtLeast(o.m_rcPosition, 6, 36))
-        return controlError(kName, kTooSmall);
+        return refusalText(kCharacterItem.name, refusal::kTooSmall);
     const int w = o.Param(block::kCellWidth), h = o.Param(block::kCellHeight);
     if (w < 0 || h < 0 || w > kMaxCellSide || h > kMaxCellSide)
-        return controlError(kName, kFontTooLarge);
+        return refusalText(kCharacterItem.name, refusal::kFontTooLarge);
     return std::nullopt;
 }
 
@@ -71,7 +66,7 @@ void putFields(screen::ItemCompileArgs& a, std::uint32_t at)
 {
     const CDrawObj& o = a.control;
     auto b = a.ctx.header().bytes();
-    putItemHead(a, at, kItemType);
+    putItemHead(a, at, kCharacterItem.type);
     putU8(b, at + 2, o.Param(block::kPasswordLevel));
     const bool clickOn = o.Param(block::kClickOn) != 0;
     const std::int32_t writeAddress = o.Param(block::kWriteAddress);
@@ -141,7 +136,7 @@ void CompileCharacter(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
     o.m_rcPosition = o.m_rcPosition.normalized();
     if (auto refused = check(o))
         return refuseControl(a, *refused);
-    if (!checkPlacement(a, o.m_rcPosition, kName))
+    if (!checkPlacement(a, o.m_rcPosition, kCharacterItem.name))
         return;
     const auto at = a.ctx.reserveHeader(kItemSize);
     if (!at)

@@ -19,9 +19,6 @@ namespace {
 using namespace qv::image;
 namespace cb = blocks::curve;
 
-constexpr const char* kName = "曲线";
-constexpr const char* kBadCount = "控件的曲线数量无效";
-constexpr std::uint8_t kItemType = 6;
 constexpr std::uint32_t kHeadSize = 56, kEntrySize = 12;
 constexpr std::uint32_t kNoPicture = 0xFFFFFFFFu;
 enum PictureKind : std::uint8_t { kColourPicture = 0, kNone = 1, kMask = 2 };
@@ -37,12 +34,12 @@ struct CurveEntry {
 std::optional<std::string> check(const CDrawObj& o)
 {
     if (o.Param(cb::kHideOption) != 0 && (o.Param(cb::kHideAddress) < 0 || o.Param(cb::kHideIndex) < 0))
-        return controlError(kName, kLacksHideVar);
+        return refusalText(kCurveItem.name, refusal::kLacksHideVar);
     if (!sizeAtLeast(o.m_rcPosition, 6, 36))
-        return controlError(kName, kTooSmall);
+        return refusalText(kCurveItem.name, refusal::kTooSmall);
     const std::int32_t n = o.Param(cb::kCurveCount);
     if (n < 0 || n > cb::kMaxRecords)
-        return controlError(kName, kBadCount);
+        return refusalText(kCurveItem.name, refusal::kBadCurveCount);
     return std::nullopt;
 }
 
@@ -113,11 +110,11 @@ void CompileCurve(screen::ItemCompileArgs& a)
     const Rect& r = o.m_rcPosition;
     if (auto refused = check(o))
         return refuseControl(a, *refused);
-    if (!checkPlacement(a, r, kName))
+    if (!checkPlacement(a, r, kCurveItem.name))
         return;
     const auto entries = curveEntries(a);
     if (!entries)
-        return refuseControl(a, controlError(kName, kLacksBasicVar));
+        return refuseControl(a, kCurveItem.name, refusal::kLacksBasicVar);
     const auto n = static_cast<std::uint32_t>(entries->size());
     const auto at = a.ctx.reserveHeader(kHeadSize + kEntrySize * n);
     if (!at)
@@ -156,7 +153,7 @@ void CompileCurve(screen::ItemCompileArgs& a)
     }
 
     auto b = a.ctx.header().bytes();
-    putItemHead(a, *at, kItemType);
+    putItemHead(a, *at, kCurveItem.type);
     putU8(b, *at + 2, static_cast<std::uint8_t>(n));
     putU8(b, *at + 3, static_cast<std::uint8_t>(o.Param(cb::kCurveType)));
     putU32(b, *at + 12, picture);

@@ -16,8 +16,6 @@ namespace {
 
 using namespace qv::image;
 
-constexpr const char* kName = "动态图片";
-constexpr const char* kBadPicture = "控件的图片选择有问题";
 constexpr std::uint32_t kUserAreaRecordSize = 60;
 constexpr std::uint32_t kFrameTableAt = 32;
 
@@ -26,16 +24,16 @@ namespace block = blocks::dynamic_picture;
 std::optional<std::string> check(const CDrawObj& o)
 {
     if (o.Param(block::kFrameAddress) < 0 || (o.Param(block::kPlayMode) == 0 && o.Param(block::kFrameIndex) < 0))
-        return controlError(kName, kLacksBasicVar);
+        return refusalText(kDynamicPictureItem.name, refusal::kLacksBasicVar);
     const bool hideMissing = o.Param(block::kHideOption) != 0 &&
                              (o.Param(block::kHideAddress) < 0 || o.Param(block::kHideIndex) < 0);
     const bool moveMissing = o.Param(block::kMoveOption) != 0 &&
                              (o.Param(block::kMoveAddress) < 0 || o.Param(block::kMoveIndex) < 0);
     if (hideMissing || moveMissing)
-        return controlError(kName, kLacksHideVar);
+        return refusalText(kDynamicPictureItem.name, refusal::kLacksHideVar);
     const Rect& r = o.m_rcPosition;
     if (r.width() <= 0 || r.height() <= 0 || std::int64_t{r.width()} * r.height() <= 5)
-        return controlError(kName, kTooSmall);
+        return refusalText(kDynamicPictureItem.name, refusal::kTooSmall);
     return std::nullopt;
 }
 
@@ -65,20 +63,20 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
         refuseControl(a, *refused);
         return;
     }
-    if (!checkPlacement(a, o.m_rcPosition, kName))
+    if (!checkPlacement(a, o.m_rcPosition, kDynamicPictureItem.name))
         return;
     const bool userArea = o.Param(block::kUserArea) != 0;
     // Pictures in the user area are looked up on the panel: only the first is compiled.
     const std::size_t frames = userArea ? 1 : o.m_strFiles.size();
     if (frames > std::numeric_limits<std::uint16_t>::max()) {
-        refuseControl(a, controlError(kName, kBadPicture));
+        refuseControl(a, kDynamicPictureItem.name, refusal::kBadPicture);
         return;
     }
     const auto size = userArea ? kUserAreaRecordSize : kFrameTableAt + 4 * static_cast<std::uint32_t>(frames);
     const auto at = a.ctx.reserveHeader(size);
     if (!at)
         return;
-    putItemHead(a, *at, 4);
+    putItemHead(a, *at, kDynamicPictureItem.type);
     // Every listed picture counts, also those the panel finds in its user area.
     a.ctx.addPictures(static_cast<std::uint32_t>(std::min<std::size_t>(o.m_strFiles.size(), 0xFFFFFFFFu)));
 
@@ -91,7 +89,7 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
             return;
         const PicturePtr picture = i < o.m_strFiles.size() ? loadFrame(a, o.m_strFiles[i]) : nullptr;
         if (!picture) {
-            refuseControl(a, controlError(kName, kBadPicture));
+            refuseControl(a, kDynamicPictureItem.name, refusal::kBadPicture);
             return;
         }
         screen::PooledSurface held = workCanvas(a, true);

@@ -12,13 +12,6 @@
 
 namespace qv::items {
 
-void refuseControl(screen::ItemCompileArgs& a, std::string_view messageGbk)
-{
-    if (a.objectIndex && !a.ctx.aborted())
-        a.ctx.noteRefusedControl({a.doc.GetTitle(), *a.objectIndex});
-    a.ctx.fail(std::string(messageGbk) + "\r\n");
-}
-
 bool sizeAtLeast(const Rect& r, int minSide, std::int64_t minArea)
 {
     return r.width64() >= minSide && r.height64() >= minSide && r.width64() * r.height64() >= minArea;
@@ -28,10 +21,7 @@ bool checkPlacement(screen::ItemCompileArgs& a, const Rect& r, std::string_view 
 {
     if (screen::onCanvas(r))
         return true;
-    std::string m = "编译出错!!\"";
-    m += kindNameGbk;
-    m += "\"控件的位置或大小无效";
-    refuseControl(a, m);
+    refuseControl(a, kindNameGbk, refusal::kBadPlacement);
     return false;
 }
 

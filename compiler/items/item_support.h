@@ -2,6 +2,7 @@
 // What every control item compiler shares: the refusal of a control, the work surface with the
 // window's shapes under the control, the panel's coordinates of a rectangle and the picture of
 // one rectangle in the image's page stream.
+#include "compiler/items/item_record.h"
 #include "compiler/screen/item_compilers.h"
 #include "compiler/screen/surface_pool.h"
 #include "compiler/tiles/page_stream.h"
@@ -12,9 +13,6 @@
 #include <string_view>
 
 namespace qv::items {
-
-// The compile stops at this control with `messageGbk` (the line end is added).
-void refuseControl(screen::ItemCompileArgs& a, std::string_view messageGbk);
 
 // Width and height at least `minSide` and an area of at least `minArea`.
 bool sizeAtLeast(const Rect& r, int minSide, std::int64_t minArea);

@@ -42,24 +42,24 @@ std::uint16_t fontColour565(ColorRef c)
     return v == 0xFFFF ? 0xFFFE : v;   // 0xFFFF is the panel's transparent key
 }
 
-// The first failing check's message (GBK), or nullptr.
-const char* checkReferences(const CDrawObj& o)
+// The reference the first failing check finds unbound, or nullopt.
+std::optional<std::string_view> checkReferences(const CDrawObj& o)
 {
     const auto unbound = [&](nb::Field<std::int32_t> address, nb::Field<std::int32_t> index) {
         return o.Param(address) < 0 || o.Param(index) < 0;
     };
     if (unbound(nb::kValueAddress, nb::kValueIndex))
-        return "编译出错!!\"实时数值\"控件的基本控制属性缺乏HMI变量";
+        return refusal::kLacksBasicVar;
     if (o.Param(nb::kHideOn) != 0 && unbound(nb::kHideAddress, nb::kHideIndex))
-        return "编译出错!!\"实时数值\"控件的隐藏控制属性缺乏HMI变量";
+        return refusal::kLacksHideVar;
     if (o.Param(nb::kWriteOn) != 0 && unbound(nb::kWriteAddress, nb::kWriteIndex))
-        return "编译出错!!\"实时数值\"控件的写入控制属性缺乏HMI变量";
+        return refusal::kLacksWriteVar;
     if (o.Param(nb::kMoveOn) != 0 && unbound(nb::kMoveAddress, nb::kMoveIndex))
-        return "编译出错!!\"实时数值\"控件的移动控制属性缺乏HMI变量";
+        return refusal::kLacksMoveVar;
     if ((o.Param(nb::kFontVarOn) != 0 && unbound(nb::kFontVarAddress, nb::kFontVarIndex)) ||
         (o.Param(nb::kBackVarOn) != 0 && unbound(nb::kBackVarAddress, nb::kBackVarIndex)))
-        return "编译出错!!\"实时数值\"控件的颜色控制属性缺乏HMI变量";
-    return nullptr;
+        return refusal::kLacksColourVar;
+    return std::nullopt;
 }
 
 void drawFrame(screen::ItemCompileArgs& a, Surface& canvas, const Rect& r, bool keyed)
@@ -150,7 +150,7 @@ bool writeGlyphs(screen::ItemCompileArgs& a, const GlyphCells& c, std::uint32_t&
             return false;
         if (!renderGlyph(a, i, c, cell, pictures)) {
             // Stopping silently would leave an item entry that shares its offset with the next.
-            refuseControl(a, "编译出错!!\"实时数值\"控件的数字图片无法打开");
+            refuseControl(a, kNumberItem.name, refusal::kDigitPictures);
             return false;
         }
         int w = i == kPointGlyph ? c.pointWidth : c.width;
@@ -180,17 +180,17 @@ bool writeGlyphs(screen::ItemCompileArgs& a, const GlyphCells& c, std::uint32_t&
 void CompileNumber(screen::ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
-    if (const char* message = checkReferences(o))
-        return refuseControl(a, message);
+    if (const auto unbound = checkReferences(o))
+        return refuseControl(a, kNumberItem.name, *unbound);
     const Rect r = o.m_rcPosition.normalized();
     if (!sizeAtLeast(r, 6, 36))
-        return refuseControl(a, "编译出错!!\"实时数值\"控件的长宽太小");
-    if (!checkPlacement(a, r, "实时数值"))
+        return refuseControl(a, kNumberItem.name, refusal::kTooSmall);
+    if (!checkPlacement(a, r, kNumberItem.name))
         return;
     const GlyphCells cells{o.Param(nb::kCellWidth), o.Param(nb::kCellHeight), o.Param(nb::kPointWidth)};
     const auto sideOk = [](int v) { return v >= 0 && v <= kMaxGlyphSide; };
     if (!sideOk(cells.width) || !sideOk(cells.height) || !sideOk(cells.pointWidth))
-        return refuseControl(a, "编译出错!!\"实时数值\"控件的字符大小无效");
+        return refuseControl(a, kNumberItem.name, refusal::kBadCell);
 
     const bool keyed = (a.info.redrawFlags & screen::redraw::ValueBackground) != 0;
     screen::PooledSurface heldCanvas = workCanvas(a, true);
@@ -247,14 +247,9 @@ void CompileNumber(screen::ItemCompileArgs& a)
     if (writeEnable)
         flags |= 0x2000;
 
-    putU8(b, at + 0, kNumberItemType);
-    putU8(b, at + 1, 2);
+    putItemHead(a, at, kNumberItem.type, r);
     putU8(b, at + 2, static_cast<std::uint8_t>((borderWidth & 0x3F) | ((o.Param(nb::kPasswordLevel) & 3) << 6)));
     putU8(b, at + 3, static_cast<std::uint8_t>(o.Param(nb::kDecimals)));
-    putU16(b, at + 4, static_cast<std::uint16_t>(panelX(a, r.left)));
-    putU16(b, at + 6, static_cast<std::uint16_t>(panelY(a, r.top)));
-    putU16(b, at + 8, static_cast<std::uint16_t>(r.width()));
-    putU16(b, at + 10, static_cast<std::uint16_t>(r.height()));
     putU16(b, at + 12, flags);
     putU16(b, at + 14, static_cast<std::uint16_t>(a.info.regionItem));
     putU8(b, at + 16, static_cast<std::uint8_t>(o.Param(nb::kFill) + 4 * o.Param(nb::kAlignment)));

@@ -6,7 +6,6 @@
 
 namespace qv::items {
 
-inline constexpr std::uint8_t kNumberItemType = 3;
 inline constexpr std::uint32_t kNumberItemSize = 76;
 inline constexpr int kNumberGlyphCount = 14;
 // Largest glyph cell side a table is built for; a damaged block may claim any size.

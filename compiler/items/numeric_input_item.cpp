@@ -15,9 +15,6 @@ namespace {
 
 using namespace qv::image;
 
-constexpr const char* kName = "编辑框";
-constexpr const char* kBadCell = "控件的字符大小无效";
-constexpr std::uint8_t kItemType = 5;
 constexpr std::uint32_t kItemSize = 32;
 constexpr const char kGlyphs[] = "0123456789-.*";
 constexpr int kGlyphCount = sizeof kGlyphs - 1;
@@ -34,13 +31,13 @@ void CompileNumericInput(screen::ItemCompileArgs& a)
     o.m_rcPosition = o.m_rcPosition.normalized();
     const Rect& r = o.m_rcPosition;
     if (!sizeAtLeast(r, 6, 36))
-        return refuseControl(a, controlError(kName, kTooSmall));
-    if (!checkPlacement(a, r, kName))
+        return refuseControl(a, kNumericInputItem.name, refusal::kTooSmall);
+    if (!checkPlacement(a, r, kNumericInputItem.name))
         return;
     const int w = o.Param(block::kPitch), h = o.Param(block::kCharHeight);
     const GlyphCell cell = glyphCell(a.ctx, w, h);
     if (w < 0 || h < 0 || w > kMaxCellSide || h > kMaxCellSide || cell.slot > std::numeric_limits<std::uint16_t>::max())
-        return refuseControl(a, controlError(kName, kBadCell));
+        return refuseControl(a, kNumericInputItem.name, refusal::kBadCell);
     const auto at = a.ctx.reserveHeader(kItemSize);
     if (!at)
         return;
@@ -51,7 +48,7 @@ void CompileNumericInput(screen::ItemCompileArgs& a)
         return;
 
     auto b = a.ctx.header().bytes();
-    putItemHead(a, *at, kItemType);
+    putItemHead(a, *at, kNumericInputItem.type);
     putU8(b, *at + 2, static_cast<std::uint8_t>(o.Param(block::kPassword) + 4 * o.Param(block::kLeftAligned)));
     putU8(b, *at + 3, static_cast<std::uint8_t>(a.info.redrawFlags & 0xFF));
     putU32(b, *at + 12, tiles::toRgb565(static_cast<ColorRef>(o.Param(block::kTextColor))));

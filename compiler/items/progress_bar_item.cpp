@@ -18,14 +18,14 @@ void CompileProgressBar(screen::ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
     if (o.Param(pb::kValueAddress) < 0 || o.Param(pb::kValueIndex) < 0)
-        return refuseControl(a, "编译出错!!\"进度条\"控件的基本控制属性缺乏HMI变量");
+        return refuseControl(a, kProgressBarItem.name, refusal::kLacksBasicVar);
     const bool hide = o.Param(pb::kHideOption) != 0;
     if (hide && (o.Param(pb::kHideAddress) < 0 || o.Param(pb::kHideIndex) < 0))
-        return refuseControl(a, "编译出错!!\"进度条\"控件的隐藏控制属性缺乏HMI变量");
+        return refuseControl(a, kProgressBarItem.name, refusal::kLacksHideVar);
     const Rect r = o.m_rcPosition.normalized();
     if (!sizeAtLeast(r, 1, 6))
-        return refuseControl(a, "编译出错!!\"进度条\"控件的长宽太小");
-    if (!checkPlacement(a, r, "进度条"))
+        return refuseControl(a, kProgressBarItem.name, refusal::kTooSmall);
+    if (!checkPlacement(a, r, kProgressBarItem.name))
         return;
 
     const bool regionBackground = (a.info.redrawFlags & screen::redraw::ValueBackground) != 0;
@@ -50,14 +50,9 @@ void CompileProgressBar(screen::ItemCompileArgs& a)
     const auto b = headerBytes(a);
     const std::uint32_t at = *item;
     const std::int32_t hideBit = o.Param(pb::kHideBit);
-    putU8(b, at + 0, kProgressBarItemType);
-    putU8(b, at + 1, 2);
+    putItemHead(a, at, kProgressBarItem.type, r);
     putU8(b, at + 2, o.Param(pb::kValueType));
     putU8(b, at + 3, o.Param(pb::kBarDirection));
-    putU16(b, at + 4, static_cast<std::uint16_t>(panelX(a, r.left)));
-    putU16(b, at + 6, static_cast<std::uint16_t>(panelY(a, r.top)));
-    putU16(b, at + 8, static_cast<std::uint16_t>(r.width()));
-    putU16(b, at + 10, static_cast<std::uint16_t>(r.height()));
     putU32(b, at + 12, tiles::toRgb565(static_cast<ColorRef>(o.Param(pb::kBarColor))));
     putU32(b, at + 16, static_cast<std::uint32_t>(o.Param(pb::kValueAddress)));
     if (picture)

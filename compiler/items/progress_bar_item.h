@@ -6,7 +6,6 @@
 
 namespace qv::items {
 
-inline constexpr std::uint8_t kProgressBarItemType = 7;
 inline constexpr std::uint32_t kProgressBarItemSize = 40;
 
 void CompileProgressBar(screen::ItemCompileArgs& a);

@@ -17,11 +17,6 @@ namespace qv::items {
 using namespace qv::image;
 using screen::ItemCompileArgs;
 
-std::string controlError(const char* name, const char* what)
-{
-    return std::string("编译出错!!\"") + name + "\"" + what;
-}
-
 bool streamControlPicture(ItemCompileArgs& a, const Surface& s, const Rect& r, bool keyed, std::optional<ColorRef> fill,
                           tiles::PageStream& out)
 {
@@ -34,18 +29,6 @@ bool streamControlPicture(ItemCompileArgs& a, const Surface& s, const Rect& r, b
     out.putRaw(tiles::kPageStartByte);
     a.ctx.addPictures(1);
     return tiles::writePixelsRGB565(out, picture, local, a.rotated, [&a] { return a.ctx.aborted(); });
-}
-
-void putItemHead(ItemCompileArgs& a, std::uint32_t at, std::uint8_t type)
-{
-    auto b = a.ctx.header().bytes();
-    const Rect& r = a.control.m_rcPosition;
-    putU8(b, at + 0, type);
-    putU8(b, at + 1, 2);
-    putU16(b, at + 4, static_cast<std::uint16_t>(panelX(a, r.left)));
-    putU16(b, at + 6, static_cast<std::uint16_t>(panelY(a, r.top)));
-    putU16(b, at + 8, static_cast<std::uint16_t>(r.width()));
-    putU16(b, at + 10, static_cast<std::uint16_t>(r.height()));
 }
 
 namespace {
@@ -70,8 +53,7 @@ template <class Kind>
 struct StateMember {
     template <class T>
     using Field = ParamField<T, Kind>;
-    const char* name;
-    std::uint8_t itemType;
+    const ItemKind* item;
     std::uint32_t recordSize;
     Field<std::int32_t> mainIndex, mainAddress;
     Field<std::uint8_t> hideOn;
@@ -86,7 +68,7 @@ struct StateMember {
     std::uint32_t hideBitAt, hideAddressAt, redrawAt, regionAt, lengthAt, secondAt;
 };
 
-constexpr StateMember<LampBlockTag> kBitSwitch{"位开关", 9, 44, lamp::kBitIndex, lamp::kBitAddress,
+constexpr StateMember<LampBlockTag> kBitSwitch{&kBitSwitchItem, 44, lamp::kBitIndex, lamp::kBitAddress,
                                                bs::kHideOption, bs::kHideIndex, bs::kHideAddress, bs::kHideBit,
                                                WriteFields<LampBlockTag>{bs::kWriteEnableOption, bs::kWriteIndex,
                                                                          bs::kWriteAddress, bs::kWriteBit},
@@ -94,14 +76,14 @@ constexpr StateMember<LampBlockTag> kBitSwitch{"位开关", 9, 44, lamp::kBitInd
                                                std::nullopt, std::array{bs::kOnCaptionColor, bs::kOffCaptionColor},
                                                6, 36, &PaintBitSwitch,
                                                20, 22, 24, 26, 28, 32};
-constexpr StateMember<LampBlockTag> kIndicator{"指示灯", 8, 32, lamp::kBitIndex, lamp::kBitAddress,
+constexpr StateMember<LampBlockTag> kIndicator{&kIndicatorItem, 32, lamp::kBitIndex, lamp::kBitAddress,
                                                ind::kHideOption, ind::kHideIndex, ind::kHideAddress, ind::kHideBit,
                                                std::nullopt,
                                                {lamp::kOnTransparent, lamp::kOffTransparent}, {lamp::kOnKey, lamp::kOffKey},
                                                std::nullopt, std::array{ind::kOnCaptionColor, ind::kOffCaptionColor},
                                                3, 6, &PaintIndicator,
                                                16, 18, 20, 22, 24, 28};
-constexpr StateMember<RadioBlockTag> kRadio{"单选按钮", 10, 44, radio::kValueIndex, radio::kValueAddress,
+constexpr StateMember<RadioBlockTag> kRadio{&kRadioButtonItem, 44, radio::kValueIndex, radio::kValueAddress,
                                             radio::kHideOption, radio::kHideIndex, radio::kHideAddress, radio::kHideBit,
                                             WriteFields<RadioBlockTag>{radio::kWriteEnableOption, radio::kWriteIndex,
                                                                        radio::kWriteAddress, radio::kWriteBit},
@@ -115,13 +97,13 @@ template <class Kind>
 std::optional<std::string> checkMember(const StateMember<Kind>& m, const CDrawObj& o)
 {
     if (o.Param(m.mainAddress) < 0 || o.Param(m.mainIndex) < 0)
-        return controlError(m.name, kLacksBasicVar);
+        return refusalText(m.item->name, refusal::kLacksBasicVar);
     if (o.Param(m.hideOn) != 0 && (o.Param(m.hideAddress) < 0 || o.Param(m.hideIndex) < 0))
-        return controlError(m.name, kLacksHideVar);
+        return refusalText(m.item->name, refusal::kLacksHideVar);
     if (m.write && o.Param(m.write->on) != 0 && (o.Param(m.write->address) < 0 || o.Param(m.write->index) < 0))
-        return controlError(m.name, kLacksWriteVar);
+        return refusalText(m.item->name, refusal::kLacksWriteVar);
     if (!sizeAtLeast(o.m_rcPosition, m.minSide, m.minArea))
-        return controlError(m.name, kTooSmall);
+        return refusalText(m.item->name, refusal::kTooSmall);
     return std::nullopt;
 }
 
@@ -165,7 +147,7 @@ void putMemberFields(const StateMember<LampBlockTag>& m, ItemCompileArgs& a, std
     const std::int32_t bit = o.Param(lamp::kBitNumber);
     putU8(b, at + 2, o.Param(lamp::kBitType));
     putU8(b, at + 3, static_cast<std::uint8_t>(bit & 7));
-    if (m.itemType == kIndicator.itemType) {
+    if (m.item == &kIndicatorItem) {
         putU32(b, at + 12, bitByteAddress(o.Param(lamp::kBitAddress), bit));
         return;
     }
@@ -187,7 +169,7 @@ void compileStateMember(const StateMember<Kind>& m, ItemCompileArgs& a)
         refuseControl(a, *refused);
         return;
     }
-    if (!checkPlacement(a, o.m_rcPosition, m.name))
+    if (!checkPlacement(a, o.m_rcPosition, m.item->name))
         return;
     const auto at = a.ctx.reserveHeader(m.recordSize);
     if (!at)
@@ -229,7 +211,7 @@ void compileStateMember(const StateMember<Kind>& m, ItemCompileArgs& a)
         return;
 
     auto b = a.ctx.header().bytes();
-    putItemHead(a, *at, m.itemType);
+    putItemHead(a, *at, m.item->type);
     putMemberFields(m, a, *at);
     const std::int32_t hideBit = o.Param(m.hideBit);
     putU8(b, *at + m.hideBitAt, static_cast<std::uint8_t>(hideBit & 7));

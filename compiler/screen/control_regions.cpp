@@ -1,5 +1,6 @@
 #include "compiler/screen/control_regions.h"
 
+#include "compiler/items/item_record.h"
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/character_block.h"
 #include "model/params/blocks/curve_block.h"
@@ -33,11 +34,10 @@ bool lampCondition(const CDrawObj& o)
     return o.Param(blocks::lamp::kOnTransparent) != 0 || o.Param(blocks::lamp::kOffTransparent) != 0;
 }
 
-// Per control kind: its item type, where its hide and move switches live (-1: none; the
+// Per control kind with an item: where its hide and move switches live (-1: none; the
 // character control keeps both as ints, the others as bytes) and its value condition.
 struct KindRule {
     ShapeKind kind;
-    int itemType;
     int hideOffset;
     int moveOffset;
     bool switchesAreInts;
@@ -45,25 +45,25 @@ struct KindRule {
 };
 
 constexpr std::array<KindRule, 11> kRules{{
-    {ShapeKind::Button, 2, blocks::button::kHideOption.offset, -1, false, buttonCondition},
-    {ShapeKind::RealTimeNumber, 3, blocks::number::kHideOn.offset, blocks::number::kMoveOn.offset, false,
+    {ShapeKind::Button, blocks::button::kHideOption.offset, -1, false, buttonCondition},
+    {ShapeKind::RealTimeNumber, blocks::number::kHideOn.offset, blocks::number::kMoveOn.offset, false,
      [](const CDrawObj& o) { return o.Param(blocks::number::kTransparent) != 0 && o.Param(blocks::number::kBackVarOn) != 1; }},
-    {ShapeKind::DynamicPicture, 4, blocks::dynamic_picture::kHideOption.offset, blocks::dynamic_picture::kMoveOption.offset, false,
+    {ShapeKind::DynamicPicture, blocks::dynamic_picture::kHideOption.offset, blocks::dynamic_picture::kMoveOption.offset, false,
      [](const CDrawObj& o) { return o.Param(blocks::dynamic_picture::kTransparent) != 0; }},
-    {ShapeKind::NumericInput, 5, -1, -1, false, [](const CDrawObj&) { return false; }},
-    {ShapeKind::Curve, 6, blocks::curve::kHideOption.offset, -1, false,
+    {ShapeKind::NumericInput, -1, -1, false, [](const CDrawObj&) { return false; }},
+    {ShapeKind::Curve, blocks::curve::kHideOption.offset, -1, false,
      [](const CDrawObj& o) { return o.Param(blocks::curve::kTransparent) != 0; }},
-    {ShapeKind::ProgressBar, 7, blocks::progress_bar::kHideOption.offset, -1, false,
+    {ShapeKind::ProgressBar, blocks::progress_bar::kHideOption.offset, -1, false,
      [](const CDrawObj& o) { return o.Param(blocks::progress_bar::kNoBack) != 0; }},
-    {ShapeKind::Indicator, 8, blocks::indicator::kHideOption.offset, -1, false, lampCondition},
-    {ShapeKind::BitSwitch, 9, blocks::bit_switch::kHideOption.offset, -1, false, lampCondition},
-    {ShapeKind::RadioButton, 10, blocks::radio::kHideOption.offset, -1, false,
+    {ShapeKind::Indicator, blocks::indicator::kHideOption.offset, -1, false, lampCondition},
+    {ShapeKind::BitSwitch, blocks::bit_switch::kHideOption.offset, -1, false, lampCondition},
+    {ShapeKind::RadioButton, blocks::radio::kHideOption.offset, -1, false,
      [](const CDrawObj& o) {
          using namespace blocks::radio;
          return !(o.Param(kSelectedTransparent) == 0 && o.Param(kUnselectedTransparent) == 0 && o.Param(kPictureMode) != 0);
      }},
-    {ShapeKind::AreaControl, 12, -1, -1, false, [](const CDrawObj&) { return false; }},
-    {ShapeKind::Character, 13, blocks::character::kHideOn.offset, blocks::character::kMoveOn.offset, true,
+    {ShapeKind::AreaControl, -1, -1, false, [](const CDrawObj&) { return false; }},
+    {ShapeKind::Character, blocks::character::kHideOn.offset, blocks::character::kMoveOn.offset, true,
      [](const CDrawObj& o) { return o.Param(blocks::character::kTransparent) != 0; }},
 }};
 
@@ -186,12 +186,6 @@ bool setRedrawFlags(std::span<const std::unique_ptr<CDrawObj>> objects, std::spa
 
 } // namespace
 
-int itemTypeForKind(ShapeKind kind)
-{
-    const KindRule* r = ruleFor(kind);
-    return r ? r->itemType : -1;
-}
-
 bool isMovingControl(const CDrawObj& obj)
 {
     const KindRule* r = ruleFor(obj.Kind());
@@ -205,7 +199,7 @@ ControlPlan prepareControlLists(std::span<const std::unique_ptr<CDrawObj>> objec
     for (std::size_t i = 0; i < objects.size(); ++i) {
         objects[i]->m_rcPosition = objects[i]->m_rcPosition.normalized();
         const CDrawObj& o = *objects[i];
-        plan.info[i].compilable = o.IsControl() && IsBindingValid(o) && itemTypeForKind(o.Kind()) >= 0;
+        plan.info[i].compilable = o.IsControl() && IsBindingValid(o) && items::itemTypeOf(o.Kind()).has_value();
     }
 
     std::vector<std::size_t> candidates;

@@ -26,7 +26,7 @@ inline constexpr std::uint16_t Overlapped = 0x10;
 // What the compile decides for one object; the item compilers copy the flags and the region
 // item into their items.
 struct ControlCompileInfo {
-    bool compilable = false;        // control flag, binding valid, a kind with an item
+    bool compilable = false;        // control flag, binding valid, a kind with an item (items::itemTypeOf)
     std::uint16_t redrawFlags = 0;
     std::int16_t regionItem = -1;
     bool overlapsEarlier = false;
@@ -35,8 +35,6 @@ struct ControlCompileInfo {
     bool contained = false;
 };
 
-// Item type code of a control kind; -1 for kinds that compile to no item.
-int itemTypeForKind(ShapeKind kind);
 // Dynamic pictures, character controls and real-time numbers whose move switch is on.
 bool isMovingControl(const CDrawObj& obj);
 

@@ -4,6 +4,7 @@
 #include "compiler/compile/compile_texts.h"
 #include "compiler/image/image_layout.h"
 #include "compiler/image/le_bytes.h"
+#include "compiler/items/item_record.h"
 #include "compiler/items/item_support.h"
 #include "compiler/screen/cursor_pictures.h"
 #include "compiler/screen/prepare_pool.h"
@@ -321,7 +322,7 @@ void WindowRun::compileControls()
                 const auto item = ctx_.reserveHeader(4);
                 if (!item)
                     return;
-                putU8(bytes(), *item, static_cast<std::uint8_t>(itemTypeForKind(o.Kind())));
+                putU8(bytes(), *item, items::itemTypeOf(o.Kind()).value_or(0xFF));
             }
         }
         ctx_.addProgress(1);
