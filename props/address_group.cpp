@@ -1,101 +1,46 @@
 #include "props/address_group.h"
 
 #include "model/params/block_bytes.h"
-#include "model/params/blocks/button_block.h"
-#include "model/params/blocks/character_block.h"
-#include "model/params/blocks/curve_block.h"
-#include "model/params/blocks/dynamic_picture_block.h"
-#include "model/params/blocks/number_block.h"
-#include "model/params/blocks/progress_bar_block.h"
-#include "model/params/blocks/state_picture_block.h"
+#include "model/params/kind_refs.h"
+
+#include <vector>
 
 namespace qv {
 namespace {
 
-namespace bb = blocks::button;
-namespace cv = blocks::curve;
-namespace dp = blocks::dynamic_picture;
-namespace pb = blocks::progress_bar;
-namespace ind = blocks::indicator;
-namespace bs = blocks::bit_switch;
-namespace radio = blocks::radio;
-
-struct KindGroup {
-    ShapeKind kind;
-    GroupLayout layout;
-};
-
-// A common page's group: the page's index and link, behind a use switch (its width too), with
-// the link's width code and, for bit groups, its bit.
-template <class U, class UseKind, class IndexKind, class LinkKind>
-constexpr GroupLayout wordGroup(ParamField<U, UseKind> use, ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link)
+// A common page's group: the reference's index, its link with the width code and, for bit
+// groups, the bit, behind the reference's switch.
+GroupLayout commonLayout(const ControlRef& r)
 {
-    GroupLayout g = pageGroup(index, link);
-    g.use = use.offset;
-    g.useWidth = use.width;
+    const LinkFields<void> link = r.linkFields();
+    GroupLayout g;
+    g.use = r.option.offset;
+    g.useWidth = r.option.width;
+    g.index = r.index;
+    g.target = link.target().offset;
+    g.elementType = link.elementType().offset;
+    g.station = link.station().offset;
+    g.elementNumber = link.elementNumber().offset;
+    g.allowOther = link.allowOther().offset;
     g.widthCode = link.widthCode().offset;
+    if (r.unit == RefUnit::Bit)
+        g.bit = link.bit().offset;
     return g;
 }
-template <class U, class UseKind, class IndexKind, class LinkKind>
-constexpr GroupLayout bitGroup(ParamField<U, UseKind> use, ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link)
-{
-    GroupLayout g = wordGroup(use, index, link);
-    g.bit = link.bit().offset;
-    return g;
-}
-
-namespace nb = blocks::number;
-namespace cb = blocks::character;
-
-constexpr KindGroup kHide[] = {
-    {ShapeKind::Button, bitGroup(bb::kHideOption, bb::kHideIndex, bb::kHideLink)},
-    {ShapeKind::DynamicPicture, bitGroup(dp::kHideOption, dp::kHideIndex, dp::kHideLink)},
-    {ShapeKind::RealTimeNumber, bitGroup(nb::kHideOn, nb::kHideIndex, nb::kHideLink)},
-    {ShapeKind::Curve, bitGroup(cv::kHideOption, cv::kHideIndex, cv::kHideLink)},
-    {ShapeKind::Indicator, bitGroup(ind::kHideOption, ind::kHideIndex, ind::kHideLink)},
-    {ShapeKind::BitSwitch, bitGroup(bs::kHideOption, bs::kHideIndex, bs::kHideLink)},
-    {ShapeKind::RadioButton, bitGroup(radio::kHideOption, radio::kHideIndex, radio::kHideLink)},
-    {ShapeKind::ProgressBar, bitGroup(pb::kHideOption, pb::kHideIndex, pb::kHideLink)},
-    {ShapeKind::Character, bitGroup(cb::kHideOn, cb::kHideIndex, cb::kHideLink)},
-};
-
-constexpr KindGroup kWriteEnable[] = {
-    {ShapeKind::Button, bitGroup(bb::kWriteEnableOption, bb::kWriteIndex, bb::kWriteLink)},
-    {ShapeKind::RealTimeNumber, bitGroup(nb::kWriteOn, nb::kWriteIndex, nb::kWriteLink)},
-    {ShapeKind::BitSwitch, bitGroup(bs::kWriteEnableOption, bs::kWriteIndex, bs::kWriteLink)},
-    {ShapeKind::RadioButton, bitGroup(radio::kWriteEnableOption, radio::kWriteIndex, radio::kWriteLink)},
-    {ShapeKind::Character, bitGroup(cb::kWriteOn, cb::kWriteIndex, cb::kWriteLink)},
-};
-
-constexpr KindGroup kMove[] = {
-    {ShapeKind::DynamicPicture, wordGroup(dp::kMoveOption, dp::kMoveIndex, dp::kMoveLink)},
-    {ShapeKind::RealTimeNumber, wordGroup(nb::kMoveOn, nb::kMoveIndex, nb::kMoveLink)},
-    {ShapeKind::Character, wordGroup(cb::kMoveOn, cb::kMoveIndex, cb::kMoveLink)},
-};
-
-constexpr KindGroup kFontColor[] = {
-    {ShapeKind::RealTimeNumber, wordGroup(nb::kFontVarOn, nb::kFontVarIndex, nb::kFontVarLink)},
-    {ShapeKind::Character, wordGroup(cb::kFontVarOn, cb::kFontVarIndex, cb::kFontVarLink)},
-};
-
-constexpr KindGroup kBackColor[] = {
-    {ShapeKind::RealTimeNumber, wordGroup(nb::kBackVarOn, nb::kBackVarIndex, nb::kBackVarLink)},
-    {ShapeKind::Character, wordGroup(cb::kBackVarOn, cb::kBackVarIndex, cb::kBackVarLink)},
-};
 
 struct CommonGroupRule {
     CommonGroup group;
-    std::span<const KindGroup> kinds;
+    RefRole purpose;
     LinkKind link;
     HiddenVarType hiddenType;
 };
 
 constexpr CommonGroupRule kCommonRules[] = {
-    {CommonGroup::Hide, kHide, LinkKind::Bit, HiddenVarType::ByWidth},
-    {CommonGroup::WriteEnable, kWriteEnable, LinkKind::Bit, HiddenVarType::ByWidth},
-    {CommonGroup::Move, kMove, LinkKind::Word, HiddenVarType::Int},
-    {CommonGroup::FontColor, kFontColor, LinkKind::Word, HiddenVarType::ShortOrInt},
-    {CommonGroup::BackColor, kBackColor, LinkKind::Word, HiddenVarType::ShortOrInt},
+    {CommonGroup::Hide, RefRole::Hide, LinkKind::Bit, HiddenVarType::ByWidth},
+    {CommonGroup::WriteEnable, RefRole::WriteEnable, LinkKind::Bit, HiddenVarType::ByWidth},
+    {CommonGroup::Move, RefRole::Move, LinkKind::Word, HiddenVarType::Int},
+    {CommonGroup::FontColor, RefRole::FontColour, LinkKind::Word, HiddenVarType::ShortOrInt},
+    {CommonGroup::BackColor, RefRole::BackColour, LinkKind::Word, HiddenVarType::ShortOrInt},
 };
 
 const CommonGroupRule& ruleOf(CommonGroup group)
@@ -104,6 +49,26 @@ const CommonGroupRule& ruleOf(CommonGroup group)
         if (r.group == group)
             return r;
     return kCommonRules[0];
+}
+
+struct KindGroup {
+    CommonGroup group;
+    ShapeKind kind;
+    GroupLayout layout;
+};
+
+// Every kind's common groups, made once from the kinds' reference tables.
+const std::vector<KindGroup>& kindGroups()
+{
+    static const std::vector<KindGroup> groups = [] {
+        std::vector<KindGroup> out;
+        for (const CommonGroupRule& rule : kCommonRules)
+            for (const KindRefs* kind : allKindRefs())
+                if (const ControlRef* r = controlRefFor(kind->kind, rule.purpose))
+                    out.push_back({rule.group, kind->kind, commonLayout(*r)});
+        return out;
+    }();
+    return groups;
 }
 
 std::int32_t readInt(std::span<const std::uint8_t> block, int offset, std::int32_t fallback)
@@ -121,8 +86,8 @@ void writeInt(std::span<std::uint8_t> block, int offset, std::uint32_t value, in
 
 const GroupLayout* CommonGroupLayout(CommonGroup group, ShapeKind kind)
 {
-    for (const KindGroup& k : ruleOf(group).kinds)
-        if (k.kind == kind)
+    for (const KindGroup& k : kindGroups())
+        if (k.group == group && k.kind == kind)
             return &k.layout;
     return nullptr;
 }

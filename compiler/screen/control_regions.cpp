@@ -8,6 +8,8 @@
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/progress_bar_block.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/block_bytes.h"
+#include "model/params/kind_refs.h"
 #include "model/params/object_var_refs.h"
 #include "model/shape/draw_obj.h"
 
@@ -34,38 +36,40 @@ bool lampCondition(const CDrawObj& o)
     return o.Param(blocks::lamp::kOnTransparent) != 0 || o.Param(blocks::lamp::kOffTransparent) != 0;
 }
 
-// Per control kind with an item: where its hide and move switches live (-1: none; the
-// character control keeps both as ints, the others as bytes) and its value condition.
+// Per control kind with an item: when the value shows what lies under the control.
 struct KindRule {
     ShapeKind kind;
-    int hideOffset;
-    int moveOffset;
-    bool switchesAreInts;
     Condition valueCondition;
 };
 
 constexpr std::array<KindRule, 11> kRules{{
-    {ShapeKind::Button, blocks::button::kHideOption.offset, -1, false, buttonCondition},
-    {ShapeKind::RealTimeNumber, blocks::number::kHideOn.offset, blocks::number::kMoveOn.offset, false,
+    {ShapeKind::Button, buttonCondition},
+    {ShapeKind::RealTimeNumber,
      [](const CDrawObj& o) { return o.Param(blocks::number::kTransparent) != 0 && o.Param(blocks::number::kBackVarOn) != 1; }},
-    {ShapeKind::DynamicPicture, blocks::dynamic_picture::kHideOption.offset, blocks::dynamic_picture::kMoveOption.offset, false,
-     [](const CDrawObj& o) { return o.Param(blocks::dynamic_picture::kTransparent) != 0; }},
-    {ShapeKind::NumericInput, -1, -1, false, [](const CDrawObj&) { return false; }},
-    {ShapeKind::Curve, blocks::curve::kHideOption.offset, -1, false,
-     [](const CDrawObj& o) { return o.Param(blocks::curve::kTransparent) != 0; }},
-    {ShapeKind::ProgressBar, blocks::progress_bar::kHideOption.offset, -1, false,
-     [](const CDrawObj& o) { return o.Param(blocks::progress_bar::kNoBack) != 0; }},
-    {ShapeKind::Indicator, blocks::indicator::kHideOption.offset, -1, false, lampCondition},
-    {ShapeKind::BitSwitch, blocks::bit_switch::kHideOption.offset, -1, false, lampCondition},
-    {ShapeKind::RadioButton, blocks::radio::kHideOption.offset, -1, false,
+    {ShapeKind::DynamicPicture, [](const CDrawObj& o) { return o.Param(blocks::dynamic_picture::kTransparent) != 0; }},
+    {ShapeKind::NumericInput, [](const CDrawObj&) { return false; }},
+    {ShapeKind::Curve, [](const CDrawObj& o) { return o.Param(blocks::curve::kTransparent) != 0; }},
+    {ShapeKind::ProgressBar, [](const CDrawObj& o) { return o.Param(blocks::progress_bar::kNoBack) != 0; }},
+    {ShapeKind::Indicator, lampCondition},
+    {ShapeKind::BitSwitch, lampCondition},
+    {ShapeKind::RadioButton,
      [](const CDrawObj& o) {
          using namespace blocks::radio;
          return !(o.Param(kSelectedTransparent) == 0 && o.Param(kUnselectedTransparent) == 0 && o.Param(kPictureMode) != 0);
      }},
-    {ShapeKind::AreaControl, -1, -1, false, [](const CDrawObj&) { return false; }},
-    {ShapeKind::Character, blocks::character::kHideOn.offset, blocks::character::kMoveOn.offset, true,
-     [](const CDrawObj& o) { return o.Param(blocks::character::kTransparent) != 0; }},
+    {ShapeKind::AreaControl, [](const CDrawObj&) { return false; }},
+    {ShapeKind::Character, [](const CDrawObj& o) { return o.Param(blocks::character::kTransparent) != 0; }},
 }};
+
+// The plan reads the rule of every kind that compiles to an item.
+constexpr bool rulesCoverTheItemKinds()
+{
+    for (const items::ItemKind& item : items::kItemKinds)
+        if (std::none_of(kRules.begin(), kRules.end(), [&](const KindRule& r) { return r.kind == item.kind; }))
+            return false;
+    return kRules.size() == items::kItemKinds.size();
+}
+static_assert(rulesCoverTheItemKinds());
 
 const KindRule* ruleFor(ShapeKind kind)
 {
@@ -75,15 +79,13 @@ const KindRule* ruleFor(ShapeKind kind)
     return nullptr;
 }
 
-bool switchOn(const CDrawObj& o, int offset, bool isInt)
+// The switch of the kind's reference for `purpose`, read over its whole width; off when the
+// kind has no such reference.
+bool switchOn(const CDrawObj& o, RefRole purpose)
 {
-    if (offset < 0)
-        return false;
-    const auto at = static_cast<std::size_t>(offset);
-    return isInt ? o.ParamI32(at) != 0 : o.ParamU8(at) != 0;
+    const ControlRef* r = controlRefFor(o.Kind(), purpose);
+    return r && r->option.present() && blockReadU(o.m_Params, r->option.offset, r->option.width) != 0;
 }
-
-bool hideSwitch(const CDrawObj& o, const KindRule& r) { return switchOn(o, r.hideOffset, r.switchesAreInts); }
 
 bool contains(const Rect& outer, const Rect& inner)
 {
@@ -100,7 +102,7 @@ bool setRedrawFlags(std::span<const std::unique_ptr<CDrawObj>> objects, std::spa
     if (obj.Kind() == ShapeKind::AreaControl)
         return false;
     const KindRule& rule = *ruleFor(obj.Kind());
-    const bool hide = hideSwitch(obj, rule);
+    const bool hide = switchOn(obj, RefRole::Hide);
     const bool e = rule.valueCondition(obj);
     auto flag = [&](std::uint16_t bits) { me.redrawFlags |= bits; };
     auto needs = [&] {
@@ -188,8 +190,7 @@ bool setRedrawFlags(std::span<const std::unique_ptr<CDrawObj>> objects, std::spa
 
 bool isMovingControl(const CDrawObj& obj)
 {
-    const KindRule* r = ruleFor(obj.Kind());
-    return r && switchOn(obj, r->moveOffset, r->switchesAreInts);
+    return ruleFor(obj.Kind()) && switchOn(obj, RefRole::Move);
 }
 
 ControlPlan prepareControlLists(std::span<const std::unique_ptr<CDrawObj>> objects, int firstRegionItem)

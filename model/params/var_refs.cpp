@@ -1,13 +1,10 @@
 #include "model/params/var_refs.h"
 
 #include "model/params/block_bytes.h"
-#include "model/params/blocks/button_block.h"
 #include "model/params/blocks/character_block.h"
 #include "model/params/blocks/curve_block.h"
 #include "model/params/blocks/dynamic_picture_block.h"
-#include "model/params/blocks/number_block.h"
-#include "model/params/blocks/progress_bar_block.h"
-#include "model/params/blocks/state_picture_block.h"
+#include "model/params/kind_refs.h"
 #include "model/vars/var_bank.h"
 
 #include <algorithm>
@@ -18,69 +15,9 @@ namespace qv {
 
 namespace {
 
-namespace bb = blocks::button;
-constexpr std::array<VarRefField, 3> kButton{{varRef("value", bb::kValueIndex, bb::kValueAddress, bb::kValueType),
-                                              varRef("hide", bb::kHideIndex, bb::kHideAddress, bb::kHideType),
-                                              varRef("write enable", bb::kWriteIndex, bb::kWriteAddress, bb::kWriteType)}};
 namespace dp = blocks::dynamic_picture;
-constexpr std::array<VarRefField, 3> kDynamicPicture{{varRef("frame", dp::kFrameIndex, dp::kFrameAddress, dp::kFrameType),
-                                                      varRef("hide", dp::kHideIndex, dp::kHideAddress, dp::kHideType),
-                                                      varRef("move", dp::kMoveIndex, dp::kMoveAddress, dp::kMoveType)}};
-namespace nb = blocks::number;
-constexpr std::array<VarRefField, 7> kRealTimeNumber{{
-    varRef("value", nb::kValueIndex, nb::kValueAddress, nb::kValueType),
-    varRef("hide", nb::kHideIndex, nb::kHideAddress, nb::kHideType),
-    varRef("move", nb::kMoveIndex, nb::kMoveAddress, nb::kMoveType),
-    varRef("font colour", nb::kFontVarIndex, nb::kFontVarAddress, nb::kFontVarType),
-    varRef("background colour", nb::kBackVarIndex, nb::kBackVarAddress, nb::kBackVarType),
-    varRef("write enable", nb::kWriteIndex, nb::kWriteAddress, nb::kWriteType),
-    varRef("write value", nb::kOtherIndex, nb::kOtherAddress, lowByte(nb::kOtherType))}};
 namespace cv = blocks::curve;
-constexpr std::array<VarRefField, 1> kCurve{{varRef("hide", cv::kHideIndex, cv::kHideAddress, cv::kHideType)}};
-namespace lamp = blocks::lamp;
-namespace ind = blocks::indicator;
-namespace bs = blocks::bit_switch;
-namespace radio = blocks::radio;
-constexpr VarRefField kLampBit = varRef("bit", lamp::kBitIndex, lamp::kBitAddress, lamp::kBitType);
-constexpr std::array<VarRefField, 2> kIndicator{{kLampBit, varRef("hide", ind::kHideIndex, ind::kHideAddress, ind::kHideType)}};
-constexpr std::array<VarRefField, 4> kBitSwitch{{kLampBit, varRef("hide", bs::kHideIndex, bs::kHideAddress, bs::kHideType),
-                                                 varRef("write enable", bs::kWriteIndex, bs::kWriteAddress, bs::kWriteType),
-                                                 varRef("write bit", bs::kSecondIndex, bs::kSecondAddress, bs::kSecondType)}};
-constexpr std::array<VarRefField, 4> kRadio{{varRef("value", radio::kValueIndex, radio::kValueAddress, radio::kValueType),
-                                             varRef("hide", radio::kHideIndex, radio::kHideAddress, radio::kHideType),
-                                             varRef("write enable", radio::kWriteIndex, radio::kWriteAddress, radio::kWriteType),
-                                             varRef("write value", radio::kSecondIndex, radio::kSecondAddress, radio::kSecondType)}};
-namespace pb = blocks::progress_bar;
-constexpr std::array<VarRefField, 2> kProgress{{varRef("value", pb::kValueIndex, pb::kValueAddress, pb::kValueType),
-                                                varRef("hide", pb::kHideIndex, pb::kHideAddress, pb::kHideType)}};
 namespace cb = blocks::character;
-constexpr std::array<VarRefField, 8> kCharacter{{
-    varRef("string", cb::kStringIndex, cb::kStringAddress, cb::kStringType),
-    varRef("hide", cb::kHideIndex, cb::kHideAddress, cb::kHideType),
-    varRef("move", cb::kMoveIndex, cb::kMoveAddress, cb::kMoveType),
-    varRef("font colour", cb::kFontVarIndex, cb::kFontVarAddress, cb::kFontVarType),
-    varRef("background colour", cb::kBackVarIndex, cb::kBackVarAddress, cb::kBackVarType),
-    varRef("write enable", cb::kWriteIndex, cb::kWriteAddress, cb::kWriteType),
-    {"further", cb::kClickIndex.offset, cb::kClickAddress.offset, kNoField},
-    varRef("conversion", cb::kConvertIndex, cb::kConvertAddress, cb::kConvertType)}};
-
-// `required`: the index offset that must be bound for the control to work (kNoField: none).
-struct KindRefs {
-    ShapeKind kind;
-    std::span<const VarRefField> refs;
-    int required;
-};
-constexpr std::array<KindRefs, 9> kKinds{{
-    {ShapeKind::Button, kButton, kNoField},
-    {ShapeKind::DynamicPicture, kDynamicPicture, dp::kFrameIndex.offset},
-    {ShapeKind::RealTimeNumber, kRealTimeNumber, nb::kValueIndex.offset},
-    {ShapeKind::Curve, kCurve, kNoField},
-    {ShapeKind::Indicator, kIndicator, lamp::kBitIndex.offset},
-    {ShapeKind::BitSwitch, kBitSwitch, lamp::kBitIndex.offset},
-    {ShapeKind::RadioButton, kRadio, radio::kValueIndex.offset},
-    {ShapeKind::ProgressBar, kProgress, pb::kValueIndex.offset},
-    {ShapeKind::Character, kCharacter, cb::kStringIndex.offset},
-}};
 
 // Dynamic picture: the frame variable holds a 16-byte file name when the pictures are looked
 // up by name in the user area.
@@ -89,7 +26,7 @@ constexpr unsigned kPictureFileNameBytes = 16;
 VarRefField curveRecordRef(int i)
 {
     const cv::Record r = cv::record(i);
-    return {"curve record", r.index.offset, kNoField, r.type.offset};
+    return {"curve record", RefRole::Main, r.index.offset, kNoField, r.type.offset};
 }
 
 template <class Fn>
@@ -100,20 +37,11 @@ void forEachIndex(ShapeKind kind, std::span<std::uint8_t> block, Fn&& change)
             blockWriteI32(block, ref.index, change(blockReadI32(block, ref.index)));
 }
 
-const KindRefs* kindRefs(ShapeKind kind)
-{
-    for (const KindRefs& k : kKinds)
-        if (k.kind == kind)
-            return &k;
-    return nullptr;
-}
-
 } // namespace
 
 std::span<const VarRefField> fixedVarRefs(ShapeKind kind)
 {
-    const KindRefs* k = kindRefs(kind);
-    return k ? k->refs : std::span<const VarRefField>{};
+    return controlRefsOf(kind);
 }
 
 int curveRecordCount(std::span<const std::uint8_t> block)
@@ -162,8 +90,8 @@ bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block)
             && (b.get(lowByte(cb::kMoveOn)) == 0 || bound(cb::kMoveIndex.offset));
     }
     default: {
-        const KindRefs* k = kindRefs(kind);
-        return !k || k->required == kNoField || bound(k->required);
+        const KindRefs* k = kindRefsOf(kind);
+        return !k || !k->mainRequired || bound(k->refs.front().index);
     }
     }
 }

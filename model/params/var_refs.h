@@ -1,7 +1,8 @@
 #pragma once
-// Where each kind of control keeps its HMI variable references in its 1024-byte parameter
-// block, and the upkeep of those references: the index is the truth, the cached address and
-// type are re-derived from it whenever the table or the binding changes.
+// The upkeep of the HMI variable references each kind of control keeps in its 1024-byte
+// parameter block (its reference table, model/params/blocks/): the index is the truth, the
+// cached address and type are re-derived from it whenever the table or the binding changes.
+#include "model/params/blocks/control_refs.h"
 #include "model/params/param_field.h"
 #include "model/shape/shape_kind.h"
 
@@ -14,24 +15,9 @@
 
 namespace qv {
 
-inline constexpr int kNoField = -1;
-
 // One reference of a kind: byte offsets of the index (32-bit signed, -1 = none), the cached
 // address (32-bit, -1 = unset) and the cached type code (byte); kNoField where not kept.
-struct VarRefField {
-    std::string_view role;  // "value", "hide", ... (for messages and tests)
-    int index;
-    int address;
-    int type;
-};
-
-// A reference from a kind's named fields (model/params/blocks/).
-template <class IndexKind, class AddressKind, class TypeKind>
-constexpr VarRefField varRef(std::string_view role, ParamField<std::int32_t, IndexKind> index,
-                             ParamField<std::int32_t, AddressKind> address, ParamField<std::uint8_t, TypeKind> type)
-{
-    return {role, index.offset, address.offset, type.offset};
-}
+using VarRefField = ControlRef;
 
 // The fixed references of a kind (curve records not included); empty for kinds without any.
 std::span<const VarRefField> fixedVarRefs(ShapeKind kind);

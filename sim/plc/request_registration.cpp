@@ -1,15 +1,10 @@
 #include "sim/plc/request_registration.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "model/params/block_bytes.h"
-#include "model/params/blocks/button_block.h"
-#include "model/params/blocks/character_block.h"
-#include "model/params/blocks/curve_block.h"
-#include "model/params/blocks/dynamic_picture_block.h"
-#include "model/params/blocks/number_block.h"
-#include "model/params/blocks/progress_bar_block.h"
-#include "model/params/blocks/state_picture_block.h"
+#include "model/params/kind_refs.h"
 #include "model/protocols/link_families.h"
 #include "model/protocols/serial_protocols.h"
 #include "sim/plc/protocol_drivers.h"
@@ -18,87 +13,6 @@ namespace qv::sim::plc {
 namespace {
 
 using namespace qv::protocol;
-namespace nb = blocks::number;
-namespace cb = blocks::character;
-
-enum class Req { Word, Bit };
-constexpr int kNone = -1;
-
-// One linkable reference of a kind: its variable index, its 16-byte link setting at `link`,
-// the option byte that switches it on, the move count selector, and the write flag.
-struct RequestRef {
-    ShapeKind kind;
-    int varIndex;
-    int link;
-    Req request;
-    int option = kNone;
-    int countSelector = kNone;
-    bool writeFlag = false;
-};
-
-// A row from a kind's named fields (model/params/blocks/).
-template <class IndexKind, class LinkKind>
-constexpr RequestRef ref(ShapeKind kind, ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link, Req request)
-{
-    return {kind, index.offset, link.first, request};
-}
-template <class IndexKind, class LinkKind, class O, class OptionKind>
-constexpr RequestRef ref(ShapeKind kind, ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link, Req request,
-                         ParamField<O, OptionKind> option, bool writeFlag = false)
-{
-    return {kind, index.offset, link.first, request, option.offset, kNone, writeFlag};
-}
-
-// A move reference: a word request whose count the link's width code selects.
-template <class IndexKind, class LinkKind, class O, class OptionKind>
-constexpr RequestRef moveRef(ShapeKind kind, ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link,
-                             ParamField<O, OptionKind> option)
-{
-    return {kind, index.offset, link.first, Req::Word, option.offset, link.widthCode().offset};
-}
-
-namespace bb = blocks::button;
-namespace cv = blocks::curve;
-namespace dp = blocks::dynamic_picture;
-namespace pb = blocks::progress_bar;
-namespace lamp = blocks::lamp;
-namespace ind = blocks::indicator;
-namespace bs = blocks::bit_switch;
-namespace radio = blocks::radio;
-
-constexpr RequestRef kRequestRefs[] = {
-    ref(ShapeKind::Button, bb::kValueIndex, bb::kValueLink, Req::Word),
-    ref(ShapeKind::Button, bb::kHideIndex, bb::kHideLink, Req::Bit, bb::kHideOption),
-    ref(ShapeKind::Button, bb::kWriteIndex, bb::kWriteLink, Req::Bit, bb::kWriteEnableOption),
-    ref(ShapeKind::DynamicPicture, dp::kFrameIndex, dp::kFrameLink, Req::Word),
-    moveRef(ShapeKind::DynamicPicture, dp::kMoveIndex, dp::kMoveLink, dp::kMoveOption),
-    ref(ShapeKind::DynamicPicture, dp::kHideIndex, dp::kHideLink, Req::Bit, dp::kHideOption),
-    ref(ShapeKind::RealTimeNumber, nb::kValueIndex, nb::kReadLink, Req::Word),
-    ref(ShapeKind::RealTimeNumber, nb::kOtherIndex, nb::kOtherWriteLink, Req::Word, nb::kOtherWriteOn, true),
-    ref(ShapeKind::RealTimeNumber, nb::kFontVarIndex, nb::kFontVarLink, Req::Word, nb::kFontVarOn),
-    ref(ShapeKind::RealTimeNumber, nb::kBackVarIndex, nb::kBackVarLink, Req::Word, nb::kBackVarOn),
-    ref(ShapeKind::RealTimeNumber, nb::kHideIndex, nb::kHideLink, Req::Bit, nb::kHideOn),
-    ref(ShapeKind::RealTimeNumber, nb::kWriteIndex, nb::kWriteLink, Req::Bit, nb::kWriteOn),
-    moveRef(ShapeKind::RealTimeNumber, nb::kMoveIndex, nb::kMoveLink, nb::kMoveOn),
-    ref(ShapeKind::Curve, cv::kHideIndex, cv::kHideLink, Req::Bit, cv::kHideOption),
-    ref(ShapeKind::Indicator, lamp::kBitIndex, ind::kBitLink, Req::Bit),
-    ref(ShapeKind::Indicator, ind::kHideIndex, ind::kHideLink, Req::Bit, ind::kHideOption),
-    ref(ShapeKind::BitSwitch, lamp::kBitIndex, bs::kBitLink, Req::Bit),
-    ref(ShapeKind::BitSwitch, bs::kSecondIndex, bs::kSecondLink, Req::Bit, bs::kDifferentWrite, true),
-    ref(ShapeKind::BitSwitch, bs::kHideIndex, bs::kHideLink, Req::Bit, bs::kHideOption),
-    ref(ShapeKind::BitSwitch, bs::kWriteIndex, bs::kWriteLink, Req::Bit, bs::kWriteEnableOption),
-    ref(ShapeKind::RadioButton, radio::kValueIndex, radio::kValueLink, Req::Word),
-    ref(ShapeKind::RadioButton, radio::kSecondIndex, radio::kSecondLink, Req::Word, radio::kDifferentWrite, true),
-    ref(ShapeKind::RadioButton, radio::kHideIndex, radio::kHideLink, Req::Bit, radio::kHideOption),
-    ref(ShapeKind::RadioButton, radio::kWriteIndex, radio::kWriteLink, Req::Bit, radio::kWriteEnableOption),
-    ref(ShapeKind::ProgressBar, pb::kValueIndex, pb::kValueLink, Req::Word),
-    ref(ShapeKind::ProgressBar, pb::kHideIndex, pb::kHideLink, Req::Bit, pb::kHideOption),
-    ref(ShapeKind::Character, cb::kFontVarIndex, cb::kFontVarLink, Req::Word, cb::kFontVarOn),
-    ref(ShapeKind::Character, cb::kBackVarIndex, cb::kBackVarLink, Req::Word, cb::kBackVarOn),
-    moveRef(ShapeKind::Character, cb::kMoveIndex, cb::kMoveLink, cb::kMoveOn),
-    ref(ShapeKind::Character, cb::kHideIndex, cb::kHideLink, Req::Bit, cb::kHideOn),
-    ref(ShapeKind::Character, cb::kWriteIndex, cb::kWriteLink, Req::Bit, cb::kWriteOn),
-};
 
 // How a bit reference picks its elements.
 enum class Group { Keep, Single, Byte, Decade };
@@ -233,12 +147,17 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
     // PLC the block is not read at all.
     if (!pollsAnyPlc(ctx.ports))
         return;
-    for (const RequestRef& ref : kRequestRefs) {
-        if (ref.kind != kind)
+    // Every linked reference, in the order the panel polls them; a switch is tested by its
+    // low byte.
+    const std::span<const ControlRef> refs = controlRefsOf(kind);
+    for (int rank = 0; rank < static_cast<int>(refs.size()); ++rank) {
+        const auto at = std::find_if(refs.begin(), refs.end(), [&](const ControlRef& r) { return r.pollRank == rank; });
+        if (at == refs.end())
+            break;
+        const ControlRef& ref = *at;
+        if (ref.option.present() && blockReadU8(block, ref.option.offset) == 0)
             continue;
-        if (ref.option != kNone && blockReadU8(block, ref.option) == 0)
-            continue;
-        const LinkFields<void> link{ref.link};
+        const LinkFields<void> link = ref.linkFields();
         const std::int32_t target = blockReadI32(block, link.target().offset);
         // Only a port that polls a PLC as master has a table; a link to any other port (or a
         // target that is no port) registers nothing.
@@ -247,18 +166,20 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
         const PortLink& port = ctx.ports[static_cast<std::size_t>(target - 1)];
         if (!IsPlcMaster(port.protocol))
             continue;
-        const std::int32_t row = blockReadI32(block, ref.varIndex, -1);
+        const std::int32_t row = blockReadI32(block, ref.index, -1);
         const std::int32_t hmi = row >= 0 && ctx.addressOf ? ctx.addressOf(row) : -1;
         if (hmi < 0 || hmi > 0xFFFF)
             continue; // a reply would have nowhere to go
 
         const std::int32_t type = blockReadI32(block, link.elementType().offset);
         const std::int32_t element = blockReadI32(block, link.elementNumber().offset);
+        // A move reads as many words as its link's width code selects; a separate write is
+        // requested as written.
         const std::optional<RequestShape> shape =
-            ref.request == Req::Word
+            ref.unit == RefUnit::Word
                 ? wordRequestShape(port.protocol, type, element,
-                                   ref.countSelector != kNone ? overrideCount(blockReadU8(block, ref.countSelector)) : 1)
-                : bitRequestShape(port.protocol, type, element, ref.writeFlag);
+                                   ref.purpose == RefRole::Move ? overrideCount(blockReadU8(block, link.widthCode().offset)) : 1)
+                : bitRequestShape(port.protocol, type, element, ref.purpose == RefRole::SeparateWrite);
         if (!shape)
             continue;
 

@@ -8,7 +8,7 @@
 #include "model/params/blocks/character_block.h"
 #include "model/params/blocks/curve_block.h"
 #include "model/params/blocks/dynamic_picture_block.h"
-#include "model/params/blocks/number_block.h"
+#include "model/params/kind_refs.h"
 #include "model/params/run_state.h"
 #include "model/params/var_refs.h"
 #include "model/shape/draw_obj.h"
@@ -18,19 +18,9 @@
 namespace qv::sim {
 namespace {
 
-namespace nb = blocks::number;
 namespace dp = blocks::dynamic_picture;
 namespace cv = blocks::curve;
 namespace cb = blocks::character;
-
-// The move reference of the kinds that have one: option, variable index, cached address.
-struct MoveRef {
-    ShapeKind kind;
-    int option, index, address;
-};
-constexpr MoveRef kMoveRefs[] = {{ShapeKind::DynamicPicture, dp::kMoveOption.offset, dp::kMoveIndex.offset, dp::kMoveAddress.offset},
-                                 {ShapeKind::RealTimeNumber, nb::kMoveOn.offset, nb::kMoveIndex.offset, nb::kMoveAddress.offset},
-                                 {ShapeKind::Character, cb::kMoveOn.offset, cb::kMoveIndex.offset, cb::kMoveAddress.offset}};
 
 constexpr std::int64_t kLastElementAddress = 0xFFFC;
 
@@ -65,22 +55,22 @@ bool seriesFits(std::int64_t address, int width, std::int64_t samples)
 
 void prepareMove(CDrawObj& obj, const ControlRunContext& ctx)
 {
-    for (const MoveRef& m : kMoveRefs) {
-        if (m.kind != obj.Kind() || blockReadU8(obj.m_Params, m.option) == 0)
-            continue;
-        const std::int32_t row = blockReadI32(obj.m_Params, m.index, -1);
-        if (row <= 0)
-            continue;
-        const std::int32_t address = blockReadI32(obj.m_Params, m.address, -1);
-        const CDrawDoc* doc = obj.m_pOwnerDoc;
-        const std::int64_t x = std::int64_t{obj.m_rcPosition.left} - ctx.marginX - (doc ? doc->m_ptWindowOrigin.x : 0);
-        const std::int64_t y = std::int64_t{obj.m_rcPosition.top} - ctx.marginY - (doc ? doc->m_ptWindowOrigin.y : 0);
-        const auto value = static_cast<std::uint32_t>((static_cast<std::uint64_t>(y) << 16) + static_cast<std::uint64_t>(x));
-        if (!ctx.live->write(address, 4, value))
-            continue;
-        if (ctx.setInitialValue)
-            ctx.setInitialValue(row, std::to_string(static_cast<std::int32_t>(value)));
-    }
+    // The move switch is tested by its low byte.
+    const ControlRef* m = controlRefFor(obj.Kind(), RefRole::Move);
+    if (!m || blockReadU8(obj.m_Params, m->option.offset) == 0)
+        return;
+    const std::int32_t row = blockReadI32(obj.m_Params, m->index, -1);
+    if (row <= 0)
+        return;
+    const std::int32_t address = blockReadI32(obj.m_Params, m->address, -1);
+    const CDrawDoc* doc = obj.m_pOwnerDoc;
+    const std::int64_t x = std::int64_t{obj.m_rcPosition.left} - ctx.marginX - (doc ? doc->m_ptWindowOrigin.x : 0);
+    const std::int64_t y = std::int64_t{obj.m_rcPosition.top} - ctx.marginY - (doc ? doc->m_ptWindowOrigin.y : 0);
+    const auto value = static_cast<std::uint32_t>((static_cast<std::uint64_t>(y) << 16) + static_cast<std::uint64_t>(x));
+    if (!ctx.live->write(address, 4, value))
+        return;
+    if (ctx.setInitialValue)
+        ctx.setInitialValue(row, std::to_string(static_cast<std::int32_t>(value)));
 }
 
 } // namespace

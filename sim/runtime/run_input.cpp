@@ -12,6 +12,7 @@
 #include "model/params/blocks/character_block.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/kind_refs.h"
 #include "model/params/run_state.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
@@ -43,36 +44,15 @@ constexpr std::string_view kSaveConfirm = syswin::SaveConfirm;
 constexpr std::string_view kNumericKeypad = syswin::NumericKeypad;
 constexpr std::string_view kTextKeyboard = syswin::SystemKeyboard;
 
-// Per writing kind: the write-enable reference (flag, address, bit) and the required level.
-struct WriteRule {
-    ShapeKind kind;
-    int enableFlag, enableAddress, enableBit, level;
-};
-constexpr WriteRule kWriteRules[] = {
-    {ShapeKind::Button, bb::kWriteEnableOption.offset, bb::kWriteAddress.offset, bb::kWriteBit.offset, bb::kUserLevel.offset},
-    {ShapeKind::RealTimeNumber, nb::kWriteOn.offset, nb::kWriteAddress.offset, nb::kWriteBit.offset, nb::kPasswordLevel.offset},
-    {ShapeKind::BitSwitch, bs::kWriteEnableOption.offset, bs::kWriteAddress.offset, bs::kWriteBit.offset, bs::kUserLevel.offset},
-    {ShapeKind::RadioButton, radio::kWriteEnableOption.offset, radio::kWriteAddress.offset, radio::kWriteBit.offset,
-     radio::kUserLevel.offset},
-    {ShapeKind::Character, cb::kWriteOn.offset, cb::kWriteAddress.offset, cb::kWriteBit.offset, cb::kPasswordLevel.offset},
-};
-
-const WriteRule* writeRule(ShapeKind kind)
-{
-    for (const WriteRule& r : kWriteRules)
-        if (r.kind == kind)
-            return &r;
-    return nullptr;
-}
-
 // Writing is allowed unless the enable bit is bound and clear.
 bool writeAllowed(const CEditorApp& app, const CDrawObj& obj)
 {
-    const WriteRule* r = writeRule(obj.Kind());
-    if (!r || obj.ParamI32(static_cast<std::size_t>(r->enableFlag)) == 0)
+    const ControlRef* r = controlRefFor(obj.Kind(), RefRole::WriteEnable);
+    if (!r || blockReadU(obj.m_Params, r->option.offset, r->option.width) == 0)
         return true;
-    const std::int64_t address = obj.ParamI32(static_cast<std::size_t>(r->enableAddress));
-    const std::int64_t bit = obj.ParamI32(static_cast<std::size_t>(r->enableBit));
+    const LinkFields<void> link = r->linkFields();
+    const std::int64_t address = blockReadI32(obj.m_Params, r->address);
+    const std::int64_t bit = blockReadI32(obj.m_Params, link.bit().offset);
     if (address < 0 || address > 0xFFFF)
         return true;
     const auto byte = app.m_VarMemRun.readByte(address + bit / 8);
@@ -83,8 +63,8 @@ int userLevel(const CEditorApp& app) { return app.ProjectDoc() ? app.ProjectDoc(
 
 bool levelTooLow(const CEditorApp& app, const CDrawObj& obj)
 {
-    const WriteRule* r = writeRule(obj.Kind());
-    return r && userLevel(app) < obj.ParamU8(static_cast<std::size_t>(r->level));
+    const KindRefs* k = kindRefsOf(obj.Kind());
+    return k && k->writeLevel.present() && userLevel(app) < blockReadU8(obj.m_Params, k->writeLevel.offset);
 }
 
 void clearKeypad(CEditorApp& app)

@@ -2,6 +2,7 @@
 // The operation button's parameter block (kind 7): three appearances, one per state (1 pointer
 // away, 2 over, 3 pressed), the press, release, enter and leave operations on the operated
 // variable, and its hide and write-enable references.
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 
@@ -87,6 +88,15 @@ inline constexpr Link kHideLink{248};
 inline constexpr Link kWriteLink{276};
 inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
 inline constexpr Field<std::int32_t> kWriteBit = kWriteLink.bit();
+
+using Ref = RefOf<ButtonBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("value", RefRole::Main, kValueIndex).cached(kValueAddress, kValueType).words(kValueLink, 0),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 1),
+    Ref("write enable", RefRole::WriteEnable, kWriteIndex).cached(kWriteAddress, kWriteType).when(kWriteEnableOption).bits(kWriteLink, 2),
+};
+// Only the function that operates the variable needs it.
+inline constexpr KindRefs kKindRefs{ShapeKind::Button, kRefs, false, fieldAt(kUserLevel)};
 
 // Entry of the string list that holds the function text.
 inline constexpr std::size_t kFunctionEntry = 3;

@@ -2,6 +2,7 @@
 // The character control's parameter block (kind 25): a string in the variable memory, shown
 // and edited in place. A field some rooms read whole and others by its low byte is declared
 // at its full width; those rooms take lowByte() of it.
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 
@@ -70,6 +71,19 @@ inline constexpr Field<std::int32_t> kConvertOn{356}, kConvertHex{360}, kConvert
 inline constexpr Field<std::uint8_t> kConvertType{372};
 inline constexpr Field<std::int32_t> kConvertZeroFill{376}, kConvertMin{380}, kConvertMax{384};
 inline constexpr Field<std::int32_t> kCase{388};  // upper, lower, automatic; the item compiler takes the low byte
+
+using Ref = RefOf<CharacterBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("string", RefRole::Main, kStringIndex).cached(kStringAddress, kStringType),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOn).bits(kHideLink, 3),
+    Ref("move", RefRole::Move, kMoveIndex).cached(kMoveAddress, kMoveType).when(kMoveOn).words(kMoveLink, 2),
+    Ref("font colour", RefRole::FontColour, kFontVarIndex).cached(kFontVarAddress, kFontVarType).when(kFontVarOn).words(kFontVarLink, 0),
+    Ref("background colour", RefRole::BackColour, kBackVarIndex).cached(kBackVarAddress, kBackVarType).when(kBackVarOn).words(kBackVarLink, 1),
+    Ref("write enable", RefRole::WriteEnable, kWriteIndex).cached(kWriteAddress, kWriteType).when(kWriteOn).bits(kWriteLink, 4),
+    Ref("further", RefRole::Further, kClickIndex).cachedAddress(kClickAddress).when(kClickOn),
+    Ref("conversion", RefRole::Conversion, kConvertIndex).cached(kConvertAddress, kConvertType).when(kConvertOn),
+};
+inline constexpr KindRefs kKindRefs{ShapeKind::Character, kRefs, true, fieldAt(kPasswordLevel)};
 
 } // namespace blocks::character
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 // The curve's parameter block (kind 11): the chart's look and range, the plot area the painter
 // stores for the compiler, the curve records, the sampling and the hide reference.
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 
@@ -70,6 +71,14 @@ inline constexpr Field<std::int32_t> kSamplePeriod{884};    // ms
 inline constexpr Field<std::int32_t> kSampleElapsed{888};   // ms, the run time's
 inline constexpr Link kHideLink{892};
 inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
+
+// The fixed references; the curve records (above) are references too.
+using Ref = RefOf<CurveBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 0),
+};
+// Every record must be bound instead of a main reference.
+inline constexpr KindRefs kKindRefs{ShapeKind::Curve, kRefs, false};
 inline constexpr Field<std::uint8_t> kStopOutOfRange{948};  // skip points out of range instead of clamping
 // The item compiler tests all four bytes from kStopOutOfRange, the painter and the page one.
 inline constexpr Field<std::int32_t> kStopOutOfRangeWord{kStopOutOfRange.offset};

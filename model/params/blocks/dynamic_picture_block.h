@@ -1,6 +1,7 @@
 #pragma once
 // The dynamic picture's parameter block (kind 8): the frame a variable or a fixed number
 // names, its play mode and countdown, and its hide and move references.
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 
@@ -46,6 +47,14 @@ inline constexpr Link kHideLink{144};
 inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
 inline constexpr Field<std::int32_t> kUserArea{200};    // the pictures lie in the panel's user area
 inline constexpr Field<std::int32_t> kByFileName{204};  // user-area pictures are looked up by file name
+
+using Ref = RefOf<DynamicPictureBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("frame", RefRole::Main, kFrameIndex).cached(kFrameAddress, kFrameType).words(kFrameLink, 0),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 2),
+    Ref("move", RefRole::Move, kMoveIndex).cached(kMoveAddress, kMoveType).when(kMoveOption).words(kMoveLink, 1),
+};
+inline constexpr KindRefs kKindRefs{ShapeKind::DynamicPicture, kRefs};
 } // namespace blocks::dynamic_picture
 
 using DynamicPictureBlock = ParamView<DynamicPictureBlockTag>;

@@ -1,6 +1,7 @@
 #pragma once
 // The real-time number's parameter block (kind 9). A field some rooms read whole and others
 // by its low byte is declared at its full width; those rooms take lowByte() of it.
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 
@@ -70,6 +71,18 @@ inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit(), kWriteBit = kWr
 // Floating point: byte order 0..3 float, 4..7 double.
 inline constexpr Field<std::int32_t> kFloatOrder{392}, kToFloat{396};
 inline constexpr Field<std::int32_t> kNoLimit{400};  // 1: the entry is not held to minimum..maximum
+
+using Ref = RefOf<NumberBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("value", RefRole::Main, kValueIndex).cached(kValueAddress, kValueType).words(kReadLink, 0),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOn).bits(kHideLink, 4),
+    Ref("move", RefRole::Move, kMoveIndex).cached(kMoveAddress, kMoveType).when(kMoveOn).words(kMoveLink, 6),
+    Ref("font colour", RefRole::FontColour, kFontVarIndex).cached(kFontVarAddress, kFontVarType).when(kFontVarOn).words(kFontVarLink, 2),
+    Ref("background colour", RefRole::BackColour, kBackVarIndex).cached(kBackVarAddress, kBackVarType).when(kBackVarOn).words(kBackVarLink, 3),
+    Ref("write enable", RefRole::WriteEnable, kWriteIndex).cached(kWriteAddress, kWriteType).when(kWriteOn).bits(kWriteLink, 5),
+    Ref("write value", RefRole::SeparateWrite, kOtherIndex).cached(kOtherAddress, lowByte(kOtherType)).when(kOtherWriteOn).words(kOtherWriteLink, 1),
+};
+inline constexpr KindRefs kKindRefs{ShapeKind::RealTimeNumber, kRefs, true, fieldAt(kPasswordLevel)};
 
 // The largest scaled value `digits` digits show that the 32-bit maximum field holds: the
 // limit a control gets unless someone sets another.

@@ -1,5 +1,6 @@
 #pragma once
 // The progress bar's parameter block (kind 23).
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 
@@ -34,6 +35,13 @@ inline constexpr Field<std::int32_t> kReverse{72};           // the bar shows wh
 inline constexpr Link kValueLink{76};
 inline constexpr Link kHideLink{96};
 inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
+
+using Ref = RefOf<ProgressBarBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("value", RefRole::Main, kValueIndex).cached(kValueAddress, kValueType).words(kValueLink, 0),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 1),
+};
+inline constexpr KindRefs kKindRefs{ShapeKind::ProgressBar, kRefs};
 
 enum BarDirection : int { kUp = 0, kDown = 1, kRight = 2, kLeft = 3 };
 } // namespace blocks::progress_bar

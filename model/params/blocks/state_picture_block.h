@@ -2,6 +2,7 @@
 // The parameter blocks of the controls that show one picture of two by a variable: the bit
 // switch (kind 20) and the indicator light (kind 12), which share their first fields (the
 // lamp), and the radio button (kind 22).
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 
@@ -55,6 +56,15 @@ inline constexpr Link kHideLink{136};
 inline constexpr Link kWriteLink{164};
 inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
 inline constexpr Field<std::int32_t> kWriteBit = kWriteLink.bit();
+
+using Ref = RefOf<LampBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("bit", RefRole::Main, lamp::kBitIndex).cached(lamp::kBitAddress, lamp::kBitType).bits(kBitLink, 0),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 2),
+    Ref("write enable", RefRole::WriteEnable, kWriteIndex).cached(kWriteAddress, kWriteType).when(kWriteEnableOption).bits(kWriteLink, 3),
+    Ref("write bit", RefRole::SeparateWrite, kSecondIndex).cached(kSecondAddress, kSecondType).when(kDifferentWrite).bits(kSecondLink, 1),
+};
+inline constexpr KindRefs kKindRefs{ShapeKind::BitSwitch, kRefs, true, fieldAt(kUserLevel)};
 } // namespace blocks::bit_switch
 
 namespace blocks::indicator {
@@ -70,6 +80,13 @@ inline constexpr Field<std::int32_t> kOffCaptionColor{52};
 inline constexpr Link kBitLink{56};
 inline constexpr Link kHideLink{76};
 inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
+
+using Ref = RefOf<LampBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("bit", RefRole::Main, lamp::kBitIndex).cached(lamp::kBitAddress, lamp::kBitType).bits(kBitLink, 0),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 1),
+};
+inline constexpr KindRefs kKindRefs{ShapeKind::Indicator, kRefs};
 } // namespace blocks::indicator
 
 namespace blocks::radio {
@@ -105,6 +122,15 @@ inline constexpr Link kHideLink{136};
 inline constexpr Link kWriteLink{164};
 inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
 inline constexpr Field<std::int32_t> kWriteBit = kWriteLink.bit();
+
+using Ref = RefOf<RadioBlockTag>;
+inline constexpr ControlRef kRefs[] = {
+    Ref("value", RefRole::Main, kValueIndex).cached(kValueAddress, kValueType).words(kValueLink, 0),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 2),
+    Ref("write enable", RefRole::WriteEnable, kWriteIndex).cached(kWriteAddress, kWriteType).when(kWriteEnableOption).bits(kWriteLink, 3),
+    Ref("write value", RefRole::SeparateWrite, kSecondIndex).cached(kSecondAddress, kSecondType).when(kDifferentWrite).words(kSecondLink, 1),
+};
+inline constexpr KindRefs kKindRefs{ShapeKind::RadioButton, kRefs, true, fieldAt(kUserLevel)};
 } // namespace blocks::radio
 
 using LampBlock = ParamView<LampBlockTag>;

@@ -1,0 +1,51 @@
+#include "model/params/kind_refs.h"
+
+#include "model/params/blocks/button_block.h"
+#include "model/params/blocks/character_block.h"
+#include "model/params/blocks/curve_block.h"
+#include "model/params/blocks/dynamic_picture_block.h"
+#include "model/params/blocks/number_block.h"
+#include "model/params/blocks/progress_bar_block.h"
+#include "model/params/blocks/state_picture_block.h"
+
+#include <array>
+
+namespace qv {
+namespace {
+
+constexpr std::array<const KindRefs*, 9> kKinds{
+    &blocks::button::kKindRefs,    &blocks::dynamic_picture::kKindRefs, &blocks::number::kKindRefs,
+    &blocks::curve::kKindRefs,     &blocks::indicator::kKindRefs,       &blocks::bit_switch::kKindRefs,
+    &blocks::radio::kKindRefs,     &blocks::progress_bar::kKindRefs,    &blocks::character::kKindRefs,
+};
+
+} // namespace
+
+std::span<const KindRefs* const> allKindRefs()
+{
+    return kKinds;
+}
+
+const KindRefs* kindRefsOf(ShapeKind kind)
+{
+    for (const KindRefs* k : kKinds)
+        if (k->kind == kind)
+            return k;
+    return nullptr;
+}
+
+std::span<const ControlRef> controlRefsOf(ShapeKind kind)
+{
+    const KindRefs* k = kindRefsOf(kind);
+    return k ? k->refs : std::span<const ControlRef>{};
+}
+
+const ControlRef* controlRefFor(ShapeKind kind, RefRole purpose)
+{
+    for (const ControlRef& r : controlRefsOf(kind))
+        if (r.purpose == purpose)
+            return &r;
+    return nullptr;
+}
+
+} // namespace qv
