@@ -4,6 +4,7 @@
 // the run time and the property pages reach those bytes only through them. Fields are
 // little-endian; one that does not fit in the block reads as 0 and is not written.
 #include "model/params/block_bytes.h"
+#include "model/shape/shape_kind.h"
 
 #include <cstdint>
 #include <span>
@@ -12,7 +13,8 @@
 namespace qv {
 
 // `Kind` is a tag type of the kind whose layout declares the field (void for fields every
-// block shares), so one kind's field cannot be read through another kind's view.
+// block shares), so one kind's field cannot be read through another kind's view. A tag says
+// which shape kinds keep their block in its layout (`static constexpr bool holds(ShapeKind)`).
 template <class T, class Kind = void>
 struct ParamField {
     static_assert(std::is_integral_v<T> && sizeof(T) <= 4, "block fields are 8, 16 or 32-bit integers");
@@ -32,6 +34,16 @@ template <class T, class Kind>
 void paramSet(std::span<std::uint8_t> block, ParamField<T, Kind> f, std::type_identity_t<T> value)
 {
     blockWriteU(block, f.offset, f.width, static_cast<std::uint32_t>(value));
+}
+
+// Whether an object of `kind` keeps its block in the layout of `Kind` (the shared fields: every kind).
+template <class Kind>
+constexpr bool layoutHolds(ShapeKind kind)
+{
+    if constexpr (std::is_void_v<Kind>)
+        return true;
+    else
+        return Kind::holds(kind);
 }
 
 // The low byte of a wider field (fields are little-endian, so it lies at the same offset),

@@ -331,28 +331,4 @@ void CDrawRect::PadStateTexts()
     }
 }
 
-// ---- parameter block ---------------------------------------------------------------------
-
-std::int32_t CDrawObj::ParamI32(std::size_t offset) const
-{
-    return offset > kParamBlockSize ? 0 : blockReadI32(m_Params, static_cast<int>(offset));
-}
-
-void CDrawObj::SetParamI32(std::size_t offset, std::int32_t value)
-{
-    if (offset <= kParamBlockSize)
-        blockWriteI32(m_Params, static_cast<int>(offset), value);
-}
-
-std::uint8_t CDrawObj::ParamU8(std::size_t offset) const
-{
-    return offset >= kParamBlockSize ? 0 : m_Params[offset];
-}
-
-void CDrawObj::SetParamU8(std::size_t offset, std::uint8_t value)
-{
-    if (offset < kParamBlockSize)
-        m_Params[offset] = value;
-}
-
 } // namespace qv

@@ -127,17 +127,20 @@ public:
     ShapeKind Kind() const { return KindFromCode(m_nKind); }
     void SetKind(ShapeKind kind) { m_nKind = KindCode(kind); }
 
-    // Parameter-block access by byte offset (little-endian); out-of-block reads give 0 and
-    // out-of-block writes are ignored.
-    std::int32_t ParamI32(std::size_t offset) const;
-    void SetParamI32(std::size_t offset, std::int32_t value);
-    std::uint8_t ParamU8(std::size_t offset) const;
-    void SetParamU8(std::size_t offset, std::uint8_t value);
-    // The same through a kind's named field (model/params/blocks/).
-    template <class T, class Kind>
-    T Param(ParamField<T, Kind> f) const { return paramGet(std::span<const std::uint8_t>(m_Params), f); }
-    template <class T, class Kind>
-    void SetParam(ParamField<T, Kind> f, std::type_identity_t<T> value) { paramSet(std::span<std::uint8_t>(m_Params), f, value); }
+    // Parameter-block access through a kind's named field (model/params/blocks/). A field of
+    // a layout this object's kind does not keep reads as 0 and is not written, as a field
+    // outside the block.
+    template <class T, class Layout>
+    T Param(ParamField<T, Layout> f) const
+    {
+        return layoutHolds<Layout>(Kind()) ? paramGet(std::span<const std::uint8_t>(m_Params), f) : T{};
+    }
+    template <class T, class Layout>
+    void SetParam(ParamField<T, Layout> f, std::type_identity_t<T> value)
+    {
+        if (layoutHolds<Layout>(Kind()))
+            paramSet(std::span<std::uint8_t>(m_Params), f, value);
+    }
 
     // Fields, in stored order where stored, but for the kind: every walk over a project's
     // objects reads it first, so it sits on the object's first cache line beside the vtable

@@ -6,6 +6,7 @@
 // saved and compiled through the commands, the image read back by a reader that knows only
 // the image's layout.
 #include "app/commands/menu_layout.h"
+#include "tests/fixtures/param_bytes.h"
 #include "app/bindings/compiler/compile_runner.h"
 #include "app/mainframe/docking_bars.h"
 #include "app/shell/main_frame_setup.h"
@@ -457,7 +458,7 @@ TEST_F(CompileCommand, EveryControlDrawnOnTheSampleProjectCompilesToAnImageThatR
             // to, looked up in the project's table.
             std::int32_t address = -1;
             std::uint8_t type = 0;
-            GetVariableAddress(*app, d.control->ParamI32(64), address, type);
+            GetVariableAddress(*app, ParamI32(*d.control, 64), address, type);
             ASSERT_GE(address, 0);
             EXPECT_EQ(le(bytes, found->offset + 20, 4), std::uint32_t(address));
             EXPECT_EQ(le(bytes, found->offset + 16, 2), 6u) << "the tool's six default frames";

@@ -3,6 +3,7 @@
 // write-enable bit, radio buttons, permission refusal, modal and modeless sub-windows and a
 // character control picked below the open keyboard.
 #include "model/params/block_bytes.h"
+#include "tests/fixtures/param_bytes.h"
 #include "tests/app/run_view_fixture.h"
 
 namespace qv::test {
@@ -91,7 +92,7 @@ TEST_F(RunModeControls, ClearWriteEnableAndRadio)
     app->m_VarMemRun.writeByte(900, 10);
     press({350, 320});
     EXPECT_EQ(byte(900), 10);
-    EXPECT_EQ(b.ParamU8(121), 3); // the drawn state still follows the press
+    EXPECT_EQ(ParamU8(b, 121), 3); // the drawn state still follows the press
     release({350, 320});
 
     CDrawObj& r = add(*doc, ShapeKind::RadioButton, {100, 100, 200, 140});

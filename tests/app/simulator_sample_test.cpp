@@ -2,6 +2,7 @@
 // main window: a value typed on the numeric keypad lands in its variable, and a button
 // switches the screen.
 #include "app/view/draw_view.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/params/block_bytes.h"
 #include "platform/files/atomic_file.h"
 #include "model/vars/hmi_var_table.h"
@@ -159,7 +160,7 @@ TEST_F(SimulatorSample, RunningTheSampleChangesNoDocumentAndNoFile)
     CDrawObj* field = nullptr;
     CDrawObj* button = nullptr;
     for (const auto& obj : win0->m_objects) {
-        if (!field && obj->Kind() == ShapeKind::RealTimeNumber && obj->ParamU8(36) != 0)
+        if (!field && obj->Kind() == ShapeKind::RealTimeNumber && ParamU8(*obj, 36) != 0)
             field = obj.get();
         if (!button && obj->Kind() == ShapeKind::Button)
             button = obj.get();
@@ -189,7 +190,7 @@ TEST_F(SimulatorSample, RunningTheSampleChangesNoDocumentAndNoFile)
     const QPoint at(int(c.x / dpr), int(c.y / dpr));
     QTest::mouseMove(view->viewport(), at);
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(button->ParamU8(121), 3) << "pressed in the simulator";
+    EXPECT_EQ(ParamU8(*button, 121), 3) << "pressed in the simulator";
     EXPECT_EQ(modified(), std::vector<std::string>{});
 
     ASSERT_TRUE(app->SaveModifiedDocuments());
@@ -221,9 +222,9 @@ TEST_F(SimulatorSample, EveryNumberFieldOfTheSamplesTakesWhatItsDigitsShow)
                     if (obj->Kind() != ShapeKind::RealTimeNumber)
                         continue;
                     ++fields;
-                    const int digits = obj->ParamI32(68);
+                    const int digits = ParamI32(*obj, 68);
                     ASSERT_GT(digits, 0);
-                    ASSERT_EQ(obj->ParamI32(72), 0) << "whole numbers";
+                    ASSERT_EQ(ParamI32(*obj, 72), 0) << "whole numbers";
                     std::int32_t address = -1;
                     std::uint8_t type = 0;
                     GetVariableAddress(*app, blockReadI32(obj->m_Params, 84), address, type);

@@ -3,6 +3,7 @@
 // reaches both banks only while the system keyboard is idle, and the painters' reports land
 // in the application's run-time state.
 #include "app/view/view_paint_state.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/paint/controls/character_painters.h"
 #include "model/paint/controls/control_support.h"
 #include "model/paint/controls/number_painters.h"
@@ -112,9 +113,9 @@ TEST_F(ViewContext, RunModeConversionClampsBothBanksOnlyWhileTheKeyboardIsIdle)
     const std::int32_t address = varBindingOf(app->ProjectDoc()->m_varTable, conversionRow).address;
     ASSERT_GE(address, 0);
     text->SetParam(kConvertOn, 1);
-    text->SetParamI32(364, conversionRow);
-    text->SetParamI32(368, address);
-    text->SetParamU8(372, 4);
+    SetParamI32(*text, 364, conversionRow);
+    SetParamI32(*text, 368, address);
+    SetParamU8(*text, 372, 4);
     text->SetParam(kKeyboardWrite, 1);
     text->SetParam(kConvertMin, 0);
     text->SetParam(kConvertMax, 1000);

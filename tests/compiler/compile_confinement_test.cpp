@@ -3,6 +3,7 @@
 // never read through one; every refusal is named in the output, and the base folder's
 // pictures are read as they are.
 #include "compiler/items/install_items.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/screen/window_compiler.h"
 #include "tests/compiler/compile_fixture.h"
 #include "tests/fixtures/planted_files.h"
@@ -104,7 +105,7 @@ TEST_F(CompileConfinement, PicturesOfTheProjectFolderAreOpenedThroughIt)
     auto o = std::make_unique<CDrawRect>(Rect{kMargin, kMargin, kMargin + 6, kMargin + 6});
     o->SetKind(ShapeKind::DynamicPicture);
     o->m_bControl = 1;
-    o->SetParamI32(64, 0);
+    SetParamI32(*o, 64, 0);
     o->m_strFiles = {"\\UserPicture\\a.bmp"};
     doc.AddObject(std::move(o));
     f.input.variables.AppendRow("300", "unsigned short", "frame", "0", "");

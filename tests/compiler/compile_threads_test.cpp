@@ -1,6 +1,7 @@
 // Windows are loaded, rendered and masked on several threads ahead of the writer: the image
 // must not depend on how many.
 #include "compiler/items/install_items.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/document/draw_doc.h"
 #include "model/paint/control_font_registry.h"
@@ -38,20 +39,20 @@ std::string windowBytes(int i)
     ellipse->m_brushInfo.color = 0x000000FF;
     doc.AddObject(std::move(ellipse));
     auto box = object(ShapeKind::NumericInput, 70, 5, 40, 20);
-    box->SetParamI32(16, 8);
-    box->SetParamI32(20, 16);
+    SetParamI32(*box, 16, 8);
+    SetParamI32(*box, 20, 16);
     doc.AddObject(std::move(box));
     auto curve = object(ShapeKind::Curve, 5, 50, 70, 50);
-    curve->SetParamI32(80, 1);
-    curve->SetParamI32(84, 0);
-    curve->SetParamI32(8, 0x00FFFFFF);
+    SetParamI32(*curve, 80, 1);
+    SetParamI32(*curve, 84, 0);
+    SetParamI32(*curve, 8, 0x00FFFFFF);
     doc.AddObject(std::move(curve));
     auto field = object(ShapeKind::Character, 80, 50 + 50 * (i % 2), 60, 24);
-    field->SetParamI32(36, 0);
-    field->SetParamI32(40, 0x300);
-    field->SetParamI32(16, 12 + 2 * (i % 2));
-    field->SetParamI32(20, 12 + 2 * (i % 2));
-    field->SetParamI32(112, 1);
+    SetParamI32(*field, 36, 0);
+    SetParamI32(*field, 40, 0x300);
+    SetParamI32(*field, 16, 12 + 2 * (i % 2));
+    SetParamI32(*field, 20, 12 + 2 * (i % 2));
+    SetParamI32(*field, 112, 1);
     field->m_logfont.lfHeight = -(12 + 2 * (i % 2));
     doc.AddObject(std::move(field));
     return doc.SerializeToBytes();

@@ -4,6 +4,7 @@
 // hostile parameter blocks either compile to an image that reads clean or are refused with
 // a message, never a crash or an item that overruns the next.
 #include "compiler/items/install_items.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/document/draw_doc.h"
 #include "model/paint/control_font_registry.h"
@@ -92,7 +93,7 @@ std::string windowWithEveryKind(int w, int width, int height, TableDefaultsHost&
         ++c;
         auto o = madeByTool(kind, Rect{x, y, x + 110, y + 80}, host);
         if (kind == ShapeKind::AreaControl && w > 0) {
-            o->SetParamU8(0, 4);
+            SetParamU8(*o, 0, 4);
             o->m_logfont.lfHeight = -12;
         }
         if (change)
@@ -167,16 +168,16 @@ std::function<void(CDrawRect&)> everyBranch(TableDefaultsHost& host)
             if (g.kind != o.Kind())
                 continue;
             if (g.byteUse)
-                o.SetParamU8(static_cast<std::size_t>(g.use), 1);
+                SetParamU8(o, static_cast<std::size_t>(g.use), 1);
             else
-                o.SetParamI32(static_cast<std::size_t>(g.use), 1);
-            o.SetParamI32(static_cast<std::size_t>(g.index), row);
+                SetParamI32(o, static_cast<std::size_t>(g.use), 1);
+            SetParamI32(o, static_cast<std::size_t>(g.index), row);
             if (g.bit >= 0)
-                o.SetParamI32(static_cast<std::size_t>(g.bit), 9 + 2 * n++);
+                SetParamI32(o, static_cast<std::size_t>(g.bit), 9 + 2 * n++);
         }
         if (o.Kind() == ShapeKind::RealTimeNumber) {
-            o.SetParamI32(396, 1); // shown as a float
-            o.SetParamI32(392, 3); // its byte order
+            SetParamI32(o, 396, 1); // shown as a float
+            SetParamI32(o, 392, 3); // its byte order
         }
         refreshVarRefs(o.Kind(), o.m_Params, [&host](std::int32_t r) { return host.ResolveVar(r); });
     };
@@ -264,7 +265,7 @@ struct HostileCase {
 void setI32(CDrawRect& o, std::initializer_list<std::pair<int, std::int32_t>> fields)
 {
     for (const auto& [at, v] : fields)
-        o.SetParamI32(at, v);
+        SetParamI32(o, at, v);
 }
 
 TEST(EveryKindImage, HostileBlocksCompileCleanOrAreRefused)
@@ -289,26 +290,26 @@ TEST(EveryKindImage, HostileBlocksCompileCleanOrAreRefused)
         {"real-time number border and digits huge", ShapeKind::RealTimeNumber,
          [](CDrawRect& o) { setI32(o, {{40, INT_MAX}, {48, 1}, {68, INT_MAX}, {72, INT_MAX}}); }},
         {"area editing form with the smallest font height", ShapeKind::AreaControl,
-         [](CDrawRect& o) { o.SetParamU8(0, 4); o.m_logfont.lfHeight = INT_MIN; }},
+         [](CDrawRect& o) { SetParamU8(o, 0, 4); o.m_logfont.lfHeight = INT_MIN; }},
         {"area opening a window whose name is not there", ShapeKind::AreaControl,
-         [](CDrawRect& o) { o.SetParamU8(0, 1); o.m_strName = std::string(300, 'x'); }},
-        {"area function code unknown", ShapeKind::AreaControl, [](CDrawRect& o) { o.SetParamU8(0, 200); }},
+         [](CDrawRect& o) { SetParamU8(o, 0, 1); o.m_strName = std::string(300, 'x'); }},
+        {"area function code unknown", ShapeKind::AreaControl, [](CDrawRect& o) { SetParamU8(o, 0, 200); }},
         {"dynamic picture frame variable beyond the table", ShapeKind::DynamicPicture, [](CDrawRect& o) { setI32(o, {{64, INT_MAX}}); }},
         {"dynamic picture hide bit and mode at the ends", ShapeKind::DynamicPicture,
-         [](CDrawRect& o) { setI32(o, {{168, INT_MIN}}); o.SetParamU8(44, 255); }},
+         [](CDrawRect& o) { setI32(o, {{168, INT_MIN}}); SetParamU8(o, 44, 255); }},
         {"dynamic picture without frames", ShapeKind::DynamicPicture, [](CDrawRect& o) { o.m_strFiles.clear(); }},
         {"button hide bit and state at the ends", ShapeKind::Button,
-         [](CDrawRect& o) { setI32(o, {{272, INT_MIN}, {300, INT_MIN}}); o.SetParamU8(121, 255); }},
+         [](CDrawRect& o) { setI32(o, {{272, INT_MIN}, {300, INT_MIN}}); SetParamU8(o, 121, 255); }},
         {"bit switch bit number and function out of range", ShapeKind::BitSwitch,
-         [](CDrawRect& o) { o.SetParamU8(25, 255); o.SetParamU8(26, 200); setI32(o, {{160, INT_MIN}, {188, INT_MAX}}); }},
-        {"indicator bit number out of range", ShapeKind::Indicator, [](CDrawRect& o) { o.SetParamU8(25, 255); setI32(o, {{100, INT_MIN}}); }},
+         [](CDrawRect& o) { SetParamU8(o, 25, 255); SetParamU8(o, 26, 200); setI32(o, {{160, INT_MIN}, {188, INT_MAX}}); }},
+        {"indicator bit number out of range", ShapeKind::Indicator, [](CDrawRect& o) { SetParamU8(o, 25, 255); setI32(o, {{100, INT_MIN}}); }},
         {"radio value and bits at the ends", ShapeKind::RadioButton, [](CDrawRect& o) { setI32(o, {{4, INT_MIN}, {160, INT_MAX}}); }},
         {"progress bar with an empty range", ShapeKind::ProgressBar, [](CDrawRect& o) { setI32(o, {{40, 5}, {44, 5}, {24, 200}}); }},
         {"progress bar range across the whole int", ShapeKind::ProgressBar, [](CDrawRect& o) { setI32(o, {{40, INT_MIN}, {44, INT_MAX}}); }},
         {"a control placed beyond any canvas", ShapeKind::Button,
          [](CDrawRect& o) { o.m_rcPosition = Rect{INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX}; }},
         {"a hidden control reaching to the int's end (its region would be billions of pixels)", ShapeKind::Button,
-         [](CDrawRect& o) { o.m_rcPosition.right = o.m_rcPosition.bottom = INT_MAX; o.SetParamU8(126, 1); }},
+         [](CDrawRect& o) { o.m_rcPosition.right = o.m_rcPosition.bottom = INT_MAX; SetParamU8(o, 126, 1); }},
     };
     for (const HostileCase& k : cases) {
         SCOPED_TRACE(k.name);

@@ -2,6 +2,7 @@
 // through its page models and committed as the sheet's OK commits it, then compiled in a
 // window, has the pages' new values at the item offsets written out here.
 #include "props/sheet_values.h"
+#include "tests/fixtures/param_bytes.h"
 #include "tests/compiler/image_reader.h"
 #include "tests/compiler/items_fixture.h"
 
@@ -94,7 +95,7 @@ TEST(ItemsAfterSheet, EachKindCarriesThePagesValues)
         auto control = controlAt(k.kind, {40, 41, 56, 57});
         control->m_strFiles = k.files;
         for (const auto& [offset, value] : k.stored)
-            control->SetParamI32(offset, value);
+            SetParamI32(*control, offset, value);
         SheetContext context;
         context.frame = WindowFrameOf(38, 38, &window);
         SheetValues values = LoadSheet(*control, context);

@@ -1,6 +1,7 @@
 // Area control items: the 12-byte head of every function code and the editing form with its
 // font tables, read back by the record's offsets.
 #include "compiler/items/area_item.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/items/font_tables.h"
 #include "model/paint/control_font_registry.h"
 #include "tests/compiler/items_state_fixture.h"
@@ -32,8 +33,8 @@ TEST(ItemsArea, HeadOfEachFunctionCode)
         f.input.subWindows = windowsNamed({"k.dlg"});
         ControlFontRegistry fonts;
         CDrawObj& o = f.addControl(ShapeKind::AreaControl, 5, 7, 30, 6);
-        o.SetParamU8(0, c.code);
-        o.SetParamU8(1, c.flag);
+        SetParamU8(o, 0, c.code);
+        SetParamU8(o, 1, c.flag);
         o.m_strName = c.text;
         const std::uint32_t at =
             f.compile([&](screen::ItemCompileArgs& a) { items::CompileAreaControl(a, fonts); }, o);
@@ -61,9 +62,9 @@ protected:
     std::uint32_t compileEditForm(ItemFixture& f, int fontHeight)
     {
         CDrawObj& o = f.addControl(ShapeKind::AreaControl, 0, 0, 40, 40);
-        o.SetParamU8(0, 4);
-        o.SetParamI32(4, 0x00FFFFFF);   // white: 0xFFFF would be the key
-        o.SetParamI32(8, 0x000000FF);
+        SetParamU8(o, 0, 4);
+        SetParamI32(o, 4, 0x00FFFFFF);   // white: 0xFFFF would be the key
+        SetParamI32(o, 8, 0x000000FF);
         o.m_logfont.lfHeight = fontHeight;
         return f.compile([&](screen::ItemCompileArgs& a) { items::CompileAreaControl(a, fonts); }, o);
     }

@@ -1,5 +1,6 @@
 // Button items read back from the image with the item layout written out here.
 #include "compiler/items/button_item.h"
+#include "tests/fixtures/param_bytes.h"
 #include "tests/compiler/items_fixture.h"
 
 namespace qv::test {
@@ -10,9 +11,9 @@ std::unique_ptr<CDrawRect> button(Rect r, const char* function = "")
     auto o = controlAt(ShapeKind::Button, r);
     o->m_strFiles.resize(4);
     o->m_strFiles[3] = function;
-    o->SetParamI32(128, 2);             // operated variable row
-    o->SetParamI32(164, 300);           // its address
-    o->SetParamU8(161, 3);              // its type code
+    SetParamI32(*o, 128, 2);             // operated variable row
+    SetParamI32(*o, 164, 300);           // its address
+    SetParamU8(*o, 161, 3);              // its type code
     return o;
 }
 
@@ -43,20 +44,20 @@ TEST(ItemsButton, FunctionTextsGiveTheirActions)
 TEST(ItemsButton, FieldsAndThreeStatePictures)
 {
     auto o = button({40, 41, 46, 47}, "操作变量");   // 6 x 6
-    o->SetParamU8(122, 0x11);
-    o->SetParamU8(123, 0x22);
-    o->SetParamU8(124, 0x33);
-    o->SetParamU8(127, 2);
-    o->SetParamI32(132, 1);              // first and fourth target values on
-    o->SetParamI32(136, 0x1FF);
-    o->SetParamI32(156, 1);
-    o->SetParamI32(160, 0x0307);         // the fourth target value's word shares its second byte with the type code
-    o->SetParamI32(184, 500);            // hide variable address, bit 10
-    o->SetParamI32(272, 10);
-    o->SetParamI32(212, 1);              // write enable by bit 17 of address 40
-    o->SetParamI32(216, 4);
-    o->SetParamI32(220, 40);
-    o->SetParamI32(300, 17);
+    SetParamU8(*o, 122, 0x11);
+    SetParamU8(*o, 123, 0x22);
+    SetParamU8(*o, 124, 0x33);
+    SetParamU8(*o, 127, 2);
+    SetParamI32(*o, 132, 1);              // first and fourth target values on
+    SetParamI32(*o, 136, 0x1FF);
+    SetParamI32(*o, 156, 1);
+    SetParamI32(*o, 160, 0x0307);         // the fourth target value's word shares its second byte with the type code
+    SetParamI32(*o, 184, 500);            // hide variable address, bit 10
+    SetParamI32(*o, 272, 10);
+    SetParamI32(*o, 212, 1);              // write enable by bit 17 of address 40
+    SetParamI32(*o, 216, 4);
+    SetParamI32(*o, 220, 40);
+    SetParamI32(*o, 300, 17);
     const CompiledItem c = compileOneControl(std::move(o));
     ASSERT_TRUE(c.ok) << c.log;
     EXPECT_EQ(c.u8(0), 2);
@@ -103,12 +104,12 @@ TEST(ItemsButton, RefusedControlsSayWhy)
         const char* message;   // GBK
     };
     const Case cases[] = {
-        {"hiding without variable", {40, 40, 50, 50}, "", [](CDrawRect& o) { o.SetParamU8(126, 1); o.SetParamI32(184, -1); },
+        {"hiding without variable", {40, 40, 50, 50}, "", [](CDrawRect& o) { SetParamU8(o, 126, 1); SetParamI32(o, 184, -1); },
          "编译出错!!\"操作按纽\"控件的隐藏控制属性缺乏HMI变量"},
         {"write enable without variable", {40, 40, 50, 50}, "",
-         [](CDrawRect& o) { o.SetParamI32(212, 1); o.SetParamI32(216, -1); },
+         [](CDrawRect& o) { SetParamI32(o, 212, 1); SetParamI32(o, 216, -1); },
          "编译出错!!\"操作按纽\"控件的写入控制属性缺乏HMI变量"},
-        {"operating nothing", {40, 40, 50, 50}, "操作变量", [](CDrawRect& o) { o.SetParamI32(164, -1); },
+        {"operating nothing", {40, 40, 50, 50}, "操作变量", [](CDrawRect& o) { SetParamI32(o, 164, -1); },
          "编译出错!!\"操作按纽\"控件的基本控制属性缺乏HMI变量"},
         {"5 wide", {40, 40, 45, 140}, "", nullptr, "编译出错!!\"操作按钮\"控件的长宽太小"},
         {"beyond any canvas", {40, 40, 100000, 140}, "", nullptr, "编译出错!!\"操作按钮\"控件的位置或大小无效"},

@@ -1,5 +1,6 @@
 // Character control items read back by the offsets of their record, with their font tables.
 #include "compiler/items/character_item.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/items/install_items.h"
 #include "model/paint/control_font_registry.h"
 #include "tests/compiler/items_fixture.h"
@@ -14,11 +15,11 @@ namespace {
 CDrawObj& field(ItemFixture& f, int x = 2, int y = 3, int w = 40, int h = 20)
 {
     CDrawObj& o = f.addControl(ShapeKind::Character, x, y, w, h);
-    o.SetParamI32(36, 5);
-    o.SetParamI32(40, 0x300);
-    o.SetParamI32(16, 16);
-    o.SetParamI32(20, 16);
-    o.SetParamI32(32, 20);
+    SetParamI32(o, 36, 5);
+    SetParamI32(o, 40, 0x300);
+    SetParamI32(o, 16, 16);
+    SetParamI32(o, 20, 16);
+    SetParamI32(o, 32, 20);
     o.m_logfont.lfHeight = -16;
     return o;
 }
@@ -36,43 +37,43 @@ TEST_F(CharacterItems, RecordFieldsOfAFullyOptionedField)
 {
     ItemFixture f(511);
     CDrawObj& o = field(f);
-    o.SetParamU8(96, 2);            // advanced password
-    o.SetParamI32(0, 0x00FFFFFF);   // white font: 0xFFFE
-    o.SetParamI32(4, 0x00FFFFFF);   // white background stays 0xFFFF
-    o.SetParamI32(8, 1);            // transparent
-    o.SetParamI32(24, 3);
-    o.SetParamI32(28, 4);
-    o.SetParamI32(48, 1);           // move on
-    o.SetParamI32(52, 1);
-    o.SetParamI32(56, 0x1234);
-    o.SetParamI32(64, 1);           // hide on
-    o.SetParamI32(68, 2);
-    o.SetParamI32(72, 0x10040);     // low 16 bits only
-    o.SetParamI32(324, 19);         // byte +2, bit 3
-    o.SetParamI32(80, 1);           // show cursor
-    o.SetParamI32(84, 2);
-    o.SetParamI32(88, 0x0000FF00);  // green cursor
+    SetParamU8(o, 96, 2);            // advanced password
+    SetParamI32(o, 0, 0x00FFFFFF);   // white font: 0xFFFE
+    SetParamI32(o, 4, 0x00FFFFFF);   // white background stays 0xFFFF
+    SetParamI32(o, 8, 1);            // transparent
+    SetParamI32(o, 24, 3);
+    SetParamI32(o, 28, 4);
+    SetParamI32(o, 48, 1);           // move on
+    SetParamI32(o, 52, 1);
+    SetParamI32(o, 56, 0x1234);
+    SetParamI32(o, 64, 1);           // hide on
+    SetParamI32(o, 68, 2);
+    SetParamI32(o, 72, 0x10040);     // low 16 bits only
+    SetParamI32(o, 324, 19);         // byte +2, bit 3
+    SetParamI32(o, 80, 1);           // show cursor
+    SetParamI32(o, 84, 2);
+    SetParamI32(o, 88, 0x0000FF00);  // green cursor
     for (int flag : {100, 104, 108, 128, 132, 136, 148, 152, 224})
-        o.SetParamI32(flag, 1);
-    o.SetParamI32(188, 1);          // write control at 0x400, bit 10
-    o.SetParamI32(192, 3);
-    o.SetParamI32(196, 0x400);
-    o.SetParamI32(352, 10);
-    o.SetParamI32(204, 100);        // keyboard position
-    o.SetParamI32(208, 200);
-    o.SetParamU8(216, 1);           // click operation: write 7 to 0x500
-    o.SetParamI32(212, 4);
-    o.SetParamU8(217, 7);
-    o.SetParamI32(220, 0x500);
-    o.SetParamI32(356, 1);          // conversion to an unsigned short at 0x600, hex, zero fill
-    o.SetParamI32(360, 1);
-    o.SetParamI32(364, 6);
-    o.SetParamI32(368, 0x600);
-    o.SetParamU8(372, 3);
-    o.SetParamI32(376, 1);
-    o.SetParamI32(380, -5);
-    o.SetParamI32(384, 999);
-    o.SetParamU8(388, 2);
+        SetParamI32(o, flag, 1);
+    SetParamI32(o, 188, 1);          // write control at 0x400, bit 10
+    SetParamI32(o, 192, 3);
+    SetParamI32(o, 196, 0x400);
+    SetParamI32(o, 352, 10);
+    SetParamI32(o, 204, 100);        // keyboard position
+    SetParamI32(o, 208, 200);
+    SetParamU8(o, 216, 1);           // click operation: write 7 to 0x500
+    SetParamI32(o, 212, 4);
+    SetParamU8(o, 217, 7);
+    SetParamI32(o, 220, 0x500);
+    SetParamI32(o, 356, 1);          // conversion to an unsigned short at 0x600, hex, zero fill
+    SetParamI32(o, 360, 1);
+    SetParamI32(o, 364, 6);
+    SetParamI32(o, 368, 0x600);
+    SetParamU8(o, 372, 3);
+    SetParamI32(o, 376, 1);
+    SetParamI32(o, 380, -5);
+    SetParamI32(o, 384, 999);
+    SetParamU8(o, 388, 2);
     f.info.redrawFlags = 0x0112;
     f.info.regionItem = 3;
 
@@ -101,10 +102,10 @@ TEST_F(CharacterItems, HideBitsAboveSevenNameALaterByte)
         SCOPED_TRACE(bit);
         ItemFixture f;
         CDrawObj& o = field(f);
-        o.SetParamI32(64, 1);
-        o.SetParamI32(68, 2);
-        o.SetParamI32(72, 0x40);
-        o.SetParamI32(324, bit);
+        SetParamI32(o, 64, 1);
+        SetParamI32(o, 68, 2);
+        SetParamI32(o, 72, 0x40);
+        SetParamI32(o, 324, bit);
         const std::uint32_t at = compile(f, o);
         ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
         expectFields(f, at, {{40, 1, static_cast<std::uint32_t>(bit % 8)}, {42, 2, static_cast<std::uint32_t>(0x40 + bit / 8)}});
@@ -115,12 +116,12 @@ TEST_F(CharacterItems, ColourVariablesTakeThePlaceOfTheColours)
 {
     ItemFixture f;
     CDrawObj& o = field(f);
-    o.SetParamI32(156, 1);
-    o.SetParamI32(160, 1);
-    o.SetParamI32(164, 0x700);
-    o.SetParamI32(172, 1);
-    o.SetParamI32(176, 2);
-    o.SetParamI32(180, 0x702);
+    SetParamI32(o, 156, 1);
+    SetParamI32(o, 160, 1);
+    SetParamI32(o, 164, 0x700);
+    SetParamI32(o, 172, 1);
+    SetParamI32(o, 176, 2);
+    SetParamI32(o, 180, 0x702);
     const std::uint32_t at = compile(f, o);
     ASSERT_FALSE(f.ctx.aborted());
     expectFields(f, at, {{13, 1, 0xC0}, {28, 4, 0x700}, {32, 4, 0x702}, {64, 2, 0}, {71, 1, 0}});
@@ -130,10 +131,10 @@ TEST_F(CharacterItems, WriteAddressOutsideTheBankLeavesItsFieldsUnwritten)
 {
     ItemFixture f;
     CDrawObj& o = field(f);
-    o.SetParamI32(188, 1);
-    o.SetParamI32(192, 3);
-    o.SetParamI32(196, 0x10000);
-    o.SetParamI32(352, 9);
+    SetParamI32(o, 188, 1);
+    SetParamI32(o, 192, 3);
+    SetParamI32(o, 196, 0x10000);
+    SetParamI32(o, 352, 9);
     const std::uint32_t at = compile(f, o);
     ASSERT_FALSE(f.ctx.aborted());
     expectFields(f, at, {{3, 1, 0}, {60, 1, 0}, {62, 2, 0}});
@@ -143,8 +144,8 @@ TEST_F(CharacterItems, TablesOfEnglishAndChineseAndTheirSharing)
 {
     ItemFixture f(2047);
     CDrawObj& first = field(f);
-    first.SetParamI32(112, 1);   // English: 128 slots
-    first.SetParamI32(120, 1);   // Chinese: 8836 slots
+    SetParamI32(first, 112, 1);   // English: 128 slots
+    SetParamI32(first, 120, 1);   // Chinese: 8836 slots
     const std::uint32_t a = compile(f, first);
     ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
     // Half cell 8 x 16: 16 bytes -> 32-byte slots, 4096 bytes; full 16 x 16: 32 -> 64,
@@ -155,8 +156,8 @@ TEST_F(CharacterItems, TablesOfEnglishAndChineseAndTheirSharing)
     EXPECT_EQ(written, 4096u + 567296u);
 
     CDrawObj& second = field(f, 2, 30);
-    second.SetParamI32(112, 1);
-    second.SetParamI32(120, 1);
+    SetParamI32(second, 112, 1);
+    SetParamI32(second, 120, 1);
     const std::uint32_t b = compile(f, second);
     ASSERT_FALSE(f.ctx.aborted());
     // Registered in the order ASCII (0), full width (1): the second names them.
@@ -179,7 +180,7 @@ TEST_F(CharacterItems, HashPasswordDrawsHashInTheLastDigitSlot)
         ControlFontRegistry own;
         ItemFixture f(511);
         CDrawObj& o = field(f);
-        o.SetParamI32(140, hash);
+        SetParamI32(o, 140, hash);
         const std::uint32_t at = f.compile([&](screen::ItemCompileArgs& a) { items::CompileCharacter(a, own); }, o);
         ASSERT_FALSE(f.ctx.aborted());
         EXPECT_EQ(f.u8(at + 13) & 0x20, hash ? 0x20 : 0);
@@ -196,10 +197,10 @@ TEST_F(CharacterItems, HashAndStarDigitTablesAreNeverShared)
     CDrawObj& star = field(f);
     const std::uint32_t a = compile(f, star);
     CDrawObj& hash = field(f, 2, 30);
-    hash.SetParamI32(140, 1);
+    SetParamI32(hash, 140, 1);
     const std::uint32_t b = compile(f, hash);
     CDrawObj& hashAgain = field(f, 2, 60);
-    hashAgain.SetParamI32(140, 1);
+    SetParamI32(hashAgain, 140, 1);
     const std::uint32_t c = compile(f, hashAgain);
     ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
     expectFields(f, a, {{12, 1, 0}, {20, 4, 512}});
@@ -213,27 +214,27 @@ TEST_F(CharacterItems, HashAndStarDigitTablesAreNeverShared)
 TEST_F(CharacterItems, RefusedFields)
 {
     const RefusedCase cases[]{
-        {"no string", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(40, -1); },
+        {"no string", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 40, -1); },
          "编译出错!!\"字符\"控件的基本控制属性缺乏HMI变量"},
-        {"click operation unbound", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamU8(216, 1); o.SetParamI32(212, -1); },
+        {"click operation unbound", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamU8(o, 216, 1); SetParamI32(o, 212, -1); },
          "编译出错!!\"字符\"控件的基本控制属性缺乏HMI变量"},
-        {"conversion unbound", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(356, 1); o.SetParamI32(368, -1); },
+        {"conversion unbound", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 356, 1); SetParamI32(o, 368, -1); },
          "编译出错!!\"字符\"控件的基本控制属性缺乏HMI变量"},
-        {"hide unbound", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(64, 1); o.SetParamI32(72, -1); },
+        {"hide unbound", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 64, 1); SetParamI32(o, 72, -1); },
          "编译出错!!\"字符\"控件的隐藏控制属性缺乏HMI变量"},
-        {"write unbound", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(188, 1); o.SetParamI32(192, -1); },
+        {"write unbound", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 188, 1); SetParamI32(o, 192, -1); },
          "编译出错!!\"字符\"控件的写入控制属性缺乏HMI变量"},
-        {"move unbound", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(48, 1); o.SetParamI32(56, -1); },
+        {"move unbound", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 48, 1); SetParamI32(o, 56, -1); },
          "编译出错!!\"字符\"控件的移动控制属性缺乏HMI变量"},
-        {"font colour unbound", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(156, 1); o.SetParamI32(160, -1); },
+        {"font colour unbound", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 156, 1); SetParamI32(o, 160, -1); },
          "编译出错!!\"字符\"控件的颜色控制属性缺乏HMI变量"},
         {"background colour unbound", {40, 40, 80, 60},
-         [](CDrawRect& o) { o.SetParamI32(172, 1); o.SetParamI32(180, -1); },
+         [](CDrawRect& o) { SetParamI32(o, 172, 1); SetParamI32(o, 180, -1); },
          "编译出错!!\"字符\"控件的颜色控制属性缺乏HMI变量"},
         {"6 x 5", {40, 40, 46, 45}, nullptr, "编译出错!!\"字符\"控件的长宽太小"},
-        {"cell of a damaged block", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(20, 100000); },
+        {"cell of a damaged block", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 20, 100000); },
          "编译出错!!\"字符\"控件的字体太大"},
-        {"negative cell", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(16, -2); },
+        {"negative cell", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 16, -2); },
          "编译出错!!\"字符\"控件的字体太大"},
     };
     ControlFontRegistry fonts;

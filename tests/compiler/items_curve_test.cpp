@@ -1,5 +1,6 @@
 // Curve items read back by the offsets of their record, with their chart pictures.
 #include "compiler/items/curve_item.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/screen/control_regions.h"
 #include "tests/compiler/items_fixture.h"
 #include "tests/compiler/items_state_fixture.h"
@@ -20,40 +21,40 @@ void projectTable(ItemFixture& f)
 CDrawObj& chart(ItemFixture& f, int w, int h, int curves)
 {
     CDrawObj& o = f.addControl(ShapeKind::Curve, 2, 3, w, h);
-    o.SetParamI32(8, 0x00FFFFFF);    // white chart
-    o.SetParamI32(24, 2);
-    o.SetParamI32(28, 2);
-    o.SetParamI32(44, 2);
-    o.SetParamI32(80, curves);
+    SetParamI32(o, 8, 0x00FFFFFF);    // white chart
+    SetParamI32(o, 24, 2);
+    SetParamI32(o, 28, 2);
+    SetParamI32(o, 44, 2);
+    SetParamI32(o, 80, curves);
     for (int i = 0; i < curves; ++i)
-        o.SetParamI32(84 + 12 * i, i);
+        SetParamI32(o, 84 + 12 * i, i);
     return o;
 }
 
-std::uint16_t blockU16(const CDrawObj& o, int at) { return std::uint16_t(o.ParamU8(at) | o.ParamU8(at + 1) << 8); }
+std::uint16_t blockU16(const CDrawObj& o, int at) { return std::uint16_t(ParamU8(o, at) | ParamU8(o, at + 1) << 8); }
 
 TEST(ItemsCurve, RecordFieldsAndCurveEntries)
 {
     ItemFixture f(511);
     projectTable(f);
     CDrawObj& o = chart(f, 30, 20, 2);
-    o.SetParamI32(4, 0x000000FF);    // red grid
-    o.SetParamI32(36, 100);
-    o.SetParamI32(48, -10);
-    o.SetParamI32(76, 50);
-    o.SetParamU8(853, 1);            // hide on: 0x20, bit 11 -> byte 0x21, bit 3
-    o.SetParamI32(860, 1);
-    o.SetParamI32(872, 0x20);
-    o.SetParamI32(916, 11);
-    o.SetParamU8(876, 1);            // shift right
-    o.SetParamU8(880, 1);            // history curve
-    o.SetParamI32(884, 1000);        // 20 intervals of 50 ms
-    o.SetParamI32(948, 1);
-    o.SetParamI32(88, 0x00FFFFFF);   // curve 0: white stays 0xFFFF
-    o.SetParamU8(92, 2);
-    o.SetParamU8(94, 0x34);
-    o.SetParamU8(95, 0x12);
-    o.SetParamI32(100, 0x00FF0000);  // curve 1: blue
+    SetParamI32(o, 4, 0x000000FF);    // red grid
+    SetParamI32(o, 36, 100);
+    SetParamI32(o, 48, -10);
+    SetParamI32(o, 76, 50);
+    SetParamU8(o, 853, 1);            // hide on: 0x20, bit 11 -> byte 0x21, bit 3
+    SetParamI32(o, 860, 1);
+    SetParamI32(o, 872, 0x20);
+    SetParamI32(o, 916, 11);
+    SetParamU8(o, 876, 1);            // shift right
+    SetParamU8(o, 880, 1);            // history curve
+    SetParamI32(o, 884, 1000);        // 20 intervals of 50 ms
+    SetParamI32(o, 948, 1);
+    SetParamI32(o, 88, 0x00FFFFFF);   // curve 0: white stays 0xFFFF
+    SetParamU8(o, 92, 2);
+    SetParamU8(o, 94, 0x34);
+    SetParamU8(o, 95, 0x12);
+    SetParamI32(o, 100, 0x00FF0000);  // curve 1: blue
     f.info.redrawFlags = 0x0110;
     f.info.regionItem = 4;
 
@@ -97,9 +98,9 @@ TEST(ItemsCurve, PictureKindByBackgroundLabelsAndGrid)
         ItemFixture f(511);
         projectTable(f);
         CDrawObj& o = chart(f, 30, 20, 1);
-        o.SetParamI32(16, c.transparent);
-        o.SetParamI32(20, c.bare);
-        o.SetParamI32(32, c.bare);
+        SetParamI32(o, 16, c.transparent);
+        SetParamI32(o, 20, c.bare);
+        SetParamI32(o, 32, c.bare);
         f.info.redrawFlags = c.keyed ? screen::redraw::ValueBackground : 0;
         const std::uint32_t at = f.compile(&items::CompileCurve, o);
         ASSERT_FALSE(f.ctx.aborted()) << c.what;
@@ -116,8 +117,8 @@ TEST(ItemsCurve, MaskOfATenByTenChartEndsWithItsLastFourBitsLow)
     ItemFixture f(511);
     projectTable(f);
     CDrawObj& o = chart(f, 10, 10, 1);
-    o.SetParamI32(32, 1);            // no labels; a grid in the background's own colour
-    o.SetParamI32(4, 0x00FFFFFF);
+    SetParamI32(o, 32, 1);            // no labels; a grid in the background's own colour
+    SetParamI32(o, 4, 0x00FFFFFF);
     const std::uint32_t at = f.compile(&items::CompileCurve, o);
     ASSERT_FALSE(f.ctx.aborted());
     ASSERT_EQ(f.u8(at + 48), 2);
@@ -137,14 +138,14 @@ TEST(ItemsCurve, KeyColouredLabelAndGridColoursAreChangedForGood)
     ItemFixture f;
     projectTable(f);
     CDrawObj& o = chart(f, 30, 20, 1);
-    o.SetParamI32(0, 0x00F8FCF8);
-    o.SetParamI32(4, 0x00FFFFFF);   // reads as the key too after the mask
-    o.SetParamI32(16, 1);
+    SetParamI32(o, 0, 0x00F8FCF8);
+    SetParamI32(o, 4, 0x00FFFFFF);   // reads as the key too after the mask
+    SetParamI32(o, 16, 1);
     f.info.redrawFlags = screen::redraw::ValueBackground;
     f.compile(&items::CompileCurve, o);
     ASSERT_FALSE(f.ctx.aborted());
-    EXPECT_EQ(o.ParamI32(0), 0x00F8F8F8);
-    EXPECT_EQ(o.ParamI32(4), 0x00F8F8F8);
+    EXPECT_EQ(ParamI32(o, 0), 0x00F8F8F8);
+    EXPECT_EQ(ParamI32(o, 4), 0x00F8F8F8);
 }
 
 TEST(ItemsCurve, SixtyFourCurvesFillTheRecordAndMoreAreRefused)
@@ -167,15 +168,15 @@ TEST(ItemsCurve, RefusedCharts)
         const char* message;
     };
     const Case cases[]{
-        {"hide unbound", 30, 20, [](CDrawObj& o) { o.SetParamU8(853, 1); o.SetParamI32(872, -1); },
+        {"hide unbound", 30, 20, [](CDrawObj& o) { SetParamU8(o, 853, 1); SetParamI32(o, 872, -1); },
          "编译出错!!\"曲线\"控件的隐藏控制属性缺乏HMI变量"},
         {"6 x 5", 6, 5, nullptr, "编译出错!!\"曲线\"控件的长宽太小"},
-        {"curve unbound", 30, 20, [](CDrawObj& o) { o.SetParamI32(84 + 12, -1); },
+        {"curve unbound", 30, 20, [](CDrawObj& o) { SetParamI32(o, 84 + 12, -1); },
          "编译出错!!\"曲线\"控件的基本控制属性缺乏HMI变量"},
-        {"curve's row gone", 30, 20, [](CDrawObj& o) { o.SetParamI32(84, 500); },
+        {"curve's row gone", 30, 20, [](CDrawObj& o) { SetParamI32(o, 84, 500); },
          "编译出错!!\"曲线\"控件的基本控制属性缺乏HMI变量"},
-        {"65 curves", 30, 20, [](CDrawObj& o) { o.SetParamI32(80, 65); }, "编译出错!!\"曲线\"控件的曲线数量无效"},
-        {"negative count", 30, 20, [](CDrawObj& o) { o.SetParamI32(80, -1); }, "编译出错!!\"曲线\"控件的曲线数量无效"},
+        {"65 curves", 30, 20, [](CDrawObj& o) { SetParamI32(o, 80, 65); }, "编译出错!!\"曲线\"控件的曲线数量无效"},
+        {"negative count", 30, 20, [](CDrawObj& o) { SetParamI32(o, 80, -1); }, "编译出错!!\"曲线\"控件的曲线数量无效"},
     };
     for (const Case& c : cases) {
         ItemFixture f;

@@ -1,5 +1,6 @@
 // Dynamic picture items read back by the offsets of their record, with their frame streams.
 #include "compiler/items/dynamic_picture_item.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/screen/control_regions.h"
 #include "tests/compiler/items_state_fixture.h"
 
@@ -25,8 +26,8 @@ void solidPictures(ItemFixture& f)
 CDrawObj& boundPicture(ItemFixture& f, int w, int h, std::vector<std::string> files)
 {
     CDrawObj& o = f.addControl(ShapeKind::DynamicPicture, 2, 3, w, h);
-    o.SetParamI32(48, 10);   // frame-number address
-    o.SetParamI32(64, 0);    // and its row
+    SetParamI32(o, 48, 10);   // frame-number address
+    SetParamI32(o, 64, 0);    // and its row
     o.m_strFiles = std::move(files);
     return o;
 }
@@ -36,17 +37,17 @@ TEST(ItemsDynamic, FramesAndRecordFields)
     ItemFixture f(511);
     solidPictures(f);
     CDrawObj& o = boundPicture(f, 20, 10, {"\\a.bmp", "\\b.bmp"});
-    o.SetParamU8(44, 1);          // loop playback
-    o.SetParamU8(60, 0x5A);
-    o.SetParamU8(75, 3);          // frame variable type
-    o.SetParamU8(77, 1);          // hide on
-    o.SetParamI32(84, 1);
-    o.SetParamI32(96, 0x10030);   // low 16 bits only
-    o.SetParamI32(168, 21);       // byte +2, bit 5
-    o.SetParamU8(76, 1);          // move on
-    o.SetParamI32(80, 2);
-    o.SetParamI32(92, 0x4444);
-    o.SetParamI32(204, 1);        // lookup by file name
+    SetParamU8(o, 44, 1);          // loop playback
+    SetParamU8(o, 60, 0x5A);
+    SetParamU8(o, 75, 3);          // frame variable type
+    SetParamU8(o, 77, 1);          // hide on
+    SetParamI32(o, 84, 1);
+    SetParamI32(o, 96, 0x10030);   // low 16 bits only
+    SetParamI32(o, 168, 21);       // byte +2, bit 5
+    SetParamU8(o, 76, 1);          // move on
+    SetParamI32(o, 80, 2);
+    SetParamI32(o, 92, 0x4444);
+    SetParamI32(o, 204, 1);        // lookup by file name
     f.info.redrawFlags = screen::redraw::HideSwitch | screen::redraw::Moving;
     f.info.regionItem = 6;
 
@@ -76,10 +77,10 @@ TEST(ItemsDynamic, HideBitsAboveSevenNameALaterByte)
         ItemFixture f;
         solidPictures(f);
         CDrawObj& o = boundPicture(f, 4, 4, {"\\a.bmp"});
-        o.SetParamU8(77, 1);
-        o.SetParamI32(84, 1);
-        o.SetParamI32(96, 0x30);
-        o.SetParamI32(168, bit);
+        SetParamU8(o, 77, 1);
+        SetParamI32(o, 84, 1);
+        SetParamI32(o, 96, 0x30);
+        SetParamI32(o, 168, bit);
         const std::uint32_t at = f.compile(&items::CompileDynamicPicture, o);
         ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
         expectFields(f, at, {{24, 1, static_cast<std::uint32_t>(bit % 8)}, {26, 2, static_cast<std::uint32_t>(0x30 + bit / 8)}});
@@ -91,7 +92,7 @@ TEST(ItemsDynamic, UserAreaCompilesOneFrameInASixtyByteRecord)
     ItemFixture f;
     solidPictures(f);
     CDrawObj& o = boundPicture(f, 4, 4, {"\\a.bmp", "\\b.bmp", "\\c.bmp"});
-    o.SetParamI32(200, 1);
+    SetParamI32(o, 200, 1);
     const std::uint32_t at = f.compile(&items::CompileDynamicPicture, o);
     ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
     EXPECT_EQ(f.ctx.header().writeOffset(), at + 60);
@@ -106,8 +107,8 @@ TEST(ItemsDynamic, KeyedFramesTurnTheTransparentColourIntoTheKey)
     ItemFixture f;
     solidPictures(f);
     CDrawObj& o = boundPicture(f, 4, 4, {"\\a.bmp"});
-    o.SetParamI32(0, 1);
-    o.SetParamI32(4, kFrameColor);
+    SetParamI32(o, 0, 1);
+    SetParamI32(o, 4, kFrameColor);
     f.info.redrawFlags = screen::redraw::ValueBackground;
     f.compile(&items::CompileDynamicPicture, o);
     ASSERT_FALSE(f.ctx.aborted());
@@ -127,12 +128,12 @@ TEST(ItemsDynamic, RefusedControls)
     const std::vector<Case> cases{
         {2, 2, none, "控件的长宽太小"},
         {0, 9, none, "控件的长宽太小"},
-        {4, 4, [](CDrawObj& o) { o.SetParamI32(48, -1); o.SetParamU8(44, 1); }, "控件的基本控制属性缺乏HMI变量"},
-        {4, 4, [](CDrawObj& o) { o.SetParamI32(64, -1); }, "控件的基本控制属性缺乏HMI变量"},
-        {4, 4, [](CDrawObj& o) { o.SetParamU8(77, 1); o.SetParamI32(84, -1); }, "控件的隐藏控制属性缺乏HMI变量"},
-        {4, 4, [](CDrawObj& o) { o.SetParamU8(76, 1); o.SetParamI32(92, -1); }, "控件的隐藏控制属性缺乏HMI变量"},
+        {4, 4, [](CDrawObj& o) { SetParamI32(o, 48, -1); SetParamU8(o, 44, 1); }, "控件的基本控制属性缺乏HMI变量"},
+        {4, 4, [](CDrawObj& o) { SetParamI32(o, 64, -1); }, "控件的基本控制属性缺乏HMI变量"},
+        {4, 4, [](CDrawObj& o) { SetParamU8(o, 77, 1); SetParamI32(o, 84, -1); }, "控件的隐藏控制属性缺乏HMI变量"},
+        {4, 4, [](CDrawObj& o) { SetParamU8(o, 76, 1); SetParamI32(o, 92, -1); }, "控件的隐藏控制属性缺乏HMI变量"},
         {4, 4, [](CDrawObj& o) { o.m_strFiles = {"\\missing.bmp"}; }, "控件的图片选择有问题"},
-        {4, 4, [](CDrawObj& o) { o.m_strFiles = {}; o.SetParamI32(200, 1); }, "控件的图片选择有问题"},
+        {4, 4, [](CDrawObj& o) { o.m_strFiles = {}; SetParamI32(o, 200, 1); }, "控件的图片选择有问题"},
     };
     for (const Case& c : cases) {
         ItemFixture f;

@@ -1,5 +1,6 @@
 // Real-time number items read back from the image with the item layout written out here.
 #include "tests/compiler/items_fixture.h"
+#include "tests/fixtures/param_bytes.h"
 
 namespace qv::test {
 namespace {
@@ -7,19 +8,19 @@ namespace {
 std::unique_ptr<CDrawRect> number(Rect r)
 {
     auto o = controlAt(ShapeKind::RealTimeNumber, r);
-    o->SetParamI32(84, 1);              // value variable row
-    o->SetParamI32(80, 400);            // its address
-    o->SetParamU8(76, 4);               // its type code
-    o->SetParamI32(96, 8);              // glyph cell 8 x 16
-    o->SetParamI32(100, 16);
-    o->SetParamI32(140, 4);             // decimal point cell width
-    o->SetParamI32(32, 0x00FFFFFF);     // white digits
-    o->SetParamI32(56, 0x000000FF);     // red background
-    o->SetParamI32(68, 5);
-    o->SetParamI32(72, 2);
-    o->SetParamI32(64, 1);              // leading zeros
-    o->SetParamI32(60, 2);              // right aligned
-    o->SetParamU8(104, 2);
+    SetParamI32(*o, 84, 1);              // value variable row
+    SetParamI32(*o, 80, 400);            // its address
+    SetParamU8(*o, 76, 4);               // its type code
+    SetParamI32(*o, 96, 8);              // glyph cell 8 x 16
+    SetParamI32(*o, 100, 16);
+    SetParamI32(*o, 140, 4);             // decimal point cell width
+    SetParamI32(*o, 32, 0x00FFFFFF);     // white digits
+    SetParamI32(*o, 56, 0x000000FF);     // red background
+    SetParamI32(*o, 68, 5);
+    SetParamI32(*o, 72, 2);
+    SetParamI32(*o, 64, 1);              // leading zeros
+    SetParamI32(*o, 60, 2);              // right aligned
+    SetParamU8(*o, 104, 2);
     return o;
 }
 
@@ -29,10 +30,10 @@ TEST(ItemsNumber, HideBitsAboveSevenNameALaterByte)
     for (const int bit : {0, 7, 8, 11, 15, 31}) {
         SCOPED_TRACE(bit);
         auto o = number({40, 41, 80, 61});
-        o->SetParamU8(107, 1);          // hide on
-        o->SetParamI32(112, 2);
-        o->SetParamI32(124, 0x300);
-        o->SetParamI32(360, bit);
+        SetParamU8(*o, 107, 1);          // hide on
+        SetParamI32(*o, 112, 2);
+        SetParamI32(*o, 124, 0x300);
+        SetParamI32(*o, 360, bit);
         const CompiledItem c = compileOneControl(std::move(o));
         ASSERT_TRUE(c.ok) << c.log;
         EXPECT_EQ(c.u8(44), bit % 8);
@@ -50,9 +51,9 @@ TEST(ItemsNumber, FloatByteOrderKeepsItsFiveLowBits)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.order);
         auto o = number({40, 41, 80, 61});
-        o->SetParamI32(396, 1);
-        o->SetParamI32(392, k.order);
-        o->SetParamI32(400, k.limit);
+        SetParamI32(*o, 396, 1);
+        SetParamI32(*o, 392, k.order);
+        SetParamI32(*o, 400, k.limit);
         const CompiledItem c = compileOneControl(std::move(o));
         ASSERT_TRUE(c.ok) << c.log;
         EXPECT_EQ(c.u8(51), k.stored);
@@ -73,7 +74,7 @@ std::uint32_t slotFor(std::uint32_t n, std::uint32_t m)
 TEST(ItemsNumber, PlainBackgroundFieldsAndGlyphTable)
 {
     auto o = number({40, 41, 80, 61});
-    o->SetParamI32(40, 0);              // no border: the background is a plain colour
+    SetParamI32(*o, 40, 0);              // no border: the background is a plain colour
     const CompiledItem c = compileOneControl(std::move(o));
     ASSERT_TRUE(c.ok) << c.log;
     EXPECT_EQ(c.u8(0), 3);
@@ -117,9 +118,9 @@ TEST(ItemsNumber, PlainBackgroundFieldsAndGlyphTable)
 TEST(ItemsNumber, BorderGivesABackgroundPictureBeforeTheTable)
 {
     auto o = number({40, 40, 46, 46});   // 6 x 6 is the smallest
-    o->SetParamI32(40, 1);
-    o->SetParamI32(44, 0x00F8FCF8);      // border in the key colour
-    o->SetParamI32(36, 0);
+    SetParamI32(*o, 40, 1);
+    SetParamI32(*o, 44, 0x00F8FCF8);      // border in the key colour
+    SetParamI32(*o, 36, 0);
     const CompiledItem c = compileOneControl(std::move(o));
     ASSERT_TRUE(c.ok) << c.log;
     const std::uint32_t picture = c.u32(20);
@@ -132,23 +133,23 @@ TEST(ItemsNumber, BorderGivesABackgroundPictureBeforeTheTable)
 TEST(ItemsNumber, WritingGroupAndVariableColours)
 {
     auto o = number({40, 40, 80, 60});
-    o->SetParamU8(36, 1);                // writing allowed
-    o->SetParamI32(192, 10);
-    o->SetParamI32(196, 20);
-    o->SetParamI32(200, -100);
-    o->SetParamI32(204, 100);
-    o->SetParamI32(228, 1);
-    o->SetParamU8(260, 3);
-    o->SetParamI32(256, 0x1234);
-    o->SetParamI32(144, 1);              // font colour from address 600
-    o->SetParamI32(148, 0);
-    o->SetParamI32(152, 600);
-    o->SetParamI32(160, 1);              // background colour from address 700
-    o->SetParamI32(164, 0);
-    o->SetParamI32(168, 700);
-    o->SetParamI32(396, 1);              // float, order 2, limited
-    o->SetParamI32(392, 2);
-    o->SetParamI32(400, 1);
+    SetParamU8(*o, 36, 1);                // writing allowed
+    SetParamI32(*o, 192, 10);
+    SetParamI32(*o, 196, 20);
+    SetParamI32(*o, 200, -100);
+    SetParamI32(*o, 204, 100);
+    SetParamI32(*o, 228, 1);
+    SetParamU8(*o, 260, 3);
+    SetParamI32(*o, 256, 0x1234);
+    SetParamI32(*o, 144, 1);              // font colour from address 600
+    SetParamI32(*o, 148, 0);
+    SetParamI32(*o, 152, 600);
+    SetParamI32(*o, 160, 1);              // background colour from address 700
+    SetParamI32(*o, 164, 0);
+    SetParamI32(*o, 168, 700);
+    SetParamI32(*o, 396, 1);              // float, order 2, limited
+    SetParamI32(*o, 392, 2);
+    SetParamI32(*o, 400, 1);
     const CompiledItem c = compileOneControl(std::move(o));
     ASSERT_TRUE(c.ok) << c.log;
     EXPECT_EQ(c.u8(13) & 0xC0, 0xC0);
@@ -168,7 +169,7 @@ TEST(ItemsNumber, WritingGroupAndVariableColours)
 TEST(ItemsNumber, MissingDigitPictureStopsTheCompileWithAMessage)
 {
     auto o = number({40, 40, 80, 60});
-    o->SetParamI32(136, 1);              // picture font
+    SetParamI32(*o, 136, 1);              // picture font
     o->m_strFiles.assign(14, "\\UserPicture\\gone.bmp");
     screen::WindowRenderServices services{[](const std::filesystem::path&) -> PicturePtr { return nullptr; }, {}};
     const CompiledItem c = compileOneControl(std::move(o), nullptr, std::move(services));
@@ -179,15 +180,15 @@ TEST(ItemsNumber, MissingDigitPictureStopsTheCompileWithAMessage)
 TEST(ItemsNumber, RefusedControlsSayWhy)
 {
     const RefusedCase cases[] = {
-        {"no value address", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(80, -1); },
+        {"no value address", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 80, -1); },
          "编译出错!!\"实时数值\"控件的基本控制属性缺乏HMI变量"},
-        {"moving without variable", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamU8(106, 1); o.SetParamI32(120, -1); },
+        {"moving without variable", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamU8(o, 106, 1); SetParamI32(o, 120, -1); },
          "编译出错!!\"实时数值\"控件的移动控制属性缺乏HMI变量"},
-        {"colour variable missing", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(160, 1); o.SetParamI32(164, -1); },
+        {"colour variable missing", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 160, 1); SetParamI32(o, 164, -1); },
          "编译出错!!\"实时数值\"控件的颜色控制属性缺乏HMI变量"},
         {"7 x 5", {40, 40, 47, 45}, nullptr, "编译出错!!\"实时数值\"控件的长宽太小"},
         {"6 x 5", {40, 40, 46, 45}, nullptr, "编译出错!!\"实时数值\"控件的长宽太小"},
-        {"huge glyph cell", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(96, 0x7FFFFFFF); },
+        {"huge glyph cell", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 96, 0x7FFFFFFF); },
          "编译出错!!\"实时数值\"控件的字符大小无效"},
     };
     expectEachRefused(cases, number);

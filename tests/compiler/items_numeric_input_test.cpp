@@ -1,5 +1,6 @@
 // Numeric input box items read back by the offsets of their record, with their glyph blocks.
 #include "compiler/items/install_items.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/items/numeric_input_item.h"
 #include "tests/compiler/items_fixture.h"
 #include "tests/compiler/items_state_fixture.h"
@@ -14,8 +15,8 @@ namespace {
 CDrawObj& inputBox(ItemFixture& f, int w, int h, int cellW, int cellH)
 {
     CDrawObj& o = f.addControl(ShapeKind::NumericInput, 2, 3, w, h);
-    o.SetParamI32(16, cellW);
-    o.SetParamI32(20, cellH);
+    SetParamI32(o, 16, cellW);
+    SetParamI32(o, 20, cellH);
     o.m_logfont.lfHeight = -cellH;
     return o;
 }
@@ -32,11 +33,11 @@ TEST(ItemsNumericInput, RecordFields)
 {
     ItemFixture f(511);
     CDrawObj& o = inputBox(f, 20, 10, 8, 16);
-    o.SetParamI32(0, 0x00FFFFFF);   // white text: 0xFFFF, no substitution
-    o.SetParamI32(4, 1);            // password style
-    o.SetParamI32(8, 0x000000FF);   // red background
-    o.SetParamI32(12, 1);           // left aligned
-    o.SetParamU8(24, 3);            // function
+    SetParamI32(o, 0, 0x00FFFFFF);   // white text: 0xFFFF, no substitution
+    SetParamI32(o, 4, 1);            // password style
+    SetParamI32(o, 8, 0x000000FF);   // red background
+    SetParamI32(o, 12, 1);           // left aligned
+    SetParamU8(o, 24, 3);            // function
     f.info.redrawFlags = 0x0110;
     const std::uint32_t at = f.compile(&items::CompileNumericInput, o);
     ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
@@ -110,17 +111,17 @@ TEST(ItemsNumericInput, RefusedBoxes)
     const RefusedCase cases[]{
         {"6 x 5", {40, 40, 46, 45}, nullptr, "编译出错!!\"编辑框\"控件的长宽太小"},
         {"5 x 8", {40, 40, 45, 48}, nullptr, "编译出错!!\"编辑框\"控件的长宽太小"},
-        {"negative cell", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(16, -4); },
+        {"negative cell", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 16, -4); },
          "编译出错!!\"编辑框\"控件的字符大小无效"},
-        {"cell of a damaged block", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(20, 1 << 20); },
+        {"cell of a damaged block", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 20, 1 << 20); },
          "编译出错!!\"编辑框\"控件的字符大小无效"},
-        {"stride beyond 16 bits", {40, 40, 80, 60}, [](CDrawRect& o) { o.SetParamI32(16, 1024); o.SetParamI32(20, 1024); },
+        {"stride beyond 16 bits", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 16, 1024); SetParamI32(o, 20, 1024); },
          "编译出错!!\"编辑框\"控件的字符大小无效"},
     };
     expectEachRefused(cases, [](Rect r) {
         auto o = controlAt(ShapeKind::NumericInput, r);
-        o->SetParamI32(16, 8);
-        o->SetParamI32(20, 16);
+        SetParamI32(*o, 16, 8);
+        SetParamI32(*o, 20, 16);
         return o;
     });
     const CompiledItem six = compileOneControl(controlAt(ShapeKind::NumericInput, {40, 40, 46, 46}));
@@ -131,8 +132,8 @@ TEST(ItemsNumericInput, RefusedBoxes)
 TEST(ItemsNumericInput, InAWindowTheBlockFollowsTheBackground)
 {
     auto box = controlAt(ShapeKind::NumericInput, {40, 40, 70, 56});
-    box->SetParamI32(16, 8);
-    box->SetParamI32(20, 16);
+    SetParamI32(*box, 16, 8);
+    SetParamI32(*box, 20, 16);
     const CompiledItem c = compileOneControl(std::move(box));
     ASSERT_TRUE(c.ok) << c.log;
     EXPECT_EQ(c.u8(0), 5);

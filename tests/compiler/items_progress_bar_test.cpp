@@ -1,5 +1,6 @@
 // Progress bar items read back from the image with the item layout written out here.
 #include "tests/compiler/items_fixture.h"
+#include "tests/fixtures/param_bytes.h"
 
 namespace qv::test {
 namespace {
@@ -7,16 +8,16 @@ namespace {
 std::unique_ptr<CDrawRect> bar(Rect r)
 {
     auto o = controlAt(ShapeKind::ProgressBar, r);
-    o->SetParamI32(28, 3);              // value variable row
-    o->SetParamI32(32, 100);            // its address
-    o->SetParamU8(36, 2);               // its type code
-    o->SetParamI32(20, 0x00FFFFFF);     // white bar
-    o->SetParamU8(24, 3);               // grows leftwards
-    o->SetParamI32(40, 50);
-    o->SetParamI32(44, -5);
-    o->SetParamI32(72, 1);              // reversed
-    o->SetParamI32(120, 11);            // hide bit (copied even with hiding off)
-    o->SetParamI32(68, 200);
+    SetParamI32(*o, 28, 3);              // value variable row
+    SetParamI32(*o, 32, 100);            // its address
+    SetParamU8(*o, 36, 2);               // its type code
+    SetParamI32(*o, 20, 0x00FFFFFF);     // white bar
+    SetParamU8(*o, 24, 3);               // grows leftwards
+    SetParamI32(*o, 40, 50);
+    SetParamI32(*o, 44, -5);
+    SetParamI32(*o, 72, 1);              // reversed
+    SetParamI32(*o, 120, 11);            // hide bit (copied even with hiding off)
+    SetParamI32(*o, 68, 200);
     return o;
 }
 
@@ -59,10 +60,10 @@ TEST(ItemsProgressBar, SmallestBarCompiles)
 TEST(ItemsProgressBar, RefusedControlsSayWhy)
 {
     const RefusedCase cases[] = {
-        {"no value variable", {40, 40, 50, 46}, [](CDrawRect& o) { o.SetParamI32(32, -1); },
+        {"no value variable", {40, 40, 50, 46}, [](CDrawRect& o) { SetParamI32(o, 32, -1); },
          "编译出错!!\"进度条\"控件的基本控制属性缺乏HMI变量"},
         {"hiding without variable", {40, 40, 50, 46},
-         [](CDrawRect& o) { o.SetParamU8(49, 1); o.SetParamI32(56, -1); },
+         [](CDrawRect& o) { SetParamU8(o, 49, 1); SetParamI32(o, 56, -1); },
          "编译出错!!\"进度条\"控件的隐藏控制属性缺乏HMI变量"},
         {"1 x 5", {40, 40, 41, 45}, nullptr, "编译出错!!\"进度条\"控件的长宽太小"},
         {"beyond any canvas", {40, 40, 200000, 46}, nullptr, "编译出错!!\"进度条\"控件的位置或大小无效"},

@@ -1,6 +1,7 @@
 // Bit switch, indicator light and radio button items, read back by the offsets of their
 // records, and the two state pictures in the image.
 #include "compiler/items/state_picture_items.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/screen/control_regions.h"
 #include "tests/compiler/items_state_fixture.h"
 
@@ -14,9 +15,9 @@ const std::string kQuote = "\"";
 // A bound control: variable index 0 at the given address.
 void bindBit(CDrawObj& o, std::int32_t address, std::uint8_t bit)
 {
-    o.SetParamI32(16, 0);
-    o.SetParamI32(20, address);
-    o.SetParamU8(25, bit);
+    SetParamI32(o, 16, 0);
+    SetParamI32(o, 20, address);
+    SetParamU8(o, 25, bit);
 }
 
 TEST(ItemsState, BitSwitchRecordAndTwoPicturesBackToBack)
@@ -24,20 +25,20 @@ TEST(ItemsState, BitSwitchRecordAndTwoPicturesBackToBack)
     ItemFixture f(511);
     CDrawObj& sw = f.addControl(ShapeKind::BitSwitch, 10, 4, 6, 6);
     bindBit(sw, 100, 13);
-    sw.SetParamU8(24, 2);                 // type code
-    sw.SetParamU8(26, 3);                 // momentary
-    sw.SetParamU8(27, 2);                 // password level
-    sw.SetParamU8(30, 1);                 // hide on
-    sw.SetParamI32(36, 4);
-    sw.SetParamI32(48, 200);
-    sw.SetParamI32(160, 19);              // byte 202, bit 3
-    sw.SetParamI32(52, 1);                // write enable, in range
-    sw.SetParamI32(56, 5);
-    sw.SetParamI32(60, 300);
-    sw.SetParamI32(188, 9);               // byte 301, bit 1
-    sw.SetParamU8(96, 1);                 // writes another bit
-    sw.SetParamI32(124, 400);
-    sw.SetParamI32(132, 17);              // byte 402, bit 1
+    SetParamU8(sw, 24, 2);                 // type code
+    SetParamU8(sw, 26, 3);                 // momentary
+    SetParamU8(sw, 27, 2);                 // password level
+    SetParamU8(sw, 30, 1);                 // hide on
+    SetParamI32(sw, 36, 4);
+    SetParamI32(sw, 48, 200);
+    SetParamI32(sw, 160, 19);              // byte 202, bit 3
+    SetParamI32(sw, 52, 1);                // write enable, in range
+    SetParamI32(sw, 56, 5);
+    SetParamI32(sw, 60, 300);
+    SetParamI32(sw, 188, 9);               // byte 301, bit 1
+    SetParamU8(sw, 96, 1);                 // writes another bit
+    SetParamI32(sw, 124, 400);
+    SetParamI32(sw, 132, 17);              // byte 402, bit 1
     f.info.redrawFlags = screen::redraw::HideSwitch;
     f.info.regionItem = 3;
 
@@ -84,9 +85,9 @@ TEST(ItemsState, WriteEnableOutsideTheBankLeavesItsFieldsAndFlagUnwritten)
     ItemFixture f;
     CDrawObj& sw = f.addControl(ShapeKind::BitSwitch, 0, 0, 6, 6);
     bindBit(sw, 0, 0);
-    sw.SetParamI32(52, 1);
-    sw.SetParamI32(56, 1);
-    sw.SetParamI32(60, 0x10000);
+    SetParamI32(sw, 52, 1);
+    SetParamI32(sw, 56, 1);
+    SetParamI32(sw, 60, 0x10000);
     const std::uint32_t at = f.compile(&items::CompileBitSwitch, sw);
     ASSERT_FALSE(f.ctx.aborted());
     EXPECT_EQ(f.u8(at + 24) & 0x20, 0);
@@ -99,24 +100,24 @@ TEST(ItemsState, IndicatorAndRadioRecords)
     ItemFixture f;
     CDrawObj& lamp = f.addControl(ShapeKind::Indicator, 1, 2, 3, 3);
     bindBit(lamp, 7, 6);
-    lamp.SetParamU8(24, 1);
-    lamp.SetParamI32(44, 50);
-    lamp.SetParamI32(100, 12);
+    SetParamU8(lamp, 24, 1);
+    SetParamI32(lamp, 44, 50);
+    SetParamI32(lamp, 100, 12);
     CDrawObj& radio = f.addControl(ShapeKind::RadioButton, 0, 8, 8, 8);
-    radio.SetParamI32(0, 2);          // variable index
-    radio.SetParamI32(8, 0x1234);     // address
-    radio.SetParamI32(4, 77);         // own value
-    radio.SetParamU8(12, 3);
-    radio.SetParamU8(13, 1);
-    radio.SetParamI32(56, 60);
-    radio.SetParamI32(160, 8);
-    radio.SetParamI32(64, 1);
-    radio.SetParamI32(68, 0);
-    radio.SetParamI32(72, 70);
-    radio.SetParamI32(188, 3);
-    radio.SetParamU8(100, 1);
-    radio.SetParamU8(132, 4);
-    radio.SetParamI32(128, 0x2000);
+    SetParamI32(radio, 0, 2);          // variable index
+    SetParamI32(radio, 8, 0x1234);     // address
+    SetParamI32(radio, 4, 77);         // own value
+    SetParamU8(radio, 12, 3);
+    SetParamU8(radio, 13, 1);
+    SetParamI32(radio, 56, 60);
+    SetParamI32(radio, 160, 8);
+    SetParamI32(radio, 64, 1);
+    SetParamI32(radio, 68, 0);
+    SetParamI32(radio, 72, 70);
+    SetParamI32(radio, 188, 3);
+    SetParamU8(radio, 100, 1);
+    SetParamU8(radio, 132, 4);
+    SetParamI32(radio, 128, 0x2000);
 
     const std::uint32_t l = f.compile(&items::CompileIndicator, lamp);
     const std::uint32_t r = f.compile(&items::CompileRadioButton, radio);
@@ -173,15 +174,15 @@ TEST(ItemsState, RefusedControlsWriteNothing)
         {ShapeKind::BitSwitch, 6, 5, bound, "位开关", "控件的长宽太小"},
         {ShapeKind::RadioButton, 12, 3, [](CDrawObj&) {}, "单选按钮", "控件的长宽太小"},
         {ShapeKind::BitSwitch, 6, 6, [](CDrawObj& o) { bindBit(o, -1, 0); }, "位开关", "控件的基本控制属性缺乏HMI变量"},
-        {ShapeKind::Indicator, 3, 3, [](CDrawObj& o) { bindBit(o, 0, 0); o.SetParamI32(16, -1); }, "指示灯",
+        {ShapeKind::Indicator, 3, 3, [](CDrawObj& o) { bindBit(o, 0, 0); SetParamI32(o, 16, -1); }, "指示灯",
          "控件的基本控制属性缺乏HMI变量"},
-        {ShapeKind::RadioButton, 6, 6, [](CDrawObj& o) { o.SetParamI32(8, -1); }, "单选按钮",
+        {ShapeKind::RadioButton, 6, 6, [](CDrawObj& o) { SetParamI32(o, 8, -1); }, "单选按钮",
          "控件的基本控制属性缺乏HMI变量"},
-        {ShapeKind::Indicator, 3, 3, [&](CDrawObj& o) { bound(o); o.SetParamU8(27, 1); o.SetParamI32(44, -1); }, "指示灯",
+        {ShapeKind::Indicator, 3, 3, [&](CDrawObj& o) { bound(o); SetParamU8(o, 27, 1); SetParamI32(o, 44, -1); }, "指示灯",
          "控件的隐藏控制属性缺乏HMI变量"},
-        {ShapeKind::BitSwitch, 6, 6, [&](CDrawObj& o) { bound(o); o.SetParamI32(52, 1); o.SetParamI32(56, -1); },
+        {ShapeKind::BitSwitch, 6, 6, [&](CDrawObj& o) { bound(o); SetParamI32(o, 52, 1); SetParamI32(o, 56, -1); },
          "位开关", "控件的写入控制属性缺乏HMI变量"},
-        {ShapeKind::RadioButton, 6, 6, [](CDrawObj& o) { o.SetParamI32(64, 1); o.SetParamI32(72, -1); }, "单选按钮",
+        {ShapeKind::RadioButton, 6, 6, [](CDrawObj& o) { SetParamI32(o, 64, 1); SetParamI32(o, 72, -1); }, "单选按钮",
          "控件的写入控制属性缺乏HMI变量"},
     };
     const std::map<ShapeKind, screen::ItemCompiler> compilers{{ShapeKind::BitSwitch, &items::CompileBitSwitch},
@@ -216,9 +217,9 @@ TEST(ItemsState, PlainRadioInARegionShowsOnlyItsCircle)
 {
     ItemFixture f;
     CDrawObj& radio = f.addControl(ShapeKind::RadioButton, 0, 0, 12, 12);
-    radio.SetParamI32(0, 0);
-    radio.SetParamI32(8, 0);
-    radio.SetParamI32(60, 0);   // no pictures: the drawn circle
+    SetParamI32(radio, 0, 0);
+    SetParamI32(radio, 8, 0);
+    SetParamI32(radio, 60, 0);   // no pictures: the drawn circle
     f.info.redrawFlags = screen::redraw::ValueBackground;
     f.compile(&items::CompileRadioButton, radio);
     ASSERT_FALSE(f.ctx.aborted());
@@ -240,15 +241,15 @@ TEST(ItemsState, TextColourEqualToTheKeyIsMovedOffItAndKept)
     CDrawObj& sw = f.addControl(ShapeKind::BitSwitch, 0, 0, 8, 8);
     bindBit(sw, 0, 0);
     const ColorRef key = 0x00123456;
-    sw.SetParamI32(0, 1);
-    sw.SetParamI32(8, key);
-    sw.SetParamI32(68, key);
-    sw.SetParamI32(72, key);   // state 1 has no transparency: its text keeps the colour
+    SetParamI32(sw, 0, 1);
+    SetParamI32(sw, 8, key);
+    SetParamI32(sw, 68, key);
+    SetParamI32(sw, 72, key);   // state 1 has no transparency: its text keeps the colour
     f.info.redrawFlags = screen::redraw::ValueBackground;
     f.compile(&items::CompileBitSwitch, sw);
     ASSERT_FALSE(f.ctx.aborted());
-    EXPECT_EQ(static_cast<ColorRef>(sw.ParamI32(68)), key ^ 1);
-    EXPECT_EQ(static_cast<ColorRef>(sw.ParamI32(72)), key);
+    EXPECT_EQ(static_cast<ColorRef>(ParamI32(sw, 68)), key ^ 1);
+    EXPECT_EQ(static_cast<ColorRef>(ParamI32(sw, 72)), key);
 }
 
 TEST(ItemsState, InstallCoversTheThreeKinds)

@@ -2,6 +2,7 @@
 // their pictures follow the window's background in the image, and a control whose rectangle
 // no canvas could hold is refused.
 #include "compiler/items/dynamic_picture_item.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/items/install_items.h"
 #include "compiler/items/state_picture_items.h"
 #include "compiler/screen/window_compiler.h"
@@ -40,8 +41,8 @@ TEST(ItemsStateWindow, SwitchAndLampItemsFollowTheRegionsInTheRecord)
         auto o = std::make_unique<CDrawRect>(Rect{kMargin + x, kMargin, kMargin + x + 6, kMargin + 6});
         o->SetKind(kind);
         o->m_bControl = 1;
-        o->SetParamI32(16, 0);
-        o->SetParamI32(20, 4);
+        SetParamI32(*o, 16, 0);
+        SetParamI32(*o, 20, 4);
         doc.AddObject(std::move(o));
     }
     f.input.screens = {{"a.drw", true, 1, doc.SerializeToBytes()}};
@@ -74,9 +75,9 @@ TEST(ItemsStateWindow, DynamicPictureResolvesItsVariableInTheProjectTable)
     auto o = std::make_unique<CDrawRect>(Rect{kMargin, kMargin, kMargin + 6, kMargin + 6});
     o->SetKind(ShapeKind::DynamicPicture);
     o->m_bControl = 1;
-    o->SetParamI32(64, 1);    // bound to the project's second row
-    o->SetParamI32(48, -1);   // no address cached in the window file
-    o->SetParamI32(204, 1);   // looked up by file name: the record names the variable's type
+    SetParamI32(*o, 64, 1);    // bound to the project's second row
+    SetParamI32(*o, 48, -1);   // no address cached in the window file
+    SetParamI32(*o, 204, 1);   // looked up by file name: the record names the variable's type
     o->m_strFiles = {"\\a.bmp"};
     doc.AddObject(std::move(o));
     ASSERT_EQ(doc.m_varTable.size(), 0u);
@@ -115,8 +116,8 @@ TEST(ItemsStateWindow, ControlChangesAndTheRefusedControlAreHandedBack)
     auto curve = std::make_unique<CDrawRect>(Rect{kMargin, kMargin, kMargin + 40, kMargin + 30});
     curve->SetKind(ShapeKind::Curve);
     curve->m_bControl = 1;
-    curve->SetParamI32(80, 1);   // one curve, on the project's first row
-    curve->SetParamI32(84, 0);
+    SetParamI32(*curve, 80, 1);   // one curve, on the project's first row
+    SetParamI32(*curve, 84, 0);
     doc.AddObject(std::move(curve));
     auto tooSmall = std::make_unique<CDrawRect>(Rect{kMargin, kMargin + 40, kMargin + 5, kMargin + 48});
     tooSmall->SetKind(ShapeKind::NumericInput);
@@ -153,9 +154,9 @@ TEST(ItemsStateWindow, RectangleNoCanvasCouldHoldIsRefused)
         ItemFixture f;
         CDrawObj& o = f.addControl(kind, 0, 0, 8, 8);
         o.m_rcPosition.right = 2'000'000'000;
-        o.SetParamI32(8, 0);    // radio: bound
-        o.SetParamI32(20, 0);   // switch, lamp: bound
-        o.SetParamI32(48, 0);   // dynamic picture: bound
+        SetParamI32(o, 8, 0);    // radio: bound
+        SetParamI32(o, 20, 0);   // switch, lamp: bound
+        SetParamI32(o, 48, 0);   // dynamic picture: bound
         const std::uint32_t at = f.compile(compiler, o);
         EXPECT_TRUE(f.ctx.aborted()) << kind;
         EXPECT_NE(f.ctx.failureMessage().find("控件的位置或大小无效"), std::string::npos) << kind;

@@ -1,6 +1,7 @@
 // Windows compiled through the worker and read back from the image with offsets written
 // out here, independent of the compiler's own constants.
 #include "compiler/screen/control_regions.h"
+#include "tests/fixtures/param_bytes.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/document/draw_doc.h"
 #include "tests/compiler/compile_fixture.h"
@@ -94,13 +95,13 @@ TEST(ScreenWindow, ScreenWithShapesAndAHidingButton)
     CompileFixture f;
     f.input.screens = {source("a.drw", windowBytes([](CDrawDoc& doc) {
         auto rect = shape(ShapeKind::Rectangle, {39, 39, 43, 42});
-        rect->SetParamI32(0, 1);                 // frame width
-        rect->SetParamI32(4, rgb(255, 0, 0));    // frame colour
-        rect->SetParamI32(16, rgb(0, 255, 0));   // fill colour
+        SetParamI32(*rect, 0, 1);                 // frame width
+        SetParamI32(*rect, 4, rgb(255, 0, 0));    // frame colour
+        SetParamI32(*rect, 16, rgb(0, 255, 0));   // fill colour
         doc.AddObject(std::move(rect));
         auto button = shape(ShapeKind::Button, {44, 39, 46, 41});
         button->m_bControl = 1;
-        button->SetParamU8(126, 1);   // hide switch: the panel must restore what lies under it
+        SetParamU8(*button, 126, 1);   // hide switch: the panel must restore what lies under it
         doc.AddObject(std::move(button));
     }))};
     const Compiled c = compileWindows(f);
@@ -224,9 +225,9 @@ struct Plan {
 TEST(ScreenRegions, EqualRectanglesShareTheLaterRegion)
 {
     Plan p;
-    p.add(ShapeKind::Button, {10, 10, 20, 20}).SetParamU8(126, 1);
-    p.add(ShapeKind::Button, {10, 10, 20, 20}).SetParamU8(126, 1);
-    p.add(ShapeKind::Button, {12, 12, 14, 14}).SetParamU8(126, 1);   // inside both
+    SetParamU8(p.add(ShapeKind::Button, {10, 10, 20, 20}), 126, 1);
+    SetParamU8(p.add(ShapeKind::Button, {10, 10, 20, 20}), 126, 1);
+    SetParamU8(p.add(ShapeKind::Button, {12, 12, 14, 14}), 126, 1);   // inside both
     const auto plan = screen::prepareControlLists(p.objects, 1);
     ASSERT_EQ(plan.outermost, std::vector<std::size_t>{1});
     for (const auto& info : plan.info) {
@@ -242,7 +243,7 @@ TEST(ScreenRegions, OverlapsWithoutConditionsNeedNoRegion)
     Plan p;
     auto& button = p.add(ShapeKind::Button, {0, 0, 10, 10});
     for (std::size_t off : {92u, 93u, 94u})
-        button.SetParamU8(off, 1);                           // no state shows the background
+        SetParamU8(button, off, 1);                           // no state shows the background
     p.add(ShapeKind::NumericInput, {5, 5, 15, 15});                // overlaps the button
     p.add(ShapeKind::AreaControl, {5, 5, 15, 15});                 // area controls overlap nothing
     p.objects.push_back(shape(ShapeKind::Rectangle, {0, 0, 20, 20}));
@@ -260,7 +261,7 @@ TEST(ScreenRegions, OverlapsWithoutConditionsNeedNoRegion)
     EXPECT_EQ(plan.info[2].redrawFlags, 0);
 
     // With its hide switch on, the button needs the background after all.
-    button.SetParamU8(126, 1);
+    SetParamU8(button, 126, 1);
     const auto hidden = screen::prepareControlLists(p.objects, 1);
     EXPECT_EQ(hidden.outermost, std::vector<std::size_t>{0});
     EXPECT_EQ(hidden.info[0].redrawFlags, screen::redraw::HideSwitch | screen::redraw::InRegion);
@@ -273,7 +274,7 @@ TEST(ScreenRegions, ControlKindsWithoutAnItemAreNotCounted)
     Plan p;
     p.add(ShapeKind::Reserved16, {0, 0, 10, 10});
     p.add(ShapeKind::Reserved21, {0, 0, 10, 10});
-    p.add(ShapeKind::Button, {0, 0, 10, 10}).SetParamU8(126, 1);
+    SetParamU8(p.add(ShapeKind::Button, {0, 0, 10, 10}), 126, 1);
     const auto plan = screen::prepareControlLists(p.objects, 1);
     EXPECT_FALSE(plan.info[0].compilable);
     EXPECT_FALSE(plan.info[1].compilable);
@@ -286,12 +287,12 @@ TEST(ScreenRegions, AMovingControlOverlapsEveryOtherAndIsNoCandidate)
 {
     Plan p;
     auto& moving = p.add(ShapeKind::DynamicPicture, {100, 100, 110, 110});
-    moving.SetParamU8(76, 1);    // move on
-    moving.SetParamU8(77, 1);    // hide on
-    moving.SetParamI32(0, 1);    // transparent: value-dependent background
+    SetParamU8(moving, 76, 1);    // move on
+    SetParamU8(moving, 77, 1);    // hide on
+    SetParamI32(moving, 0, 1);    // transparent: value-dependent background
     auto& number = p.add(ShapeKind::RealTimeNumber, {200, 200, 220, 210});
-    number.SetParamU8(106, 1);   // a moving number takes bit 0 from its own condition
-    number.SetParamI32(52, 1);
+    SetParamU8(number, 106, 1);   // a moving number takes bit 0 from its own condition
+    SetParamI32(number, 52, 1);
     p.add(ShapeKind::ProgressBar, {0, 0, 10, 10});   // far from both, no switches
     const auto plan = screen::prepareControlLists(p.objects, 1);
     EXPECT_EQ(plan.info[0].redrawFlags, 0x17);
@@ -300,7 +301,7 @@ TEST(ScreenRegions, AMovingControlOverlapsEveryOtherAndIsNoCandidate)
     EXPECT_TRUE(plan.info[2].overlapsEarlier);
     EXPECT_EQ(plan.info[2].redrawFlags, 0);   // no value condition: no region
 
-    number.SetParamI32(160, 1);   // the background colour comes from a variable
+    SetParamI32(number, 160, 1);   // the background colour comes from a variable
     EXPECT_EQ(screen::prepareControlLists(p.objects, 1).info[1].redrawFlags, 0x14);
 }
 

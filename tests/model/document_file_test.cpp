@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/document/draw_doc.h"
+#include "tests/fixtures/param_bytes.h"
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -114,7 +115,7 @@ std::string richDocumentBytes()
     button->m_bControl = 1;
     button->m_strFiles = {"\\UserPicture\\a.bmp", std::string(300, 'x'), ""};
     button->m_strName = "启动";
-    button->SetParamI32(128, 3);
+    SetParamI32(*button, 128, 3);
     button->m_bLocked = 0xFFFF;   // a 16-bit field with every bit set stays as it is
     auto* light = doc.AddObject(std::make_unique<CDrawRect>(Rect{0, 0, 10, 10}));
     light->SetKind(ShapeKind::Indicator);

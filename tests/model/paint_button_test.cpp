@@ -1,6 +1,7 @@
 // The operation button painter: state faces, pictures, caption, latched keys, hide bit,
 // unbound placeholder and hostile blocks.
 #include "model/paint/controls/button_painter.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/params/run_state.h"
 #include "model/vars/var_bank.h"
 #include "paint_fixtures.h"
@@ -333,7 +334,7 @@ TEST(ButtonPainter, HideBitInTheSimulator)
         bank->writeByte(101, 0x08);
         auto obj = makeButton({.noBorder = 1});
         obj->SetParam(kHideOption, 1);
-        obj->SetParamI32(184, c.address);
+        SetParamI32(*obj, 184, c.address);
         obj->SetParam(kHideBit, c.bit);
         PaintContext ctx;
         ctx.runMode = c.run;
@@ -353,14 +354,14 @@ TEST(ButtonPainter, UnboundRequiredReferencesShowThePlaceholder)
     };
     const Case cases[] = {
         {"all bound", [](CDrawObj&) {}, false},
-        {"hide option, index -1", [](CDrawObj& o) { o.SetParam(kHideOption, 1); o.SetParamI32(172, -1); }, true},
-        {"hide option, address -1", [](CDrawObj& o) { o.SetParam(kHideOption, 1); o.SetParamI32(184, -1); }, true},
-        {"hide unbound, option off", [](CDrawObj& o) { o.SetParamI32(172, -1); }, false},
-        {"write enable unbound", [](CDrawObj& o) { o.SetParam(kWriteEnableOption, 1); o.SetParamI32(220, -1); }, true},
+        {"hide option, index -1", [](CDrawObj& o) { o.SetParam(kHideOption, 1); SetParamI32(o, 172, -1); }, true},
+        {"hide option, address -1", [](CDrawObj& o) { o.SetParam(kHideOption, 1); SetParamI32(o, 184, -1); }, true},
+        {"hide unbound, option off", [](CDrawObj& o) { SetParamI32(o, 172, -1); }, false},
+        {"write enable unbound", [](CDrawObj& o) { o.SetParam(kWriteEnableOption, 1); SetParamI32(o, 220, -1); }, true},
         {"operates its variable, unbound",
-         [](CDrawObj& o) { o.m_strFiles = {"", "", "", "操作变量"}; o.SetParamI32(128, -1); }, true},
+         [](CDrawObj& o) { o.m_strFiles = {"", "", "", "操作变量"}; SetParamI32(o, 128, -1); }, true},
         {"another function, variable unbound",
-         [](CDrawObj& o) { o.m_strFiles = {"", "", "", "切换画面"}; o.SetParamI32(164, -1); }, false},
+         [](CDrawObj& o) { o.m_strFiles = {"", "", "", "切换画面"}; SetParamI32(o, 164, -1); }, false},
     };
     for (const Case& c : cases) {
         auto obj = makeButton({.noBorder = 1});

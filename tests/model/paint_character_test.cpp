@@ -1,6 +1,7 @@
 // Character control and area control painters: layout, wrapping, shown classes, caret,
 // conversion text, placeholder, run-mode hide and move, background copy and candidate bar.
 #include "model/paint/controls/character_painters.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/paint/pinyin.h"
 #include "model/vars/var_bank.h"
 #include "paint_fixtures.h"
@@ -32,9 +33,9 @@ protected:
         obj->m_logfont.lfHeight = 16;  // full cell 16, one-byte cell 8
         obj->SetParam(kFontColor, static_cast<std::int32_t>(kInk));
         obj->SetParam(kBackColor, static_cast<std::int32_t>(kBack));
-        obj->SetParamI32(36, 0);                 // string variable row
-        obj->SetParamI32(40, kTextAddress);      // its address
-        obj->SetParamU8(44, 1);
+        SetParamI32(*obj, 36, 0);                 // string variable row
+        SetParamI32(*obj, 40, kTextAddress);      // its address
+        SetParamU8(*obj, 44, 1);
         obj->SetParam(kStringLength, 32);
         obj->SetParam(kEnglish, 1);
         obj->SetParam(kChinese, 1);
@@ -169,17 +170,17 @@ TEST_F(CharacterPaint, UnboundReferencesShowThePlaceholder)
         bool invalid;
     };
     const Case cases[] = {
-        {"string row", [](CDrawObj& o) { o.SetParamI32(36, -1); }, true},
-        {"string address", [](CDrawObj& o) { o.SetParamI32(40, -1); }, true},
-        {"hide", [](CDrawObj& o) { o.SetParam(kHideOn, 1); o.SetParamI32(68, -1); }, true},
+        {"string row", [](CDrawObj& o) { SetParamI32(o, 36, -1); }, true},
+        {"string address", [](CDrawObj& o) { SetParamI32(o, 40, -1); }, true},
+        {"hide", [](CDrawObj& o) { o.SetParam(kHideOn, 1); SetParamI32(o, 68, -1); }, true},
         {"hide bound", [](CDrawObj& o) { o.SetParam(kHideOn, 1); }, false},
-        {"move", [](CDrawObj& o) { o.SetParam(lowByte(kMoveOn), 1); o.SetParamI32(56, -1); }, true},
-        {"font colour", [](CDrawObj& o) { o.SetParam(kFontVarOn, 1); o.SetParamI32(160, -1); }, true},
-        {"background colour", [](CDrawObj& o) { o.SetParam(kBackVarOn, 1); o.SetParamI32(180, -1); }, true},
-        {"write enable", [](CDrawObj& o) { o.SetParam(kWriteOn, 1); o.SetParamI32(192, -1); }, true},
-        {"further", [](CDrawObj& o) { o.SetParam(kClickOn, 1); o.SetParamI32(220, -1); }, true},
-        {"further off", [](CDrawObj& o) { o.SetParamI32(220, -1); }, false},
-        {"conversion", [](CDrawObj& o) { o.SetParam(kConvertOn, 1); o.SetParamI32(364, -1); }, true},
+        {"move", [](CDrawObj& o) { o.SetParam(lowByte(kMoveOn), 1); SetParamI32(o, 56, -1); }, true},
+        {"font colour", [](CDrawObj& o) { o.SetParam(kFontVarOn, 1); SetParamI32(o, 160, -1); }, true},
+        {"background colour", [](CDrawObj& o) { o.SetParam(kBackVarOn, 1); SetParamI32(o, 180, -1); }, true},
+        {"write enable", [](CDrawObj& o) { o.SetParam(kWriteOn, 1); SetParamI32(o, 192, -1); }, true},
+        {"further", [](CDrawObj& o) { o.SetParam(kClickOn, 1); SetParamI32(o, 220, -1); }, true},
+        {"further off", [](CDrawObj& o) { SetParamI32(o, 220, -1); }, false},
+        {"conversion", [](CDrawObj& o) { o.SetParam(kConvertOn, 1); SetParamI32(o, 364, -1); }, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -193,7 +194,7 @@ TEST_F(CharacterPaint, UnboundReferencesShowThePlaceholder)
 TEST_F(CharacterPaint, HideBitOnlyInLiveRunMode)
 {
     obj->SetParam(kHideOn, 1);
-    obj->SetParamI32(72, 300);
+    SetParamI32(*obj, 72, 300);
     obj->SetParam(kHideBit, 11); // bit 3 of byte 301
     struct Case {
         bool runMode, compiling, bit;
@@ -220,12 +221,12 @@ TEST_F(CharacterPaint, HideBitOnlyInLiveRunMode)
 TEST_F(CharacterPaint, MoveVariableAndColourVariables)
 {
     obj->SetParam(lowByte(kMoveOn), 1);
-    obj->SetParamI32(56, 400);
+    SetParamI32(*obj, 56, 400);
     live.write(400, 2, 100);
     live.write(402, 2, 50);
     obj->SetParam(kBackVarOn, 1);
-    obj->SetParamI32(180, 500);
-    obj->SetParamU8(184, 3);
+    SetParamI32(*obj, 180, 500);
+    SetParamU8(*obj, 184, 3);
     live.write(500, 2, 0xF800); // RGB565 red
     ctx.runMode = true;
     paint();
@@ -239,8 +240,8 @@ TEST_F(CharacterPaint, MoveVariableAndColourVariables)
 TEST_F(CharacterPaint, ConversionRewritesBothBanksAndClampsOnlyWhileTheKeyboardIsIdle)
 {
     obj->SetParam(kConvertOn, 1);
-    obj->SetParamI32(368, 200);
-    obj->SetParamU8(372, 4);
+    SetParamI32(*obj, 368, 200);
+    SetParamU8(*obj, 372, 4);
     obj->SetParam(kKeyboardWrite, 1);
     obj->SetParam(kConvertMin, 0);
     obj->SetParam(kConvertMax, 1000);
@@ -324,8 +325,8 @@ TEST_F(CharacterPaint, HostileBlockValuesEndTheWalk)
     };
     const Case cases[] = {
         {"huge length", [](CDrawObj& o) { o.SetParam(kStringLength, INT_MAX); }},
-        {"text at the memory's end", [](CDrawObj& o) { o.SetParamI32(40, 0xFFFE); }},
-        {"address past the memory", [](CDrawObj& o) { o.SetParamI32(40, INT_MAX); }},
+        {"text at the memory's end", [](CDrawObj& o) { SetParamI32(o, 40, 0xFFFE); }},
+        {"address past the memory", [](CDrawObj& o) { SetParamI32(o, 40, INT_MAX); }},
         {"huge font", [](CDrawObj& o) { o.m_logfont.lfHeight = INT_MIN; }},
         {"zero font", [](CDrawObj& o) { o.m_logfont.lfHeight = 0; }},
         {"zero width", [](CDrawObj& o) { o.m_rcPosition = {10, 10, 10, 60}; }},
@@ -334,7 +335,7 @@ TEST_F(CharacterPaint, HostileBlockValuesEndTheWalk)
         {"huge spacing", [](CDrawObj& o) { o.SetParam(kCharSpacing, INT_MAX); o.SetParam(kLineSpacing, INT_MAX); }},
         {"edge rectangle", [](CDrawObj& o) { o.m_rcPosition = {INT_MIN, INT_MIN, INT_MAX, INT_MAX}; }},
         {"huge caret", [](CDrawObj& o) { o.SetParam(kCursorWidth, INT_MAX); }},
-        {"conversion at the edge", [](CDrawObj& o) { o.SetParam(kConvertOn, 1); o.SetParamI32(368, 0xFFFF); o.SetParamU8(372, 9); }},
+        {"conversion at the edge", [](CDrawObj& o) { o.SetParam(kConvertOn, 1); SetParamI32(o, 368, 0xFFFF); SetParamU8(o, 372, 9); }},
     };
     std::string text(300, '\0');
     for (std::size_t i = 0; i < text.size(); ++i)

@@ -1,6 +1,7 @@
 // The curve and progress bar painters: layout stored for the compiler, data drawn only with
 // a second work surface, placeholders, the hide bit and hostile blocks.
 #include "model/document/draw_doc.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/paint/controls/curve_bar_table_painters.h"
 #include "model/params/block_bytes.h"
 #include "model/params/blocks/curve_block.h"
@@ -55,13 +56,13 @@ struct CurveFixture {
         record(0, 0, kInk, kPolyline, 1);
         ctx.varMem = &mem;
     }
-    void set(int offset, std::int64_t v) { curve->SetParamI32(static_cast<std::size_t>(offset), static_cast<std::int32_t>(v)); }
+    void set(int offset, std::int64_t v) { SetParamI32(*curve, static_cast<std::size_t>(offset), static_cast<std::int32_t>(v)); }
     void record(int i, std::int32_t index, ColorRef color, int style, int size)
     {
         const int base = blocks::curve::kRecordBase + blocks::curve::kRecordSize * i;
         set(base + blocks::curve::kRecordIndex, index);
         set(base + blocks::curve::kRecordColor, color);
-        curve->SetParamU8(static_cast<std::size_t>(base + blocks::curve::kRecordStyle), static_cast<std::uint8_t>(style));
+        SetParamU8(*curve, static_cast<std::size_t>(base + blocks::curve::kRecordStyle), static_cast<std::uint8_t>(style));
         blockWriteU(curve->m_Params, base + blocks::curve::kRecordLineWidth, 2, static_cast<std::uint32_t>(size));
     }
     void samples(std::initializer_list<std::uint8_t> values)
@@ -93,8 +94,8 @@ TEST(CurvePainter, LabelsRoundTheTopDownToTheStepAndStoreIt)
     CurveFixture f;
     f.set(blocks::curve::kNoLabels.offset, 0);
     f.paint(false);
-    EXPECT_EQ(f.curve->ParamI32(blocks::curve::kTopValue.offset), 99);
-    EXPECT_EQ(f.curve->ParamI32(blocks::curve::kLargestSize.offset), 1);
+    EXPECT_EQ(ParamI32(*f.curve, blocks::curve::kTopValue.offset), 99);
+    EXPECT_EQ(ParamI32(*f.curve, blocks::curve::kLargestSize.offset), 1);
 
     // The label column holds "0", "33", "66", "99" right-aligned, bottom to top, each two
     // characters of the widest label character (plus one pixel) wide.
@@ -200,7 +201,7 @@ TEST(CurvePainter, OutOfRangePointsAreHeldOrDroppedAndOrderCanBeReversed)
         CurveFixture f;
         f.samples({200, 50, 0});
         f.record(0, 0, kInk, blocks::curve::kDots, 1);
-        f.curve->SetParamU8(blocks::curve::kStopOutOfRange.offset, c.drop ? 1 : 0);
+        SetParamU8(*f.curve, blocks::curve::kStopOutOfRange.offset, c.drop ? 1 : 0);
         f.set(blocks::curve::kCurveType.offset, c.reversed ? 1 : 0);
         f.paint();
         for (Point p : c.inked)
@@ -222,7 +223,7 @@ TEST(CurvePainter, ADroppedFirstPointDoesNotDrawALineFromElsewhere)
 {
     CurveFixture f;
     f.samples({200, 50, 100});
-    f.curve->SetParamU8(blocks::curve::kStopOutOfRange.offset, 1);
+    SetParamU8(*f.curve, blocks::curve::kStopOutOfRange.offset, 1);
     f.target.moveTo(0, 0);
     f.paint();
     EXPECT_EQ(countPixels(f.target, kInk, {0, 0, 113, 66}), 0) << "the line starts at the first drawn point";
@@ -252,7 +253,7 @@ TEST(CurvePainter, UnboundRecordOrHideVariableShowsThePlaceholder)
     }
     {
         CurveFixture f;
-        f.curve->SetParamU8(blocks::curve::kHideOption.offset, 1);
+        SetParamU8(*f.curve, blocks::curve::kHideOption.offset, 1);
         f.set(blocks::curve::kHideIndex.offset, -1);
         f.set(blocks::curve::kHideAddress.offset, -1);
         expectPlaceholder(*f.curve, f.ctx, "hide on, hide variable unbound");
@@ -274,7 +275,7 @@ TEST(CurvePainter, HideBitInRunModeOnly)
     };
     for (const Case& c : cases) {
         CurveFixture f;
-        f.curve->SetParamU8(blocks::curve::kHideOption.offset, 1);
+        SetParamU8(*f.curve, blocks::curve::kHideOption.offset, 1);
         f.set(blocks::curve::kHideIndex.offset, 0);
         f.set(blocks::curve::kHideAddress.offset, kHideByte);
         f.set(blocks::curve::kHideBit.offset, 10);  // bit 2 of the next byte
@@ -340,7 +341,7 @@ TEST(CurvePainter, HostileBlocksFinishAndStayDefined)
         for (int i = 0; i < kMaxRecords; ++i)
             f.record(i, i % 2, kInk, i % 3, 65535);
         f.paint();
-        EXPECT_GE(f.curve->ParamI32(kLargestSize.offset), 0) << c.what;
+        EXPECT_GE(ParamI32(*f.curve, kLargestSize.offset), 0) << c.what;
     }
 }
 

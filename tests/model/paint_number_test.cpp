@@ -1,6 +1,7 @@
 // The real-time number and numeric input painters: value text, byte orders, layout,
 // background, turned text, picture characters, run-mode hide and move, the keypad box.
 #include "model/paint/controls/number_painters.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/paint/number_format.h"
 #include "model/vars/var_bank.h"
 #include "paint_fixtures.h"
@@ -28,9 +29,9 @@ std::unique_ptr<CDrawObj> makeNumber(int type = 3)
 {
     auto obj = test::makeShape(ShapeKind::RealTimeNumber, kPos);
     obj->m_logfont.lfHeight = 16;
-    obj->SetParamI32(84, 0);
-    obj->SetParamI32(80, kValueAddress);
-    obj->SetParamU8(76, static_cast<std::uint8_t>(type));
+    SetParamI32(*obj, 84, 0);
+    SetParamI32(*obj, 80, kValueAddress);
+    SetParamU8(*obj, 76, static_cast<std::uint8_t>(type));
     obj->SetParam(kFontColor, static_cast<std::int32_t>(kInk));
     obj->SetParam(kBackColor, static_cast<std::int32_t>(kBack));
     obj->SetParam(kBorderWidth, 0);
@@ -162,9 +163,9 @@ TEST(RealTimeNumber, UnusualNumbersAndUnreadableValues)
         {"NaN stays a word", [&](CDrawObj& o, VarBank& m) { o.SetParam(kToFloat, 1); o.SetParam(kFloatOrder, 4); storeInOrder(m, kValueAddress, nan, 4); }, "nan"},
         {"1e308 is too long: hashes", [](CDrawObj& o, VarBank& m) { o.SetParam(kToFloat, 1); o.SetParam(kFloatOrder, 4); storeInOrder(m, kValueAddress, 1e308, 4); }, "#####"},
         {"unknown order reads as order 0", [](CDrawObj& o, VarBank& m) { o.SetParam(kToFloat, 1); o.SetParam(kFloatOrder, 99); o.SetParam(kDecimals, 1); storeInOrder(m, kValueAddress, 2.5, 0); }, "2.5"},
-        {"double past the memory's end", [](CDrawObj& o, VarBank&) { o.SetParam(kToFloat, 1); o.SetParam(kFloatOrder, 4); o.SetParamI32(80, 0xFFFC); }, std::nullopt},
-        {"int past the memory's end", [](CDrawObj& o, VarBank&) { o.SetParamU8(76, 4); o.SetParamI32(80, 0xFFFE); }, std::nullopt},
-        {"unknown type code", [](CDrawObj& o, VarBank&) { o.SetParamU8(76, 9); }, std::nullopt},
+        {"double past the memory's end", [](CDrawObj& o, VarBank&) { o.SetParam(kToFloat, 1); o.SetParam(kFloatOrder, 4); SetParamI32(o, 80, 0xFFFC); }, std::nullopt},
+        {"int past the memory's end", [](CDrawObj& o, VarBank&) { SetParamU8(o, 76, 4); SetParamI32(o, 80, 0xFFFE); }, std::nullopt},
+        {"unknown type code", [](CDrawObj& o, VarBank&) { SetParamU8(o, 76, 9); }, std::nullopt},
     };
     for (const Case& c : cases) {
         Fixture fx;
@@ -261,7 +262,7 @@ TEST(RealTimeNumber, BackgroundBorderAndTooSmallBoxes)
         obj->SetParam(kBorderType, c.threeD);
         obj->SetParam(kTransparent, c.transparent);
         obj->SetParam(kBackVarOn, c.fromVar);
-        obj->SetParamI32(168, 300);
+        SetParamI32(*obj, 168, 300);
         const Surface& s = fx.paint(*obj);
         if (c.corner == kInvalidColor) {
             EXPECT_EQ(countNot(s, kUnder, s.bounds()), 0) << c.what;
@@ -303,7 +304,7 @@ TEST(RealTimeNumber, FontColourFromTheVariable)
     fx.bank->writeTyped(302, 3, 0x07E0);  // pure green in RGB565
     auto obj = makeNumber();
     obj->SetParam(kFontVarOn, 1);
-    obj->SetParamI32(152, 302);
+    SetParamI32(*obj, 152, 302);
     const Surface& s = fx.paint(*obj);
     EXPECT_GT(countPixels(s, rgb(0, 252, 0), kPos), 0);
     EXPECT_EQ(countPixels(s, kInk, s.bounds()), 0);
@@ -339,7 +340,7 @@ TEST(RealTimeNumber, RunModeHideMoveAndLowBoxes)
     const auto hide = [](std::uint8_t byte) {
         return [byte](CDrawObj& o, VarBank& m) {
             o.SetParam(kHideOn, 1);
-            o.SetParamI32(124, 400);
+            SetParamI32(o, 124, 400);
             o.SetParam(kHideBit, 2);
             m.writeByte(400, byte);
         };
@@ -347,7 +348,7 @@ TEST(RealTimeNumber, RunModeHideMoveAndLowBoxes)
     const auto move = [](std::int32_t address) {
         return [address](CDrawObj& o, VarBank& m) {
             o.SetParam(kMoveOn, 1);
-            o.SetParamI32(120, address);
+            SetParamI32(o, 120, address);
             m.writeTyped(500, 2, 100);
             m.writeTyped(502, 2, 50);
         };
@@ -414,8 +415,8 @@ TEST(RealTimeNumber, UnboundReferencesShowThePlaceholder)
             Fixture fx;
             auto obj = makeNumber();
             if (optionOn && c.option >= 0)
-                c.optionWidth == 1 ? obj->SetParamU8(c.option, 1) : obj->SetParamI32(c.option, 1);
-            obj->SetParamI32(c.addressOffset, -1);
+                c.optionWidth == 1 ? SetParamU8(*obj, c.option, 1) : SetParamI32(*obj, c.option, 1);
+            SetParamI32(*obj, c.addressOffset, -1);
             const bool required = c.option < 0 || optionOn;
             EXPECT_EQ(showsPlaceholder(fx.paint(*obj), kPos), required) << c.what << " option " << optionOn;
         }
@@ -514,7 +515,7 @@ TEST(RealTimeNumber, HostileBlocksDoNotCrash)
                 obj->SetParam(kDecimals, INT_MIN);
                 obj->SetParam(kHideBit, INT_MIN);
                 obj->SetParam(kMoveOn, 1);
-                obj->SetParamI32(120, 0);
+                SetParamI32(*obj, 120, 0);
                 fx.bank->writeTyped(0, 2, -32768);
                 fx.bank->writeTyped(2, 2, 32767);
                 PictureFont font(fx.ctx, *obj);
@@ -564,6 +565,7 @@ TEST(NumericInput, TextsByModeAndOptions)
         bool leftAligned;
     };
     auto edited = std::make_shared<CDrawRect>(Rect{0, 0, 10, 10});
+    edited->SetKind(ShapeKind::RealTimeNumber);
     edited->SetParam(kMinimum, -150);
     edited->SetParam(kMaximum, 99999);
     edited->SetParam(kDecimals, 2);

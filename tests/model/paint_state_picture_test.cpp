@@ -2,6 +2,7 @@
 // state shows, forced states, captions, hints, placeholders, run-mode hide and move, and
 // hostile block values.
 #include "model/paint/controls/state_picture_painters.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/params/blocks/state_picture_block.h"
 #include "model/vars/var_bank.h"
 #include "paint_fixtures.h"
@@ -49,8 +50,8 @@ protected:
     {
         auto obj = makeShape(kind, {10, 10, 50, 40});
         obj->m_strFiles = {"\\UserPicture\\on.bmp", "\\UserPicture\\off.bmp", "", ""};
-        obj->SetParamI32(20, 100); // bit variable address
-        obj->SetParamU8(25, 9);    // bit 9 of the word: byte 101, bit 1
+        SetParamI32(*obj, 20, 100); // bit variable address
+        SetParamU8(*obj, 25, 9);    // bit 9 of the word: byte 101, bit 1
         return obj;
     }
 
@@ -103,7 +104,7 @@ TEST_F(StatePaint, LampCaptionHintAndMissingPicture)
         auto obj = lamp(c.kind);
         obj->m_logfont.lfHeight = 16;
         obj->m_strFiles[2] = "ON";
-        obj->SetParamI32(c.captionColourOffset, static_cast<std::int32_t>(caption));
+        SetParamI32(*obj, c.captionColourOffset, static_cast<std::int32_t>(caption));
         mem.writeByte(101, 0x02);
         surface.clear(kPaper);
         PaintObject(*obj, {surface}, 1, ctx);
@@ -136,16 +137,16 @@ TEST_F(StatePaint, UnboundAndHiddenControls)
     };
     const ColorRef on = rgb(0, 200, 0);
     const Case cases[] = {
-        {"bit switch bit unbound", ShapeKind::BitSwitch, [](CDrawObj& o) { o.SetParamI32(16, -1); }, false, kWhite},
-        {"indicator bit address", ShapeKind::Indicator, [](CDrawObj& o) { o.SetParamI32(20, -1); }, false, kWhite},
-        {"bit switch hide unbound", ShapeKind::BitSwitch, [](CDrawObj& o) { o.SetParamU8(30, 1); o.SetParamI32(48, -1); }, false, kWhite},
-        {"indicator hide unbound", ShapeKind::Indicator, [](CDrawObj& o) { o.SetParamU8(27, 1); o.SetParamI32(44, -1); }, false, kWhite},
-        {"bit switch write enable", ShapeKind::BitSwitch, [](CDrawObj& o) { o.SetParamI32(52, 1); o.SetParamI32(56, -1); }, false, kWhite},
-        {"indicator has no write enable", ShapeKind::Indicator, [](CDrawObj& o) { o.SetParamI32(52, 1); o.SetParamI32(56, -1); }, false, on},
-        {"hidden in run mode", ShapeKind::BitSwitch, [](CDrawObj& o) { o.SetParamU8(30, 1); o.SetParamI32(48, 300); }, true, kPaper},
-        {"hide ignored in the editor", ShapeKind::BitSwitch, [](CDrawObj& o) { o.SetParamU8(30, 1); o.SetParamI32(48, 300); }, false, on},
-        {"shown while the bit is 1", ShapeKind::Indicator, [](CDrawObj& o) { o.SetParamU8(27, 1); o.SetParamI32(44, 300); o.SetParamI32(100, 8); }, true, on},
-        {"unreadable hide bit", ShapeKind::Indicator, [](CDrawObj& o) { o.SetParamU8(27, 1); o.SetParamI32(44, 300); o.SetParamI32(100, INT_MAX); }, true, kWhite},
+        {"bit switch bit unbound", ShapeKind::BitSwitch, [](CDrawObj& o) { SetParamI32(o, 16, -1); }, false, kWhite},
+        {"indicator bit address", ShapeKind::Indicator, [](CDrawObj& o) { SetParamI32(o, 20, -1); }, false, kWhite},
+        {"bit switch hide unbound", ShapeKind::BitSwitch, [](CDrawObj& o) { SetParamU8(o, 30, 1); SetParamI32(o, 48, -1); }, false, kWhite},
+        {"indicator hide unbound", ShapeKind::Indicator, [](CDrawObj& o) { SetParamU8(o, 27, 1); SetParamI32(o, 44, -1); }, false, kWhite},
+        {"bit switch write enable", ShapeKind::BitSwitch, [](CDrawObj& o) { SetParamI32(o, 52, 1); SetParamI32(o, 56, -1); }, false, kWhite},
+        {"indicator has no write enable", ShapeKind::Indicator, [](CDrawObj& o) { SetParamI32(o, 52, 1); SetParamI32(o, 56, -1); }, false, on},
+        {"hidden in run mode", ShapeKind::BitSwitch, [](CDrawObj& o) { SetParamU8(o, 30, 1); SetParamI32(o, 48, 300); }, true, kPaper},
+        {"hide ignored in the editor", ShapeKind::BitSwitch, [](CDrawObj& o) { SetParamU8(o, 30, 1); SetParamI32(o, 48, 300); }, false, on},
+        {"shown while the bit is 1", ShapeKind::Indicator, [](CDrawObj& o) { SetParamU8(o, 27, 1); SetParamI32(o, 44, 300); SetParamI32(o, 100, 8); }, true, on},
+        {"unreadable hide bit", ShapeKind::Indicator, [](CDrawObj& o) { SetParamU8(o, 27, 1); SetParamI32(o, 44, 300); SetParamI32(o, 100, INT_MAX); }, true, kWhite},
     };
     mem.writeByte(101, 0x02);
     mem.writeByte(300, 0x00);
@@ -176,8 +177,8 @@ TEST_F(StatePaint, RadioSelectedByItsOwnValue)
     for (const Case& c : cases) {
         auto obj = makeShape(ShapeKind::RadioButton, {10, 10, 50, 50});
         obj->m_strFiles = {"\\UserPicture\\on.bmp", "\\UserPicture\\off.bmp"};
-        obj->SetParamI32(8, 200);
-        obj->SetParamU8(12, 2);   // signed 16-bit
+        SetParamI32(*obj, 8, 200);
+        SetParamU8(*obj, 12, 2);   // signed 16-bit
         obj->SetParam(blocks::radio::kOwnValue, 3);
         obj->SetParam(blocks::radio::kPictureMode, c.pictureMode ? 1 : 0);
         mem.write(200, 2, static_cast<std::uint32_t>(c.variable));
@@ -189,7 +190,7 @@ TEST_F(StatePaint, RadioSelectedByItsOwnValue)
     }
 
     auto obj = makeShape(ShapeKind::RadioButton, {10, 10, 50, 50});
-    obj->SetParamI32(0, -1);
+    SetParamI32(*obj, 0, -1);
     surface.clear(kPaper);
     PaintObject(*obj, {surface}, 1, ctx);
     EXPECT_EQ(surface.getPixel(46, 46), kWhite) << "unbound value shows the placeholder";
@@ -206,14 +207,14 @@ TEST_F(StatePaint, DynamicPictureFrames)
     const Case cases[] = {
         {"frame from the variable", [this](CDrawObj&) { mem.writeByte(100, 2); }, false, rgb(30, 0, 0)},
         {"frame beyond the list", [this](CDrawObj&) { mem.writeByte(100, 9); }, false, rgb(40, 0, 0)},
-        {"fixed frame", [](CDrawObj& o) { o.SetParamU8(44, 1); o.SetParamI32(72, 1); }, false, rgb(20, 0, 0)},
-        {"fixed frame beyond", [](CDrawObj& o) { o.SetParamU8(44, 2); o.SetParamI32(72, 0xFFFF); }, false, rgb(40, 0, 0)},
-        {"frame address unbound", [](CDrawObj& o) { o.SetParamI32(48, -1); }, false, kWhite},
-        {"frame row unbound", [](CDrawObj& o) { o.SetParamI32(64, -1); }, false, kWhite},
-        {"fixed frame needs no row", [](CDrawObj& o) { o.SetParamU8(44, 1); o.SetParamI32(64, -1); }, false, rgb(10, 0, 0)},
-        {"frame address past the memory", [](CDrawObj& o) { o.SetParamI32(48, 0x10000); }, false, kPaper},
-        {"user area", [](CDrawObj& o) { o.SetParamI32(200, 1); }, false, kWhite},
-        {"hidden", [](CDrawObj& o) { o.SetParamU8(77, 1); o.SetParamI32(96, 300); }, true, kPaper},
+        {"fixed frame", [](CDrawObj& o) { SetParamU8(o, 44, 1); SetParamI32(o, 72, 1); }, false, rgb(20, 0, 0)},
+        {"fixed frame beyond", [](CDrawObj& o) { SetParamU8(o, 44, 2); SetParamI32(o, 72, 0xFFFF); }, false, rgb(40, 0, 0)},
+        {"frame address unbound", [](CDrawObj& o) { SetParamI32(o, 48, -1); }, false, kWhite},
+        {"frame row unbound", [](CDrawObj& o) { SetParamI32(o, 64, -1); }, false, kWhite},
+        {"fixed frame needs no row", [](CDrawObj& o) { SetParamU8(o, 44, 1); SetParamI32(o, 64, -1); }, false, rgb(10, 0, 0)},
+        {"frame address past the memory", [](CDrawObj& o) { SetParamI32(o, 48, 0x10000); }, false, kPaper},
+        {"user area", [](CDrawObj& o) { SetParamI32(o, 200, 1); }, false, kWhite},
+        {"hidden", [](CDrawObj& o) { SetParamU8(o, 77, 1); SetParamI32(o, 96, 300); }, true, kPaper},
         {"missing picture", [](CDrawObj& o) { o.m_strFiles[0] = "\\UserPicture\\gone.bmp"; }, false, kPaper},
         {"empty list in the editor", [](CDrawObj& o) { o.m_strFiles.clear(); }, false, kRed},
         {"empty list in run mode", [](CDrawObj& o) { o.m_strFiles.clear(); }, true, kPaper},
@@ -223,7 +224,7 @@ TEST_F(StatePaint, DynamicPictureFrames)
         auto obj = makeShape(ShapeKind::DynamicPicture, {10, 10, 50, 40});
         obj->m_strFiles = {"\\UserPicture\\f0.bmp", "\\UserPicture\\f1.bmp", "\\UserPicture\\f2.bmp",
                            "\\UserPicture\\f3.bmp"};
-        obj->SetParamI32(48, 100);
+        SetParamI32(*obj, 48, 100);
         mem.writeByte(100, 0);
         c.set(*obj);
         ctx.runMode = c.runMode;
@@ -237,10 +238,10 @@ TEST_F(StatePaint, DynamicPictureMovesAndAsksTheTableAgain)
 {
     auto obj = makeShape(ShapeKind::DynamicPicture, {10, 10, 30, 30});
     obj->m_strFiles = {"\\UserPicture\\f0.bmp", "\\UserPicture\\f1.bmp"};
-    obj->SetParamI32(48, 100);    // stale cached address
-    obj->SetParamI32(64, 5);
-    obj->SetParamU8(76, 1);       // move by the variable at 400
-    obj->SetParamI32(92, 400);
+    SetParamI32(*obj, 48, 100);    // stale cached address
+    SetParamI32(*obj, 64, 5);
+    SetParamU8(*obj, 76, 1);       // move by the variable at 400
+    SetParamI32(*obj, 92, 400);
     mem.write(400, 2, static_cast<std::uint16_t>(-30));
     mem.write(402, 2, 2);
     mem.writeByte(100, 0);
@@ -260,8 +261,8 @@ TEST_F(StatePaint, HostileValuesDoNotFault)
             auto obj = makeShape(kind, pos);
             obj->m_strFiles = {"\\UserPicture\\on.bmp", "\\UserPicture\\off.bmp", "", ""};
             for (int offset = 0; offset < 220; offset += 4)
-                obj->SetParamI32(static_cast<std::size_t>(offset), 0xFFFF - offset);
-            obj->SetParamU8(25, 255);
+                SetParamI32(*obj, static_cast<std::size_t>(offset), 0xFFFF - offset);
+            SetParamU8(*obj, 25, 255);
             for (const bool run : {true, false}) {
                 surface.clear(kPaper);
                 ctx.runMode = run;

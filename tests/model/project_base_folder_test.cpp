@@ -2,6 +2,7 @@
 // to the same bytes, every picture the projects and the kind defaults name is there, and a
 // first start on a copy of it opens the sample project.
 #include "model/paint/paint_context.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/paint/paint_dispatch.h"
 #include "model/params/var_refs.h"
 #include "model/project/system_windows.h"
@@ -124,11 +125,11 @@ TEST(BaseFolder, SampleWindowsHoldTheControlsTheirTextsPromise)
             }
             const auto refs = fixedVarRefs(c.kind);
             ASSERT_FALSE(refs.empty());
-            const std::int32_t row = obj->ParamI32(refs.front().index);
+            const std::int32_t row = ParamI32(*obj, refs.front().index);
             if (row < 0 || static_cast<std::size_t>(row) >= project.m_varTable.size() || project.m_varTable.name[row] != c.target)
                 continue;
             EXPECT_TRUE(isBindingValid(c.kind, obj->m_Params));
-            EXPECT_EQ(obj->ParamI32(refs.front().address), varBindingOf(project.m_varTable, row).address);
+            EXPECT_EQ(ParamI32(*obj, refs.front().address), varBindingOf(project.m_varTable, row).address);
             found = true;
         }
         EXPECT_TRUE(found);

@@ -1,6 +1,7 @@
 // The edit road: which selections open a sheet, what OK and Cancel do to the object and
 // the document, and when the address adjustment follows.
 #include "props/property_edit.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/vars/hmi_vars.h"
 #include "tests/props/props_fixture.h"
 
@@ -109,13 +110,13 @@ TEST_F(PropertyEditTest, OkRefreshesTheCachedAddressesOfTheKindsReferences)
 {
     CDrawObj& light = addObject(ShapeKind::Indicator);
     // The bit reference (16/20/24) pointed at a system row; its cache is stale.
-    light.SetParamI32(16, 3);
-    light.SetParamI32(20, 12345);
+    SetParamI32(light, 16, 3);
+    SetParamI32(light, 20, 12345);
     ASSERT_TRUE(EditObjectProperties(*app, light, 1, hooks));
     std::int32_t address = 0;
     std::uint8_t type = 0;
     GetVariableAddress(*app, 3, address, type);
-    EXPECT_EQ(light.ParamI32(20), address);
+    EXPECT_EQ(ParamI32(light, 20), address);
     EXPECT_EQ(captions, std::vector<std::string>{utf8(u8"指示灯属性")});
 }
 

@@ -1,6 +1,7 @@
 // Loading a sheet and committing it: every kind comes back byte for byte when nothing was
 // changed, and each page field lands in its own place and nowhere else.
 #include "props/sheet_values.h"
+#include "tests/fixtures/param_bytes.h"
 #include "tests/props/props_fixture.h"
 
 #include <gtest/gtest.h>
@@ -128,18 +129,18 @@ TEST(PageFieldTables, EachFieldRoundTripsAtItsOffset)
 TEST_F(SheetValuesTest, StoredChoicesOpenAsTheyStandAndStayAfterOk)
 {
     CDrawObj& joint = addObject(ShapeKind::PipeJoint);
-    joint.SetParamI32(8, 2);
+    SetParamI32(joint, 8, 2);
     CDrawObj& scale = addObject(ShapeKind::Scale);
-    scale.SetParamU8(4, 3);
+    SetParamU8(scale, 4, 3);
     CDrawObj& input = addObject(ShapeKind::NumericInput);
-    input.SetParamU8(24, 1);
+    SetParamU8(input, 24, 1);
     const SheetContext ctx = context();
 
     EXPECT_EQ(std::get<PipeJointPage>(LoadSheet(joint, ctx).appearance).direction, 2u);
     EXPECT_EQ(std::get<ScalePage>(LoadSheet(scale, ctx).appearance).direction, 3u);
     EXPECT_EQ(std::get<NumericInputPage>(LoadSheet(input, ctx).appearance).function, 1u);
     CommitSheet(LoadSheet(joint, ctx), joint, ctx);
-    EXPECT_EQ(joint.ParamI32(8), 2);
+    EXPECT_EQ(ParamI32(joint, 8), 2);
 }
 
 TEST_F(SheetValuesTest, RectPageOfShapesWithPenAndBrush)
@@ -189,8 +190,8 @@ TEST_F(SheetValuesTest, RectangleKeepsWidthZeroInItsBlock)
     page.lineWidth = 0;
     page.lineType = 1;
     CommitSheet(values, rect, ctx);
-    EXPECT_EQ(rect.ParamI32(0), 0);
-    EXPECT_EQ(rect.ParamU8(8), 1);
+    EXPECT_EQ(ParamI32(rect, 0), 0);
+    EXPECT_EQ(ParamU8(rect, 8), 1);
 }
 
 TEST_F(SheetValuesTest, PositionIsShrunkIntoTheWindowNotMoved)

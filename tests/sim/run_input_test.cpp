@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/paint/number_format.h"
+#include "tests/fixtures/param_bytes.h"
 #include "model/params/block_bytes.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
@@ -150,7 +151,7 @@ TEST_F(RunInputTest, WriteEnableClearKeepsStateChangeOnly)
     blockWriteI32(b.m_Params, 220, 500);
     blockWriteI32(b.m_Params, 300, 9); // bit 1 of byte 501
     click(b);
-    EXPECT_EQ(b.ParamU8(121), 2);
+    EXPECT_EQ(ParamU8(b, 121), 2);
     EXPECT_EQ(app->m_strSimScreen, "s0.drw");
     app->m_VarMemRun.writeByte(501, 2);
     click(b);
@@ -169,10 +170,10 @@ TEST_F(RunInputTest, DoubleClickModeRunsOnlyOnDoubleClick)
     b.m_Params[122] = 1;
     click(b);
     EXPECT_EQ(app->m_strSimSubWindow, "");
-    EXPECT_EQ(b.ParamU8(121), 3);
+    EXPECT_EQ(ParamU8(b, 121), 3);
     OnRunLButtonDblClk(b, {150, 120}, *in);
     EXPECT_EQ(app->m_strSimSubWindow, "w0.dlg");
-    EXPECT_EQ(b.ParamU8(121), 1);
+    EXPECT_EQ(ParamU8(b, 121), 1);
     EXPECT_EQ(live(sysAddress(SystemVar::ChildWindow), 1), 0);
 }
 

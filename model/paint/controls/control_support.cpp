@@ -1,6 +1,7 @@
 #include "model/paint/controls/control_support.h"
 
 #include "model/paint/paint_rules.h"
+#include "model/params/block_bytes.h"
 #include "model/params/var_refs.h"
 #include "platform/text/gbk.h"
 
@@ -22,9 +23,9 @@ ControlVarRef ReadControlRef(const CDrawObj& obj, std::string_view role)
         if (f.role != role)
             continue;
         ControlVarRef ref;
-        ref.index = obj.ParamI32(static_cast<std::size_t>(f.index));
-        ref.address = f.address == kNoField ? -1 : obj.ParamI32(static_cast<std::size_t>(f.address));
-        ref.type = f.type == kNoField ? 0 : obj.ParamU8(static_cast<std::size_t>(f.type));
+        ref.index = blockReadI32(obj.m_Params, f.index);
+        ref.address = f.address == kNoField ? -1 : blockReadI32(obj.m_Params, f.address);
+        ref.type = f.type == kNoField ? 0 : blockReadU8(obj.m_Params, f.type);
         return ref;
     }
     return {};
@@ -38,13 +39,6 @@ HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide, std::int
     if (!bit)
         return HideBit::Unreadable;
     return *bit ? HideBit::Shown : HideBit::Hidden;
-}
-
-ColorRef RaiseFromBlack(CDrawObj& obj, int offset)
-{
-    if (obj.ParamI32(static_cast<std::size_t>(offset)) == 0)
-        obj.SetParamI32(static_cast<std::size_t>(offset), 1);
-    return ParamColor(obj, offset);
 }
 
 void DrawBorderRings3d(Surface& dc, const Rect& r, int width, ColorRef color)

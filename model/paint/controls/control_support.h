@@ -60,29 +60,24 @@ enum class HideBit { Shown, Hidden, Unreadable };
 // control is shown as unbound.
 HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide, std::int32_t bitNumber);
 
-// The colour at `offset`, raised from 0 to 1 and stored back: black is the transparent key
-// of composed faces, so a colour that must stay visible is never black.
-ColorRef RaiseFromBlack(CDrawObj& obj, int offset);
-
-// The same through a kind's named field.
-template <class Kind>
-ColorRef RaiseFromBlack(CDrawObj& obj, ParamField<std::int32_t, Kind> f)
-{
-    return RaiseFromBlack(obj, f.offset);
-}
-
 // DrawRings3d for a border read from a block (the same rule; kept for the control painters).
 void DrawBorderRings3d(Surface& dc, const Rect& r, int width, ColorRef color);
 
-// The colour at `offset` without the top byte.
-inline ColorRef ParamColor(const CDrawObj& obj, int offset)
-{
-    return static_cast<ColorRef>(obj.ParamI32(static_cast<std::size_t>(offset))) & 0x00FFFFFF;
-}
+// The colour a field holds, without the top byte.
 template <class Kind>
 ColorRef ParamColor(const CDrawObj& obj, ParamField<std::int32_t, Kind> f)
 {
-    return ParamColor(obj, f.offset);
+    return static_cast<ColorRef>(obj.Param(f)) & 0x00FFFFFF;
+}
+
+// The colour a field holds, raised from 0 to 1 and stored back: black is the transparent key
+// of composed faces, so a colour that must stay visible is never black.
+template <class Kind>
+ColorRef RaiseFromBlack(CDrawObj& obj, ParamField<std::int32_t, Kind> f)
+{
+    if (obj.Param(f) == 0)
+        obj.SetParam(f, 1);
+    return ParamColor(obj, f);
 }
 
 // The characters of GBK text, one view per character (lead-byte aware).

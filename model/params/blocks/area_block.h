@@ -7,7 +7,9 @@
 
 namespace qv {
 
-struct AreaBlockTag {};
+struct AreaBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::AreaControl; }
+};
 using AreaBlock = ParamView<AreaBlockTag>;
 
 namespace blocks::area {

@@ -17,7 +17,9 @@
 
 namespace qv {
 
-struct ButtonBlockTag {};
+struct ButtonBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Button; }
+};
 
 namespace blocks::button {
 template <class T>

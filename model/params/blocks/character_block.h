@@ -10,7 +10,9 @@
 
 namespace qv {
 
-struct CharacterBlockTag {};
+struct CharacterBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Character; }
+};
 using CharacterBlock = ParamView<CharacterBlockTag>;
 
 namespace blocks::character {

@@ -9,7 +9,9 @@
 
 namespace qv {
 
-struct CurveBlockTag {};
+struct CurveBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Curve; }
+};
 
 namespace blocks::curve {
 template <class T>

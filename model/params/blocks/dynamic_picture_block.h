@@ -9,7 +9,9 @@
 
 namespace qv {
 
-struct DynamicPictureBlockTag {};
+struct DynamicPictureBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::DynamicPicture; }
+};
 
 namespace blocks::dynamic_picture {
 template <class T>

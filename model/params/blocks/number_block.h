@@ -9,7 +9,9 @@
 
 namespace qv {
 
-struct NumberBlockTag {};
+struct NumberBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::RealTimeNumber; }
+};
 using NumberBlock = ParamView<NumberBlockTag>;
 
 namespace blocks::number {

@@ -8,7 +8,9 @@
 
 namespace qv {
 
-struct NumericInputBlockTag {};
+struct NumericInputBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::NumericInput; }
+};
 using NumericInputBlock = ParamView<NumericInputBlockTag>;
 
 namespace blocks::numeric_input {

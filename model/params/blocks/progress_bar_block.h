@@ -8,7 +8,9 @@
 
 namespace qv {
 
-struct ProgressBarBlockTag {};
+struct ProgressBarBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::ProgressBar; }
+};
 
 namespace blocks::progress_bar {
 template <class T>

@@ -8,9 +8,15 @@
 
 namespace qv {
 
-struct RectangleBlockTag {};
-struct PipeBlockTag {};
-struct ScaleBlockTag {};
+struct RectangleBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Rectangle; }
+};
+struct PipeBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Pipe || k == ShapeKind::PipeJoint; }
+};
+struct ScaleBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Scale; }
+};
 
 namespace blocks::rectangle {
 template <class T>

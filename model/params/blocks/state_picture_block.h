@@ -10,8 +10,12 @@
 
 namespace qv {
 
-struct LampBlockTag {};
-struct RadioBlockTag {};
+struct LampBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Indicator || k == ShapeKind::BitSwitch; }
+};
+struct RadioBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::RadioButton; }
+};
 
 // The bit switch and the indicator light: what they share, then each one's own fields.
 namespace blocks::lamp {

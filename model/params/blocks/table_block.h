@@ -6,7 +6,9 @@
 
 namespace qv {
 
-struct TableBlockTag {};
+struct TableBlockTag {
+    static constexpr bool holds(ShapeKind k) { return k == ShapeKind::Table; }
+};
 using TableBlock = ParamView<TableBlockTag>;
 
 namespace blocks::table {

@@ -1,6 +1,7 @@
 // The sheet opened from the real editing view: a double click on a rectangle opens it, the
 // line page's changes reach the object on OK as one undo step, Cancel leaves everything.
 #include "app/mainframe/property_sheet.h"
+#include "tests/fixtures/param_bytes.h"
 #include "app/bindings/properties/props_commands.h"
 #include "app/drawing_tools/object_properties.h"
 #include "app/drawing_tools/tool_shapes.h"
@@ -25,7 +26,7 @@ TEST_F(SheetDialogTest, DoubleClickOpensTheSheetAndOkChangesLineColourAndWidth)
 {
     CDrawObj* rect = addObject({100, 100, 200, 160});
     doc->TakeUndoSnapshot();
-    const std::int32_t widthBefore = rect->ParamI32(0);
+    const std::int32_t widthBefore = ParamI32(*rect, 0);
     QString caption;
     QStringList tabs;
     whenSheetOpens([&](CMyPropertySheet& sheet) {
@@ -44,12 +45,12 @@ TEST_F(SheetDialogTest, DoubleClickOpensTheSheetAndOkChangesLineColourAndWidth)
     EXPECT_EQ(caption, QString::fromUtf8(u8"属性"));
     EXPECT_EQ(tabs, (QStringList{QString::fromUtf8(u8"外观"), QString::fromUtf8(u8"位置")}));
     ASSERT_EQ(doc->m_objects.size(), 1u);
-    EXPECT_EQ(rect->ParamI32(0), widthBefore + 3);
-    EXPECT_EQ(rect->ParamI32(4), 0x0000FF);
+    EXPECT_EQ(ParamI32(*rect, 0), widthBefore + 3);
+    EXPECT_EQ(ParamI32(*rect, 4), 0x0000FF);
     EXPECT_TRUE(doc->IsModified());
     ASSERT_TRUE(doc->CanUndo());
     ASSERT_TRUE(doc->Undo());
-    EXPECT_EQ(doc->m_objects.front()->ParamI32(0), widthBefore);
+    EXPECT_EQ(ParamI32(*doc->m_objects.front(), 0), widthBefore);
 }
 
 TEST_F(SheetDialogTest, CancelChangesNothing)
