@@ -26,7 +26,7 @@ constexpr unsigned kPictureFileNameBytes = 16;
 VarRefField curveRecordRef(int i)
 {
     const cv::Record r = cv::record(i);
-    return {"curve record", RefRole::Main, r.index.offset, kNoField, r.type.offset};
+    return {"curve record", RefRole::Main, r.index.offset, kNoField, r.type.offset, FieldAt{}, kNoField, RefUnit::None, -1};
 }
 
 template <class Fn>

@@ -80,7 +80,7 @@ inline constexpr ControlRef kRefs[] = {
     Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 0),
 };
 // Every record must be bound instead of a main reference.
-inline constexpr KindRefs kKindRefs{ShapeKind::Curve, kRefs, false};
+inline constexpr KindRefs kKindRefs{ShapeKind::Curve, kRefs, false, FieldAt{}};
 inline constexpr Field<std::uint8_t> kStopOutOfRange{948};  // skip points out of range instead of clamping
 // The item compiler tests all four bytes from kStopOutOfRange, the painter and the page one.
 inline constexpr Field<std::int32_t> kStopOutOfRangeWord{kStopOutOfRange.offset};

@@ -56,7 +56,7 @@ inline constexpr ControlRef kRefs[] = {
     Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 2),
     Ref("move", RefRole::Move, kMoveIndex).cached(kMoveAddress, kMoveType).when(kMoveOption).words(kMoveLink, 1),
 };
-inline constexpr KindRefs kKindRefs{ShapeKind::DynamicPicture, kRefs};
+inline constexpr KindRefs kKindRefs{ShapeKind::DynamicPicture, kRefs, true, FieldAt{}};
 } // namespace blocks::dynamic_picture
 
 using DynamicPictureBlock = ParamView<DynamicPictureBlockTag>;

@@ -43,7 +43,7 @@ inline constexpr ControlRef kRefs[] = {
     Ref("value", RefRole::Main, kValueIndex).cached(kValueAddress, kValueType).words(kValueLink, 0),
     Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 1),
 };
-inline constexpr KindRefs kKindRefs{ShapeKind::ProgressBar, kRefs};
+inline constexpr KindRefs kKindRefs{ShapeKind::ProgressBar, kRefs, true, FieldAt{}};
 
 enum BarDirection : int { kUp = 0, kDown = 1, kRight = 2, kLeft = 3 };
 } // namespace blocks::progress_bar

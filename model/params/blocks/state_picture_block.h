@@ -90,7 +90,7 @@ inline constexpr ControlRef kRefs[] = {
     Ref("bit", RefRole::Main, lamp::kBitIndex).cached(lamp::kBitAddress, lamp::kBitType).bits(kBitLink, 0),
     Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 1),
 };
-inline constexpr KindRefs kKindRefs{ShapeKind::Indicator, kRefs};
+inline constexpr KindRefs kKindRefs{ShapeKind::Indicator, kRefs, true, FieldAt{}};
 } // namespace blocks::indicator
 
 namespace blocks::radio {
