@@ -13,7 +13,7 @@
 #include "model/vars/var_bank.h"
 #include "sim/plc/plc_links.h"
 #include "sim/plc/serial_dispatch.h"
-#include "sim/serial/serial_rx_ring.h"
+#include "sim/serial_rx/serial_rx_ring.h"
 #include "tests/sim/plc_peer_bytes.h"
 #include "model/protocols/serial_protocols.h"
 

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "device/virtual_panel/sim_udp_panel.h"
-#include "picture_tool/link/udp_tool_link.h"
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/transport/udp_tool_link.h"
+#include "picture_tool/records/picture_record.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // Font libraries: the boxes of the choice and the slots and bytes each chooses, the files
 // "zk/<slot>.zk", and their download near the top of the flash with the font directory at
 // 1 x block (or 3 x block when that block is bad). Fonts whose files do not open are named.
-#include "picture_tool/download/download_report.h"
+#include "picture_tool/picture_download/download_report.h"
 #include "picture_tool/flash/flash_geometry.h"
-#include "picture_tool/download/picture_download.h"
-#include "picture_tool/link/tool_link.h"
+#include "picture_tool/picture_download/picture_download.h"
+#include "picture_tool/transport/tool_link.h"
 
 #include <array>
 #include <filesystem>

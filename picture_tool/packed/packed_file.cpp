@@ -1,7 +1,7 @@
 #include "picture_tool/packed/packed_file.h"
 
 #include "compiler/image/le_bytes.h"
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/records/picture_record.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // Packing: the listed pictures (already decoded) and the chosen fonts of `folder` into
 // "PicZiku.zip" with its "pic.h", both written whole or not at all.
 #include "platform/surface/picture_image.h"
-#include "picture_tool/download/download_report.h"
+#include "picture_tool/picture_download/download_report.h"
 #include "picture_tool/fonts/font_download.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "picture_tool/runs/usb_runs.h"
 
-#include "picture_tool/download/packed_download.h"
-#include "picture_tool/download/picture_download.h"
+#include "picture_tool/picture_download/packed_download.h"
+#include "picture_tool/picture_download/picture_download.h"
 
 namespace qv::picture_tool {
 namespace {

@@ -2,10 +2,10 @@
 // The font and packed downloads over the panel's USB pipes, whichever transport the dialog
 // shows for pictures: their block writes go on the same pipes as their start and end
 // commands. Start: FlashType and BusyQuery; end: AbortWrite and Reset.
-#include "picture_tool/download/download_report.h"
-#include "picture_tool/download/packed_download.h"
+#include "picture_tool/picture_download/download_report.h"
+#include "picture_tool/picture_download/packed_download.h"
 #include "picture_tool/fonts/font_download.h"
-#include "picture_tool/link/usb_tool_link.h"
+#include "picture_tool/transport/usb_tool_link.h"
 
 #include <filesystem>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "platform/qt/qtext.h"
 #include "platform/text/gbk.h"
-#include "picture_tool/download/picture_download.h"
-#include "picture_tool/link/usb_tool_link.h"
+#include "picture_tool/picture_download/picture_download.h"
+#include "picture_tool/transport/usb_tool_link.h"
 
 #include <QColorDialog>
 #include <QComboBox>

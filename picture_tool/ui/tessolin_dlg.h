@@ -4,10 +4,10 @@
 // download runs the dialog is locked: only the abort acts and every way of closing is
 // refused. The worker reaches the widgets only by queued calls.
 #include "platform/usb/usb_host.h"
-#include "picture_tool/download/download_report.h"
-#include "picture_tool/download/picture_download.h"
+#include "picture_tool/picture_download/download_report.h"
+#include "picture_tool/picture_download/picture_download.h"
 #include "picture_tool/fonts/font_download.h"
-#include "picture_tool/link/udp_tool_link.h"
+#include "picture_tool/transport/udp_tool_link.h"
 
 #include <QDialog>
 #include <array>

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "sim/plc/plc_texts.h"
-#include "sim/plc/protocols/master_protocol.h"
+#include "sim/plc/drivers/master_protocol.h"
 
 namespace qv::sim::plc {
 

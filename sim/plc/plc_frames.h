@@ -1,6 +1,6 @@
 #pragma once
 // The request frames of the PLC master protocols: the read of a polled record and the write of
-// a pending request, built by the driver of the port's protocol (sim/plc/protocols). X and Y
+// a pending request, built by the driver of the port's protocol (sim/plc/drivers). X and Y
 // numbers of the FX and Delta families are written in octal digits (Y17 is bit 15).
 #include <cstdint>
 #include <span>

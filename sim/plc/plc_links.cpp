@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "sim/plc/protocols/modbus_pdu.h"
+#include "sim/plc/drivers/modbus_pdu.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {

@@ -1,7 +1,7 @@
 #pragma once
 // The two PLC links of the simulated panel: the communication tick (poll states, record and
 // station choice, time-outs in 5 ms units of the elapsed clock time), the replies the ports'
-// monitor threads feed to the port protocol's driver (sim/plc/protocols), the Modbus slave's
+// monitor threads feed to the port protocol's driver (sim/plc/drivers), the Modbus slave's
 // answers, the panel's own protocol, and the write requests that run-time changes queue.
 // The drivers, found in one table (FindMasterProtocol), build frames and read replies; the
 // links keep the scheduling, the locks and the write queue. One lock per link guards its
@@ -18,7 +18,7 @@
 #include "model/vars/var_bank.h"
 #include "sim/plc/plc_block.h"
 #include "sim/plc/plc_frames.h"
-#include "sim/plc/protocols/master_protocol.h"
+#include "sim/plc/drivers/master_protocol.h"
 
 namespace qv::sim::plc {
 

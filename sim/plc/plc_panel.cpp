@@ -1,7 +1,7 @@
 // The panel's own protocol (panel_protocol.h): the receive machine of each link and
 // the write frame that answers reads and announces run-time changes.
 #include "sim/plc/plc_links.h"
-#include "sim/plc/protocols/panel_protocol.h"
+#include "sim/plc/drivers/panel_protocol.h"
 #include "sim/runtime/var_write.h"
 
 namespace qv::sim::plc {

@@ -6,8 +6,8 @@
 
 #include "sim/plc/modbus_crc.h"
 #include "sim/plc/plc_links.h"
-#include "sim/plc/protocols/frame_bytes.h"
-#include "sim/plc/protocols/modbus_pdu.h"
+#include "sim/plc/drivers/frame_bytes.h"
+#include "sim/plc/drivers/modbus_pdu.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {

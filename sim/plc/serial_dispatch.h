@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sim/plc/plc_links.h"
-#include "sim/serial/serial_rx_ring.h"
+#include "sim/serial_rx/serial_rx_ring.h"
 
 namespace qv::sim::plc {
 

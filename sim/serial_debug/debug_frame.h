@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/plc/protocols/panel_protocol.h"
+#include "sim/plc/drivers/panel_protocol.h"
 
 namespace qv::sim {
 

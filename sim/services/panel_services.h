@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "sim/mc8051/mc8051_runner.h"
-#include "sim/serial/serial_rx_ring.h"
+#include "sim/serial_rx/serial_rx_ring.h"
 #include "sim/services/panel_service_state.h"
 
 namespace qv::sim {

@@ -1,6 +1,6 @@
 // Where the tool's writers put a block when the panel reports bad blocks: the next block
 // after each, the last start the area allows, and no room left.
-#include "picture_tool/download/picture_download.h"
+#include "picture_tool/picture_download/picture_download.h"
 #include "tests/picture_tool/message_report.h"
 
 #include <gtest/gtest.h>

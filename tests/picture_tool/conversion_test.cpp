@@ -1,5 +1,5 @@
 // Picture records, directory entries and "pic.h" as the panel and the user's program read them.
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/records/picture_record.h"
 
 #include <gtest/gtest.h>
 

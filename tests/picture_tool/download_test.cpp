@@ -3,10 +3,10 @@
 #include "device/virtual_panel/sim_udp_panel.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/picture_tool/message_report.h"
-#include "picture_tool/download/picture_download.h"
-#include "picture_tool/link/udp_tool_link.h"
-#include "picture_tool/link/usb_tool_link.h"
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/picture_download/picture_download.h"
+#include "picture_tool/transport/udp_tool_link.h"
+#include "picture_tool/transport/usb_tool_link.h"
+#include "picture_tool/records/picture_record.h"
 #include "compiler/image/le_bytes.h"
 
 #include <gtest/gtest.h>

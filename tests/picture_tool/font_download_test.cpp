@@ -4,7 +4,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "tests/picture_tool/message_report.h"
 #include "picture_tool/fonts/font_download.h"
-#include "picture_tool/link/usb_tool_link.h"
+#include "picture_tool/transport/usb_tool_link.h"
 #include "picture_tool/runs/usb_runs.h"
 
 #include <gtest/gtest.h>

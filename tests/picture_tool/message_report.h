@@ -1,6 +1,6 @@
 #pragma once
 // A download report that keeps what the user is told, in order.
-#include "picture_tool/download/download_report.h"
+#include "picture_tool/picture_download/download_report.h"
 
 #include <algorithm>
 #include <string>

@@ -3,10 +3,10 @@
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/picture_tool/message_report.h"
-#include "picture_tool/download/packed_download.h"
-#include "picture_tool/link/usb_tool_link.h"
+#include "picture_tool/picture_download/packed_download.h"
+#include "picture_tool/transport/usb_tool_link.h"
 #include "picture_tool/packed/packed_file.h"
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/records/picture_record.h"
 
 #include <gtest/gtest.h>
 

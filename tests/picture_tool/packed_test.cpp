@@ -1,6 +1,6 @@
 // "PicZiku.zip": what packing writes and what the reader accepts.
 #include "picture_tool/packed/packed_file.h"
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/records/picture_record.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "sim/plc/modbus_crc.h"
 #include "sim/plc/plc_frames.h"
-#include "sim/plc/protocols/master_protocol.h"
+#include "sim/plc/drivers/master_protocol.h"
 #include "tests/sim/plc_peer_bytes.h"
 #include "config/plcmap/mapping_rules.h"
 #include "model/protocols/serial_protocols.h"

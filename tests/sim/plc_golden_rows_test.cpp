@@ -9,7 +9,7 @@
 
 #include "model/protocols/serial_protocols.h"
 #include "sim/plc/plc_frames.h"
-#include "sim/plc/protocols/master_protocol.h"
+#include "sim/plc/drivers/master_protocol.h"
 #include "tests/sim/plc_fixture.h"
 #include "tests/sim/plc_peer_bytes.h"
 

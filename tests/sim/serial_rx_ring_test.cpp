@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/serial/serial_rx_ring.h"
+#include "sim/serial_rx/serial_rx_ring.h"
 
 namespace qv::sim::test {
 namespace {

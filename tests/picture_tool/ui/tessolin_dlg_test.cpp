@@ -15,7 +15,7 @@
 #include "tests/fixtures/temp_dir.h"
 #include "tests/platform/serial_pty_fixture.h"
 #include "picture_tool/packed/packed_file.h"
-#include "picture_tool/picture/folder_scan.h"
+#include "picture_tool/records/folder_scan.h"
 #include "picture_tool/ui/tessolin_about_dlg.h"
 #include "picture_tool/ui/tessolin_dlg.h"
 #include "picture_tool/ui/tessolin_main.h"

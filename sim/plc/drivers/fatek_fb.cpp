@@ -4,8 +4,8 @@
 #include <string_view>
 #include <fmt/format.h>
 
-#include "sim/plc/protocols/frame_bytes.h"
-#include "sim/plc/protocols/master_protocol.h"
+#include "sim/plc/drivers/frame_bytes.h"
+#include "sim/plc/drivers/master_protocol.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {

@@ -1,4 +1,4 @@
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/records/picture_record.h"
 
 #include "compiler/image/le_bytes.h"
 #include "platform/pixels/page_stream.h"

@@ -1,12 +1,12 @@
-#include "picture_tool/download/picture_download.h"
+#include "picture_tool/picture_download/picture_download.h"
 
 #include "compiler/image/le_bytes.h"
 #include "device/download/bad_block.h"
 #include "platform/files/atomic_file.h"
 #include "platform/picture/picture.h"
-#include "picture_tool/link/udp_tool_link.h"
-#include "picture_tool/link/usb_tool_link.h"
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/transport/udp_tool_link.h"
+#include "picture_tool/transport/usb_tool_link.h"
+#include "picture_tool/records/picture_record.h"
 
 namespace qv::picture_tool {
 

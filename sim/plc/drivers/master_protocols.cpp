@@ -1,4 +1,4 @@
-#include "sim/plc/protocols/master_protocol.h"
+#include "sim/plc/drivers/master_protocol.h"
 
 #include <array>
 

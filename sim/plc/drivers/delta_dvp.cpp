@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "sim/plc/protocols/frame_bytes.h"
-#include "sim/plc/protocols/master_protocol.h"
-#include "sim/plc/protocols/modbus_pdu.h"
+#include "sim/plc/drivers/frame_bytes.h"
+#include "sim/plc/drivers/master_protocol.h"
+#include "sim/plc/drivers/modbus_pdu.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {

@@ -1,4 +1,4 @@
-#include "picture_tool/picture/folder_scan.h"
+#include "picture_tool/records/folder_scan.h"
 
 #include <algorithm>
 #include <array>

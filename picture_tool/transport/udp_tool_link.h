@@ -6,7 +6,7 @@
 // and a late answer to the datagram before the one in flight is dropped as it arrives, so it
 // can never crowd out the answer that follows it. A data datagram is answered only by a reply
 // that repeats its header: anything else is dropped, so it never counts as written.
-#include "picture_tool/link/tool_link.h"
+#include "picture_tool/transport/tool_link.h"
 
 #include <array>
 #include <chrono>

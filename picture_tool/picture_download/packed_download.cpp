@@ -1,11 +1,11 @@
-#include "picture_tool/download/packed_download.h"
+#include "picture_tool/picture_download/packed_download.h"
 
 #include "compiler/image/le_bytes.h"
 #include "platform/files/atomic_file.h"
-#include "picture_tool/download/picture_download.h"
+#include "picture_tool/picture_download/picture_download.h"
 #include "picture_tool/fonts/font_download.h"
 #include "picture_tool/packed/packed_file.h"
-#include "picture_tool/picture/picture_record.h"
+#include "picture_tool/records/picture_record.h"
 
 #include <fstream>
 

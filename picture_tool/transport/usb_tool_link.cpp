@@ -1,4 +1,4 @@
-#include "picture_tool/link/usb_tool_link.h"
+#include "picture_tool/transport/usb_tool_link.h"
 
 #include "compiler/image/le_bytes.h"
 #include "device/link/panel_framing.h"

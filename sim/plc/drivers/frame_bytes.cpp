@@ -1,4 +1,4 @@
-#include "sim/plc/protocols/frame_bytes.h"
+#include "sim/plc/drivers/frame_bytes.h"
 
 #include "sim/plc/modbus_crc.h"
 

@@ -1,9 +1,9 @@
 // Modbus RTU master: reads of coils, discrete inputs, holding and input registers, writes of
 // coils and holding registers, each frame closed by the CRC.
 #include "sim/plc/modbus_crc.h"
-#include "sim/plc/protocols/frame_bytes.h"
-#include "sim/plc/protocols/master_protocol.h"
-#include "sim/plc/protocols/modbus_pdu.h"
+#include "sim/plc/drivers/frame_bytes.h"
+#include "sim/plc/drivers/master_protocol.h"
+#include "sim/plc/drivers/modbus_pdu.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {

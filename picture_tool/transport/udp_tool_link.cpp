@@ -1,4 +1,4 @@
-#include "picture_tool/link/udp_tool_link.h"
+#include "picture_tool/transport/udp_tool_link.h"
 
 #include "compiler/image/le_bytes.h"
 

@@ -2,9 +2,9 @@
 // The download of "PicZiku.zip": the file is checked whole against the panel before
 // anything is written, then its pictures go from the base offset up with their directory at
 // 0 (or 2 x block), its fonts follow with their directory at 1 x block (or 3 x block).
-#include "picture_tool/download/download_report.h"
+#include "picture_tool/picture_download/download_report.h"
 #include "picture_tool/flash/flash_geometry.h"
-#include "picture_tool/link/tool_link.h"
+#include "picture_tool/transport/tool_link.h"
 
 #include <filesystem>
 #include <optional>

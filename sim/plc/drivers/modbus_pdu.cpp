@@ -1,6 +1,6 @@
-#include "sim/plc/protocols/modbus_pdu.h"
+#include "sim/plc/drivers/modbus_pdu.h"
 
-#include "sim/plc/protocols/frame_bytes.h"
+#include "sim/plc/drivers/frame_bytes.h"
 
 namespace qv::sim::plc::modbus {
 

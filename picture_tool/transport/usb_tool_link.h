@@ -2,7 +2,7 @@
 // The tool's commands on the panel's vendor-driver pipes: one command byte on pipe 1,
 // data on pipe 3 in 512-byte pieces, replies on pipe 0.
 #include "platform/usb/usb_host.h"
-#include "picture_tool/link/tool_link.h"
+#include "picture_tool/transport/tool_link.h"
 
 #include <memory>
 #include <optional>

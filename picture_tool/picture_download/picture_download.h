@@ -4,9 +4,9 @@
 // from the directory address plus the base offset, around bad blocks, the directory block,
 // and "pic.h".
 #include "platform/surface/picture_image.h"
-#include "picture_tool/download/download_report.h"
+#include "picture_tool/picture_download/download_report.h"
 #include "picture_tool/flash/flash_geometry.h"
-#include "picture_tool/link/tool_link.h"
+#include "picture_tool/transport/tool_link.h"
 
 #include <filesystem>
 #include <optional>

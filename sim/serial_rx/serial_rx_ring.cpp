@@ -1,4 +1,4 @@
-#include "sim/serial/serial_rx_ring.h"
+#include "sim/serial_rx/serial_rx_ring.h"
 
 namespace qv::sim {
 namespace {
