@@ -147,7 +147,7 @@ void CompileButton(screen::ItemCompileArgs& a)
     const bool keyed = (a.info.redrawFlags & screen::redraw::ValueBackground) != 0;
     std::array<std::uint32_t, 3> offsets{};
     bool firstMissing = false;
-    tiles::PageStream stream = streamAtImageEnd(a.ctx);
+    pixels::PageStream stream = streamAtImageEnd(a.ctx);
     const std::uint64_t first = stream.position();
     for (int k = 1; k <= 3; ++k) {
         o.SetParam(bb::kState, static_cast<std::uint8_t>(k));
@@ -177,7 +177,7 @@ void CompileButton(screen::ItemCompileArgs& a)
         offsets[s] = static_cast<std::uint32_t>(stream.position() - first);
         if (keyed && fill.colour)
             keyPixels(canvas, r, *fill.colour);
-        stream.putRaw(tiles::kPageStartByte);
+        stream.putRaw(pixels::kPageStartByte);
         a.ctx.addPictures(1);
         if (!tiles::writePixelsRGB565(stream, canvas, r, a.rotated, [&] { return a.ctx.aborted(); })) {
             o.SetParam(bb::kState, 1);

@@ -69,8 +69,8 @@ std::optional<std::vector<CurveEntry>> curveEntries(const screen::ItemCompileArg
 // colour), eight to a byte from bit 7; a last group of fewer than eight sits in the low bits.
 std::optional<std::uint32_t> writeMask(screen::ItemCompileArgs& a, const Surface& s, const Rect& r, ColorRef background)
 {
-    tiles::PageStream stream = streamAtImageEnd(a.ctx);
-    stream.putRaw(tiles::kPageStartByte);
+    pixels::PageStream stream = streamAtImageEnd(a.ctx);
+    stream.putRaw(pixels::kPageStartByte);
     std::uint8_t acc = 0;
     int bits = 0;
     const auto pixel = [&](int x, int y) {

@@ -86,12 +86,12 @@ screen::PooledSurface paperLike(const screen::ItemCompileArgs& a, const Surface&
 std::int16_t panelX(const screen::ItemCompileArgs& a, int x) { return static_cast<std::int16_t>(x - a.doc.m_nMarginX); }
 std::int16_t panelY(const screen::ItemCompileArgs& a, int y) { return static_cast<std::int16_t>(y - a.doc.m_nMarginY); }
 
-tiles::PageStream streamAtImageEnd(compile::CompileContext& ctx)
+pixels::PageStream streamAtImageEnd(compile::CompileContext& ctx)
 {
-    return tiles::PageStream(ctx.file().size(), ctx.geometry().pageMask);
+    return pixels::PageStream(ctx.file().size(), ctx.geometry().pageMask);
 }
 
-bool appendStream(compile::CompileContext& ctx, const tiles::PageStream& s)
+bool appendStream(compile::CompileContext& ctx, const pixels::PageStream& s)
 {
     if (ctx.file().append(s.bytes()))
         return true;
@@ -101,8 +101,8 @@ bool appendStream(compile::CompileContext& ctx, const tiles::PageStream& s)
 
 std::optional<std::uint32_t> writeRectPixels(screen::ItemCompileArgs& a, const Surface& s, const Rect& r)
 {
-    tiles::PageStream stream = streamAtImageEnd(a.ctx);
-    stream.putRaw(tiles::kPageStartByte);
+    pixels::PageStream stream = streamAtImageEnd(a.ctx);
+    stream.putRaw(pixels::kPageStartByte);
     if (!tiles::writePixelsRGB565(stream, s, r, a.rotated, [&] { return a.ctx.aborted(); }))
         return std::nullopt;
     stream.padToPage();

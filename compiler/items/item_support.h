@@ -5,7 +5,7 @@
 #include "compiler/items/item_record.h"
 #include "compiler/screen/item_compilers.h"
 #include "compiler/screen/surface_pool.h"
-#include "compiler/tiles/page_stream.h"
+#include "platform/pixels/page_stream.h"
 #include "platform/surface/surface.h"
 
 #include <cstdint>
@@ -49,10 +49,10 @@ std::int16_t panelX(const screen::ItemCompileArgs& a, int x);
 std::int16_t panelY(const screen::ItemCompileArgs& a, int y);
 
 // A fresh page stream at the image's end.
-tiles::PageStream streamAtImageEnd(compile::CompileContext& ctx);
+pixels::PageStream streamAtImageEnd(compile::CompileContext& ctx);
 
 // Appends the stream to the image; a full disk fails the compile.
-bool appendStream(compile::CompileContext& ctx, const tiles::PageStream& s);
+bool appendStream(compile::CompileContext& ctx, const pixels::PageStream& s);
 
 // The pixels of `r` in the image: 0x82, the rectangle's pixels, 0x82 up to the page end.
 // Returns its byte length, or nullopt when the compile stopped (abort or disk).

@@ -1,6 +1,6 @@
 #include "compiler/items/number_glyphs.h"
 
-#include "compiler/tiles/page_stream.h"
+#include "platform/pixels/page_stream.h"
 #include "compiler/tiles/pixel_stream.h"
 
 namespace qv::items {
@@ -8,7 +8,7 @@ namespace qv::items {
 GlyphTable::GlyphTable(int slots, std::uint32_t slotSize, std::uint32_t pageMask)
     : slotSize_(slotSize), pageMask_(pageMask),
       bytes_(((std::uint64_t{slotSize} * static_cast<std::uint64_t>(slots) + pageMask) & ~std::uint64_t{pageMask}),
-             tiles::kPageStartByte)
+             pixels::kPageStartByte)
 {
 }
 

@@ -166,7 +166,7 @@ bool writeGlyphs(screen::ItemCompileArgs& a, const GlyphCells& c, std::uint32_t&
         else
             table.putBits(i, *source, w, h, a.rotated);
     }
-    tiles::PageStream stream = streamAtImageEnd(a.ctx);
+    pixels::PageStream stream = streamAtImageEnd(a.ctx);
     for (std::uint8_t b : table.bytes())
         stream.putRaw(b);
     if (!appendStream(a.ctx, stream))

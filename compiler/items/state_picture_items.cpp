@@ -18,7 +18,7 @@ using namespace qv::image;
 using screen::ItemCompileArgs;
 
 bool streamControlPicture(ItemCompileArgs& a, const Surface& s, const Rect& r, bool keyed, std::optional<ColorRef> fill,
-                          tiles::PageStream& out)
+                          pixels::PageStream& out)
 {
     // The mapping works on a copy, so the state painted next still sees the unmapped pixels.
     const Rect local{0, 0, r.width(), r.height()};
@@ -26,7 +26,7 @@ bool streamControlPicture(ItemCompileArgs& a, const Surface& s, const Rect& r, b
     picture.bitBlt(0, 0, r.width(), r.height(), s, r.left, r.top);
     if (keyed)
         keyPixels(picture, local, fill.value_or(kInvalidColor));   // no fill: no pixel becomes the key
-    out.putRaw(tiles::kPageStartByte);
+    out.putRaw(pixels::kPageStartByte);
     a.ctx.addPictures(1);
     return tiles::writePixelsRGB565(out, picture, local, a.rotated, [&a] { return a.ctx.aborted(); });
 }
@@ -184,7 +184,7 @@ void compileStateMember(const StateMember<Kind>& m, ItemCompileArgs& a)
     saved.bitBlt(0, 0, r.width(), r.height(), first, r.left, r.top);
 
     const bool keyed = (a.info.redrawFlags & screen::redraw::ValueBackground) != 0;
-    tiles::PageStream stream(a.ctx.file().size(), a.ctx.geometry().pageMask);
+    pixels::PageStream stream(a.ctx.file().size(), a.ctx.geometry().pageMask);
     std::uint64_t secondOffset = 0;
     for (int state = 0; state < 2; ++state) {
         std::optional<ColorRef> fill;

@@ -3,7 +3,7 @@
 // radio button), and the keyed pixel stream of one state that the other picture items of this
 // folder take from them.
 #include "compiler/screen/item_compilers.h"
-#include "compiler/tiles/page_stream.h"
+#include "platform/pixels/page_stream.h"
 #include "platform/surface/color.h"
 
 #include <optional>
@@ -19,7 +19,7 @@ namespace qv::items {
 // `keyed` (redraw bit 0), a pixel of colour `fill` becomes the key colour and any other pixel
 // that would read as the key becomes the substitute. False when the compile was aborted.
 bool streamControlPicture(screen::ItemCompileArgs& a, const Surface& s, const Rect& r, bool keyed,
-                          std::optional<ColorRef> fill, tiles::PageStream& out);
+                          std::optional<ColorRef> fill, pixels::PageStream& out);
 
 void CompileBitSwitch(screen::ItemCompileArgs& a);
 void CompileIndicator(screen::ItemCompileArgs& a);

@@ -15,7 +15,7 @@ std::optional<CursorData> buildCursorData(const std::array<PicturePtr, kCursorCo
                                           std::uint64_t filePosition, std::uint32_t pageMask, bool rotated)
 {
     CursorData data;
-    tiles::PageStream stream(0, pageMask);   // the data starts at a page start
+    pixels::PageStream stream(0, pageMask);   // the data starts at a page start
     for (int k = 0; k < kCursorCount; ++k) {
         const PicturePtr& picture = cursors[static_cast<std::size_t>(k)];
         if (!picture || picture->width() <= 0 || picture->height() <= 0 || picture->width() > 255 ||
@@ -35,11 +35,11 @@ std::optional<CursorData> buildCursorData(const std::array<PicturePtr, kCursorCo
             e.offset -= data.entries[0].offset;
         for (int m = 0; m < w; ++m) {
             const std::uint64_t copyStart = stream.position();
-            stream.putRaw(tiles::kPageStartByte);
+            stream.putRaw(pixels::kPageStartByte);
             tiles::writePixelsRGB565(stream, canvas, Rect{w - m, 0, 2 * w - m, h}, rotated, nullptr);
             e.length = static_cast<std::uint16_t>(stream.position() - copyStart);
             while (stream.position() % 4 != 0)
-                stream.putRaw(tiles::kPageStartByte);
+                stream.putRaw(pixels::kPageStartByte);
         }
     }
     stream.padToPage();

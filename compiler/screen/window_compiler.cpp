@@ -63,7 +63,7 @@ private:
     bool load();
     bool render();
     void maskControls();
-    bool appendStream(const tiles::PageStream& s);
+    bool appendStream(const pixels::PageStream& s);
     bool writeBackground();
     bool writeFrame();
     bool writeRegions();
@@ -92,7 +92,7 @@ private:
     ControlPlan plan_;
     std::string error_;                                 // a failure of prepare(), reported by write()
     std::optional<std::vector<tiles::PictureTile>> tiles_;
-    std::optional<tiles::PageStream> background_;       // encoded from a page start
+    std::optional<pixels::PageStream> background_;       // encoded from a page start
     std::uint32_t recordStart_ = 0;
     std::uint32_t itemIndex_ = 0;
     tiles::AbortCheck abortCheck_ = [this] { return aborted(); };
@@ -207,7 +207,7 @@ void WindowRun::maskControls()
     }
 }
 
-bool WindowRun::appendStream(const tiles::PageStream& s)
+bool WindowRun::appendStream(const pixels::PageStream& s)
 {
     if (ctx_.file().append(s.bytes()))
         return true;
@@ -279,8 +279,8 @@ bool WindowRun::writeRegions()
         // A control no canvas can hold has no pixels to keep (its item compiler refuses it
         // below); its region would be billions of pixels.
         if (info.needsRegion && onCanvas(r)) {
-            tiles::PageStream stream(ctx_.file().size(), ctx_.geometry().pageMask);
-            stream.putRaw(tiles::kPageStartByte);
+            pixels::PageStream stream(ctx_.file().size(), ctx_.geometry().pageMask);
+            stream.putRaw(pixels::kPageStartByte);
             if (!tiles::writePixelsRGB565(stream, *painted_, r, rotated_, abortCheck_))
                 return false;
             stream.padToPage();
@@ -340,7 +340,7 @@ void WindowRun::prepare()
         failLater(std::string(tiles::kTooManyTilesMessage) + "\r\n");
         return;
     }
-    tiles::PageStream stream(0, ctx_.geometry().pageMask);
+    pixels::PageStream stream(0, ctx_.geometry().pageMask);
     if (tiles::writePictureTiles(stream, *masked_, *tiles_, margins_, rotated_, abortCheck_))
         background_ = std::move(stream);
 }

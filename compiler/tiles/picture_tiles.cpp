@@ -68,13 +68,13 @@ std::optional<std::vector<PictureTile>> splitPictureTiles(const Rect& r)
     return tiles;
 }
 
-std::optional<std::uint32_t> writePictureTiles(PageStream& out, const Surface& s, std::vector<PictureTile>& tiles,
+std::optional<std::uint32_t> writePictureTiles(pixels::PageStream& out, const Surface& s, std::vector<PictureTile>& tiles,
                                                Point margins, bool rotated, const AbortCheck& aborted)
 {
     const std::uint64_t start = out.position();
     for (PictureTile& t : tiles) {
         t.offset = static_cast<std::uint32_t>(out.position() - start);
-        out.putRaw(kPageStartByte);
+        out.putRaw(pixels::kPageStartByte);
         if (!writePixelsRGB565(out, s, Rect{t.x, t.y, t.x + t.width, t.y + t.height}, rotated, aborted))
             return std::nullopt;
         t.x -= margins.x;

@@ -1,7 +1,7 @@
 #pragma once
 // A rendered rectangle cut into the tiles the panel can show, the tile table that describes
 // them inside an item, and the pixel stream of all tiles.
-#include "compiler/tiles/page_stream.h"
+#include "platform/pixels/page_stream.h"
 #include "compiler/tiles/pixel_stream.h"
 #include "platform/surface/geometry.h"
 
@@ -37,7 +37,7 @@ std::optional<std::vector<PictureTile>> splitPictureTiles(const Rect& r);
 // Writes every tile (0x82, its pixels), pads to the page end, fills in the data offsets
 // and turns the tiles into panel coordinates (minus `margins`). Returns the data length
 // (which is also tile 0's offset), or nullopt when `aborted` stopped it.
-std::optional<std::uint32_t> writePictureTiles(PageStream& out, const Surface& s, std::vector<PictureTile>& tiles,
+std::optional<std::uint32_t> writePictureTiles(pixels::PageStream& out, const Surface& s, std::vector<PictureTile>& tiles,
                                                Point margins, bool rotated, const AbortCheck& aborted);
 
 // The 16-byte entries of the table at `out` (room for tiles.size() entries).

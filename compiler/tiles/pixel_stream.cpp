@@ -9,14 +9,14 @@
 namespace qv::tiles {
 namespace {
 
-void putColour(PageStream& out, ColorRef c)
+void putColour(pixels::PageStream& out, ColorRef c)
 {
     const std::uint16_t v = toRgb565(c);
     out.put(static_cast<std::uint8_t>(v & 0xFF));
     out.put(static_cast<std::uint8_t>(v >> 8));
 }
 
-void putPixel(PageStream& out, const Surface& s, int x, int y)
+void putPixel(pixels::PageStream& out, const Surface& s, int x, int y)
 {
     const ColorRef c = s.getPixel(x, y);
     putColour(out, c == kInvalidColor ? 0x00FFFFFF : c);
@@ -24,7 +24,7 @@ void putPixel(PageStream& out, const Surface& s, int x, int y)
 
 } // namespace
 
-bool writePixelsRGB565(PageStream& out, const Surface& s, const Rect& r, bool rotated, const AbortCheck& aborted)
+bool writePixelsRGB565(pixels::PageStream& out, const Surface& s, const Rect& r, bool rotated, const AbortCheck& aborted)
 {
     if (r.isEmpty())
         return true;

@@ -2,7 +2,7 @@
 // The panel's pixel order: RGB565, low byte first, rows from the bottom up and each row left
 // to right; on a panel turned 90 degrees counter-clockwise, columns from the right and each
 // column from the bottom up.
-#include "compiler/tiles/page_stream.h"
+#include "platform/pixels/page_stream.h"
 #include "platform/surface/color.h"
 #include "platform/surface/geometry.h"
 
@@ -26,6 +26,6 @@ using AbortCheck = std::function<bool()>;
 
 // Writes the rectangle's pixels (pixels outside the surface as white). Returns false when
 // `aborted` said stop (checked before every row or column), true when all were written.
-bool writePixelsRGB565(PageStream& out, const Surface& s, const Rect& r, bool rotated, const AbortCheck& aborted);
+bool writePixelsRGB565(pixels::PageStream& out, const Surface& s, const Rect& r, bool rotated, const AbortCheck& aborted);
 
 } // namespace qv::tiles

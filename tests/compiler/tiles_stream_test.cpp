@@ -7,6 +7,9 @@
 namespace qv::tiles {
 namespace {
 
+using pixels::kPageStartByte;
+using pixels::PageStream;
+
 struct SplitCase {
     Rect rect;
     std::vector<int> widths;    // of the first row
