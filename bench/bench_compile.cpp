@@ -87,7 +87,7 @@ compile::CompileInput realSizeProject(const fs::path& folder)
         w.storedBytes = doc.SerializeToBytes();
         in.screens.push_back(std::move(w));
     }
-    in.settings[71] = 1;
+    ProjectSettingsEditor(in.settings).set(settings::kColourDepthCode, 1);
     in.serialParameters = {1, 19200, 2, 2, 19200, 2, 2, 2, 9600, 9600};
     in.runBlock[0] = 0x88;
     in.width = kWidth;

@@ -42,7 +42,7 @@ struct Project {
         project->SetPathName(dir / "p.hmi");
         project->m_bIsProjectDoc = 1;
         project->InitSystemVariables();
-        project->SetSettingI32(settings::kProtocol1, 3);
+        project->SetSetting(settings::kPorts[0].protocol, 3);
         for (int i = 0; i < 40; ++i)
             project->m_varTable.AppendRow(std::to_string(1000 + 64 * i), "unsigned short", "v" + std::to_string(i), "0", "");
         runtime = std::make_unique<sim::SimRuntime>(*app);

@@ -20,8 +20,8 @@ SheetContext SheetContextFor(CEditorApp& app, const CDrawObj& obj)
     if (const CDrawDoc* owner = obj.m_pOwnerDoc)
         context.windowTitle = owner->GetTitle();
     if (const CDrawDoc* project = app.ProjectDoc()) {
-        context.protocol1 = project->SettingI32(settings::kProtocol1);
-        context.protocol2 = project->SettingI32(settings::kProtocol2);
+        context.protocol1 = project->Setting(settings::kPorts[0].protocol);
+        context.protocol2 = project->Setting(settings::kPorts[1].protocol);
         context.varNames = project->m_varTable.name;
         context.varTable = project->m_varTable;
         for (const auto& entry : project->m_screenNames)
@@ -94,7 +94,7 @@ bool runSheet(CEditorApp& app, CDrawObj& obj, const KindSheet& sheet, const Prop
 bool autoAdjustSwitchedOn(const CEditorApp& app)
 {
     const CDrawDoc* project = app.ProjectDoc();
-    return project && project->SettingI32(settings::kNoAutoAddressAdjust) == 0;
+    return project && project->Setting(settings::kNoAutoAddressAdjust) == 0;
 }
 
 } // namespace

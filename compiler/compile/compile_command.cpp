@@ -18,7 +18,7 @@ CompileStart runCompileCommand(CompileCommandHost& host, CompileThread& thread, 
     if (services.flags->compiling.load() != 0)
         return CompileStart::Busy;
     const auto settings = host.projectSettings();
-    if (settings.size() != image::st::SettingsSize)
+    if (settings.size() != kProjectSettingsSize)
         return CompileStart::NoProject;
     const std::span<std::uint8_t, 1024> block(settings.data(), 1024);
 

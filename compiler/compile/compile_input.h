@@ -30,7 +30,7 @@ struct CompileInput {
     std::size_t projectObjectCount = 0;         // objects of the project document itself
     std::size_t otherDocumentUnits = 0;         // progress units of documents outside the lists
 
-    std::array<std::uint8_t, 1024> settings{};  // the project document's settings block
+    ProjectSettings settings{};  // the project document's settings block
     std::array<std::int32_t, 10> serialParameters{};
     std::array<std::uint8_t, 44> runBlock{};     // the 44-byte block, first byte 0x88
     std::uint16_t width = 0;                    // project resolution

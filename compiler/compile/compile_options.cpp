@@ -1,6 +1,6 @@
 #include "compiler/compile/compile_options.h"
 
-#include "compiler/image/le_bytes.h"
+#include "model/document/project_settings.h"
 
 namespace qv::compile {
 namespace {
@@ -15,30 +15,33 @@ std::span<const char* const> colourDepthTexts() { return kColourDepths; }
 std::span<const char* const> mouseModeTexts() { return kMouseModes; }
 std::span<const char* const> updateLayerTexts() { return kUpdateLayers; }
 
+// The update-check layers are an int of the settings block; the compile keeps its low byte.
+constexpr auto kUpdateCheckLayersByte = lowByte(settings::kUpdateCheckLayers);
+
 CompileOptions readCompileOptions(std::span<const std::uint8_t, 1024> s)
 {
-    using namespace image;
+    const ProjectSettingsView v(s);
     CompileOptions o;
-    o.mouseMode = getU8(s, opt::MouseMode);
-    o.flashSizeCode = getU8(s, opt::FlashSizeCode);
-    o.colourDepthCode = getU8(s, opt::ColourDepthCode);
-    o.updateCheckLayers = getU8(s, opt::UpdateCheckLayers);
-    o.buzzerCoefficient = static_cast<std::int32_t>(getU32(s, opt::BuzzerCoefficient));
+    o.mouseMode = v.get(settings::kMouseMode);
+    o.flashSizeCode = v.get(settings::kFlashSizeCode);
+    o.colourDepthCode = v.get(settings::kColourDepthCode);
+    o.updateCheckLayers = v.get(kUpdateCheckLayersByte);
+    o.buzzerCoefficient = v.get(settings::kBuzzerCoefficient);
     if (o.buzzerCoefficient == 0)
         o.buzzerCoefficient = kDefaultBuzzerCoefficient;
-    o.lcdRotated = static_cast<std::int32_t>(getU32(s, opt::LcdRotated));
+    o.lcdRotated = v.get(settings::kLcdRotated);
     return o;
 }
 
 void writeCompileOptions(std::span<std::uint8_t, 1024> s, const CompileOptions& o)
 {
-    using namespace image;
-    putU8(s, opt::MouseMode, o.mouseMode);
-    putU8(s, opt::FlashSizeCode, o.flashSizeCode);
-    putU8(s, opt::ColourDepthCode, o.colourDepthCode);
-    putU8(s, opt::UpdateCheckLayers, o.updateCheckLayers);
-    putU32(s, opt::BuzzerCoefficient, static_cast<std::uint32_t>(o.buzzerCoefficient));
-    putU32(s, opt::LcdRotated, static_cast<std::uint32_t>(o.lcdRotated));
+    const ProjectSettingsEditor v(s);
+    v.set(settings::kMouseMode, o.mouseMode);
+    v.set(settings::kFlashSizeCode, o.flashSizeCode);
+    v.set(settings::kColourDepthCode, o.colourDepthCode);
+    v.set(kUpdateCheckLayersByte, o.updateCheckLayers);
+    v.set(settings::kBuzzerCoefficient, o.buzzerCoefficient);
+    v.set(settings::kLcdRotated, o.lcdRotated);
 }
 
 } // namespace qv::compile

@@ -1,6 +1,6 @@
 #pragma once
 // The six options the compile command confirms before each compile; they live in the
-// project document's settings block.
+// project document's settings block (model/document/project_settings.h).
 #include <array>
 #include <cstdint>
 #include <span>
@@ -21,16 +21,6 @@ struct CompileOptions {
 inline constexpr std::int32_t kDefaultBuzzerCoefficient = 15;
 inline constexpr std::int32_t kMinBuzzerCoefficient = 1;
 inline constexpr std::int32_t kMaxBuzzerCoefficient = 1000;
-
-// Settings-block offsets of the options.
-namespace opt {
-inline constexpr std::size_t MouseMode = 68;
-inline constexpr std::size_t FlashSizeCode = 70;
-inline constexpr std::size_t ColourDepthCode = 71;
-inline constexpr std::size_t UpdateCheckLayers = 84;
-inline constexpr std::size_t BuzzerCoefficient = 220;
-inline constexpr std::size_t LcdRotated = 264;
-} // namespace opt
 
 // A stored coefficient of 0 (never set) is offered as 15.
 CompileOptions readCompileOptions(std::span<const std::uint8_t, 1024> settings);

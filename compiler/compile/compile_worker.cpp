@@ -249,7 +249,7 @@ CompileOutcome CompileRun::compileProject()
             text::kFailSuffix);
         return failed();
     }
-    const auto geometry = image::geometryForFlashCode(in_.settings[image::st::FlashSizeCode]);
+    const auto geometry = image::geometryForFlashCode(ProjectSettingsView(in_.settings).get(settings::kFlashSizeCode));
     if (!geometry) {
         log(text::kBadFlashCode);
         return failed();

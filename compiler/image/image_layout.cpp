@@ -7,12 +7,30 @@ namespace qv::image {
 namespace {
 
 constexpr std::array<SettingsCopy, 24> kCopies{{
-    {0x0B8, 68, 1},  {0x0B9, 69, 1},  {0x0BA, 70, 1},  {0x0BB, 71, 1},
-    {0x0D4, 112, 4}, {0x0D8, 116, 4}, {0x0DC, 120, 4}, {0x0E0, 124, 4},
-    {0x0F0, 144, 4}, {0x0F8, 212, 4}, {0x100, 220, 4}, {0x104, 136, 4},
-    {0x108, 140, 4}, {0x110, 228, 4}, {0x114, 232, 4}, {0x118, 236, 4},
-    {0x11C, 264, 4}, {0x120, 268, 4}, {0x124, 272, 4}, {0x128, 276, 1},
-    {0x129, 284, 1}, {0x12A, 280, 2}, {0x12C, 288, 2}, {0x12E, 290, 2},
+    copyOf(0x0B8, settings::kMouseMode),
+    copyOf(0x0B9, settings::kPanelOption),
+    copyOf(0x0BA, settings::kFlashSizeCode),
+    copyOf(0x0BB, settings::kColourDepthCode),
+    copyOf(0x0D4, settings::kPorts[0].protocol),
+    copyOf(0x0D8, settings::kPorts[0].protocolParam),
+    copyOf(0x0DC, settings::kPorts[1].protocol),
+    copyOf(0x0E0, settings::kPorts[1].protocolParam),
+    copyOf(0x0F0, settings::kNoPowerUpCalibration),
+    copyOf(0x0F8, settings::kProjectPassword),
+    copyOf(0x100, settings::kBuzzerCoefficient),
+    copyOf(0x104, settings::kPromRamStart),
+    copyOf(0x108, settings::kPromRamLength),
+    copyOf(0x110, settings::kNoCommAtSlaveZero),
+    copyOf(0x114, settings::kDynamicSlaveAddress),
+    copyOf(0x118, settings::kSlaveAddressOffset),
+    copyOf(0x11C, settings::kLcdRotated),
+    copyOf(0x120, settings::kUploadMode),
+    copyOf(0x124, settings::kPanelWord),
+    copyOf(0x128, settings::kIdleReturnOn, 1),
+    copyOf(0x129, settings::kIdleReturnScreen, 1),
+    copyOf(0x12A, settings::kIdleReturnSeconds, 2),
+    copyOf(0x12C, settings::kSlaveHmiStart),
+    copyOf(0x12E, settings::kSlaveRegisterStart),
 }};
 
 // The eleven windows of the start map.

@@ -1,6 +1,7 @@
 #pragma once
 // Layout of "NandFlash.Zip": the 2 MiB header area (cursor table, window table, window
 // records) ends with the 512-byte start map; picture data and the appended blocks follow.
+#include "model/document/project_settings.h"
 #include "model/project/system_windows.h"
 
 #include <cstdint>
@@ -81,33 +82,20 @@ inline constexpr std::uint32_t UserCodeLength = 0x134;
 inline constexpr std::uint32_t HeaderBytesUsedCopy = 0x1FC;
 } // namespace sm
 
-// Settings-block values the start map carries as they stand: settings +from, `width` bytes,
-// to start map +to.
+// Settings the start map carries as they stand: `width` bytes of the setting at settings
+// +from, to start map +to.
 struct SettingsCopy {
     std::uint32_t to;
     std::uint32_t from;
     std::uint32_t width;
 };
+// The whole setting, or its low `width` bytes where the panel takes fewer.
+template <class T>
+constexpr SettingsCopy copyOf(std::uint32_t to, settings::Field<T> from, std::uint32_t width = sizeof(T))
+{
+    return {to, static_cast<std::uint32_t>(from.offset), width <= sizeof(T) ? width : throw "wider than its setting"};
+}
 std::span<const SettingsCopy> startMapSettingsCopies();
-
-// Settings-block offsets the start map interprets.
-namespace st {
-inline constexpr std::uint32_t SystemVarIndices = 4;   // 16 x int, +4 .. +64
-inline constexpr std::uint32_t FlashSizeCode = 70;     // byte
-inline constexpr std::uint32_t ColourDepthCode = 71;   // byte
-inline constexpr std::uint32_t UpdateLayers = 84;      // byte
-inline constexpr std::uint32_t Port1Protocol = 112;
-inline constexpr std::uint32_t Port1Param = 116;
-inline constexpr std::uint32_t Port2Protocol = 120;
-inline constexpr std::uint32_t Port2Param = 124;
-inline constexpr std::uint32_t DataBits1 = 128;   // framing choices of the two ports
-inline constexpr std::uint32_t DataBits2 = 132;
-inline constexpr std::uint32_t Parity1 = 148;
-inline constexpr std::uint32_t Parity2 = 152;
-inline constexpr std::uint32_t StopBits1 = 156;
-inline constexpr std::uint32_t StopBits2 = 160;
-inline constexpr std::uint32_t SettingsSize = 1024;
-} // namespace st
 
 // The ten serial parameters of the project document, by position (0-based), that the
 // start map holds.

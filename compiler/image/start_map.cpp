@@ -10,10 +10,10 @@
 namespace qv::image {
 namespace {
 
-std::uint32_t settingU32(const compile::CompileInput& in, std::uint32_t offset) { return getU32(in.settings, offset); }
-std::int32_t settingI32(const compile::CompileInput& in, std::uint32_t offset)
+template <class T>
+std::uint32_t setting(const compile::CompileInput& in, settings::Field<T> field)
 {
-    return static_cast<std::int32_t>(settingU32(in, offset));
+    return static_cast<std::uint32_t>(ProjectSettingsView(in.settings).get(field));
 }
 
 // 16 bits of (data bits << 8) | (parity << 4) | stop bits, as the panel reads one port's framing.
@@ -45,10 +45,9 @@ std::uint32_t sramNeed(const StartMapValues& v)
 {
     const auto& in = *v.input;
     std::uint64_t need = 2ull * v.variableExtent + windowRam(v.windowCount, v.windows);
-    if (protocol::NeedsReceiveBuffer(settingI32(in, st::Port1Protocol)))
-        need += settingU32(in, st::Port1Param);
-    if (protocol::NeedsReceiveBuffer(settingI32(in, st::Port2Protocol)))
-        need += settingU32(in, st::Port2Param);
+    for (const settings::PortSettings& port : settings::kPorts)
+        if (protocol::NeedsReceiveBuffer(static_cast<std::int32_t>(setting(in, port.protocol))))
+            need += setting(in, port.protocolParam);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(need, 0xFFFFFFFFu));
 }
 
@@ -95,10 +94,11 @@ void fillStartMap(std::span<std::uint8_t> headerArea, const StartMapValues& v)
     putU8(map, sm::VersionMinor, kVersionMinor);
     putU32(map, sm::PictureCount, v.pictureCount);
     putU32(map, sm::FontCount, v.fontCount);
-    putU32(map, sm::UpdateLayers, std::uint32_t(getU8(in.settings, st::UpdateLayers)) + 1);
-    const std::uint32_t port1 = framingNibbles(settingU32(in, st::DataBits1), settingU32(in, st::Parity1), settingU32(in, st::StopBits1));
-    const std::uint32_t port2 = framingNibbles(settingU32(in, st::DataBits2), settingU32(in, st::Parity2), settingU32(in, st::StopBits2));
-    putU32(map, sm::SerialFraming, port1 | port2 << 16);
+    putU32(map, sm::UpdateLayers, setting(in, lowByte(settings::kUpdateCheckLayers)) + 1);
+    const auto framing = [&](const settings::PortSettings& port) {
+        return framingNibbles(setting(in, port.dataBits), setting(in, port.parity), setting(in, port.stopBits));
+    };
+    putU32(map, sm::SerialFraming, framing(settings::kPorts[0]) | framing(settings::kPorts[1]) << 16);
     putU32(map, sm::BlockMask, v.geometry.blockMask);
     putU32(map, sm::PlcBlockLength, v.plcBlockLength);
     putU32(map, sm::UserCodeLength, v.userCodeLength);

@@ -61,7 +61,7 @@ void compileCursorPictures(compile::CompileContext& ctx, const PictureLoader& lo
             return;
         cursors[static_cast<std::size_t>(k)] = load(*file);
     }
-    const bool rotated = image::getU32(ctx.input().settings, compile::opt::LcdRotated) != 0;
+    const bool rotated = ProjectSettingsView(ctx.input().settings).get(settings::kLcdRotated) != 0;
     const auto data = buildCursorData(cursors, ctx.file().size(), ctx.geometry().pageMask, rotated);
     if (!data)
         return;

@@ -107,7 +107,7 @@ bool WindowRun::load()
     }
     doc_.SetTitle(window_.fileName);
     subWindow_ = isSubWindowTitle(window_.fileName);
-    rotated_ = getU32(ctx_.input().settings, compile::opt::LcdRotated) != 0;
+    rotated_ = ProjectSettingsView(ctx_.input().settings).get(settings::kLcdRotated) != 0;
     margins_ = {doc_.m_nMarginX, doc_.m_nMarginY};
     windowRect_ = Rect::saturated(std::int64_t{margins_.x} + doc_.m_ptWindowOrigin.x,
                                   std::int64_t{margins_.y} + doc_.m_ptWindowOrigin.y,
@@ -250,11 +250,11 @@ bool WindowRun::writeFrame()
     const auto item = ctx_.reserveHeader(kFrameItemSize);
     if (!item)
         return false;
-    const bool flagged = doc_.SettingI32(80) != 0 || isSystemSubWindow(window_.fileName);
+    const bool flagged = doc_.Setting(settings::kThirdLayer) != 0 || isSystemSubWindow(window_.fileName);
     const std::uint32_t o = *item;
     putU8(bytes(), o + 0, kItemFrame);
     putU8(bytes(), o + 1, 2);
-    putU8(bytes(), o + 2, doc_.m_ProjectSettings[0]);
+    putU8(bytes(), o + 2, doc_.Setting(settings::kModeless));
     putU8(bytes(), o + 3, flagged ? 1 : 0);
     const int left = doc_.m_ptWindowOrigin.x;
     const int top = doc_.m_ptWindowOrigin.y;

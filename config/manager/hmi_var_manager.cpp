@@ -312,7 +312,7 @@ bool HmiVarManager::Close(bool noAutoAdjust)
     CDrawDoc* project = m_app.ProjectDoc();
     if (!project)
         return false;
-    project->SetSettingI32(settings::kNoAutoAddressAdjust, noAutoAdjust ? 1 : 0);
+    project->SetSetting(settings::kNoAutoAddressAdjust, noAutoAdjust ? 1 : 0);
     project->SetModifiedFlag();
     project->DoFileSave();
     return !noAutoAdjust;
@@ -321,19 +321,19 @@ bool HmiVarManager::Close(bool noAutoAdjust)
 bool HmiVarManager::NoAutoAdjust() const
 {
     const CDrawDoc* project = m_app.ProjectDoc();
-    return project && project->SettingI32(settings::kNoAutoAddressAdjust) != 0;
+    return project && project->Setting(settings::kNoAutoAddressAdjust) != 0;
 }
 
 std::int32_t HmiVarManager::PromRamStart() const
 {
     const CDrawDoc* project = m_app.ProjectDoc();
-    return project ? project->SettingI32(settings::kPromRamStart) : 0;
+    return project ? project->Setting(settings::kPromRamStart) : 0;
 }
 
 std::int32_t HmiVarManager::PromRamLength() const
 {
     const CDrawDoc* project = m_app.ProjectDoc();
-    return project ? project->SettingI32(settings::kPromRamLength) : 0;
+    return project ? project->Setting(settings::kPromRamLength) : 0;
 }
 
 std::string HmiVarManager::HeaderPlaceText() const

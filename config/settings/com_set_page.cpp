@@ -1,22 +1,11 @@
 #include "config/settings/com_set_page.h"
 
 #include "model/document/draw_doc.h"
-#include "model/document/plc_link_slots.h"
+#include "model/params/block_bytes.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::settings_page {
 namespace {
-
-// Per-port slots of the settings block; the link times (settings::kPlcLinkSlots) are stored
-// in units of 5 ms.
-struct PortSlots {
-    std::size_t protocol, length, dataBits, parity, stopBits;
-};
-constexpr std::array<PortSlots, 2> kPortSlots{{
-    {112, 116, 128, 148, 156},
-    {120, 124, 132, 152, 160},
-}};
-using settings::kPlcLinkSlots;
 
 // Per-port serial parameters (indices into the ten stored values).
 struct PortParams {
@@ -24,22 +13,28 @@ struct PortParams {
 };
 constexpr std::array<PortParams, 2> kPortParams{{{0, 1, 2, 3, 4}, {7, 8, 5, 6, 9}}};
 
+// A setting as the page holds it: bytes and 16-bit values as they are, ints whole.
+template <class T>
+constexpr SharedSlot Slot(settings::Field<T> f)
+{
+    const SlotKind kind = f.width == 1 ? SlotKind::Byte : f.width == 2 ? SlotKind::UInt16 : SlotKind::Int32;
+    return {static_cast<std::size_t>(f.offset), kind};
+}
+// An int the page shows and keeps as its low byte (the compile confirmation keeps only that).
+constexpr SharedSlot LowByteSlot(settings::Field<std::int32_t> f) { return {static_cast<std::size_t>(f.offset), SlotKind::LowByteOfInt32}; }
+
 constexpr std::array<SharedSlot, 21> kSharedSlots{{
-    {68, SlotKind::Byte},  {70, SlotKind::Byte},  {71, SlotKind::Byte},  {84, SlotKind::LowByteOfInt32},
-    {kNoPowerUpCalibration, SlotKind::Int32}, {kProjectPassword, SlotKind::Int32},
-    {kNoCommAtSlaveZero, SlotKind::Int32}, {kDynamicSlaveAddress, SlotKind::Int32},
-    {kSlaveAddressOffset, SlotKind::Int32}, {240, SlotKind::Int32}, {244, SlotKind::Int32}, {248, SlotKind::Int32},
-    {252, SlotKind::Int32}, {256, SlotKind::Int32}, {260, SlotKind::Int32}, {kIdleReturnOn, SlotKind::Int32},
-    {kIdleReturnSeconds, SlotKind::Int32}, {kIdleReturnScreen, SlotKind::Int32}, {kUploadModeOffset, SlotKind::Int32},
-    {kSlaveHmiStart, SlotKind::UInt16}, {kSlaveRegisterStart, SlotKind::UInt16},
+    Slot(settings::kMouseMode), Slot(settings::kFlashSizeCode), Slot(settings::kColourDepthCode),
+    LowByteSlot(settings::kUpdateCheckLayers), Slot(settings::kNoPowerUpCalibration), Slot(settings::kProjectPassword),
+    Slot(settings::kNoCommAtSlaveZero), Slot(settings::kDynamicSlaveAddress), Slot(settings::kSlaveAddressOffset),
+    Slot(settings::kCopyLocalAddress), Slot(settings::kCopyIndependentScreens), Slot(settings::kCopyCustomRange),
+    Slot(settings::kCopyStart), Slot(settings::kCopyLength), Slot(settings::kCopyIntervalMs),
+    Slot(settings::kIdleReturnOn), Slot(settings::kIdleReturnSeconds), Slot(settings::kIdleReturnScreen),
+    Slot(settings::kUploadMode), Slot(settings::kSlaveHmiStart), Slot(settings::kSlaveRegisterStart),
 }};
-static_assert(kNoPowerUpCalibration == settings::kNoPowerUpCalibration && kProjectPassword == settings::kProjectPassword &&
-              kIdleReturnOn == settings::kIdleReturnOn && kIdleReturnSeconds == settings::kIdleReturnSeconds &&
-              kIdleReturnScreen == settings::kIdleReturnScreen && kSlaveHmiStart == settings::kSlaveHmiStart &&
-              kSlaveRegisterStart == settings::kSlaveRegisterStart && kNoCommAtSlaveZero == settings::kNoCommAtSlaveZero &&
-              kDynamicSlaveAddress == settings::kDynamicSlaveAddress && kSlaveAddressOffset == settings::kSlaveAddressOffset);
 
 constexpr int kCopyFrameExtra = 24;
+constexpr int kLinkTimeUnitMs = 5;  // the link times are stored in units of 5 ms
 constexpr int kPlcMasterLength = 256;
 constexpr int kDefaultCopyIntervalMs = 1000;
 constexpr int kMinProtocolLength = 128;
@@ -89,38 +84,34 @@ constexpr std::string_view kTouchConflict =
 
 int ReadSlot(const ProjectSettings& s, const SharedSlot& slot)
 {
-    const auto i32 = [&](std::size_t at) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(s[at]) | (static_cast<std::uint32_t>(s[at + 1]) << 8) |
-                                         (static_cast<std::uint32_t>(s[at + 2]) << 16) |
-                                         (static_cast<std::uint32_t>(s[at + 3]) << 24));
-    };
+    const auto at = static_cast<int>(slot.offset);
     switch (slot.kind) {
     case SlotKind::Byte:
     case SlotKind::LowByteOfInt32:
-        return s[slot.offset];
+        return blockReadU8(s, at);
     case SlotKind::Int32:
-        return i32(slot.offset);
+        return blockReadI32(s, at);
     case SlotKind::UInt16:
-        return s[slot.offset] | (s[slot.offset + 1] << 8);
+        return static_cast<int>(blockReadU(s, at, 2));
     }
     return 0;
 }
 
 void WriteSlot(CDrawDoc& doc, const SharedSlot& slot, int value)
 {
+    const auto at = static_cast<int>(slot.offset);
     switch (slot.kind) {
     case SlotKind::Byte:
-        doc.m_ProjectSettings[slot.offset] = static_cast<std::uint8_t>(value);
+        blockWriteU(doc.m_ProjectSettings, at, 1, static_cast<std::uint32_t>(value));
         return;
     case SlotKind::LowByteOfInt32:
-        doc.SetSettingI32(slot.offset, value & 0xFF);
+        blockWriteI32(doc.m_ProjectSettings, at, value & 0xFF);
         return;
     case SlotKind::Int32:
-        doc.SetSettingI32(slot.offset, value);
+        blockWriteI32(doc.m_ProjectSettings, at, value);
         return;
     case SlotKind::UInt16:
-        doc.m_ProjectSettings[slot.offset] = static_cast<std::uint8_t>(value);
-        doc.m_ProjectSettings[slot.offset + 1] = static_cast<std::uint8_t>(value >> 8);
+        blockWriteU(doc.m_ProjectSettings, at, 2, static_cast<std::uint32_t>(value));
         return;
     }
 }
@@ -128,13 +119,6 @@ void WriteSlot(CDrawDoc& doc, const SharedSlot& slot, int value)
 } // namespace
 
 std::span<const SharedSlot> SharedSlots() { return kSharedSlots; }
-
-void WriteSharedSlot(CDrawDoc& doc, std::size_t offset, int value)
-{
-    for (const SharedSlot& slot : kSharedSlots)
-        if (slot.offset == offset)
-            WriteSlot(doc, slot, value);
-}
 
 int ComSetPage::UploadMode() const
 {
@@ -154,26 +138,25 @@ ComSetPage LoadPage(const CDrawDoc& doc, std::string projectPathGbk)
     ComSetPage page;
     for (std::size_t i = 0; i < 2; ++i) {
         PortFields& p = page.ports[i];
-        const PortSlots& s = kPortSlots[i];
+        const settings::PortSettings& s = settings::kPorts[i];
         const PortParams& sp = kPortParams[i];
         p.com = doc.m_serial[sp.com];
         p.baud = doc.m_serial[sp.baud];
         p.panelBaud = doc.m_serial[sp.panelBaud];
         p.deviceAddress = doc.m_serial[sp.station];
         p.openedDeviceAddress = doc.m_serial[sp.station];
-        p.protocol = doc.SettingI32(s.protocol);
-        p.length = doc.SettingI32(s.length);
-        p.dataBits = doc.SettingI32(s.dataBits);
-        p.parity = doc.SettingI32(s.parity);
-        p.stopBits = doc.SettingI32(s.stopBits);
-        const settings::PlcLinkSlots& link = kPlcLinkSlots[i];
-        p.commDelayMs = doc.SettingI32(link.commDelay) * 5;
-        p.timeoutMs = doc.SettingI32(link.timeout) * 5;
-        p.ackDelayMs = doc.SettingI32(link.ackDelay) * 5;
+        p.protocol = doc.Setting(s.protocol);
+        p.length = doc.Setting(s.protocolParam);
+        p.dataBits = doc.Setting(s.dataBits);
+        p.parity = doc.Setting(s.parity);
+        p.stopBits = doc.Setting(s.stopBits);
+        p.commDelayMs = doc.Setting(s.link.commDelay) * kLinkTimeUnitMs;
+        p.timeoutMs = doc.Setting(s.link.timeout) * kLinkTimeUnitMs;
+        p.ackDelayMs = doc.Setting(s.link.ackDelay) * kLinkTimeUnitMs;
     }
     for (const SharedSlot& slot : kSharedSlots)
         page.shared[slot.offset] = ReadSlot(doc.m_ProjectSettings, slot);
-    const int mode = page.shared[kUploadModeOffset];
+    const int mode = page.Shared(settings::kUploadMode);
     page.uploadMouseAndKeys = mode == 1;
     page.uploadKeys = mode == 2;
     page.uploadOnHmiChange = mode == 4;
@@ -189,11 +172,11 @@ void OnProtocolChanged(ComSetPage& page, int index, int firstFreeVarByte)
     if (protocol::IsPlcMaster(p.protocol))
         p.length = kPlcMasterLength;
     if (p.protocol == protocol::HmiVarCopy) {
-        if (page.shared[kCopyCustomRange] == 0)
-            page.shared[kCopyLength] = firstFreeVarByte;
-        p.length = page.shared[kCopyLength] + kCopyFrameExtra;
-        if (page.shared[kCopyIntervalMs] == 0)
-            page.shared[kCopyIntervalMs] = kDefaultCopyIntervalMs;
+        if (page.Shared(settings::kCopyCustomRange) == 0)
+            page.Shared(settings::kCopyLength) = firstFreeVarByte;
+        p.length = page.Shared(settings::kCopyLength) + kCopyFrameExtra;
+        if (page.Shared(settings::kCopyIntervalMs) == 0)
+            page.Shared(settings::kCopyIntervalMs) = kDefaultCopyIntervalMs;
     }
 }
 
@@ -237,24 +220,23 @@ CommitResult CommitPage(const ComSetPage& page, CDrawDoc& doc)
         result.touchNote = std::string(kTouchConflict);
     } else {
         for (std::size_t i = 0; i < 2; ++i) {
-            doc.SetSettingI32(kPortSlots[i].protocol, page.ports[i].protocol);
-            doc.SetSettingI32(kPortSlots[i].length, StoredLength(page.ports[i].length));
+            doc.SetSetting(settings::kPorts[i].protocol, page.ports[i].protocol);
+            doc.SetSetting(settings::kPorts[i].protocolParam, StoredLength(page.ports[i].length));
         }
     }
     for (std::size_t i = 0; i < 2; ++i) {
         const PortFields& p = page.ports[i];
-        const PortSlots& s = kPortSlots[i];
-        doc.SetSettingI32(s.dataBits, p.dataBits);
-        doc.SetSettingI32(s.parity, p.parity);
-        doc.SetSettingI32(s.stopBits, p.stopBits);
-        const settings::PlcLinkSlots& link = kPlcLinkSlots[i];
-        doc.SetSettingI32(link.commDelay, p.commDelayMs / 5);
-        doc.SetSettingI32(link.timeout, p.timeoutMs / 5);
-        doc.SetSettingI32(link.ackDelay, p.ackDelayMs / 5);
+        const settings::PortSettings& s = settings::kPorts[i];
+        doc.SetSetting(s.dataBits, p.dataBits);
+        doc.SetSetting(s.parity, p.parity);
+        doc.SetSetting(s.stopBits, p.stopBits);
+        doc.SetSetting(s.link.commDelay, p.commDelayMs / kLinkTimeUnitMs);
+        doc.SetSetting(s.link.timeout, p.timeoutMs / kLinkTimeUnitMs);
+        doc.SetSetting(s.link.ackDelay, p.ackDelayMs / kLinkTimeUnitMs);
     }
     for (const SharedSlot& slot : kSharedSlots) {
         const auto it = page.shared.find(slot.offset);
-        if (slot.offset == kUploadModeOffset)
+        if (slot.offset == static_cast<std::size_t>(settings::kUploadMode.offset))
             WriteSlot(doc, slot, page.UploadMode());
         else if (it != page.shared.end())
             WriteSlot(doc, slot, it->second);

@@ -36,31 +36,8 @@ struct SharedSlot {
     SlotKind kind;
 };
 
-// The project-wide settings slots the page copies without a rule of its own.
+// The project-wide settings the page copies without a rule of its own.
 std::span<const SharedSlot> SharedSlots();
-// Writes one of those slots of `doc` with its width.
-void WriteSharedSlot(CDrawDoc& doc, std::size_t offset, int value);
-
-inline constexpr std::size_t kUploadModeOffset = 268;
-// The panel options of the page and the other settings shared by both ports are the project
-// document's settings slots; the hidden combos' bytes 68, 70, 71 and 84 pass through.
-using settings::kNoPowerUpCalibration;
-using settings::kProjectPassword;
-using settings::kIdleReturnOn;
-using settings::kIdleReturnSeconds;  // 0..65535
-using settings::kIdleReturnScreen;   // 0..255
-using settings::kNoCommAtSlaveZero;
-using settings::kDynamicSlaveAddress;
-using settings::kSlaveAddressOffset;
-using settings::kSlaveHmiStart;
-using settings::kSlaveRegisterStart;
-// The HMI variable copy settings: six ints, once per project, in the order of their dialog.
-inline constexpr std::size_t kCopyLocalAddress = 240;
-inline constexpr std::size_t kCopyIndependentScreens = 244;
-using settings::kCopyCustomRange;
-using settings::kCopyStart;
-using settings::kCopyLength;
-inline constexpr std::size_t kCopyIntervalMs = 260;
 
 struct ComSetPage {
     std::array<PortFields, 2> ports;
@@ -73,11 +50,22 @@ struct ComSetPage {
     bool uploadOnHmiChange = false;   // mode 4
 
     int UploadMode() const;
-    // The shared value at `offset`; 0 for one the page does not hold.
+    // A shared value as the page holds it (`shared` is keyed by the setting's offset).
+    template <class T>
+    int& Shared(settings::Field<T> setting)
+    {
+        return shared[static_cast<std::size_t>(setting.offset)];
+    }
+    // 0 for one the page does not hold.
     int SharedValue(std::size_t offset) const
     {
         const auto it = shared.find(offset);
         return it == shared.end() ? 0 : it->second;
+    }
+    template <class T>
+    int SharedValue(settings::Field<T> setting) const
+    {
+        return SharedValue(static_cast<std::size_t>(setting.offset));
     }
 };
 

@@ -27,9 +27,9 @@ const std::array<NumberField, CopyFieldCount> kCopyFields{{
 }};
 
 const std::array<PanelNumber, 3> kPanelNumbers{{
-    {kProjectPassword, {"工程密码:", 0, 999999999}},
-    {kIdleReturnSeconds, {"时间（秒）：", 0, 65535}},
-    {kIdleReturnScreen, {"画面号：", 0, 255}},
+    {settings::kProjectPassword, {"工程密码:", 0, 999999999}},
+    {settings::kIdleReturnSeconds, {"时间（秒）：", 0, 65535}},
+    {settings::kIdleReturnScreen, {"画面号：", 0, 255}},
 }};
 
 // The device address is a station byte: the panel's protocol takes any, a Modbus slave the
@@ -104,11 +104,11 @@ OtherSettings LoadOther(const ComSetPage& page, int index)
     other.values[CommDelay] = port.commDelayMs;
     other.values[Timeout] = port.timeoutMs;
     other.values[AckDelay] = protocol::UsesAckDelay(port.protocol) ? port.ackDelayMs : 0;
-    other.values[AddressOffset] = page.SharedValue(kSlaveAddressOffset);
-    other.values[HmiStart] = page.SharedValue(kSlaveHmiStart);
-    other.values[RegisterStart] = page.SharedValue(kSlaveRegisterStart);
-    other.noCommAtSlaveZero = page.SharedValue(kNoCommAtSlaveZero) != 0;
-    other.dynamicSlaveAddress = page.SharedValue(kDynamicSlaveAddress) != 0;
+    other.values[AddressOffset] = page.SharedValue(settings::kSlaveAddressOffset);
+    other.values[HmiStart] = page.SharedValue(settings::kSlaveHmiStart);
+    other.values[RegisterStart] = page.SharedValue(settings::kSlaveRegisterStart);
+    other.noCommAtSlaveZero = page.SharedValue(settings::kNoCommAtSlaveZero) != 0;
+    other.dynamicSlaveAddress = page.SharedValue(settings::kDynamicSlaveAddress) != 0;
     return other;
 }
 
@@ -140,9 +140,9 @@ void StoreOther(ComSetPage& page, int index, const OtherSettings& other)
     port.commDelayMs = other.values[CommDelay];
     port.timeoutMs = other.values[Timeout];
     port.ackDelayMs = other.values[AckDelay];
-    page.shared[kSlaveAddressOffset] = other.values[AddressOffset];
-    page.shared[kNoCommAtSlaveZero] = other.noCommAtSlaveZero ? 1 : 0;
-    page.shared[kDynamicSlaveAddress] = other.dynamicSlaveAddress ? 1 : 0;
+    page.Shared(settings::kSlaveAddressOffset) = other.values[AddressOffset];
+    page.Shared(settings::kNoCommAtSlaveZero) = other.noCommAtSlaveZero ? 1 : 0;
+    page.Shared(settings::kDynamicSlaveAddress) = other.dynamicSlaveAddress ? 1 : 0;
 }
 
 std::optional<std::string> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, int protocolNumber,
@@ -153,11 +153,11 @@ std::optional<std::string> AcceptOther(ComSetPage& page, int index, const OtherS
         return std::nullopt;
     if (other.values[HmiStart] % 2 != 0)
         return std::string(kOddHmiStart);
-    const std::pair<std::size_t, int> starts[] = {{kSlaveHmiStart, other.values[HmiStart]},
-                                                  {kSlaveRegisterStart, other.values[RegisterStart]}};
-    for (const auto& [slot, value] : starts) {
-        page.shared[slot] = value;
-        WriteSharedSlot(project, slot, value);
+    const std::pair<settings::Field<std::uint16_t>, int> starts[] = {{settings::kSlaveHmiStart, other.values[HmiStart]},
+                                                                     {settings::kSlaveRegisterStart, other.values[RegisterStart]}};
+    for (const auto& [setting, value] : starts) {
+        page.Shared(setting) = value;
+        project.SetSetting(setting, static_cast<std::uint16_t>(value));
     }
     project.SetModifiedFlag();
     return std::nullopt;
@@ -166,13 +166,13 @@ std::optional<std::string> AcceptOther(ComSetPage& page, int index, const OtherS
 CopySettings LoadCopy(const ComSetPage& page, int firstFreeVarByte)
 {
     CopySettings copy;
-    copy.values[CopyLocalAddress] = page.SharedValue(kCopyLocalAddress);
-    copy.values[CopyStart] = page.SharedValue(kCopyStart);
-    copy.values[CopyCount] = page.SharedValue(kCopyLength);
-    const int interval = page.SharedValue(kCopyIntervalMs);
+    copy.values[CopyLocalAddress] = page.SharedValue(settings::kCopyLocalAddress);
+    copy.values[CopyStart] = page.SharedValue(settings::kCopyStart);
+    copy.values[CopyCount] = page.SharedValue(settings::kCopyLength);
+    const int interval = page.SharedValue(settings::kCopyIntervalMs);
     copy.values[CopyInterval] = interval == 0 ? kDefaultIntervalMs : interval;
-    copy.independentScreens = page.SharedValue(kCopyIndependentScreens) != 0;
-    copy.customRange = page.SharedValue(kCopyCustomRange) != 0;
+    copy.independentScreens = page.SharedValue(settings::kCopyIndependentScreens) != 0;
+    copy.customRange = page.SharedValue(settings::kCopyCustomRange) != 0;
     ApplyCopyRangeRule(copy, firstFreeVarByte);
     return copy;
 }
@@ -206,12 +206,12 @@ std::optional<FieldRefusal> CheckCopy(const CopySettings& copy)
 
 void StoreCopy(ComSetPage& page, int index, const CopySettings& copy)
 {
-    page.shared[kCopyLocalAddress] = copy.values[CopyLocalAddress];
-    page.shared[kCopyIndependentScreens] = copy.independentScreens ? 1 : 0;
-    page.shared[kCopyCustomRange] = copy.customRange ? 1 : 0;
-    page.shared[kCopyStart] = copy.values[CopyStart];
-    page.shared[kCopyLength] = copy.values[CopyCount];
-    page.shared[kCopyIntervalMs] = copy.values[CopyInterval];
+    page.Shared(settings::kCopyLocalAddress) = copy.values[CopyLocalAddress];
+    page.Shared(settings::kCopyIndependentScreens) = copy.independentScreens ? 1 : 0;
+    page.Shared(settings::kCopyCustomRange) = copy.customRange ? 1 : 0;
+    page.Shared(settings::kCopyStart) = copy.values[CopyStart];
+    page.Shared(settings::kCopyLength) = copy.values[CopyCount];
+    page.Shared(settings::kCopyIntervalMs) = copy.values[CopyInterval];
     page.ports[static_cast<std::size_t>(index)].length = copy.values[CopyCount] + kCopyFrameExtra;
 }
 

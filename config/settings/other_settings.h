@@ -28,7 +28,7 @@ struct FieldRefusal {
 
 // ---- the settings page's own number fields ----
 struct PanelNumber {
-    std::size_t offset;
+    settings::Field<std::int32_t> setting;
     NumberField field;
 };
 // "工程密码:", "时间（秒）：" and "画面号：" with their settings slots.

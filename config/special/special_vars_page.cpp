@@ -1,31 +1,25 @@
 #include "config/special/special_vars_page.h"
 
 #include "model/app/editor_app.h"
-#include "model/params/block_bytes.h"
 
 namespace qv::special_vars {
 
 namespace {
 
-// Slot k of the roles is the int at byte 4k.
-constexpr std::array<RoleSlot, kRoleCount> kRoleSlots{{
-    {4, "当前活动画面:"},
-    {8, "当前活动子窗口:"},
-    {12, "当前系统时间(年):"},
-    {16, "当前系统时间(月):"},
-    {20, "当前系统时间(日):"},
-    {24, "当前系统时间(时):"},
-    {28, "当前系统时间(分):"},
-    {32, "当前系统时间(秒):"},
-    {36, "当前系统时间(星期):"},
-    {40, "背光亮度:"},
-    {44, "背光延时:"},
-    {48, "按键音控制:"},
-    {52, "当前用户:"},
-    {56, "初级口令:"},
-    {60, "高级口令:"},
-    {64, "超级口令:"},
-}};
+// The roles in the order of the settings block's system-variable rows.
+constexpr std::array<std::string_view, kRoleCount> kRoleLabels{
+    "当前活动画面:", "当前活动子窗口:", "当前系统时间(年):", "当前系统时间(月):",
+    "当前系统时间(日):", "当前系统时间(时):", "当前系统时间(分):", "当前系统时间(秒):",
+    "当前系统时间(星期):", "背光亮度:", "背光延时:", "按键音控制:",
+    "当前用户:", "初级口令:", "高级口令:", "超级口令:",
+};
+static_assert(kRoleCount == settings::kSystemVarIndexCount);
+constexpr std::array<RoleSlot, kRoleCount> kRoleSlots = [] {
+    std::array<RoleSlot, kRoleCount> slots{};
+    for (std::size_t k = 0; k < kRoleCount; ++k)
+        slots[k] = {static_cast<std::size_t>(settings::systemVarIndex(static_cast<int>(k)).offset), kRoleLabels[k]};
+    return slots;
+}();
 
 constexpr std::string_view kUnused = "不使用";
 constexpr std::string_view kSystemAreaRefusal = "非易失性变量PROM_RAM起始地址不能是系统变量区（0至27）！！！";
@@ -42,8 +36,8 @@ constexpr std::array<FieldRange, 3> kFieldRanges{{
     {&SpecialVarsPage::outputPortAddress, kAddressMax},
 }};
 
-std::int32_t readInt(const ProjectSettings& s, std::size_t offset) { return blockReadI32(s, static_cast<int>(offset)); }
-void writeInt(ProjectSettings& s, std::size_t offset, std::int32_t v) { blockWriteI32(s, static_cast<int>(offset), v); }
+std::int32_t readInt(const ProjectSettings& s, settings::Field<std::int32_t> f) { return ProjectSettingsView(s).get(f); }
+void writeInt(ProjectSettings& s, settings::Field<std::int32_t> f, std::int32_t v) { ProjectSettingsEditor(s).set(f, v); }
 
 std::string rangeError(int max)
 {
@@ -58,10 +52,10 @@ SpecialVarsPage LoadPage(const ProjectSettings& settings)
 {
     SpecialVarsPage page;
     for (std::size_t i = 0; i < kRoleCount; ++i)
-        page.roles[i] = readInt(settings, kRoleSlots[i].offset);
+        page.roles[i] = readInt(settings, settings::systemVarIndex(static_cast<int>(i)));
     page.promStart = readInt(settings, settings::kPromRamStart);
     page.promLength = readInt(settings, settings::kPromRamLength);
-    page.outputPortAddress = readInt(settings, kOutputPortAddress);
+    page.outputPortAddress = readInt(settings, settings::kOutputPortAddress);
     return page;
 }
 
@@ -88,8 +82,8 @@ CommitOutcome CommitPage(const SpecialVarsPage& page, ProjectSettings& settings)
         }
     }
     for (std::size_t i = 0; i < kRoleCount; ++i)
-        writeInt(settings, kRoleSlots[i].offset, page.roles[i]);
-    writeInt(settings, kOutputPortAddress, page.outputPortAddress);
+        writeInt(settings, settings::systemVarIndex(static_cast<int>(i)), page.roles[i]);
+    writeInt(settings, settings::kOutputPortAddress, page.outputPortAddress);
 
     const int start = page.promStart;
     const int length = page.promLength;

@@ -27,9 +27,6 @@ struct RoleSlot {
 };
 std::span<const RoleSlot, kRoleCount> RoleSlots();
 
-// The output-port variable address has no other owner in the settings block.
-inline constexpr std::size_t kOutputPortAddress = 224;
-
 // Field ranges of the page and the rules of the non-volatile range.
 inline constexpr int kAddressMax = 65535;
 inline constexpr int kPromRamLengthMax = 10000;

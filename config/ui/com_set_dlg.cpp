@@ -51,8 +51,8 @@ struct PanelCheck {
     const char* textGbk;
 };
 constexpr std::array<PanelCheck, 2> kPanelChecks{{
-    {settings_page::kNoPowerUpCalibration, "禁止上电5秒检测校准"},
-    {settings_page::kIdleReturnOn, "当长时间没有操作屏幕的时候自动返回指定画面"},
+    {settings::kNoPowerUpCalibration.offset, "禁止上电5秒检测校准"},
+    {settings::kIdleReturnOn.offset, "当长时间没有操作屏幕的时候自动返回指定画面"},
 }};
 
 // Colour depth, FLASH size, mouse mode and update-check layers: their visible editor is the
@@ -61,7 +61,12 @@ struct HiddenCombo {
     std::size_t offset;
     int choices;
 };
-constexpr std::array<HiddenCombo, 4> kHiddenCombos{{{71, 4}, {70, 10}, {68, 3}, {84, 3}}};
+constexpr std::array<HiddenCombo, 4> kHiddenCombos{{
+    {settings::kColourDepthCode.offset, 4},
+    {settings::kFlashSizeCode.offset, 10},
+    {settings::kMouseMode.offset, 3},
+    {settings::kUpdateCheckLayers.offset, 3},
+}};
 
 const QString kConnectText = QString::fromUtf8(u8"连接");
 const QString kDisconnectText = QString::fromUtf8(u8"断开");
@@ -203,7 +208,7 @@ void CDlgCOMSET::ShowPage()
     m_upload[2]->setChecked(m_page.uploadOnHmiChange);
     const auto numbers = settings_page::PanelNumbers();
     for (std::size_t i = 0; i < m_numbers.size(); ++i)
-        m_numbers[i]->setText(QString::number(m_page.SharedValue(numbers[i].offset)));
+        m_numbers[i]->setText(QString::number(m_page.SharedValue(numbers[i].setting)));
     for (std::size_t i = 0; i < m_checks.size(); ++i) {
         QSignalBlocker block(m_checks[i]);
         m_checks[i]->setChecked(m_page.SharedValue(kPanelChecks[i].offset) != 0);
@@ -248,7 +253,7 @@ settings_page::ComSetPage CDlgCOMSET::Page() const
     const auto numbers = settings_page::PanelNumbers();
     for (std::size_t i = 0; i < m_numbers.size(); ++i)
         if (m_numbers[i]->text() != m_shownNumbers[i])
-            page.shared[numbers[i].offset] = NumberOf(m_numbers[i]);
+            page.Shared(numbers[i].setting) = NumberOf(m_numbers[i]);
     for (std::size_t i = 0; i < m_checks.size(); ++i)
         if (m_checks[i]->isChecked() != m_shownChecks[i])
             page.shared[kPanelChecks[i].offset] = m_checks[i]->isChecked() ? 1 : 0;

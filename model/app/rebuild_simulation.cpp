@@ -19,26 +19,24 @@ constexpr std::size_t kTouchCalibrationRequest = 41;
 // A copy protocol whose own range leaves the used memory copies the whole used memory.
 void fitCopyRange(CEditorApp& app, CDrawDoc& project)
 {
-    const std::size_t protocolSlots[2] = {settings::kProtocol1, settings::kProtocol2};
-    const std::size_t lengthSlots[2] = {settings::kProtocolParam1, settings::kProtocolParam2};
     // The used memory walks every object: only worked out for a port that copies.
     std::optional<std::int64_t> usedExtent;
-    for (int port = 0; port < 2; ++port) {
-        if (project.SettingI32(protocolSlots[port]) != protocol::HmiVarCopy)
+    for (const settings::PortSettings& port : settings::kPorts) {
+        if (project.Setting(port.protocol) != protocol::HmiVarCopy)
             continue;
         if (!usedExtent)
             usedExtent = GetVariableMemorySize(app) / 2;
         const std::int64_t extent = *usedExtent;
-        const bool custom = project.SettingI32(settings::kCopyCustomRange) != 0;
-        const std::int64_t start = project.SettingI32(settings::kCopyStart);
-        const std::int64_t length = project.SettingI32(settings::kCopyLength);
+        const bool custom = project.Setting(settings::kCopyCustomRange) != 0;
+        const std::int64_t start = project.Setting(settings::kCopyStart);
+        const std::int64_t length = project.Setting(settings::kCopyLength);
         if (custom && start >= 0 && length >= 0 && start + length <= extent)
             continue;
         if (custom)
-            project.SetSettingI32(settings::kCopyStart, 0);
-        project.SetSettingI32(settings::kCopyCustomRange, 0);
-        project.SetSettingI32(settings::kCopyLength, static_cast<std::int32_t>(extent));
-        project.SetSettingI32(lengthSlots[port], static_cast<std::int32_t>(extent + kCopyFrameExtra));
+            project.SetSetting(settings::kCopyStart, 0);
+        project.SetSetting(settings::kCopyCustomRange, 0);
+        project.SetSetting(settings::kCopyLength, static_cast<std::int32_t>(extent));
+        project.SetSetting(port.protocolParam, static_cast<std::int32_t>(extent + kCopyFrameExtra));
     }
 }
 
@@ -102,10 +100,10 @@ void CEditorApp::RebuildSimulation()
         // it, as a power-up does; only a touch controller on a port can finish it, so without
         // one the run starts on its screens (the resistive touch protocol is the one whose
         // bytes reach it).
-        const bool touchController = project->SettingI32(settings::kProtocol1) == protocol::ResistiveTouch ||
-                                     project->SettingI32(settings::kProtocol2) == protocol::ResistiveTouch;
+        const bool touchController = project->Setting(settings::kPorts[0].protocol) == protocol::ResistiveTouch ||
+                                     project->Setting(settings::kPorts[1].protocol) == protocol::ResistiveTouch;
         project->m_TouchCalibration[kTouchCalibrationRequest] =
-            project->SettingI32(settings::kNoPowerUpCalibration) == 0 && touchController ? 1 : 0;
+            project->Setting(settings::kNoPowerUpCalibration) == 0 && touchController ? 1 : 0;
         fitCopyRange(*this, *project);
     }
     m_AutoRefresh = 1;

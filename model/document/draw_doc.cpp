@@ -1,5 +1,4 @@
 #include "model/document/draw_doc.h"
-#include "model/document/plc_link_slots.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,7 +7,6 @@
 #include "model/document/document_environment.h"
 #include "model/document/ui_prompts.h"
 #include "model/project/resolution_range.h"
-#include "model/params/block_bytes.h"
 #include "model/protocols/serial_protocols.h"
 #include "model/vars/system_vars.h"
 #include "platform/files/stored_path.h"
@@ -56,24 +54,24 @@ std::int32_t& SerialParams::operator[](std::size_t i)
 
 namespace {
 
-// ProjectSettings slots a new document gets (the PLC link parameters of both ports).
+// Settings a new document gets (the PLC link times of both ports).
 struct SettingDefault {
-    std::size_t offset;
+    settings::Field<std::int32_t> field;
     std::int32_t value;
 };
 // 10 ms communication delay, 30 ms ACK delay and a 1 s time-out on both ports.
 constexpr SettingDefault kConstructorSettings[] = {
-    {settings::kPlcLinkSlots[0].commDelay, 2}, {settings::kPlcLinkSlots[0].ackDelay, 6},
-    {settings::kPlcLinkSlots[0].timeout, 200}, {settings::kPlcLinkSlots[1].commDelay, 2},
-    {settings::kPlcLinkSlots[1].ackDelay, 6},  {settings::kPlcLinkSlots[1].timeout, 200},
+    {settings::kPorts[0].link.commDelay, 2}, {settings::kPorts[0].link.ackDelay, 6},
+    {settings::kPorts[0].link.timeout, 200}, {settings::kPorts[1].link.commDelay, 2},
+    {settings::kPorts[1].link.ackDelay, 6},  {settings::kPorts[1].link.timeout, 200},
 };
 
-// Slots a new project gets besides the system-variable indices (the others stay zero).
+// Settings a new project gets besides the system-variable rows (the others stay zero).
 constexpr SettingDefault kNewProjectSettings[] = {
-    {settings::kProtocol1, protocol::PanelBinary},   {settings::kProtocolParam1, 128},
-    {settings::kProtocol2, protocol::ModbusSlave},   {settings::kProtocolParam2, 128},
+    {settings::kPorts[0].protocol, protocol::PanelBinary}, {settings::kPorts[0].protocolParam, 128},
+    {settings::kPorts[1].protocol, protocol::ModbusSlave}, {settings::kPorts[1].protocolParam, 128},
 };
-constexpr std::size_t kNewProjectByte71 = 71;
+constexpr std::uint8_t kNewProjectColourDepth = 1;  // "16位色 (默认)"
 
 constexpr std::uint8_t kTouchCalibratedMarker = 0x88;
 constexpr Point kNormalMargins{38, 38};
@@ -90,23 +88,12 @@ CDrawDoc::CDrawDoc()
     m_nWindowWidth = res.cx;
     m_nWindowHeight = res.cy;
     for (const auto& s : kConstructorSettings)
-        SetSettingI32(s.offset, s.value);
+        SetSetting(s.field, s.value);
     m_TouchCalibration[0] = kTouchCalibratedMarker;
     UpdateViewExtents();
 }
 
 CDrawDoc::~CDrawDoc() = default;
-
-std::int32_t CDrawDoc::SettingI32(std::size_t offset) const
-{
-    return offset > kProjectSettingsSize ? 0 : blockReadI32(m_ProjectSettings, static_cast<int>(offset));
-}
-
-void CDrawDoc::SetSettingI32(std::size_t offset, std::int32_t value)
-{
-    if (offset <= kProjectSettingsSize)
-        blockWriteI32(m_ProjectSettings, static_cast<int>(offset), value);
-}
 
 void CDrawDoc::InitSystemVariables()
 {
@@ -115,12 +102,12 @@ void CDrawDoc::InitSystemVariables()
         const SystemVarRow& r = rows[i];
         m_varTable.AppendRow(std::string(r.address), std::string(r.type), std::string(r.name), std::string(r.initial),
                              std::string(r.description));
-        SetSettingI32(static_cast<std::size_t>(r.settingsSlot), static_cast<std::int32_t>(i));
+        SetSetting(settings::systemVarIndex(r.settingsIndex), static_cast<std::int32_t>(i));
     }
     m_nFormatWord = kFormatWordNewProject;
     for (const auto& s : kNewProjectSettings)
-        SetSettingI32(s.offset, s.value);
-    m_ProjectSettings[kNewProjectByte71] = 1;
+        SetSetting(s.field, s.value);
+    SetSetting(settings::kColourDepthCode, kNewProjectColourDepth);
     documentEnvironment().WriteSysVarHeader();
 }
 

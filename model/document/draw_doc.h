@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/document/document_view.h"
+#include "model/document/project_settings.h"
 #include "model/document/undo_slot.h"
 #include "model/shape/draw_obj.h"
 #include "platform/serial/com_port.h"
@@ -73,46 +74,8 @@ struct SerialParams {
     friend bool operator==(const SerialParams&, const SerialParams&) = default;
 };
 
-constexpr std::size_t kProjectSettingsSize = 1024;
 constexpr std::size_t kTouchCalibrationSize = 44;
-using ProjectSettings = std::array<std::uint8_t, kProjectSettingsSize>;
 using TouchCalibration = std::array<std::uint8_t, kTouchCalibrationSize>;
-
-// Named offsets of ProjectSettings used by the document, the variable memory and the link.
-namespace settings {
-constexpr std::size_t kWindowOption = 0;
-constexpr std::size_t kSysVarIndexFirst = 4;   // 4..64: indices of the 16 system variables
-constexpr std::size_t kSysVarIndexLast = 64;
-constexpr std::size_t kSysParamOptions = 68;   // bytes 68..71
-constexpr std::size_t kWindowOption76 = 76;
-constexpr std::size_t kNoChildSwitch = 80;
-constexpr std::size_t kSysParamOption84 = 84;
-constexpr std::size_t kProtocol1 = 112;
-constexpr std::size_t kProtocolParam1 = 116;
-constexpr std::size_t kProtocol2 = 120;
-constexpr std::size_t kProtocolParam2 = 124;
-constexpr std::size_t kDataBits1 = 128;
-constexpr std::size_t kPromRamStart = 136;
-constexpr std::size_t kPromRamLength = 140;
-constexpr std::size_t kParity1 = 148;
-constexpr std::size_t kStopBits1 = 156;
-constexpr std::size_t kPlcLink1 = 164;         // three ints
-constexpr std::size_t kPlcLink2 = 188;         // three ints
-constexpr std::size_t kNoAutoAddressAdjust = 216;
-constexpr std::size_t kNoPowerUpCalibration = 144; // "禁止上电5秒检测校准": the panel skips its power-up touch check
-constexpr std::size_t kProjectPassword = 212;      // "工程密码:"
-constexpr std::size_t kNoCommAtSlaveZero = 228;    // slave address 0 means no communication
-constexpr std::size_t kDynamicSlaveAddress = 232;
-constexpr std::size_t kSlaveAddressOffset = 236;
-constexpr std::size_t kCopyCustomRange = 248;    // HMI variable copy: own range, its start and length
-constexpr std::size_t kCopyStart = 252;
-constexpr std::size_t kCopyLength = 256;
-constexpr std::size_t kIdleReturnOn = 276;       // return to a screen after a time without input
-constexpr std::size_t kIdleReturnSeconds = 280;
-constexpr std::size_t kIdleReturnScreen = 284;
-constexpr std::size_t kSlaveHmiStart = 288;        // u16: the Modbus slave's first HMI variable address
-constexpr std::size_t kSlaveRegisterStart = 290;   // u16: its first register address
-} // namespace settings
 
 // Builds the project tree's window items (the Qt side implements it).
 class ProjectTreeSink {
@@ -242,9 +205,17 @@ public:
     void UpdateStringAddressMax();
     void RescaleObjects(int oldWidth, int oldHeight, int newWidth, int newHeight, int dx, int dy);
 
-    // --- settings helpers -----------------------------------------------------------------
-    std::int32_t SettingI32(std::size_t offset) const;
-    void SetSettingI32(std::size_t offset, std::int32_t value);
+    // --- settings ---------------------------------------------------------------------------
+    template <class T>
+    T Setting(settings::Field<T> field) const
+    {
+        return ProjectSettingsView(m_ProjectSettings).get(field);
+    }
+    template <class T>
+    void SetSetting(settings::Field<T> field, std::type_identity_t<T> value)
+    {
+        ProjectSettingsEditor(m_ProjectSettings).set(field, value);
+    }
 
     // --- framework state ------------------------------------------------------------------
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }

@@ -86,9 +86,9 @@ void CDrawDoc::ConnectSerialPort1()
     if (m_bPort1Connected)
         return;
     const CDrawDoc& project = SettingsDocument(*this);
-    const SerialFrame frame = SerialFraming(project.SettingI32(settings::kDataBits1),
-                                            project.SettingI32(settings::kParity1),
-                                            project.SettingI32(settings::kStopBits1));
+    const SerialFrame frame = SerialFraming(project.Setting(settings::kPorts[0].dataBits),
+                                            project.Setting(settings::kPorts[0].parity),
+                                            project.Setting(settings::kPorts[0].stopBits));
     // A port that cannot be opened leaves the link down without a message; the reason is
     // logged for whoever looks.
     std::string why;

@@ -107,9 +107,9 @@ std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& ed
     const bool modifiedBefore = project->IsModified();
     project->m_varTable = edit.table;
     if (edit.systemSlotsFollow)
-        for (std::size_t slot = settings::kSysVarIndexFirst; slot <= settings::kSysVarIndexLast; slot += 4)
-            if (const std::int32_t row = project->SettingI32(slot); row >= 0)
-                project->SetSettingI32(slot, edit.rowAfter(row));
+        for (int k = 0; k < settings::kSystemVarIndexCount; ++k)
+            if (const auto slot = settings::systemVarIndex(k); project->Setting(slot) >= 0)
+                project->SetSetting(slot, edit.rowAfter(project->Setting(slot)));
     DocumentError error;
     if (!project->OnSaveDocument(project->GetPathName(), &error)) {
         project->m_varTable = before;

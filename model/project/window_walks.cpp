@@ -72,8 +72,10 @@ bool CEditorApp::OnHmiVarDeleted(int row)
     const bool ok = ForEachProjectWindow([row](CDrawDoc& d, bool) { d.RenumberAfterVarDelete(row); }, WalkSave::All);
     if (CDrawDoc* project = ProjectDoc()) {
         // The system variables' indices follow before the rebuild reads them.
-        for (std::size_t slot = settings::kSysVarIndexFirst; slot <= settings::kSysVarIndexLast; slot += 4)
-            project->SetSettingI32(slot, indexAfterDelete(project->SettingI32(slot), row));
+        for (int k = 0; k < settings::kSystemVarIndexCount; ++k) {
+            const auto slot = settings::systemVarIndex(k);
+            project->SetSetting(slot, indexAfterDelete(project->Setting(slot), row));
+        }
         RebuildSimulation();
         return project->DoFileSave() && ok;
     }

@@ -259,9 +259,9 @@ void ProjectTreeCommands::NewSubWindow()
 
     CreateWindow(WindowKind::SubWindow, v.name + std::string(kSubWindowExtension), {static_cast<int>(x), static_cast<int>(y)},
                  static_cast<int>(v.width), static_cast<int>(v.height), [&](CDrawDoc& doc) {
-                     doc.m_ProjectSettings[window_settings::kModelessByte] = v.modeless ? 1 : 0;
-                     doc.SetSettingI32(window_settings::kCentred, v.centred ? 1 : 0);
-                     doc.SetSettingI32(window_settings::kThirdLayer, v.thirdLayer ? 1 : 0);
+                     doc.SetSetting(settings::kModeless, v.modeless ? 1 : 0);
+                     doc.SetSetting(settings::kCentred, v.centred ? 1 : 0);
+                     doc.SetSetting(settings::kThirdLayer, v.thirdLayer ? 1 : 0);
                      // The window's background: a picture covering it, the standard dialog face.
                      const int left = app_.m_nMarginX.load() + doc.m_ptWindowOrigin.x;
                      const int top = app_.m_nMarginY.load() + doc.m_ptWindowOrigin.y;
@@ -578,9 +578,9 @@ void ProjectTreeCommands::SubWindowProperties(int index)
     v.height = static_cast<unsigned>(std::max(0, doc->m_nWindowHeight));
     v.x = static_cast<unsigned>(std::max(0, doc->m_ptWindowOrigin.x));
     v.y = static_cast<unsigned>(std::max(0, doc->m_ptWindowOrigin.y));
-    v.modeless = doc->m_ProjectSettings[window_settings::kModelessByte] != 0 ? 1 : 0;
-    v.centred = doc->SettingI32(window_settings::kCentred) != 0 ? 1 : 0;
-    v.thirdLayer = v.system || doc->SettingI32(window_settings::kThirdLayer) != 0 ? 1 : 0;
+    v.modeless = doc->Setting(settings::kModeless) != 0 ? 1 : 0;
+    v.centred = doc->Setting(settings::kCentred) != 0 ? 1 : 0;
+    v.thirdLayer = v.system || doc->Setting(settings::kThirdLayer) != 0 ? 1 : 0;
     v.resWidth = resW;
     v.resHeight = resH;
 
@@ -600,7 +600,7 @@ void ProjectTreeCommands::SubWindowProperties(int index)
                 continue;
             }
         }
-        doc->SetSettingI32(window_settings::kThirdLayer, v.thirdLayer ? 1 : 0);
+        doc->SetSetting(settings::kThirdLayer, v.thirdLayer ? 1 : 0);
         x = v.centred ? CentredOrigin(resW, v.width) : std::int64_t{v.x};
         y = v.centred ? CentredOrigin(resH, v.height) : std::int64_t{v.y};
         if (auto why = CheckSubWindowPlacement(x, y, v.width, v.height, resW, resH)) {
@@ -619,8 +619,8 @@ void ProjectTreeCommands::SubWindowProperties(int index)
     doc->m_ptWindowOrigin = origin;
     doc->m_nWindowWidth = static_cast<int>(v.width);
     doc->m_nWindowHeight = static_cast<int>(v.height);
-    doc->SetSettingI32(window_settings::kCentred, v.centred ? 1 : 0);
-    doc->m_ProjectSettings[window_settings::kModelessByte] = v.modeless ? 1 : 0;
+    doc->SetSetting(settings::kCentred, v.centred ? 1 : 0);
+    doc->SetSetting(settings::kModeless, v.modeless ? 1 : 0);
     doc->UpdateAllViews(nullptr);
     if (!doc->SaveToWindowFolder())
         return;

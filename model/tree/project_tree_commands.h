@@ -20,13 +20,6 @@ namespace qv {
 class CEditorApp;
 class CDrawDoc;
 
-// Sub-window options in a window document's settings block.
-namespace window_settings {
-inline constexpr std::size_t kModelessByte = 0;   // byte: a click outside closes it in run mode
-inline constexpr std::size_t kCentred = 76;       // int: centred in the screen
-inline constexpr std::size_t kThirdLayer = 80;    // int: shown in the third layer
-} // namespace window_settings
-
 // Installs itself as the application's new-project steps for its lifetime, so every new
 // project gets the special sub-windows as the import command gives them.
 class ProjectTreeCommands final : public NewProjectSteps {

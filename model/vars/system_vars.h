@@ -1,6 +1,6 @@
 #pragma once
 // The 16 system variables every project starts with (rows 0..15 of the variable table), and
-// the ProjectSettings slot that keeps each one's row index.
+// which of the settings block's system-variable rows keeps each one's row.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -20,7 +20,7 @@ struct SystemVarRow {
     std::string_view name;
     std::string_view initial;      // decimal text
     std::string_view description;  // GBK
-    int settingsSlot;              // byte offset in ProjectSettings of the row's index
+    int settingsIndex;             // settings::systemVarIndex(settingsIndex) keeps its row
 };
 
 // In row order; systemVarRows()[i].id == SystemVar(i).

@@ -2,10 +2,8 @@
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
-#include "model/params/block_bytes.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
-#include "config/settings/com_set_page.h"
 
 namespace qv::sim::plc {
 namespace {
@@ -31,21 +29,18 @@ void AppPlcLink::refreshSettings()
         links_.setSettings(s);
         return;
     }
-    s.ports[0] = {project->SettingI32(settings::kProtocol1), project->SettingI32(settings::kProtocolParam1),
+    s.ports[0] = {project->Setting(settings::kPorts[0].protocol), project->Setting(settings::kPorts[0].protocolParam),
                   project->m_serial.station1};
-    s.ports[1] = {project->SettingI32(settings::kProtocol2), project->SettingI32(settings::kProtocolParam2),
+    s.ports[1] = {project->Setting(settings::kPorts[1].protocol), project->Setting(settings::kPorts[1].protocolParam),
                   project->m_serial.station2};
     s.com = {project->m_serial.com1, project->m_serial.com2};
     s.connected = {project->m_bPort1Connected != 0, project->m_bPort2Connected != 0};
-    s.uploadOnChange = project->SettingI32(settings_page::kUploadModeOffset) == kUploadOnHmiChange;
-    s.silentAtZero = project->SettingI32(settings::kNoCommAtSlaveZero) != 0;
-    s.dynamicStation = project->SettingI32(settings::kDynamicSlaveAddress) != 0;
-    s.stationOffset = project->SettingI32(settings::kSlaveAddressOffset);
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::uint16_t>(blockReadU(project->m_ProjectSettings, static_cast<int>(at), 2));
-    };
-    s.slaveHmiBase = u16(settings::kSlaveHmiStart);
-    s.slaveRegisterBase = u16(settings::kSlaveRegisterStart);
+    s.uploadOnChange = project->Setting(settings::kUploadMode) == kUploadOnHmiChange;
+    s.silentAtZero = project->Setting(settings::kNoCommAtSlaveZero) != 0;
+    s.dynamicStation = project->Setting(settings::kDynamicSlaveAddress) != 0;
+    s.stationOffset = project->Setting(settings::kSlaveAddressOffset);
+    s.slaveHmiBase = project->Setting(settings::kSlaveHmiStart);
+    s.slaveRegisterBase = project->Setting(settings::kSlaveRegisterStart);
     s.singleRegisterFunction6 = (app_.m_nSerialOption.load() & 1) != 0;
     s.switchAddresses = {SystemVarAddress(app_, SystemVar::HuaMian, 1).value_or(-1),
                          SystemVarAddress(app_, SystemVar::ChildWindow, 1).value_or(-1)};

@@ -387,7 +387,7 @@ void OnRunRButtonDown(CDrawObj& obj, Point p, RunInput& in)
     if (!doc)
         return;
     app.MoveSubWindowDoc(doc->GetTitle(), p.x, p.y);
-    if (doc->SettingI32(settings::kNoChildSwitch) != 0) {
+    if (doc->Setting(settings::kThirdLayer) != 0) {
         app.m_strSimSysWindow = name;
     } else {
         app.m_strSimSubWindow = name;
@@ -425,7 +425,7 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
         CDrawDoc* doc = app.FindWindowDocByFileName(text);
         if (!doc)
             return;
-        if (doc->SettingI32(settings::kNoChildSwitch) != 0) {
+        if (doc->Setting(settings::kThirdLayer) != 0) {
             app.m_strSimSysWindow = text;
         } else {
             app.m_strSimSubWindow = text;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kTextKeyboard = syswin::SystemKeyboard;
 
-bool isModeless(const CDrawDoc& doc) { return doc.m_ProjectSettings[0] != 0; }
+bool isModeless(const CDrawDoc& doc) { return doc.Setting(settings::kModeless) != 0; }
 
 Rect windowRect(const CDrawDoc& doc, int originX, int originY)
 {

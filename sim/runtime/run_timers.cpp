@@ -49,17 +49,17 @@ bool RunTimers::Timer1Tick()
     app_.AnimateObjects();
     const bool repaint = app_.m_bSimRepaint.exchange(0) != 0;
     const CDrawDoc* project = app_.ProjectDoc();
-    if (!project || project->SettingI32(settings::kIdleReturnOn) == 0)
+    if (!project || project->Setting(settings::kIdleReturnOn) == 0)
         return repaint;
     const std::int64_t now = clock_.nowMs();
-    const std::int64_t seconds = std::max(0, project->SettingI32(settings::kIdleReturnSeconds));
+    const std::int64_t seconds = std::max(0, project->Setting(settings::kIdleReturnSeconds));
     if (now - lastInputMs_ < seconds * 1000)
         return repaint;
     lastInputMs_ = now;
     const auto address = SystemVarAddress(app_, SystemVar::HuaMian, 1);
     if (!address)
         return repaint;
-    const auto screen = static_cast<std::uint8_t>(project->SettingI32(settings::kIdleReturnScreen));
+    const auto screen = static_cast<std::uint8_t>(project->Setting(settings::kIdleReturnScreen));
     app_.m_VarMemRun.writeByte(*address, screen);
     if (app_.m_VarMem.readByte(*address) != screen) {
         app_.m_VarMem.writeByte(*address, screen);
@@ -72,8 +72,8 @@ bool RunTimers::Timer1Tick()
 bool RunTimers::Timer2Tick()
 {
     if (const CDrawDoc* project = app_.ProjectDoc()) {
-        const std::int32_t start = project->SettingI32(settings::kPromRamStart);
-        const std::int32_t length = project->SettingI32(settings::kPromRamLength);
+        const std::int32_t start = project->Setting(settings::kPromRamStart);
+        const std::int32_t length = project->Setting(settings::kPromRamLength);
         if (length != 0 && start >= 0)
             SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun);
     }

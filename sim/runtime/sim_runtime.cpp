@@ -6,7 +6,6 @@
 #include "model/app/editor_app.h"
 #include "model/app/emulator_flags.h"
 #include "model/document/draw_doc.h"
-#include "model/document/plc_link_slots.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
@@ -23,8 +22,6 @@ namespace {
 constexpr const char* kUserCodeFile = "\\MC8051\\MC8051.hex";
 constexpr const char* kNoMemory = "计算机内存不足\r\n";
 constexpr int kMinCodeBytes = 4;
-
-constexpr std::size_t kProtocolSlots[2] = {settings::kProtocol1, settings::kProtocol2};
 
 class SteadyClock final : public MonotonicClock {
 public:
@@ -134,11 +131,11 @@ void SimRuntime::BeginObjects()
     objectContext_ = runContext(app_);
     plc::RegistrationContext& ctx = registration_.emplace();
     for (int port = 0; port < 2; ++port) {
-        const settings::PlcLinkSlots& slots = settings::kPlcLinkSlots[static_cast<std::size_t>(port)];
+        const settings::PortSettings& slots = settings::kPorts[static_cast<std::size_t>(port)];
         ctx.ports[static_cast<std::size_t>(port)] = {
-            project->SettingI32(kProtocolSlots[port]), static_cast<std::uint8_t>(project->SettingI32(slots.commDelay)),
-            static_cast<std::uint8_t>(project->SettingI32(slots.ackDelay)),
-            static_cast<std::uint16_t>(project->SettingI32(slots.timeout))};
+            project->Setting(slots.protocol), static_cast<std::uint8_t>(project->Setting(slots.link.commDelay)),
+            static_cast<std::uint8_t>(project->Setting(slots.link.ackDelay)),
+            static_cast<std::uint16_t>(project->Setting(slots.link.timeout))};
     }
     ctx.tables = &tables_;
     // The walk leaves the table's addresses and types as they are (SimulationServices): each
@@ -186,7 +183,7 @@ void SimRuntime::LoadProtocolDrivers()
     plc::DriverSources sources;
     sources.projectDir = app_.m_strProjectDir;
     if (project)
-        sources.protocols = {project->SettingI32(settings::kProtocol1), project->SettingI32(settings::kProtocol2)};
+        sources.protocols = {project->Setting(settings::kPorts[0].protocol), project->Setting(settings::kPorts[1].protocol)};
     sources.tables = &tables_;
     std::vector<std::string> lines;
     // The links are locked while their records change under them.

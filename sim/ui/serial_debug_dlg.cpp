@@ -96,9 +96,9 @@ CSerialDebugDlg::CSerialDebugDlg(CEditorApp& app, QWidget* parent)
     };
 
     // Settings of the project's port 1.
-    dataBitsIndex_ = project_.SettingI32(settings::kDataBits1);
-    parityIndex_ = project_.SettingI32(settings::kParity1);
-    stopBitsIndex_ = project_.SettingI32(settings::kStopBits1);
+    dataBitsIndex_ = project_.Setting(settings::kPorts[0].dataBits);
+    parityIndex_ = project_.Setting(settings::kPorts[0].parity);
+    stopBitsIndex_ = project_.Setting(settings::kPorts[0].stopBits);
     dataBits_->setCurrentIndex(dataBitsIndex_);
     parity_->setCurrentIndex(parityIndex_);
     stopBits_->setCurrentIndex(stopBitsIndex_);

@@ -168,7 +168,7 @@ TEST_F(CompileCommand, OkCompilesTheProjectWhileTheCloseBoxIsRefused)
     ASSERT_NE(runner, nullptr);
     runner->SetScreenCompiler(&gate);
     CDrawDoc* project = app->ProjectDoc();
-    ASSERT_EQ(project->SettingI32(compile::opt::BuzzerCoefficient), 0);
+    ASSERT_EQ(project->Setting(settings::kBuzzerCoefficient), 0);
 
     // The stored coefficient 0 is offered as 15; the FLASH size is changed in the dialog.
     int offeredBuzzer = 0;
@@ -227,14 +227,14 @@ TEST_F(CompileCommand, OkCompilesTheProjectWhileTheCloseBoxIsRefused)
     }
 
     // The confirmed options went into the project and were saved with it.
-    EXPECT_EQ(project->m_ProjectSettings[compile::opt::FlashSizeCode], 1);
-    EXPECT_EQ(project->SettingI32(compile::opt::BuzzerCoefficient), 15);
+    EXPECT_EQ(project->Setting(settings::kFlashSizeCode), 1);
+    EXPECT_EQ(project->Setting(settings::kBuzzerCoefficient), 15);
     EXPECT_FALSE(project->IsModified());
     CDrawDoc reloaded;
     DocumentError error;
     ASSERT_TRUE(reloaded.OnOpenDocument(dir.path() / "demo" / "demo.hmi", &error)) << error.messageGbk;
-    EXPECT_EQ(reloaded.m_ProjectSettings[compile::opt::FlashSizeCode], 1);
-    EXPECT_EQ(reloaded.SettingI32(compile::opt::BuzzerCoefficient), 15);
+    EXPECT_EQ(reloaded.Setting(settings::kFlashSizeCode), 1);
+    EXPECT_EQ(reloaded.Setting(settings::kBuzzerCoefficient), 15);
 }
 
 TEST_F(CompileCommand, CancelStartsNothing)

@@ -96,7 +96,7 @@ protected:
     {
         showMainWindow(1100, 760);
         ASSERT_NO_FATAL_FAILURE(openProjectOf({"win0.drw"}, 320, 240));
-        app->ProjectDoc()->SetSettingI32(settings::kNoAutoAddressAdjust, 1);
+        app->ProjectDoc()->SetSetting(settings::kNoAutoAddressAdjust, 1);
         frame->ActivateDocumentWindow(frame->FindDocumentWindow("win0.drw"));
         view = dynamic_cast<CDrawView*>(frame->FindDocumentWindow("win0.drw")->widget());
         ASSERT_NE(view, nullptr);

@@ -234,11 +234,11 @@ TEST_F(EditorCommands, SettingsSheetFieldsReachTheStartMap)
     ASSERT_TRUE(act->isEnabled());
     act->trigger();
     CDrawDoc& doc = *app->ProjectDoc();
-    doc.SetSettingI32(settings_page::kSlaveAddressOffset, 0x12345);
-    doc.m_ProjectSettings[settings_page::kSlaveHmiStart] = 0x22;
-    doc.m_ProjectSettings[settings_page::kSlaveHmiStart + 1] = 0x11;
-    doc.m_ProjectSettings[settings_page::kSlaveRegisterStart] = 0x44;
-    doc.m_ProjectSettings[settings_page::kSlaveRegisterStart + 1] = 0x33;
+    doc.SetSetting(settings::kSlaveAddressOffset, 0x12345);
+    doc.m_ProjectSettings[settings::kSlaveHmiStart.offset] = 0x22;
+    doc.m_ProjectSettings[settings::kSlaveHmiStart.offset + 1] = 0x11;
+    doc.m_ProjectSettings[settings::kSlaveRegisterStart.offset] = 0x44;
+    doc.m_ProjectSettings[settings::kSlaveRegisterStart.offset + 1] = 0x33;
 
     const auto input = compile::takeCompileInput(*app);
     ASSERT_TRUE(input);

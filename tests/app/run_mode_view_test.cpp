@@ -113,7 +113,7 @@ TEST_F(RunModeView, PenPacketsFromTheProjectsSerialPortPressTheView)
     RunViewLink link(*app);
     link.Attach(*simView);
     runtime->SetTouchSink(&link);
-    project->SetSettingI32(settings::kProtocol1, protocol::ResistiveTouch);
+    project->SetSetting(settings::kPorts[0].protocol, protocol::ResistiveTouch);
     // No COM port was listed when the project opened: port 1 is down until it is mapped.
     ASSERT_FALSE(project->IsSerialPortConnected(0));
     PtyPeer peer;
@@ -161,7 +161,7 @@ TEST_F(RunModeView, PanelWriteOfTheScreenNumberSwitchesOnTheGuiThread)
     for (const Case c : {Case{1, 1, "win1.drw"}, Case{2, 0, "win0.drw"}}) {
         SCOPED_TRACE(c.port);
         const std::string before = app->m_strSimScreen;
-        project->SetSettingI32(c.port == 1 ? settings::kProtocol1 : settings::kProtocol2, protocol::PanelBinary);
+        project->SetSetting(c.port == 1 ? settings::kPorts[0].protocol : settings::kPorts[1].protocol, protocol::PanelBinary);
         (c.port == 1 ? project->m_serial.station1 : project->m_serial.station2) = 5;
         (c.port == 1 ? project->m_bPort1Connected : project->m_bPort2Connected) = 1;
         app->PollPlcPorts();

@@ -1,4 +1,5 @@
 #include "compiler/snapshot/app_compile_input.h"
+#include "tests/fixtures/settings_bytes.h"
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
@@ -66,7 +67,7 @@ TEST_F(AppProject, SnapshotTakesTheListsSettingsAndSystemVariables)
     for (int i = 0; i < 16; ++i) {
         std::int32_t address = -2;
         std::uint8_t type = 0;
-        GetVariableAddress(*app, project->SettingI32(4 + 4 * i), address, type);
+        GetVariableAddress(*app, test::storedInt(*project, 4 + 4 * i), address, type);
         EXPECT_EQ(in->systemVariableAddresses[i], address) << i;
         EXPECT_GE(address, 0);
     }

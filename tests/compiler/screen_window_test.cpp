@@ -2,6 +2,7 @@
 // out here, independent of the compiler's own constants.
 #include "compiler/screen/control_regions.h"
 #include "tests/fixtures/param_bytes.h"
+#include "tests/fixtures/settings_bytes.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/document/draw_doc.h"
 #include "tests/compiler/compile_fixture.h"
@@ -163,7 +164,7 @@ TEST(ScreenWindow, EmptyWindowsHoldTheirFixedItemsOnly)
     f.input.screens = {source("a.drw", windowBytes([](CDrawDoc&) {}))};
     f.input.subWindows = {source("b.dlg", windowBytes([](CDrawDoc& doc) {
                               doc.m_ProjectSettings[0] = 5;
-                              doc.SetSettingI32(80, 1);
+                              test::storeInt(doc, 80, 1);
                           }, {10, 20}))};
     const Compiled c = compileWindows(f);
     ASSERT_EQ(c.records.size(), 2u);

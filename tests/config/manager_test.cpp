@@ -250,10 +250,10 @@ TEST_F(VarManagerTest, FindTakesTheLastExactMatchAndCloseStoresTheFlag)
     EXPECT_EQ(manager.Find("m_HuaMian"), 0);
 
     EXPECT_FALSE(manager.Close(true));
-    EXPECT_EQ(load(hmi())->SettingI32(settings::kNoAutoAddressAdjust), 1);
+    EXPECT_EQ(load(hmi())->Setting(settings::kNoAutoAddressAdjust), 1);
     EXPECT_TRUE(manager.NoAutoAdjust());
     EXPECT_TRUE(manager.Close(false));
-    EXPECT_EQ(load(hmi())->SettingI32(settings::kNoAutoAddressAdjust), 0);
+    EXPECT_EQ(load(hmi())->Setting(settings::kNoAutoAddressAdjust), 0);
     EXPECT_TRUE(manager.HeaderPlaceText().ends_with("> 文件夹下的SysVar.h和HmiVar.h"));
 }
 

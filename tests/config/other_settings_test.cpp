@@ -1,6 +1,7 @@
 // The panel fields of the settings page at their slots, and the two dialogs behind a port's
 // other-settings button as models: what they show, what they refuse, where their values go.
 #include <gtest/gtest.h>
+#include "tests/fixtures/settings_bytes.h"
 
 #include <algorithm>
 
@@ -48,9 +49,9 @@ TEST(PanelFields, EachLandsAtItsSlotWithItsWidthAndLoadsBack)
         CDrawDoc doc;
         // Neighbours that must survive; the upload mode is written from its three checks.
         std::fill(doc.m_ProjectSettings.begin() + 200, doc.m_ProjectSettings.end(), 0xA5);
-        std::fill_n(doc.m_ProjectSettings.begin() + kUploadModeOffset, 4, 0);
-        doc.m_ProjectSettings[kNoPowerUpCalibration - 1] = 0xA5;
-        doc.m_ProjectSettings[kNoPowerUpCalibration + 4] = 0xA5;
+        std::fill_n(doc.m_ProjectSettings.begin() + settings::kUploadMode.offset, 4, 0);
+        doc.m_ProjectSettings[settings::kNoPowerUpCalibration.offset - 1] = 0xA5;
+        doc.m_ProjectSettings[settings::kNoPowerUpCalibration.offset + 4] = 0xA5;
         ComSetPage page = LoadPage(doc, "");
         page.shared[c.offset] = c.value;
         ProjectSettings expected = doc.m_ProjectSettings;
@@ -168,16 +169,16 @@ TEST(OtherSettingsModel, ANewDocumentsLinkTimesAreTenMsThirtyMsAndOneSecond)
     page.ports[1].timeoutMs = 2000;
     page.ports[1].ackDelayMs = 55;
     ASSERT_FALSE(CommitPage(page, doc).refusal);
-    EXPECT_EQ(doc.SettingI32(188), 2);
-    EXPECT_EQ(doc.SettingI32(192), 11);
-    EXPECT_EQ(doc.SettingI32(196), 400);
+    EXPECT_EQ(test::storedInt(doc, 188), 2);
+    EXPECT_EQ(test::storedInt(doc, 192), 11);
+    EXPECT_EQ(test::storedInt(doc, 196), 400);
 }
 
 TEST(OtherSettingsModel, AckDelayOnlyForPpiAndValuesStayInThePage)
 {
     CDrawDoc doc;
-    doc.SetSettingI32(168, 20); // port 1's ACK delay, 100 ms
-    doc.SetSettingI32(172, 40);
+    test::storeInt(doc, 168, 20); // port 1's ACK delay, 100 ms
+    test::storeInt(doc, 172, 40);
     ComSetPage page = LoadPage(doc, "");
     page.ports[0].protocol = protocol::MitsubishiFx;
     OtherSettings fx = LoadOther(page, 0);
@@ -193,8 +194,8 @@ TEST(OtherSettingsModel, AckDelayOnlyForPpiAndValuesStayInThePage)
     StoreOther(page, 0, edited);
     EXPECT_EQ(doc.m_ProjectSettings, before); // reaches the project only with the sheet's OK
     ASSERT_FALSE(CommitPage(page, doc).refusal);
-    EXPECT_EQ(doc.SettingI32(kDynamicSlaveAddress), 1);
-    EXPECT_EQ(doc.SettingI32(164), 11);
+    EXPECT_EQ(doc.Setting(settings::kDynamicSlaveAddress), 1);
+    EXPECT_EQ(test::storedInt(doc, 164), 11);
 }
 
 TEST(OtherSettingsModel, RefusesShownFieldsOutOfRange)
@@ -260,12 +261,12 @@ TEST(OtherSettingsModel, OkWritesTheStartAddressesAtOnceUnlessTheHmiStartIsOdd)
         const auto message = AcceptOther(page, 1, edited, c.protocol, doc);
         EXPECT_EQ(message.value_or("-"), c.message ? c.message : "-");
         EXPECT_EQ(page.ports[1].commDelayMs, 55) << "the delays are kept";
-        EXPECT_EQ(page.SharedValue(kSlaveHmiStart), c.written ? c.hmiStart : 0);
+        EXPECT_EQ(page.SharedValue(settings::kSlaveHmiStart), c.written ? c.hmiStart : 0);
         EXPECT_EQ(doc.IsModified(), c.written);
         ProjectSettings expected = before;
         if (c.written) {
-            expected[kSlaveHmiStart] = static_cast<std::uint8_t>(c.hmiStart);
-            expected[kSlaveRegisterStart] = 7;
+            expected[settings::kSlaveHmiStart.offset] = static_cast<std::uint8_t>(c.hmiStart);
+            expected[settings::kSlaveRegisterStart.offset] = 7;
         }
         EXPECT_EQ(doc.m_ProjectSettings, expected);
     }
@@ -282,8 +283,8 @@ TEST(CopySettingsModel, WithoutACustomRangeTheUsedMemoryIsCopied)
     copy.values[CopyLocalAddress] = 3;
     StoreCopy(page, 1, copy);
     EXPECT_EQ(page.ports[1].length, 324);
-    EXPECT_EQ(page.shared[kCopyLength], 300);
-    EXPECT_EQ(page.shared[kCopyLocalAddress], 3);
+    EXPECT_EQ(page.Shared(settings::kCopyLength), 300);
+    EXPECT_EQ(page.Shared(settings::kCopyLocalAddress), 3);
 
     copy.customRange = true;
     copy.values[CopyStart] = 10;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/fixtures/settings_bytes.h"
 
 #include "model/document/draw_doc.h"
 #include "config/settings/com_set_page.h"
@@ -11,15 +12,15 @@ namespace {
 struct PageFixture : ::testing::Test {
     PageFixture()
     {
-        doc.SetSettingI32(112, 1);
-        doc.SetSettingI32(116, 128);
-        doc.SetSettingI32(120, 8);
-        doc.SetSettingI32(124, 128);
+        test::storeInt(doc, 112, 1);
+        test::storeInt(doc, 116, 128);
+        test::storeInt(doc, 120, 8);
+        test::storeInt(doc, 124, 128);
         doc.m_ProjectSettings[71] = 1;
-        doc.SetSettingI32(84, 7);
-        doc.SetSettingI32(144, -5);
-        doc.SetSettingI32(260, 1000);
-        doc.SetSettingI32(268, 2);
+        test::storeInt(doc, 84, 7);
+        test::storeInt(doc, 144, -5);
+        test::storeInt(doc, 260, 1000);
+        test::storeInt(doc, 268, 2);
         doc.m_ProjectSettings[69] = 0x5A;   // not the page's: must survive
         doc.m_ProjectSettings[900] = 0xA5;
     }
@@ -71,7 +72,7 @@ TEST_F(PageFixture, EachFieldRoundTrips)
     page.ports[0].panelBaud = 115200;  // the PC baud goes to the panel's too
     page.ports[1].panelBaud = 38400;
     page.ports[1].length = 132;        // raised to a multiple of 4
-    page.shared[kUploadModeOffset] = 4;
+    page.Shared(settings::kUploadMode) = 4;
     for (std::size_t i = 0; i < 2; ++i) {
         const PortFields& a = page.ports[i];
         const PortFields& b = again.ports[i];
@@ -83,7 +84,7 @@ TEST_F(PageFixture, EachFieldRoundTrips)
     }
     EXPECT_EQ(again.shared, page.shared);
     EXPECT_TRUE(again.uploadOnHmiChange);
-    EXPECT_EQ(doc.SettingI32(164), 2);
+    EXPECT_EQ(test::storedInt(doc, 164), 2);
     EXPECT_EQ(doc.m_serial[2], 2);   // the second address field keeps the address as opened
     EXPECT_EQ(doc.m_serial[3], 9);
     EXPECT_EQ(doc.m_ProjectSettings[69], 0x5A);
@@ -172,8 +173,8 @@ TEST_F(PageFixture, SameTouchProtocolOnBothPortsKeepsProtocolsButStoresTheRest)
     } cases[] = {{2, 13, false}, {11, 11, true}, {2, 2, true}, {13, 13, true}};
     for (const auto& c : cases) {
         CDrawDoc d;
-        d.SetSettingI32(112, 1);
-        d.SetSettingI32(116, 128);
+        test::storeInt(d, 112, 1);
+        test::storeInt(d, 116, 128);
         ComSetPage p = LoadPage(d, "");
         p.ports[0].protocol = c.p1;
         p.ports[1].protocol = c.p2;
@@ -182,8 +183,8 @@ TEST_F(PageFixture, SameTouchProtocolOnBothPortsKeepsProtocolsButStoresTheRest)
         const CommitResult r = CommitPage(p, d);
         EXPECT_FALSE(r.refusal);
         EXPECT_EQ(r.touchNote.has_value(), c.kept);
-        EXPECT_EQ(d.SettingI32(112), c.kept ? 1 : c.p1);
-        EXPECT_EQ(d.SettingI32(116), c.kept ? 128 : 304);
+        EXPECT_EQ(test::storedInt(d, 112), c.kept ? 1 : c.p1);
+        EXPECT_EQ(test::storedInt(d, 116), c.kept ? 128 : 304);
         EXPECT_EQ(d.m_serial.baud1, 4800);
     }
 }
@@ -202,14 +203,14 @@ TEST_F(PageFixture, ProtocolChoiceShapesThePage)
     EXPECT_FALSE(ViewOf(page).autoUploadVisible);
 
     page.ports[1].protocol = protocol::HmiVarCopy;
-    page.shared[kCopyIntervalMs] = 0;
+    page.Shared(settings::kCopyIntervalMs) = 0;
     OnProtocolChanged(page, 1, 300);
-    EXPECT_EQ(page.shared[kCopyLength], 300);
+    EXPECT_EQ(page.Shared(settings::kCopyLength), 300);
     EXPECT_EQ(page.ports[1].length, 324);
-    EXPECT_EQ(page.shared[kCopyIntervalMs], 1000);
+    EXPECT_EQ(page.Shared(settings::kCopyIntervalMs), 1000);
 
-    page.shared[kCopyCustomRange] = 1;
-    page.shared[kCopyLength] = 40;
+    page.Shared(settings::kCopyCustomRange) = 1;
+    page.Shared(settings::kCopyLength) = 40;
     OnProtocolChanged(page, 1, 300);
     EXPECT_EQ(page.ports[1].length, 64);
 

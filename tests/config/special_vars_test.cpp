@@ -22,13 +22,15 @@ ProjectSettings patternedSettings()
 
 void setInt(ProjectSettings& s, std::size_t offset, std::int32_t v) { blockWriteI32(s, static_cast<int>(offset), v); }
 std::int32_t getInt(const ProjectSettings& s, std::size_t offset) { return blockReadI32(s, static_cast<int>(offset)); }
+void setInt(ProjectSettings& s, settings::Field<std::int32_t> f, std::int32_t v) { setInt(s, static_cast<std::size_t>(f.offset), v); }
+std::int32_t getInt(const ProjectSettings& s, settings::Field<std::int32_t> f) { return getInt(s, static_cast<std::size_t>(f.offset)); }
 
 TEST(SpecialVarsPage, LoadThenCommitKeepsEveryByte)
 {
     ProjectSettings s = patternedSettings();
     setInt(s, settings::kPromRamStart, 100);
     setInt(s, settings::kPromRamLength, 50);
-    setInt(s, kOutputPortAddress, 4000);
+    setInt(s, settings::kOutputPortAddress, 4000);
     const ProjectSettings before = s;
     const CommitOutcome out = CommitPage(LoadPage(s), s);
     EXPECT_EQ(s, before);
@@ -63,7 +65,7 @@ TEST(SpecialVarsPage, EachFieldRoundTrips)
     EXPECT_EQ(loaded.outputPortAddress, 65535);
     EXPECT_EQ(getInt(s, 16), kNoVariable); // slot 4, the clock month
     EXPECT_EQ(getInt(s, 20), 24);
-    EXPECT_EQ(getInt(s, kOutputPortAddress), 65535);
+    EXPECT_EQ(getInt(s, settings::kOutputPortAddress), 65535);
 }
 
 struct RangeCase {
@@ -105,7 +107,7 @@ TEST(SpecialVarsPage, NonVolatileRangeRules)
         EXPECT_EQ(getInt(s, settings::kPromRamStart), c.storedStart);
         EXPECT_EQ(getInt(s, settings::kPromRamLength), c.storedLength);
         // The other fields are stored whatever the range rule said.
-        EXPECT_EQ(getInt(s, kOutputPortAddress), 77);
+        EXPECT_EQ(getInt(s, settings::kOutputPortAddress), 77);
         EXPECT_EQ(getInt(s, 4), 9);
     }
 }

@@ -1,5 +1,6 @@
 // Undo ring, hit test, name lists, project defaults and the broadcasts of the document.
 #include <gtest/gtest.h>
+#include "tests/fixtures/settings_bytes.h"
 
 #include <optional>
 #include <string>
@@ -385,9 +386,9 @@ TEST(DocumentProject, NewDocumentAndNewProjectDefaults)
     EXPECT_EQ(doc.m_serial, SerialParams{});
     EXPECT_EQ(doc.m_serial[0], 1);
     EXPECT_EQ(doc.m_serial[9], 9600);
-    EXPECT_EQ(doc.SettingI32(168), 6);
-    EXPECT_EQ(doc.SettingI32(196), 200);
-    EXPECT_EQ(doc.SettingI32(112), 0);
+    EXPECT_EQ(test::storedInt(doc, 168), 6);
+    EXPECT_EQ(test::storedInt(doc, 196), 200);
+    EXPECT_EQ(test::storedInt(doc, 112), 0);
 
     doc.InitSystemVariables();
     EXPECT_EQ(doc.m_varTable.size(), 16u);
@@ -399,7 +400,7 @@ TEST(DocumentProject, NewDocumentAndNewProjectDefaults)
     };
     const Slot slots[] = {{4, 0}, {8, 1}, {12, 2}, {24, 6}, {36, 5}, {64, 15}, {112, 1}, {116, 128}, {120, 8}, {124, 128}};
     for (const auto& s : slots)
-        EXPECT_EQ(doc.SettingI32(s.offset), s.value) << s.offset;
+        EXPECT_EQ(test::storedInt(doc, s.offset), s.value) << s.offset;
     EXPECT_EQ(doc.m_ProjectSettings[71], 1);
     EXPECT_EQ(env.headerWrites, 1);
 }

@@ -26,9 +26,9 @@ protected:
         doc = std::make_unique<CDrawDoc>();
         doc->m_serial.com1 = kLinkCom;
         doc->m_serial.baud1 = 9600;
-        doc->SetSettingI32(settings::kDataBits1, 1); // 7
-        doc->SetSettingI32(settings::kParity1, 2);   // E
-        doc->SetSettingI32(settings::kStopBits1, 1); // 2
+        doc->SetSetting(settings::kPorts[0].dataBits, 1); // 7
+        doc->SetSetting(settings::kPorts[0].parity, 2);   // E
+        doc->SetSetting(settings::kPorts[0].stopBits, 1); // 2
         drain();
         SerialLinkReports().setWakeup([this] {
             std::lock_guard lock(postedMutex);

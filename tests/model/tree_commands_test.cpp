@@ -521,7 +521,7 @@ TEST_F(TreeFixture, SubWindowPropertiesMoveTheWindowAndItsObjects)
     EXPECT_EQ(pop->m_ptWindowOrigin, (Point{0, 0}));
     EXPECT_EQ(pop->m_nWindowWidth, 800);
     EXPECT_EQ(pop->m_objects.front()->m_rcPosition, (Rect{38, 38, 38 + 200, 38 + 100})) << "moved and doubled";
-    EXPECT_EQ(pop->m_ProjectSettings[window_settings::kModelessByte], 1);
+    EXPECT_EQ(pop->Setting(settings::kModeless), 1);
     EXPECT_FALSE(pop->IsModified()) << "saved";
 
     // A system sub-window keeps its name and its third layer.

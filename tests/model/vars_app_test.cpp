@@ -1,6 +1,7 @@
 // The application's variable services on a real project: rebuild of the memory, screen and
 // sub-window switching, login, clock, saving settings, find-or-add and the used memory.
 #include "model/params/blocks/character_block.h"
+#include "tests/fixtures/settings_bytes.h"
 #include "model/params/blocks/curve_block.h"
 #include "model/params/block_bytes.h"
 #include "model/params/var_refs.h"
@@ -92,7 +93,7 @@ TEST_F(VarServices, ScreenVariableOutsideTheBankIsNotRead)
         OnScreenVarChanged(*app);
         EXPECT_EQ(app->m_strSimScreen, "a.drw") << address;
     }
-    project->SetSettingI32(4, 99);  // index beyond the table
+    test::storeInt(*project, 4, 99);  // index beyond the table
     OnScreenVarChanged(*app);
     EXPECT_EQ(app->m_strSimScreen, "a.drw");
 }
@@ -102,7 +103,7 @@ TEST_F(VarServices, SubWindowSwitching)
     const std::string keypad = test::gbkText(u8"数字键盘.dlg");
     addWindow("s1.dlg", true);
     addWindow(keypad, true);
-    addWindow("s3.dlg", true)->SetSettingI32(80, 1);
+    test::storeInt(*addWindow("s3.dlg", true), 80, 1);
     project->AddSubWindowName("closed.dlg");
     const struct {
         std::uint8_t value;

@@ -1,5 +1,6 @@
 // The variable table: the 16 system rows, row look-ups, the used memory and find-or-add.
 #include "model/document/draw_doc.h"
+#include "tests/fixtures/settings_bytes.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/vars/system_vars.h"
 #include "model/vars/var_types.h"
@@ -87,7 +88,7 @@ TEST(SystemVariables, RowsOfANewProjectAreExact)
         EXPECT_EQ(t.name[i], expected[i].name);
         EXPECT_EQ(t.initValue[i], expected[i].initial);
         EXPECT_EQ(t.description[i], gbk(expected[i].description));
-        EXPECT_EQ(doc.SettingI32(static_cast<std::size_t>(expected[i].slot)), static_cast<std::int32_t>(i));
+        EXPECT_EQ(test::storedInt(doc, static_cast<std::size_t>(expected[i].slot)), static_cast<std::int32_t>(i));
     }
     // Two descriptions spelled out byte by byte: the quotes of the clock rows are GBK's A1AE/A1AF,
     // the login row mixes ASCII and full-width punctuation.

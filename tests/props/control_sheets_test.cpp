@@ -180,7 +180,7 @@ TEST_F(ControlSheetsTest, NumberButtonIndicatorAndRadioFieldsLandAtTheirOffsets)
 
 TEST_F(ControlSheetsTest, PlcLinkCreatesOneSharedHiddenVariableSavesAndRewritesHeaders)
 {
-    project->SetSettingI32(settings::kProtocol2, 5);  // port 2: the FX family, port 1 none
+    project->SetSetting(settings::kPorts[1].protocol, 5);  // port 2: the FX family, port 1 none
     CDrawObj& first = addObject(ShapeKind::BitSwitch);
     CDrawObj& second = addObject(ShapeKind::BitSwitch);
     const std::size_t rowsBefore = project->m_varTable.size();
@@ -222,7 +222,7 @@ TEST_F(ControlSheetsTest, PlcLinkCreatesOneSharedHiddenVariableSavesAndRewritesH
 
 TEST_F(ControlSheetsTest, WriteGroupWithoutDifferentWriteAndUnusedHideGroupCreateNothing)
 {
-    project->SetSettingI32(settings::kProtocol1, 3);
+    project->SetSetting(settings::kPorts[0].protocol, 3);
     CDrawObj& sw = addObject(ShapeKind::BitSwitch);
     const SheetContext ctx = SheetContextFor(*app, sw);
     SheetValues v = LoadSheet(sw, ctx);
@@ -239,7 +239,7 @@ TEST_F(ControlSheetsTest, WriteGroupWithoutDifferentWriteAndUnusedHideGroupCreat
 
 TEST_F(ControlSheetsTest, RefusedHiddenVariableTakesBackTheOnesCreatedBeforeIt)
 {
-    project->SetSettingI32(settings::kProtocol1, 6);  // Siemens
+    project->SetSetting(settings::kPorts[0].protocol, 6);  // Siemens
     CDrawObj& number = addObject(ShapeKind::RealTimeNumber);
     const SheetContext ctx = SheetContextFor(*app, number);
     SheetValues v = LoadSheet(number, ctx);

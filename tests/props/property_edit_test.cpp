@@ -87,7 +87,7 @@ TEST_F(PropertyEditTest, CancelChangesNothingButStillAdjustsAfterAPerKindSheet)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(adjustments, 1);
 
-    app->ProjectDoc()->SetSettingI32(settings::kNoAutoAddressAdjust, 1);
+    app->ProjectDoc()->SetSetting(settings::kNoAutoAddressAdjust, 1);
     EditObjectProperties(*app, table, 1, hooks);
     EXPECT_EQ(adjustments, 1);
 }

@@ -32,7 +32,7 @@ protected:
         runtime = std::make_unique<SimRuntime>(*app);
         app->SetSimulationServices(runtime.get());
         qv::test::mapComPorts({{kCom, cable.portSide()}});
-        project->SetSettingI32(settings::kProtocol1, protocol::ModbusMaster);
+        project->SetSetting(settings::kPorts[0].protocol, protocol::ModbusMaster);
         project->m_serial.com1 = kCom;
         project->m_serial.baud1 = 19200;
         project->m_serial.station1 = 1;

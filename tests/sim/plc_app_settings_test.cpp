@@ -53,11 +53,11 @@ TEST_F(PlcAppSettings, SlaveBasesAndDynamicStationComeFromThePage)
         page::ComSetPage p = page::LoadPage(*project, "");
         p.ports[0].protocol = protocol::ModbusSlave;
         p.ports[0].deviceAddress = 2;
-        p.shared[page::kSlaveHmiStart] = 300;
-        p.shared[page::kSlaveRegisterStart] = 100;
-        p.shared[page::kDynamicSlaveAddress] = c.dynamic;
-        p.shared[page::kNoCommAtSlaveZero] = c.silentAtZero;
-        p.shared[page::kSlaveAddressOffset] = 500;
+        p.Shared(settings::kSlaveHmiStart) = 300;
+        p.Shared(settings::kSlaveRegisterStart) = 100;
+        p.Shared(settings::kDynamicSlaveAddress) = c.dynamic;
+        p.Shared(settings::kNoCommAtSlaveZero) = c.silentAtZero;
+        p.Shared(settings::kSlaveAddressOffset) = 500;
         const page::CommitResult committed = page::CommitPage(p, *project);
         ASSERT_FALSE(committed.refusal) << *committed.refusal;
         project->m_bPort1Connected = 1;

@@ -2,6 +2,7 @@
 // numeric keypad, permission refusal, login and logout, window switching; a recording port
 // writer sees every change before the bank holds it.
 #include <gtest/gtest.h>
+#include "tests/fixtures/settings_bytes.h"
 
 #include <clocale>
 #include <cstring>
@@ -234,7 +235,7 @@ TEST_F(RunInputTest, PermissionRefusalLoginAndLogout)
     ASSERT_TRUE(level);
     app->m_VarMem.writeByte(*level, 2);
     const std::string password = "4321";
-    table().initValue[static_cast<std::size_t>(project->SettingI32(4 + 4 * int(SystemVar::AdvancedUser)))] = password;
+    table().initValue[static_cast<std::size_t>(test::storedInt(*project, 4 + 4 * int(SystemVar::AdvancedUser)))] = password;
     CDrawObj& ok = button("键盘\"确定\"");
     std::strncpy(app->m_szKeypadText.data(), "1", 33);
     ExecuteButtonFunction(ok, *in);

@@ -39,9 +39,9 @@ protected:
 
 TEST_F(RunTimersTest, IdleReturnAfterTheIdleTime)
 {
-    project->SetSettingI32(settings::kIdleReturnOn, 1);
-    project->SetSettingI32(settings::kIdleReturnSeconds, 10);
-    project->SetSettingI32(settings::kIdleReturnScreen, 1);
+    project->SetSetting(settings::kIdleReturnOn, 1);
+    project->SetSetting(settings::kIdleReturnSeconds, 10);
+    project->SetSetting(settings::kIdleReturnScreen, 1);
     ASSERT_EQ(app->m_strSimScreen, "s0.drw");
     clock.now += 9999;
     timers->Timer1Tick();
@@ -104,8 +104,8 @@ TEST_F(RunTimersTest, SamplingFollowsElapsedMilliseconds)
 
 TEST_F(RunTimersTest, SecondTimerSavesSlotZeroAndTheClock)
 {
-    project->SetSettingI32(settings::kPromRamStart, 200);
-    project->SetSettingI32(settings::kPromRamLength, 4);
+    project->SetSetting(settings::kPromRamStart, 200);
+    project->SetSetting(settings::kPromRamLength, 4);
     app->m_VarMemRun.write(200, 4, 0x01020304);
     EXPECT_TRUE(timers->Timer2Tick());
     app->m_VarMemRun.write(200, 4, 0);

@@ -2,6 +2,7 @@
 // curves, strings, the PLC requests of every window's controls, the shown windows, the PLC
 // block at start, and the user code restarted with one runner thread.
 #include <gtest/gtest.h>
+#include "tests/fixtures/settings_bytes.h"
 
 #include <dirent.h>
 
@@ -49,7 +50,7 @@ protected:
     std::int64_t live(int address, int type) { return app->m_VarMemRun.readTyped(address, type).value(); }
     void setSystemInitial(SystemVar var, const char* value)
     {
-        table().initValue[static_cast<std::size_t>(project->SettingI32(4 + 4 * static_cast<int>(var)))] = value;
+        table().initValue[static_cast<std::size_t>(test::storedInt(*project, 4 + 4 * static_cast<int>(var)))] = value;
     }
 
     std::unique_ptr<SimRuntime> runtime;
@@ -185,7 +186,7 @@ TEST_F(SimRebuild, LinkedControlsOfEveryWindowFillTheRequestTablesAfresh)
 {
     namespace bb = blocks::button;
     namespace pb = blocks::progress_bar;
-    project->SetSettingI32(settings::kProtocol1, 3);
+    project->SetSetting(settings::kPorts[0].protocol, 3);
     const auto link = [](CDrawObj& obj, auto fields, std::int32_t element) {
         blockWriteI32(obj.m_Params, fields.target().offset, 1);
         blockWriteI32(obj.m_Params, fields.elementType().offset, 3);
@@ -217,7 +218,7 @@ TEST_F(SimRebuild, LinkedControlsOfEveryWindowFillTheRequestTablesAfresh)
 
 TEST_F(SimRebuild, StartLoadsDriversAndTheCompileTakesTheBlock)
 {
-    project->SetSettingI32(settings::kProtocol1, 3);
+    project->SetSetting(settings::kPorts[0].protocol, 3);
     std::filesystem::create_directory(dir / "NandFlash");
     std::vector<plcmap::MappingRecord> rows(3);
     std::ofstream(dir / "NandFlash" / "ModbusMasterCom1.mod", std::ios::binary)
@@ -284,9 +285,9 @@ TEST_F(SimRebuild, RunStartsLoggedOutAndCalibratesUnlessTheProjectForbidsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "forbidden " << c.noPowerUpCalibration << ", protocols " << c.protocol1
                                         << "/" << c.protocol2 << ", request " << int(c.requestBefore));
-        project->SetSettingI32(settings::kNoPowerUpCalibration, c.noPowerUpCalibration);
-        project->SetSettingI32(settings::kProtocol1, c.protocol1);
-        project->SetSettingI32(settings::kProtocol2, c.protocol2);
+        project->SetSetting(settings::kNoPowerUpCalibration, c.noPowerUpCalibration);
+        project->SetSetting(settings::kPorts[0].protocol, c.protocol1);
+        project->SetSetting(settings::kPorts[1].protocol, c.protocol2);
         project->m_nUserLevel = 3;
         for (std::size_t i = 1; i <= 3; ++i)
             project->m_TouchCalibration[i] = 0x81;

@@ -83,7 +83,7 @@ protected:
     // Both serial ports connected, port 1 a Modbus master; the links take it on their tick.
     void connectPorts()
     {
-        project->SetSettingI32(settings::kProtocol1, protocol::ModbusMaster);
+        project->SetSetting(settings::kPorts[0].protocol, protocol::ModbusMaster);
         project->m_bPort1Connected = 1;
         project->m_bPort2Connected = 1;
         app->PollPlcPorts();
@@ -195,7 +195,7 @@ TEST_F(SimUserCode, ARequestAfterTheProjectClosedReachesNoneOfItsPorts)
     qv::test::RecordingOwner owner;
     ASSERT_TRUE(project->m_ComPort1.InitPort(&owner, com, 9600, 'N', 8, 1, CommEvent::RxChar, 4096));
     ASSERT_TRUE(project->m_ComPort1.StartMonitoring());
-    project->SetSettingI32(settings::kProtocol1, protocol::ModbusSlave);
+    project->SetSetting(settings::kPorts[0].protocol, protocol::ModbusSlave);
     project->m_serial.station1 = 1;
     project->m_bPort1Connected = 1;
     app->PollPlcPorts();

@@ -58,7 +58,7 @@ TEST_F(TouchRoute, OnlyAConnectedTouchPortFeedsTheSink)
         app->SetSimulationServices(&runtime);
         RecordingSink sink;
         runtime.SetTouchSink(c.sinkInstalled ? &sink : nullptr);
-        project->SetSettingI32(settings::kProtocol1, c.protocol);
+        project->SetSetting(settings::kPorts[0].protocol, c.protocol);
         project->m_bPort1Connected = c.connected ? 1 : 0;
         app->PollPlcPorts(); // the links take the settings on their tick
         std::thread monitor([&] {

@@ -73,7 +73,7 @@ compile::CompileInput AppCompileHost::takeCompileInput()
     // The command found a project a moment ago on this same thread, so this cannot happen;
     // should it, the worker refuses the blank settings instead of writing anywhere.
     compile::CompileInput none;
-    none.settings[image::st::FlashSizeCode] = 0xFF;
+    ProjectSettingsEditor(none.settings).set(settings::kFlashSizeCode, 0xFF);
     return none;
 }
 

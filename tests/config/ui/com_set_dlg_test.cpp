@@ -2,6 +2,7 @@
 // two dialogs of the other-settings buttons, OK refusals that keep the sheet open, Cancel that
 // stores nothing, and the online connection of both ports on pseudo-terminals.
 #include "tests/app/modal_driver.h"
+#include "tests/fixtures/settings_bytes.h"
 #include "tests/app/qt_app.h"
 #include "tests/model/project_fixture.h"
 #include "tests/platform/serial_pty_fixture.h"
@@ -259,7 +260,7 @@ TEST_F(ComSetSheet, OtherSettingsOkWritesTheStartAddressesAtOnceUnlessTheHmiStar
                 if (!closed)
                     d.reject();
             });
-            addressOffset = sheet.Page().SharedValue(kSlaveAddressOffset);
+            addressOffset = sheet.Page().SharedValue(settings::kSlaveAddressOffset);
             const ProjectSettings& s = app->ProjectDoc()->m_ProjectSettings;
             whileOpen = {s[288], s[289], s[290], s[291]};
             sheet.reject();
@@ -390,7 +391,7 @@ TEST_F(ComSetSheet, OkStoresEveryFieldAtItsSlotAndSaves)
         {120, 8}, // the Modbus slave
     };
     for (const auto& i : ints)
-        EXPECT_EQ(d.SettingI32(i.offset), i.value) << i.offset;
+        EXPECT_EQ(test::storedInt(d, i.offset), i.value) << i.offset;
     EXPECT_EQ(d.m_ProjectSettings[288] | d.m_ProjectSettings[289] << 8, 100);
     EXPECT_EQ(d.m_ProjectSettings[290] | d.m_ProjectSettings[291] << 8, 7);
 }
@@ -399,9 +400,9 @@ TEST_F(ComSetSheet, OkWithoutChangesLeavesEveryStoredByte)
 {
     CDrawDoc& doc = *app->ProjectDoc();
     // Values the widgets cannot show as they are: kept because the user left them alone.
-    doc.SetSettingI32(kIdleReturnSeconds, 70000);
-    doc.SetSettingI32(kNoPowerUpCalibration, 7);
-    doc.SetSettingI32(kProjectPassword, -5);
+    doc.SetSetting(settings::kIdleReturnSeconds, 70000);
+    doc.SetSetting(settings::kNoPowerUpCalibration, 7);
+    doc.SetSetting(settings::kProjectPassword, -5);
     doc.m_ProjectSettings[70] = 12;
     const ProjectSettings before = doc.m_ProjectSettings;
     runSheet([](CDlgCOMSET& sheet) { sheet.accept(); });

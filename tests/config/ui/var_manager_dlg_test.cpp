@@ -140,7 +140,7 @@ TEST_F(VarManagerDlgTest, TheListedAddressIsTheOneStoredWhenTheManagerCloses)
 TEST_F(VarManagerDlgTest, TheListShowsStoredAddressesWhereTheProjectForbidsTheAdjustment)
 {
     table().AppendRow("100", "unsigned char", "m_Kept", "0", "");
-    app->ProjectDoc()->SetSettingI32(settings::kNoAutoAddressAdjust, 1);
+    app->ProjectDoc()->SetSetting(settings::kNoAutoAddressAdjust, 1);
     dlg->FillList();
     EXPECT_EQ(cell(16, 0), QStringLiteral("100"));
 }

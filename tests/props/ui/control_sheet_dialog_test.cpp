@@ -240,7 +240,7 @@ TEST_F(ControlSheetDialogTest, ShapeFontButtonsAskForTheTextColourAfterTheFont)
 
 TEST_F(ControlSheetDialogTest, OkWithoutChangesAndCancelLeaveOddBlocksAsTheyWere)
 {
-    project->SetSettingI32(settings::kProtocol1, 5);
+    project->SetSetting(settings::kPorts[0].protocol, 5);
     for (ShapeKind kind : {ShapeKind::Button, ShapeKind::RealTimeNumber, ShapeKind::Indicator, ShapeKind::BitSwitch, ShapeKind::RadioButton}) {
         for (bool ok : {true, false}) {
             SCOPED_TRACE(testing::Message() << kind << (ok ? " OK" : " Cancel"));
@@ -306,7 +306,7 @@ struct BadInput {
 
 TEST_F(ControlSheetDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
 {
-    project->SetSettingI32(settings::kProtocol1, 5);
+    project->SetSetting(settings::kPorts[0].protocol, 5);
     auto group = [](CMyPropertySheet& s, int tab, const char* name) {
         return s.tabs()->widget(tab)->findChild<AddressGroupWidget*>(QString::fromLatin1(name));
     };
@@ -513,8 +513,8 @@ TEST_F(ControlSheetDialogTest, UserCodeFileOutsideTheProjectIsRefusedOnChoosing)
 
 TEST_F(ControlSheetDialogTest, BitSwitchOnMitsubishiMCreatesOneSharedHiddenVariable)
 {
-    project->SetSettingI32(settings::kProtocol2, 5);
-    project->SetSettingI32(settings::kNoAutoAddressAdjust, 0);
+    project->SetSetting(settings::kPorts[1].protocol, 5);
+    project->SetSetting(settings::kNoAutoAddressAdjust, 0);
     // The program's header writers, as its start installs them.
     const HeaderWriters savedWriters = GetHeaderWriters();
     InstallVarHeaderWriters();
@@ -776,8 +776,8 @@ TEST_F(ControlSheetDialogTest, EachSwitchPreviewIsPaintedByItself)
 
 TEST_F(ControlSheetDialogTest, NewUserBindsTwoButtonsThatSurviveSaveAndReopen)
 {
-    project->SetSettingI32(settings::kProtocol1, 3);  // "Modbus RTU Master" on port 1
-    project->SetSettingI32(settings::kNoAutoAddressAdjust, 0);
+    project->SetSetting(settings::kPorts[0].protocol, 3);  // "Modbus RTU Master" on port 1
+    project->SetSetting(settings::kNoAutoAddressAdjust, 0);
     int buttonShape = -1;
     for (const ToolShapeDef& t : toolShapes())
         if (t.kind == ShapeKind::Button)

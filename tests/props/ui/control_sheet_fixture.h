@@ -34,7 +34,7 @@ protected:
         ASSERT_NE(project, nullptr);
         // The adjustment lays the addresses out again (and refreshes cached addresses);
         // the byte checks want the pages' effect alone.
-        project->SetSettingI32(settings::kNoAutoAddressAdjust, 1);
+        project->SetSetting(settings::kNoAutoAddressAdjust, 1);
         PageDialogs scripted;
         scripted.message = [this](QWidget*, const QString& text) { pageMessages << text; };
         scripted.pickColor = [](QWidget*, ColorRef current) { return std::optional<ColorRef>(current ^ 0x00102030); };

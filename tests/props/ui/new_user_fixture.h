@@ -130,7 +130,7 @@ protected:
             QTest::mouseClick(sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
         ASSERT_TRUE(run(cmd::SystemSettings));
-        EXPECT_EQ(app->ProjectDoc()->SettingI32(settings::kProtocol1), 3);
+        EXPECT_EQ(app->ProjectDoc()->Setting(settings::kPorts[0].protocol), 3);
     }
 
     // Saves what is modified ("保存工程" is greyed when an edit already saved everything),
