@@ -91,6 +91,40 @@ TEST_F(PageFixture, EachFieldRoundTrips)
     EXPECT_EQ(doc.m_ProjectSettings[900], 0xA5);
 }
 
+// Each port field lands in its own int of the settings block, where the panel and the
+// simulator read it, and nothing else changes.
+TEST_F(PageFixture, EachPortFieldLiesAtItsInt)
+{
+    const struct {
+        std::size_t port;
+        int PortFields::*field;
+        int value;
+        std::size_t offset;
+        std::int32_t stored;
+    } cases[] = {
+        {0, &PortFields::protocol, 3, 112, 3},      {1, &PortFields::protocol, 3, 120, 3},
+        {0, &PortFields::length, 201, 116, 204},    {1, &PortFields::length, 300, 124, 300},
+        {0, &PortFields::dataBits, 1, 128, 1},      {1, &PortFields::dataBits, 1, 132, 1},
+        {0, &PortFields::parity, 2, 148, 2},        {1, &PortFields::parity, 2, 152, 2},
+        {0, &PortFields::stopBits, 1, 156, 1},      {1, &PortFields::stopBits, 1, 160, 1},
+        {0, &PortFields::commDelayMs, 35, 164, 7},  {1, &PortFields::commDelayMs, 40, 188, 8},
+        {0, &PortFields::ackDelayMs, 45, 168, 9},   {1, &PortFields::ackDelayMs, 50, 192, 10},
+        {0, &PortFields::timeoutMs, 555, 172, 111}, {1, &PortFields::timeoutMs, 600, 196, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "port " << c.port + 1 << " at " << c.offset);
+        CDrawDoc d;
+        d.m_ProjectSettings = doc.m_ProjectSettings;
+        ComSetPage page = LoadPage(d, "");
+        page.ports[c.port].*c.field = c.value;
+        ProjectSettings expected = d.m_ProjectSettings;
+        ASSERT_FALSE(CommitPage(page, d).refusal);
+        for (int b = 0; b < 4; ++b)
+            expected[c.offset + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(c.stored >> (8 * b));
+        EXPECT_EQ(d.m_ProjectSettings, expected);
+    }
+}
+
 // The ten serial parameters by their stored places: COM, PC baud, serial parameter, station
 // and panel baud of port 1, then serial parameter and station of port 2, its COM, PC baud and
 // panel baud. Both address fields load from the station; the PC baud is stored as the panel's.
