@@ -53,7 +53,7 @@ constexpr BlockDefault kButtonValues[] = {
     {bb::kStates[0].borderWidth, 3},           {bb::kStates[1].borderColor, kWhite},
     {bb::kStates[0].borderColor, kWhite},      {bb::kStates[1].faceStyle, 1},
     {bb::kStates[2].faceStyle, 1},             {bb::kStates[0].faceStyle, 1},
-    {bb::kCreatedA, 18},                       {bb::kCreatedB, 1},
+    {bb::kCreatedAs18, 18},                    {bb::kCreatedAs1, 1},
     {bb::kLastPaintedState, 1},                {bb::kState, 1},
     {bb::kHandCursor, 1},                      {bb::kPress.on, 1},
     {bb::kPress.value, 1}};
@@ -63,9 +63,9 @@ constexpr DefaultText kButtonTexts[] = {
     {"\\请选择图片"}, {"\\请选择图片"}, {"\\请选择图片"}, {"", true}, {"请先选择51单片机HEX格式文件"}};
 
 namespace dp = blocks::dynamic_picture;
-constexpr BlockDefault kDynamicPictureValues[] = {{dp::kKey, kWhite},       {dp::kPlayMode, 1},  {dp::kCreatedC, 39},
-                                                  {dp::kCreatedD, 2},       {dp::kInitialCountdown, 2},
-                                                  {dp::kCreatedB, 1},       {dp::kCreatedA, 18}};
+constexpr BlockDefault kDynamicPictureValues[] = {{dp::kKey, kWhite},       {dp::kPlayMode, 1},  {dp::kCreatedAs39, 39},
+                                                  {dp::kCreatedAs2, 2},     {dp::kInitialCountdown, 2},
+                                                  {dp::kCreatedAs1, 1},     {dp::kCreatedAs18, 18}};
 constexpr DefaultVar kDynamicPictureVars[] = {{dp::kFrameIndex.offset, "unsigned char", "m_DynamicImages", "2", "动态图片控制变量"},
                                               bind(dp::kHideIndex, kDispHide), bind(dp::kMoveIndex, kXyPosition)};
 constexpr std::string_view kDynamicPicturePictures[] = {
@@ -76,7 +76,7 @@ namespace nb = blocks::number;
 constexpr BlockDefault kRealTimeNumberValues[] = {
     {nb::kFontColor, 255}, {nb::kWritable, 1}, {nb::kBorderWidth, 2}, {lowByte(nb::kBorderType), 1},
     {nb::kBackColor, kSilver}, {nb::kAlignment, 1}, {nb::kDigits, 12}, {nb::kDecimals, 2},
-    {nb::kCreated4, 18}, {nb::kCreated20, 1}, {nb::kPictureTransparent, 1}, {nb::kPictureKey, kWhite},
+    {nb::kCreatedAs18, 18}, {nb::kCreatedAs1, 1}, {nb::kPictureTransparent, 1}, {nb::kPictureKey, kWhite},
     // The entry is held to its limits: 0..0 would refuse every entry but 0 (the variable is unsigned).
     {nb::kMaximum, static_cast<std::uint32_t>(nb::LargestShown(12))}};
 constexpr DefaultVar kRealTimeNumberVars[] = {
@@ -138,13 +138,13 @@ constexpr DefaultVar kProgressVars[] = {
 constexpr DefaultText kProgressTexts[] = {{"请选择"}};
 
 constexpr BlockDefault kTableValues[] = {
-    {blocks::table::kLineWidth, 2}, {blocks::table::kCreated8, kWhite}, {blocks::table::kRows, 3},
+    {blocks::table::kLineWidth, 2}, {blocks::table::kCreatedAsWhite, kWhite}, {blocks::table::kRows, 3},
     {blocks::table::kColumns, 3}};
 
 namespace cb = blocks::character;
 constexpr BlockDefault kCharacterValues[] = {
     {cb::kBackColor, kWhite}, {cb::kStringLength, 16}, {cb::kShowCursor, 1}, {cb::kCursorWidth, 2},
-    {cb::kCreated92, 1}, {cb::kDigits, 1}, {cb::kDecimalPoint, 1}, {cb::kMinus, 1}, {cb::kEnglish, 1},
+    {cb::kCreatedAs1, 1}, {cb::kDigits, 1}, {cb::kDecimalPoint, 1}, {cb::kMinus, 1}, {cb::kEnglish, 1},
     {cb::kAutoSense, 1}, {cb::kKeyboardWrite, 1}, {cb::kClickKeyboard, 1}, {cb::kConvertMin, 0x80000001}};
 constexpr DefaultVar kCharacterVars[] = {
     {cb::kStringIndex.offset, "signed char", "m_String", "49", "字符首地址控制变量"}, bind(cb::kHideIndex, kDispHide),

@@ -51,9 +51,9 @@ inline constexpr std::array<StateFields, 3> kStates{{
     {{12}, {24}, {28}, {40}, {52}, {65}, {68}, {80}, {93}, {196}, {208}},
 }};
 
-// Set when a button is made and read by nothing here.
-inline constexpr Field<std::int32_t> kCreatedA{100};
-inline constexpr Field<std::int32_t> kCreatedB{116};
+// Set when a button is made and read by nothing here; named for the value they get.
+inline constexpr Field<std::int32_t> kCreatedAs18{100};
+inline constexpr Field<std::int32_t> kCreatedAs1{116};
 
 inline constexpr Field<std::uint8_t> kLastPaintedState{120};  // written by the painter
 inline constexpr Field<std::uint8_t> kState{121};             // 1, 2 or 3

@@ -35,7 +35,7 @@ inline constexpr Field<std::int32_t> kHideOn{64}, kHideIndex{68}, kHideAddress{7
 inline constexpr Field<std::uint8_t> kHideType{76};
 
 inline constexpr Field<std::int32_t> kShowCursor{80}, kCursorWidth{84}, kCursorColor{88};
-inline constexpr Field<std::int32_t> kCreated92{92};  // set at creation; nothing reads it
+inline constexpr Field<std::int32_t> kCreatedAs1{92};  // set at creation; nothing reads it
 inline constexpr Field<std::uint8_t> kPasswordLevel{96};
 
 // What the keyboard may type: digits, the point, minus, single-byte and double-byte characters.

@@ -20,11 +20,11 @@ using Link = LinkFields<DynamicPictureBlockTag>;
 
 inline constexpr Field<std::int32_t> kTransparent{0};
 inline constexpr Field<std::int32_t> kKey{4};
-// Set when a dynamic picture is made and read by nothing here.
-inline constexpr Field<std::int32_t> kCreatedA{12};
-inline constexpr Field<std::int32_t> kCreatedB{28};
-inline constexpr Field<std::int32_t> kCreatedC{52};
-inline constexpr Field<std::int32_t> kCreatedD{56};
+// Set when a dynamic picture is made and read by nothing here; named for the value they get.
+inline constexpr Field<std::int32_t> kCreatedAs18{12};
+inline constexpr Field<std::int32_t> kCreatedAs1{28};
+inline constexpr Field<std::int32_t> kCreatedAs39{52};
+inline constexpr Field<std::int32_t> kCreatedAs2{56};
 inline constexpr Field<std::uint8_t> kEffect{32};
 inline constexpr Field<std::int32_t> kTimeStep{36};
 inline constexpr Field<std::int32_t> kAreaStep{40};

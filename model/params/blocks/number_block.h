@@ -19,8 +19,8 @@ namespace blocks::number {
 template <class T>
 using Field = ParamField<T, NumberBlockTag>;
 
-// Set at creation; nothing reads them.
-inline constexpr Field<std::int32_t> kCreated4{4}, kCreated20{20};
+// Set at creation and read by nothing; named for the value they get.
+inline constexpr Field<std::int32_t> kCreatedAs18{4}, kCreatedAs1{20};
 
 // Look.
 inline constexpr Field<std::int32_t> kFontColor{32};

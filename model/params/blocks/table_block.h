@@ -17,7 +17,7 @@ template <class T>
 using Field = ParamField<T, TableBlockTag>;
 
 inline constexpr Field<std::int32_t> kLineColor{0}, kLineWidth{4};
-inline constexpr Field<std::int32_t> kCreated8{8};  // set at creation; nothing reads it
+inline constexpr Field<std::int32_t> kCreatedAsWhite{8};  // set at creation; nothing reads it
 inline constexpr Field<std::int32_t> kRows{16}, kColumns{20};
 
 } // namespace blocks::table
