@@ -91,7 +91,7 @@ struct SettingsCopy {
 };
 // The whole setting, or its low `width` bytes where the panel takes fewer.
 template <class T>
-constexpr SettingsCopy copyOf(std::uint32_t to, settings::Field<T> from, std::uint32_t width = sizeof(T))
+constexpr SettingsCopy CopyOf(std::uint32_t to, settings::Field<T> from, std::uint32_t width = sizeof(T))
 {
     return {to, static_cast<std::uint32_t>(from.offset), width <= sizeof(T) ? width : throw "wider than its setting"};
 }

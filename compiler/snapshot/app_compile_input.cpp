@@ -63,7 +63,7 @@ std::optional<CompileInput> takeCompileInput(CEditorApp& app)
     for (std::size_t i = 0; i < in.systemVariableAddresses.size(); ++i) {
         std::int32_t address = -1;
         std::uint8_t type = 0;
-        GetVariableAddress(app, project->Setting(settings::systemVarIndex(static_cast<int>(i))), address, type);
+        GetVariableAddress(app, project->Setting(settings::SystemVarIndex(static_cast<int>(i))), address, type);
         in.systemVariableAddresses[i] = address;
     }
     app.LoadProtocolDrivers();

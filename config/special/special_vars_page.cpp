@@ -17,7 +17,7 @@ static_assert(kRoleCount == settings::kSystemVarIndexCount);
 constexpr std::array<RoleSlot, kRoleCount> kRoleSlots = [] {
     std::array<RoleSlot, kRoleCount> slots{};
     for (std::size_t k = 0; k < kRoleCount; ++k)
-        slots[k] = {static_cast<std::size_t>(settings::systemVarIndex(static_cast<int>(k)).offset), kRoleLabels[k]};
+        slots[k] = {static_cast<std::size_t>(settings::SystemVarIndex(static_cast<int>(k)).offset), kRoleLabels[k]};
     return slots;
 }();
 
@@ -52,7 +52,7 @@ SpecialVarsPage LoadPage(const ProjectSettings& settings)
 {
     SpecialVarsPage page;
     for (std::size_t i = 0; i < kRoleCount; ++i)
-        page.roles[i] = readInt(settings, settings::systemVarIndex(static_cast<int>(i)));
+        page.roles[i] = readInt(settings, settings::SystemVarIndex(static_cast<int>(i)));
     page.promStart = readInt(settings, settings::kPromRamStart);
     page.promLength = readInt(settings, settings::kPromRamLength);
     page.outputPortAddress = readInt(settings, settings::kOutputPortAddress);
@@ -82,7 +82,7 @@ CommitOutcome CommitPage(const SpecialVarsPage& page, ProjectSettings& settings)
         }
     }
     for (std::size_t i = 0; i < kRoleCount; ++i)
-        writeInt(settings, settings::systemVarIndex(static_cast<int>(i)), page.roles[i]);
+        writeInt(settings, settings::SystemVarIndex(static_cast<int>(i)), page.roles[i]);
     writeInt(settings, settings::kOutputPortAddress, page.outputPortAddress);
 
     const int start = page.promStart;

@@ -102,7 +102,7 @@ void CDrawDoc::InitSystemVariables()
         const SystemVarRow& r = rows[i];
         m_varTable.AppendRow(std::string(r.address), std::string(r.type), std::string(r.name), std::string(r.initial),
                              std::string(r.description));
-        SetSetting(settings::systemVarIndex(r.settingsIndex), static_cast<std::int32_t>(i));
+        SetSetting(settings::SystemVarIndex(r.settingsIndex), static_cast<std::int32_t>(i));
     }
     m_nFormatWord = kFormatWordNewProject;
     for (const auto& s : kNewProjectSettings)

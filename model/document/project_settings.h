@@ -33,7 +33,7 @@ inline constexpr Field<std::int32_t> kThirdLayer{80};
 
 // ---- the rows of the 16 system variables, in the order of the special-variables page ----
 inline constexpr int kSystemVarIndexCount = 16;
-constexpr Field<std::int32_t> systemVarIndex(int k) { return {4 + 4 * k}; }
+constexpr Field<std::int32_t> SystemVarIndex(int k) { return {4 + 4 * k}; }
 
 // ---- the panel options: the compile confirmation edits them, the settings page keeps them ----
 inline constexpr Field<std::uint8_t> kMouseMode{68};

@@ -108,7 +108,7 @@ std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& ed
     project->m_varTable = edit.table;
     if (edit.systemSlotsFollow)
         for (int k = 0; k < settings::kSystemVarIndexCount; ++k)
-            if (const auto slot = settings::systemVarIndex(k); project->Setting(slot) >= 0)
+            if (const auto slot = settings::SystemVarIndex(k); project->Setting(slot) >= 0)
                 project->SetSetting(slot, edit.rowAfter(project->Setting(slot)));
     DocumentError error;
     if (!project->OnSaveDocument(project->GetPathName(), &error)) {

@@ -73,7 +73,7 @@ bool CEditorApp::OnHmiVarDeleted(int row)
     if (CDrawDoc* project = ProjectDoc()) {
         // The system variables' indices follow before the rebuild reads them.
         for (int k = 0; k < settings::kSystemVarIndexCount; ++k) {
-            const auto slot = settings::systemVarIndex(k);
+            const auto slot = settings::SystemVarIndex(k);
             project->SetSetting(slot, indexAfterDelete(project->Setting(slot), row));
         }
         RebuildSimulation();

@@ -24,7 +24,7 @@ struct BoundVar {
 
 std::optional<BoundVar> boundSystemVar(const CDrawDoc& project, SystemVar id, int width)
 {
-    const std::int32_t row = project.Setting(settings::systemVarIndex(systemVarRow(id).settingsIndex));
+    const std::int32_t row = project.Setting(settings::SystemVarIndex(systemVarRow(id).settingsIndex));
     const VarBinding binding = varBindingOf(project.m_varTable, row);
     if (row < 0 || !isValidVarRange(binding.address, width))
         return std::nullopt;
@@ -227,7 +227,7 @@ int CheckUserPassword(CEditorApp& app, std::int64_t password)
     constexpr std::array<SystemVar, 3> kLevels{SystemVar::JuniorUser, SystemVar::AdvancedUser, SystemVar::SuperUser};
     if (level < 1 || level > 3)
         return 0;
-    const std::int32_t row = project->Setting(settings::systemVarIndex(systemVarRow(kLevels[level - 1]).settingsIndex));
+    const std::int32_t row = project->Setting(settings::SystemVarIndex(systemVarRow(kLevels[level - 1]).settingsIndex));
     const HmiVarTable& table = project->m_varTable;
     if (row < 0 || static_cast<std::size_t>(row) >= table.size() || !table.IsParallel())
         return 0;

@@ -20,7 +20,7 @@ struct SystemVarRow {
     std::string_view name;
     std::string_view initial;      // decimal text
     std::string_view description;  // GBK
-    int settingsIndex;             // settings::systemVarIndex(settingsIndex) keeps its row
+    int settingsIndex;             // settings::SystemVarIndex(settingsIndex) keeps its row
 };
 
 // In row order; systemVarRows()[i].id == SystemVar(i).

@@ -52,9 +52,9 @@ TEST_F(VarFixups, DeletingAVariableRenumbersEveryWindowFileAndTheSystemSlots)
         ASSERT_TRUE(closed->OnSaveDocument(folder / "window" / "pop.dlg", &error));
     }
     CDrawDoc* project = app->ProjectDoc();
-    project->SetSetting(settings::systemVarIndex(0), i);
-    project->SetSetting(settings::systemVarIndex(1), i + 1);
-    const std::int32_t untouched = project->Setting(settings::systemVarIndex(2));
+    project->SetSetting(settings::SystemVarIndex(0), i);
+    project->SetSetting(settings::SystemVarIndex(1), i + 1);
+    const std::int32_t untouched = project->Setting(settings::SystemVarIndex(2));
     project->m_varTable.EraseRow(static_cast<std::size_t>(i)); // what the variable manager does first
 
     EXPECT_TRUE(app->OnHmiVarDeleted(i));
@@ -62,9 +62,9 @@ TEST_F(VarFixups, DeletingAVariableRenumbersEveryWindowFileAndTheSystemSlots)
     for (const char* window : {"win0.drw", "second.drw", "pop.dlg"})
         EXPECT_EQ(storedRows(window), expected) << window;
     const auto stored = load(folder / "p.hmi");
-    EXPECT_EQ(stored->Setting(settings::systemVarIndex(0)), -1);
-    EXPECT_EQ(stored->Setting(settings::systemVarIndex(1)), i);
-    EXPECT_EQ(stored->Setting(settings::systemVarIndex(2)), untouched);
+    EXPECT_EQ(stored->Setting(settings::SystemVarIndex(0)), -1);
+    EXPECT_EQ(stored->Setting(settings::SystemVarIndex(1)), i);
+    EXPECT_EQ(stored->Setting(settings::SystemVarIndex(2)), untouched);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
