@@ -24,8 +24,24 @@ public:
     T& Value() & { return std::get<T>(state_); }
     const T& Value() const& { return std::get<T>(state_); }
     T&& Value() && { return std::get<T>(std::move(state_)); }
+    T* operator->() { return &Value(); }
+    const T* operator->() const { return &Value(); }
+    T& operator*() & { return Value(); }
+    const T& operator*() const& { return Value(); }
 
-    const std::string& Message() const { return std::get<Failure>(state_).messageGbk; }
+    // The value, or `fallback` for a caller to whom the reason does not matter.
+    T ValueOr(T fallback) const& { return Ok() ? Value() : std::move(fallback); }
+    T ValueOr(T fallback) && { return Ok() ? std::move(*this).Value() : std::move(fallback); }
+
+
+    // Empty for a value, so a test may print it either way.
+    const std::string& Message() const
+    {
+        static const std::string none;
+        const Failure* failure = std::get_if<Failure>(&state_);
+        return failure != nullptr ? failure->messageGbk : none;
+    }
+
 
 private:
     std::variant<T, Failure> state_;
