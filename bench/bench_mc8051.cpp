@@ -147,7 +147,7 @@ void BM_Mc8051WithPanelServices(benchmark::State& state)
     std::string text;
     CodeImage image;
     if (std::system(command.c_str()) != 0 || !qv::readWholeFile(dir / "loop.ihx", text) ||
-        qv::hex::ReadIntelHex(text, image, nullptr) < 4) {
+        qv::hex::ReadIntelHex(text, image).ValueOr(-1) < 4) {
         state.SkipWithError("sdcc could not build the loop (scripts/setup-deps.sh installs it)");
         return;
     }

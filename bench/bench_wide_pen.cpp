@@ -40,7 +40,7 @@ void BM_WidePenWmfPicture(benchmark::State& state)
     Surface s(100, 200);
     bool refused = false;
     for (auto _ : state) {
-        const PicturePtr pic = decodePicture(bytes);
+        const PicturePtr pic = decodePicture(bytes).ValueOr(nullptr);
         refused = pic == nullptr;
         if (pic)
             drawPicture(s, *pic, {0, 0, 100, 200});
@@ -58,7 +58,7 @@ void BM_HostileWmfDecode(benchmark::State& state)
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     bool refused = false;
     for (auto _ : state) {
-        const PicturePtr pic = decodePicture(bytes);
+        const PicturePtr pic = decodePicture(bytes).ValueOr(nullptr);
         refused = pic == nullptr;
         benchmark::DoNotOptimize(pic);
     }

@@ -16,10 +16,10 @@ namespace qv::bench {
 
 struct CompileRig {
     CompileRig(const std::filesystem::path& base, unsigned threads)
-        : compiler(screen::WindowRenderServices{[](const std::filesystem::path& f) { return loadPictureFile(f); }, base,
+        : compiler(screen::WindowRenderServices{[](const std::filesystem::path& f) { return loadPictureFile(f).ValueOr(nullptr); }, base,
                                                 threads,
                                                 [](const ConfinedFolder& folder, const std::filesystem::path& f) {
-                                                    return loadPictureBeneath(folder, f);
+                                                    return loadPictureBeneath(folder, f).ValueOr(nullptr);
                                                 }},
                    items::itemCompilerTable(&fonts))
     {

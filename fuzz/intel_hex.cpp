@@ -10,9 +10,8 @@ namespace qv::fuzz {
 void RunOne(const std::uint8_t* data, std::size_t size)
 {
     auto image = std::make_unique<hex::CodeImage>();
-    std::string message;
-    const int length = hex::ReadIntelHex(asText(data, size), *image, &message);
-    require(length >= 0 || !message.empty(), "a refused HEX file gives no reason");
+    const Result<int> length = hex::ReadIntelHex(asText(data, size), *image);
+    require(length || !length.Message().empty(), "a refused HEX file gives no reason");
 }
 
 } // namespace qv::fuzz

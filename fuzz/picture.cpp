@@ -8,14 +8,13 @@ namespace qv::fuzz {
 
 void RunOne(const std::uint8_t* data, std::size_t size)
 {
-    std::string error;
-    const PicturePtr pic = decodePicture(asText(data, size), &error);
+    const Result<PicturePtr> pic = decodePicture(asText(data, size));
     if (!pic) {
-        require(!error.empty(), "a refused picture gives no reason");
+        require(!pic.Message().empty(), "a refused picture gives no reason");
         return;
     }
     Surface target(64, 48);
-    drawPicture(target, *pic, {-3, -2, 70, 50});
+    drawPicture(target, *pic.Value(), {-3, -2, 70, 50});
 }
 
 } // namespace qv::fuzz

@@ -41,19 +41,19 @@ bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& c
 {
     if (!chosen || app.m_strProjectDir.empty())
         return false;
-    std::string error;
     // A file the painters and the compile cannot read is refused here, with its name, not
     // placed as an empty frame.
-    if (!loadPictureFile(*chosen, &error)) {
-        app.Prompt().ShowMessage("无法使用图片“" + pathForMessage(*chosen) + "”：" + error, UiPrompts::Icon::Error);
+    if (const Result<PicturePtr> picture = loadPictureFile(*chosen); !picture) {
+        app.Prompt().ShowMessage("无法使用图片“" + pathForMessage(*chosen) + "”：" + picture.Message(),
+                                 UiPrompts::Icon::Error);
         return false;
     }
-    const auto stored = copyUserPictureFile(app.m_strProjectDir, *chosen, &error);
+    const Result<std::string> stored = copyUserPictureFile(app.m_strProjectDir, *chosen);
     if (!stored) {
-        app.Prompt().ShowMessage(error, UiPrompts::Icon::Error);
+        app.Prompt().ShowMessage(stored.Message(), UiPrompts::Icon::Error);
         return false;
     }
-    CRectTool::s_strNewPicture = *stored;
+    CRectTool::s_strNewPicture = stored.Value();
     CEditTool::s_nCurShape = kPictureShape;
     return true;
 }

@@ -158,11 +158,11 @@ bool MoveSelectionByArrow(CDrawView& view, Arrow arrow, bool grow)
     return true;
 }
 
-bool SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path& file, std::string* error)
+Result<void> SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path& file)
 {
     CDrawDoc* doc = view.GetDocument();
     if (doc == nullptr || view.m_selList.empty())
-        return false;
+        return Failure{};
     CEditorApp& app = view.App();
     const Point margins = view.PageMargins();
     RebaseObjects(*doc, margins);
@@ -185,12 +185,12 @@ bool SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path& file, s
     ctx.varMem = &app.m_VarMem;
     ctx.projectDir = app.m_strProjectDir;
     ctx.margins = margins;
-    ctx.loadPicture = [](const std::filesystem::path& picture) { return loadPictureFile(picture); };
+    ctx.loadPicture = [](const std::filesystem::path& picture) { return loadPictureFile(picture).ValueOr(nullptr); };
     const PaintSurfaces dcs = surfaces.surfaces();
     for (int pass : {0, 1})
         for (CDrawObj* obj : view.m_selList)
             PaintObject(*obj, dcs, pass, ctx);
-    return SaveBitmapFile(surfaces.paint, box, file, error);
+    return SaveBitmapFile(surfaces.paint, box, file);
 }
 
 void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& services)
@@ -203,9 +203,11 @@ void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& service
     // A name typed without an extension still makes a bitmap a viewer recognises.
     if (!file->has_extension())
         *file += ".bmp";
-    std::string error;
-    if (SaveSelectionAsBitmap(view, *file, &error))
+    const Result<void> saved = SaveSelectionAsBitmap(view, *file);
+    if (saved)
         return;
+    const std::string& error = saved.Message();
+
     std::string message = "保存位图失败：";
     const std::u8string name = file->u8string();
     message += utf8ToGbk(std::string(name.begin(), name.end())).value_or(std::string());

@@ -5,6 +5,7 @@
 // document changed; none acts in run mode, on the project document or while compiling.
 #include "app/commands/command_table.h"
 #include "app/layout/layout_geometry.h"
+#include "platform/report/result.h"
 
 #include <filesystem>
 #include <functional>
@@ -40,9 +41,10 @@ bool PlaceInTableCells(CDrawView& view, CellMode mode);
 bool MoveSelectionByArrow(CDrawView& view, Arrow arrow, bool grow);
 
 // The selection painted alone over the paper and cut to its bounding box (24-bit BMP).
-// False with nothing selected (nothing written) or when the file cannot be written
-// (`error` says why, any old file is kept).
-bool SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path& file, std::string* error = nullptr);
+// A failure with nothing selected (nothing written, no message) or when the file cannot be
+// written (the message says why, any old file is kept).
+Result<void> SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path& file);
+
 
 // What the layout commands ask of the user; each may be empty (a Qt dialog is used).
 struct LayoutServices {

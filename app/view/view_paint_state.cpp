@@ -35,7 +35,7 @@ void FillPaintContext(CEditorApp& app, bool runMode, Point margins, PaintContext
     ctx.projectDir = app.m_strProjectDir;
     ctx.baseDir = app.BaseDir();
     ctx.margins = margins;
-    ctx.loadPicture = [](const std::filesystem::path& file) { return loadPictureFile(file); };
+    ctx.loadPicture = [](const std::filesystem::path& file) { return loadPictureFile(file).ValueOr(nullptr); };
     // Without a project the painters keep to the addresses cached in the objects.
     if (const CDrawDoc* project = app.ProjectDoc())
         ctx.lookupVar = resolverFor(&project->m_varTable);

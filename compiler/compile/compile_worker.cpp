@@ -68,9 +68,11 @@ void CompileRun::logFileError(const image::StagedImageFile& f)
 CompileOutcome CompileRun::failed()
 {
     // Never through a link: a linked "NandFlash" keeps the other folder's image.
-    std::string error;
-    if (!imagePath_.empty() && !removeProjectFile(in_.projectFolder, imagePath_, &error) && error != loggedFileError_)
-        log(utf8ToGbk(error).value_or(error) + "\r\n");
+    if (imagePath_.empty())
+        return {};
+    if (Result<void> removed = removeProjectFile(in_.projectFolder, imagePath_);
+        !removed && removed.Message() != loggedFileError_)
+        log(utf8ToGbk(removed.Message()).value_or(removed.Message()) + "\r\n");
     return {};
 }
 

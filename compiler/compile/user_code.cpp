@@ -36,22 +36,25 @@ UserCode loadUserCode(const std::filesystem::path& projectFolder)
         }
         return code; // missing, or a folder of that name
     }
-    std::string text, why;
-    if (!readWholeDescriptor(fd.get(), *path, text, &why, kMaxUserCodeHexBytes)) {
+    std::string text;
+    if (Result<void> read = readWholeDescriptor(fd.get(), *path, text, kMaxUserCodeHexBytes); !read) {
+        const std::string& why = read.Message();
         code.status = UserCode::Status::Invalid;
+
         code.message = "无法读取MC8051.hex文件(" + utf8ToGbk(why).value_or(why) + ")";
         return code;
     }
     auto image = std::make_unique<hex::CodeImage>();
-    const int length = hex::ReadIntelHex(text, *image, &code.message);
-    if (length < 0) {
+    const Result<int> length = hex::ReadIntelHex(text, *image);
+    if (!length) {
         code.status = UserCode::Status::Invalid;
+        code.message = length.Message();
         return code;
     }
-    if (length < 4)
+    if (length.Value() < 4)
         return code;
     code.status = UserCode::Status::Present;
-    code.length = length;
+    code.length = length.Value();
     code.image = std::move(image);
     return code;
 }

@@ -6,17 +6,19 @@
 
 namespace qv {
 
-bool WriteSysVarHeaderFile(const std::filesystem::path& projectDir, const HmiVarTable& table,
-                           std::int64_t userAddress, std::string* error)
+Result<void> WriteSysVarHeaderFile(const std::filesystem::path& projectDir, const HmiVarTable& table,
+                                   std::int64_t userAddress)
 {
-    return writeProjectFile(projectDir, projectDir / "SysVar.h", SysVarHeaderText(table, userAddress), error);
+    return writeProjectFile(projectDir, projectDir / "SysVar.h", SysVarHeaderText(table, userAddress));
 }
 
-bool WriteHmiVarHeaderFiles(const std::filesystem::path& projectDir, const HmiVarTable& table, std::string* error)
+Result<void> WriteHmiVarHeaderFiles(const std::filesystem::path& projectDir, const HmiVarTable& table)
 {
-    return writeProjectFile(projectDir, projectDir / "HmiVar.h", HmiVarHeaderText(table), error) &&
-           writeProjectFile(projectDir, projectDir / "HmiVarStruct.h", HmiVarStructHeaderText(table), error);
+    if (Result<void> written = writeProjectFile(projectDir, projectDir / "HmiVar.h", HmiVarHeaderText(table)); !written)
+        return written;
+    return writeProjectFile(projectDir, projectDir / "HmiVarStruct.h", HmiVarStructHeaderText(table));
 }
+
 
 void InstallVarHeaderWriters() { SetHeaderWriters({&WriteSysVarHeaderFile, &WriteHmiVarHeaderFiles}); }
 

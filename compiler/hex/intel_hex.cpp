@@ -28,13 +28,6 @@ int hexDigit(char c)
     return -1;
 }
 
-int refuse(std::string* message, std::string text)
-{
-    if (message)
-        *message = std::move(text);
-    return -1;
-}
-
 // "*.Hex文件失败(<what>,第<line>行)!": the reader's own style, naming the line.
 std::string withLine(const char* what, std::size_t line)
 {
@@ -53,11 +46,11 @@ bool HexPairToByte(char high, char low, std::uint8_t& out)
     return true;
 }
 
-int ReadIntelHex(std::string_view text, CodeImage& image, std::string* message)
+Result<int> ReadIntelHex(std::string_view text, CodeImage& image)
 {
     const std::size_t end = text.find(kEndRecord);
     if (end == std::string_view::npos)
-        return refuse(message, "*.Hex文件(未找到\":00000001\"记录)!");
+        return Failure{"*.Hex文件(未找到\":00000001\"记录)!"};
 
     // Split what comes before the end record into records of bytes.
     std::vector<Record> records;
@@ -73,7 +66,7 @@ int ReadIntelHex(std::string_view text, CodeImage& image, std::string* message)
         } else {
             std::uint8_t b = 0;
             if (i + 1 >= end || !HexPairToByte(c, text[i + 1], b) || records.empty())
-                return refuse(message, "*.Hex文件失败(错误的字符)!");
+                return Failure{"*.Hex文件失败(错误的字符)!"};
             records.back().bytes.push_back(b);
             i += 2;
         }
@@ -85,23 +78,23 @@ int ReadIntelHex(std::string_view text, CodeImage& image, std::string* message)
     for (const Record& r : records) {
         const auto& b = r.bytes;
         if (b.size() < 5)
-            return refuse(message, "*.Hex文件失败(错误的记录)!");
+            return Failure{"*.Hex文件失败(错误的记录)!"};
         const std::uint32_t count = b[0];
         const std::uint32_t address = std::uint32_t(b[1]) << 8 | b[2];
         const std::uint8_t type = b[3];
         if (b.size() != count + 5)
-            return refuse(message, "*.Hex文件失败(错误的记录)!");
+            return Failure{"*.Hex文件失败(错误的记录)!"};
         std::uint8_t sum = 0;
         for (std::uint8_t x : b)
             sum = static_cast<std::uint8_t>(sum + x);
         if (sum != 0)
-            return refuse(message, withLine("校验和错误", r.line));
+            return Failure{withLine("校验和错误", r.line)};
         if (type == ExtendedSegment || type == ExtendedLinear)
-            return refuse(message, "*.Hex文件失败(不支持大于64k)!");
+            return Failure{"*.Hex文件失败(不支持大于64k)!"};
         if (type != Data)
-            return refuse(message, "*.Hex文件失败(错误的记录)!");
+            return Failure{"*.Hex文件失败(错误的记录)!"};
         if (address + count > kCodeImageSize)
-            return refuse(message, withLine("记录超出64k", r.line));
+            return Failure{withLine("记录超出64k", r.line)};
         std::copy_n(b.begin() + 4, count, image.begin() + address);
         dataBytes += count;
         highestEnd = std::max(highestEnd, address + count + 1);

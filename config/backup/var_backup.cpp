@@ -196,8 +196,8 @@ bool ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& f
     std::string bytes;
     if (!FormatHmiVarBackup(table, bytes, errorGbk))
         return false;
-    std::string error;
-    if (!writeFileAtomically(file, bytes, &error)) {
+    if (Result<void> written = writeFileAtomically(file, bytes); !written) {
+        const std::string& error = written.Message();
         errorGbk = "无法写入HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error);
         return false;
     }
@@ -212,9 +212,10 @@ bool ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file, std:
         return false;
     }
     std::string bytes;
-    std::string error;
-    if (!readWholeFile(file, bytes, &error, kMaxBackupFileBytes)) {
+    if (Result<void> read = readWholeFile(file, bytes, kMaxBackupFileBytes); !read) {
+        const std::string& error = read.Message();
         errorGbk = "无法打开HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error);
+
         return false;
     }
     HmiVarTable table;

@@ -37,7 +37,10 @@ DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, M
     std::string bytes;
     std::string why;
     MappingTable read;
-    if (readWholeFile(file, bytes, &why, plcmap::kMaxDriverFileSize) && DecodeDriverFile(bytes, read, &why)) {
+    const Result<void> wholeFile = readWholeFile(file, bytes, plcmap::kMaxDriverFileSize);
+    if (!wholeFile)
+        why = wholeFile.Message();
+    if (wholeFile && DecodeDriverFile(bytes, read, &why)) {
         if (TagFitsProtocol(protocol, read.tag)) {
             table = std::move(read);
             return DriverFileRead::Read;
@@ -52,7 +55,10 @@ DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, M
 bool WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file, const std::string& bytes,
                      std::string* error)
 {
-    return writeProjectFile(projectDir, file, bytes, error);
+    const Result<void> written = writeProjectFile(projectDir, file, bytes);
+    if (!written && error)
+        *error = written.Message();
+    return written.Ok();
 }
 
 std::vector<ColumnSpec> ColumnsOf(int protocol)

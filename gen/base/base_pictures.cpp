@@ -1,4 +1,5 @@
 #include "gen/base/base_pictures.h"
+#include "gen/base/told.h"
 
 #include "platform/picture/surface_image.h"
 #include "platform/surface/bmp_file.h"
@@ -185,7 +186,7 @@ bool writePicture(const PictureDef& def, const std::filesystem::path& file, std:
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (file.extension() != ".jpg")
-        return SaveBitmapFile(s, s.bounds(), file, error);
+        return told(SaveBitmapFile(s, s.bounds(), file), error);
     QImageWriter writer(QString::fromStdString(file.string()), "jpeg");
     writer.setQuality(95);
     if (writer.write(wrapSurface(std::as_const(s))))

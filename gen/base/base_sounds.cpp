@@ -1,4 +1,5 @@
 #include "gen/base/base_sounds.h"
+#include "gen/base/told.h"
 
 #include "platform/files/atomic_file.h"
 
@@ -73,7 +74,7 @@ bool writeBaseSounds(const std::filesystem::path& base, std::string* error)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     for (const SoundDef& def : kSounds)
-        if (!writeFileAtomically(folder / std::filesystem::path(def.name), encodeWave(def), error))
+        if (!told(writeFileAtomically(folder / std::filesystem::path(def.name), encodeWave(def)), error))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 // qv_gen_base <base folder>: writes the shipped base folder's generated content. Run it on
 // the tree's base/ (or an empty or new folder) and commit what it wrote.
 #include "gen/base/base_pictures.h"
+#include "gen/base/told.h"
 #include "gen/base/base_target.h"
 #include "gen/base/base_sounds.h"
 #include "gen/base/sample_projects.h"
@@ -24,7 +25,7 @@ bool writeKeptFolders(const fs::path& base, std::string* error)
     const fs::path folder = base / "images" / "hex" / "fpga";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    return fs::exists(folder / ".keep") || qv::writeFileAtomically(folder / ".keep", "", error);
+    return fs::exists(folder / ".keep") || qv::gen::told(qv::writeFileAtomically(folder / ".keep", ""), error);
 }
 
 // The picture tool's folder: its pictures come with the pictures, the font folder starts
@@ -34,9 +35,10 @@ bool writeToolFolder(const fs::path& base, std::string* error)
     const fs::path tool = base / fs::path(u8"images/其它工具软件/Tessolin软件");
     std::error_code ec;
     fs::create_directories(tool / "zk", ec);
-    return (fs::exists(tool / "zk" / ".keep") || qv::writeFileAtomically(tool / "zk" / ".keep", "", error)) &&
-           qv::writeFileAtomically(tool / "LcdConfig.h",
-                                   "// Display configuration of the panel\r\n#define LCD_CONFIG_TYPE  1\r\n", error);
+    return (fs::exists(tool / "zk" / ".keep") || qv::gen::told(qv::writeFileAtomically(tool / "zk" / ".keep", ""), error)) &&
+           qv::gen::told(qv::writeFileAtomically(tool / "LcdConfig.h",
+                                        "// Display configuration of the panel\r\n#define LCD_CONFIG_TYPE  1\r\n"),
+                error);
 }
 
 } // namespace

@@ -174,7 +174,8 @@ public:
         std::error_code ec;
         if (source && dest && readWholeFile(*source, bytes)) {
             std::filesystem::create_directories(pictureDir_, ec);
-            writeFileAtomically(*dest, bytes);
+            // A picture the generator cannot copy shows as missing in the window it makes.
+            (void)writeFileAtomically(*dest, bytes);
         }
         return "\\UserPicture\\" + name;
     }

@@ -211,10 +211,12 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
 
 bool CEditorApp::WriteLatestProject(const std::filesystem::path& hmiPath)
 {
-    std::string error;
-    if (writeFileAtomically(m_baseDir / kLatestFileName, hmiPath.string(), &error))
+    const Result<void> written = writeFileAtomically(m_baseDir / kLatestFileName, hmiPath.string());
+    if (written)
         return true;
-    ReportLine(std::string(project::text::kCannotWriteLatest) + pathForMessage(m_baseDir / kLatestFileName) + " " + error);
+    ReportLine(std::string(project::text::kCannotWriteLatest) + pathForMessage(m_baseDir / kLatestFileName) + " " +
+               written.Message());
+
     return false;
 }
 

@@ -24,9 +24,11 @@ std::string gbkLine(const std::string& utf8) { return utf8ToGbk(utf8).value_or(u
 // through a link: a linked "MC8051" folder keeps the file it leads to, and the output says so.
 void deleteProjectFile(CEditorApp& app, const char* stored)
 {
-    std::string error;
-    if (auto file = resolveStoredPath(app.m_strProjectDir, stored); file && !removeProjectFile(app.m_strProjectDir, *file, &error))
-        app.m_reports.appendText(gbkLine(error));
+    const auto file = resolveStoredPath(app.m_strProjectDir, stored);
+    if (!file)
+        return;
+    if (Result<void> removed = removeProjectFile(app.m_strProjectDir, *file); !removed)
+        app.m_reports.appendText(gbkLine(removed.Message()));
 }
 
 void reportWriteFailure(CEditorApp& app, const std::string& errorUtf8)
@@ -50,9 +52,10 @@ void WriteVariableHeaders(CEditorApp& app, bool deleteSavedVars)
     if (deleteSavedVars)
         deleteProjectFile(app, kSavedVars);
     if (g_writers.writeSysVar) {
-        std::string error;
-        if (!g_writers.writeSysVar(app.m_strProjectDir, project->m_varTable, GetVariableMemorySize(app) / 2, &error))
-            reportWriteFailure(app, error);
+        if (Result<void> written = g_writers.writeSysVar(app.m_strProjectDir, project->m_varTable,
+                                                         GetVariableMemorySize(app) / 2);
+            !written)
+            reportWriteFailure(app, written.Message());
     }
     app.WriteHmiVarHeader();
 }
@@ -64,9 +67,9 @@ void CEditorApp::WriteHmiVarHeader()
     const CDrawDoc* project = ProjectDoc();
     if (!project || m_strProjectDir.empty() || !g_writers.writeHmiVar)
         return;
-    std::string error;
-    if (!g_writers.writeHmiVar(m_strProjectDir, project->m_varTable, &error))
-        reportWriteFailure(*this, error);
+    if (Result<void> written = g_writers.writeHmiVar(m_strProjectDir, project->m_varTable); !written)
+        reportWriteFailure(*this, written.Message());
+
 }
 
 } // namespace qv

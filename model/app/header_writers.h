@@ -3,6 +3,8 @@
 // by the compiler library, which the model does not link. Whoever links it installs its
 // writers here (the application at start-up, tests that want real files); until then the
 // header roads of CEditorApp still delete the stale user-code files but write no header.
+#include "platform/report/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,12 +15,12 @@ struct HmiVarTable;
 class CEditorApp;
 
 struct HeaderWriters {
-    // Each writes its file(s) into `projectDir`; false with `error` (UTF-8) when one could
+    // Each writes its file(s) into `projectDir`; a failure (UTF-8 message) when one could
     // not be written (the old file is then left as it was).
-    bool (*writeSysVar)(const std::filesystem::path& projectDir, const HmiVarTable& table, std::int64_t userAddress,
-                        std::string* error) = nullptr;
-    bool (*writeHmiVar)(const std::filesystem::path& projectDir, const HmiVarTable& table,
-                        std::string* error) = nullptr;
+    Result<void> (*writeSysVar)(const std::filesystem::path& projectDir, const HmiVarTable& table,
+                                std::int64_t userAddress) = nullptr;
+    Result<void> (*writeHmiVar)(const std::filesystem::path& projectDir, const HmiVarTable& table) = nullptr;
+
 };
 
 // Installed once before any project opens; not thread-safe against concurrent writes.

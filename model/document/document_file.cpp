@@ -217,8 +217,9 @@ void CDrawDoc::TakeStoredFieldsFrom(CDrawDoc& other)
 
 bool CDrawDoc::OnOpenDocument(const std::filesystem::path& file, DocumentError* error)
 {
-    std::string bytes, readError;
-    if (!readWholeFile(file, bytes, &readError)) {
+    std::string bytes;
+    if (Result<void> read = readWholeFile(file, bytes); !read) {
+        const std::string& readError = read.Message();
         if (error)
             error->messageGbk = describe("打开文件", fileLabelGbk(file), utf8ToGbk(readError).value_or(readError));
         return false;
@@ -255,9 +256,10 @@ bool CDrawDoc::StoreToFile(const std::filesystem::path& file, DocumentError* err
         failure = e.what();
     }
     scratch = ar.TakeBytes();
-    std::string writeError;
-    if (!failure && !holdsBytes(file, scratch) && !writeOwnFile(file, scratch, &writeError, false))
-        failure = utf8ToGbk(writeError).value_or(writeError);
+    if (!failure && !holdsBytes(file, scratch))
+        if (Result<void> written = writeOwnFile(file, scratch, false); !written)
+            failure = utf8ToGbk(written.Message()).value_or(written.Message());
+
     if (scratch.capacity() > kKeptScratchBytes)
         scratch = std::string();
     if (failure) {

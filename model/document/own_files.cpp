@@ -8,15 +8,16 @@
 
 namespace qv {
 
-bool writeOwnFile(const std::filesystem::path& file, std::string_view bytes, std::string* error, bool makeFolders)
+Result<void> writeOwnFile(const std::filesystem::path& file, std::string_view bytes, bool makeFolders)
 {
     const std::filesystem::path project = documentEnvironment().ProjectFolder();
     if (!project.empty() && liesBelow(file, project))
-        return writeProjectFile(project, file, bytes, error, makeFolders);
+        return writeProjectFile(project, file, bytes, makeFolders);
     std::error_code ec;
     if (makeFolders)
         std::filesystem::create_directories(file.parent_path(), ec);
-    return writeFileAtomically(file, bytes, error);
+    return writeFileAtomically(file, bytes);
+
 }
 
 } // namespace qv

@@ -4,6 +4,8 @@
 // followed (one at the file's own name is replaced itself, never where it leads), so a
 // stranger's project folder cannot lead a save outside it. Elsewhere a file is the user's
 // choice and is written with writeFileAtomically.
+#include "platform/report/result.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,9 +13,9 @@
 namespace qv {
 
 // Writes `bytes` to `file`, making its missing folders when `makeFolders` (a document is saved
-// only into a folder that is there). False with `error` (UTF-8) naming the file or what
+// only into a folder that is there). A failure (UTF-8 message) naming the file or what
 // refused it; the old file is then as it was.
-bool writeOwnFile(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr,
-                  bool makeFolders = true);
+Result<void> writeOwnFile(const std::filesystem::path& file, std::string_view bytes, bool makeFolders = true);
+
 
 } // namespace qv

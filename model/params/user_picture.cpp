@@ -22,19 +22,15 @@ std::filesystem::path pictureFolder(const std::filesystem::path& projectDir)
 
 } // namespace
 
-std::optional<std::string> copyUserPictureFile(const std::filesystem::path& projectDir,
-                                               const std::filesystem::path& source, std::string* error)
+Result<std::string> copyUserPictureFile(const std::filesystem::path& projectDir, const std::filesystem::path& source)
 {
     const auto nameGbk = utf8ToGbk(source.filename().string());
-    if (!nameGbk || nameGbk->empty()) {
-        if (error)
-            *error = "图片文件名含有GBK无法表示的字符，请改名后再选择";
-        return std::nullopt;
-    }
-    const auto used = copyFileKeepingOthers(source, pictureFolder(projectDir), *nameGbk, error);
+    if (!nameGbk || nameGbk->empty())
+        return Failure{"图片文件名含有GBK无法表示的字符，请改名后再选择"};
+    Result<std::string> used = copyFileKeepingOthers(source, pictureFolder(projectDir), *nameGbk);
     if (!used)
-        return std::nullopt;
-    return storedPictureName(*used);
+        return used;
+    return storedPictureName(used.Value());
 }
 
 std::string copyStoredPicture(const std::filesystem::path& baseDir, const std::filesystem::path& projectDir,
@@ -44,7 +40,10 @@ std::string copyStoredPicture(const std::filesystem::path& baseDir, const std::f
     const auto source = resolveStoredPath(baseDir, storedSource);
     if (projectDir.empty() || !source)
         return storedPictureName(name);
-    return storedPictureName(copyFileKeepingOthers(*source, pictureFolder(projectDir), name).value_or(name));
+    // A shipped picture that is missing keeps its name: the painter shows it as missing.
+    const Result<std::string> used = copyFileKeepingOthers(*source, pictureFolder(projectDir), name);
+    return storedPictureName(used ? used.Value() : name);
+
 }
 
 std::string CopyUserPicture(const CEditorApp& app, std::string_view storedSource)

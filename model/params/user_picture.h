@@ -2,6 +2,8 @@
 // Pictures placed on shapes and controls live in the project's "UserPicture" folder and are
 // stored as "\UserPicture\" + file name. A picture is copied in once; a different picture
 // of the same name already there is kept and the new one is copied under a new name.
+#include "platform/report/result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,10 +16,10 @@ class CEditorApp;
 inline constexpr std::string_view kUserPictureFolder = "UserPicture";
 
 // Copies `source` (a host path) into <projectDir>/UserPicture (see copyFileKeepingOthers).
-// Returns the name to store, or nullopt with `error` set when the file name cannot
-// be held in the project's GBK text or the source cannot be read.
-std::optional<std::string> copyUserPictureFile(const std::filesystem::path& projectDir,
-                                               const std::filesystem::path& source, std::string* error = nullptr);
+// Returns the name to store, or a failure (GBK) when the file name cannot be held in the
+// project's GBK text or the source cannot be read.
+Result<std::string> copyUserPictureFile(const std::filesystem::path& projectDir, const std::filesystem::path& source);
+
 
 // The same for a picture named in stored form ("images\sys\switchON.bmp") relative to
 // `baseDir`; the name is the stored text after its last backslash.

@@ -14,11 +14,12 @@ namespace txt = project::text;
 
 std::optional<std::string> CEditorApp::CopyUserPicture(const fs::path& source)
 {
-    std::string error;
-    auto stored = copyUserPictureFile(m_strProjectDir, source, &error);
-    if (!stored)
-        Prompt().ShowMessage(error, UiPrompts::Icon::Error);
-    return stored;
+    Result<std::string> stored = copyUserPictureFile(m_strProjectDir, source);
+    if (!stored) {
+        Prompt().ShowMessage(stored.Message(), UiPrompts::Icon::Error);
+        return std::nullopt;
+    }
+    return std::move(stored).Value();
 }
 
 std::optional<fs::path> CEditorApp::CopyWindowFile(const fs::path& source)
@@ -26,9 +27,8 @@ std::optional<fs::path> CEditorApp::CopyWindowFile(const fs::path& source)
     const fs::path dest = m_strProjectDir / std::string(txt::kWindowFolder) / source.filename();
     if (entryExists(dest))
         return dest;
-    std::string error;
-    if (!copyOneFile(source, dest, true, &error)) {
-        ReportLine(std::string(txt::kCannotCopyFile) + error);
+    if (Result<void> copied = copyOneFile(source, dest, true); !copied) {
+        ReportLine(std::string(txt::kCannotCopyFile) + copied.Message());
         return std::nullopt;
     }
     return dest;
@@ -46,9 +46,9 @@ int CEditorApp::CopyFolderFiles(const fs::path& srcDir, const fs::path& dstDir, 
         // With failIfExists a file already there stays as it is; that is no failure.
         if (failIfExists && entryExists(dest))
             continue;
-        std::string error;
-        if (!copyOneFile(it->path(), dest, false, &error)) {
-            ReportLine(std::string(txt::kCannotCopyFile) + error);
+        if (Result<void> copied = copyOneFile(it->path(), dest, false); !copied) {
+            ReportLine(std::string(txt::kCannotCopyFile) + copied.Message());
+
             ++failed;
         }
     }

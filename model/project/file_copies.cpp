@@ -51,32 +51,22 @@ bool readRegularFile(const fs::path& file, std::string& bytes)
     if (!fs::is_regular_file(file, ec))
         return false;
     try {
-        return readWholeFile(file, bytes);
+        return readWholeFile(file, bytes).Ok();
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool copyOneFile(const fs::path& from, const fs::path& to, bool failIfExists, std::string* error)
+Result<void> copyOneFile(const fs::path& from, const fs::path& to, bool failIfExists)
 {
-    if (failIfExists && entryExists(to)) {
-        if (error)
-            *error = pathForMessage(to) + ": exists";
-        return false;
-    }
+    if (failIfExists && entryExists(to))
+        return Failure{pathForMessage(to) + ": exists"};
     std::string bytes;
-    if (!readRegularFile(from, bytes)) {
-        if (error)
-            *error = pathForMessage(from) + ": cannot be read";
-        return false;
-    }
-    std::string why;
-    if (!writeOwnFile(to, bytes, &why)) {
-        if (error)
-            *error = pathForMessage(to) + ": " + utf8ToGbk(why).value_or(why);
-        return false;
-    }
-    return true;
+    if (!readRegularFile(from, bytes))
+        return Failure{pathForMessage(from) + ": cannot be read"};
+    if (Result<void> written = writeOwnFile(to, bytes); !written)
+        return Failure{pathForMessage(to) + ": " + utf8ToGbk(written.Message()).value_or(written.Message())};
+    return Done();
 }
 
 namespace {
@@ -93,32 +83,22 @@ std::string numberedName(std::string_view nameGbk, int n)
 
 } // namespace
 
-std::optional<std::string> copyFileKeepingOthers(const fs::path& source, const fs::path& folder,
-                                                 std::string_view fileNameGbk, std::string* error)
+Result<std::string> copyFileKeepingOthers(const fs::path& source, const fs::path& folder, std::string_view fileNameGbk)
 {
     std::string bytes;
-    if (!readRegularFile(source, bytes)) {
-        if (error)
-            *error = std::string(project::text::kCannotReadFile) + pathForMessage(source);
-        return std::nullopt;
-    }
+    if (!readRegularFile(source, bytes))
+        return Failure{std::string(project::text::kCannotReadFile) + pathForMessage(source)};
     std::string name(fileNameGbk);
     for (int n = 1;; ++n) {
         const auto dest = resolveStoredPath(folder, name);
-        if (!dest) {
-            if (error)
-                *error = "bad file name";
-            return std::nullopt;
-        }
+        if (!dest)
+            return Failure{"bad file name"};
         if (!entryExists(*dest)) {
-            std::string why;
-            if (!writeOwnFile(*dest, bytes, &why)) {
-                if (error)
-                    *error = pathForMessage(*dest) + ": " + utf8ToGbk(why).value_or(why);
-                return std::nullopt;
-            }
+            if (Result<void> written = writeOwnFile(*dest, bytes); !written)
+                return Failure{pathForMessage(*dest) + ": " + utf8ToGbk(written.Message()).value_or(written.Message())};
             return name;
         }
+
         std::string existing;
         if (readRegularFile(*dest, existing) && existing == bytes)
             return name;

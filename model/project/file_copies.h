@@ -2,6 +2,8 @@
 // File and folder tests and copies of the project commands. Every test of "is there
 // something of that name" sees files, folders and links alike, so no command ever writes
 // over what is already there.
+#include "platform/report/result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,16 +30,15 @@ std::string pathForMessage(const std::filesystem::path& p);
 // `fileNameGbk`. A file there whose name matches (letter case ignored, as stored names are
 // resolved) and whose bytes are the same is kept and no copy is made; a different file of
 // that name is kept too and the copy takes the first free name "<stem>_<n><ext>". Returns the
-// name used; nullopt with `error` set when the source cannot be read or the copy cannot be
+// name used, or a failure (GBK) when the source cannot be read or the copy cannot be
 // written. Callers copying shipped pictures that may be missing keep the name themselves.
-std::optional<std::string> copyFileKeepingOthers(const std::filesystem::path& source,
-                                                 const std::filesystem::path& folder, std::string_view fileNameGbk,
-                                                 std::string* error = nullptr);
+Result<std::string> copyFileKeepingOthers(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                          std::string_view fileNameGbk);
 
 // Copies one file; with `failIfExists` an existing destination (of any kind) is an error.
-// Written through a temporary file and a rename. False with `error` set on failure.
-bool copyOneFile(const std::filesystem::path& from, const std::filesystem::path& to, bool failIfExists,
-                 std::string* error = nullptr);
+// Written through a temporary file and a rename. A failure (GBK) naming the file otherwise.
+Result<void> copyOneFile(const std::filesystem::path& from, const std::filesystem::path& to, bool failIfExists);
+
 
 // Makes `dir` with any missing parents and appends each folder it made, outermost first, to
 // `made`. False with `ec` set when `dir` is not a folder afterwards.

@@ -32,14 +32,15 @@ struct WrittenWindow {
 };
 
 // Newest first, through the project folder's confinement as the windows were written. What
-// cannot be put back keeps its new table copy, by which an open reads it.
+// cannot be put back keeps its new table copy, by which an open reads it; the failure being
+// reported is the edit's own, so what a put-back failed on is not told apart.
 void putBack(const fs::path& projectDir, const std::vector<WrittenWindow>& written)
 {
     for (auto it = written.rbegin(); it != written.rend(); ++it) {
         if (it->oldBytes)
-            writeProjectFile(projectDir, it->file, *it->oldBytes, nullptr, false);
+            (void)writeProjectFile(projectDir, it->file, *it->oldBytes, false);
         else
-            removeProjectFile(projectDir, it->file);
+            (void)removeProjectFile(projectDir, it->file);
     }
 }
 
@@ -75,10 +76,11 @@ std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& ed
             CDrawDoc* open = FindWindowDocByFileName(name);
             std::optional<std::string> old;
             if (entryExists(*file)) {
-                std::string bytes, error;
-                if (!readWholeFile(*file, bytes, &error))
+                std::string bytes;
+                if (Result<void> read = readWholeFile(*file, bytes); !read)
                     return fail(std::string(txt::kCannotReadFile) + pathForMessage(*file) + " " +
-                                utf8ToGbk(error).value_or(error));
+                                utf8ToGbk(read.Message()).value_or(read.Message()));
+
                 old = std::move(bytes);
             } else if (!open) {
                 continue; // nothing stored that could point at the wrong variable

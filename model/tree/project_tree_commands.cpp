@@ -39,19 +39,17 @@ std::string quoted(std::string_view word, std::string_view name, std::string_vie
 }
 
 // Loads a window file into a scratch document, so a broken file is refused before anything
-// is copied or listed.
-bool loadScratch(const fs::path& file, CDrawDoc& doc, std::string& error)
+// is copied or listed. A file that cannot be read fails with the reader's UTF-8 message.
+Result<void> loadScratch(const fs::path& file, CDrawDoc& doc)
 {
     std::string bytes;
-    if (!readWholeFile(file, bytes, &error))
-        return false;
+    if (Result<void> read = readWholeFile(file, bytes); !read)
+        return read;
     DocumentError docError;
     const std::string label = utf8ToGbk(file.filename().string()).value_or(std::string());
-    if (!doc.LoadFromBytes(bytes, label, &docError)) {
-        error = docError.messageGbk;
-        return false;
-    }
-    return true;
+    if (!doc.LoadFromBytes(bytes, label, &docError))
+        return Failure{docError.messageGbk};
+    return Done();
 }
 
 } // namespace
@@ -282,8 +280,9 @@ void ProjectTreeCommands::CopyPicturesOf(const CDrawDoc& doc, const fs::path& so
                 || !gbkEqualsNoCase(std::string_view(stored).substr(0, kUserPicturePrefix.size()), kUserPicturePrefix))
                 continue;
             const auto source = resolveStoredPath(sourceProject, stored);
+            // A picture that cannot be copied is drawn as missing; the window still imports.
             if (source && entryExists(*source))
-                copyUserPictureFile(app_.m_strProjectDir, *source);
+                (void)copyUserPictureFile(app_.m_strProjectDir, *source);
         }
 }
 
@@ -314,9 +313,8 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
     }
 
     CDrawDoc scratch;
-    std::string error;
-    if (!loadScratch(*chosen, scratch, error)) {
-        Message(error);
+    if (Result<void> loaded = loadScratch(*chosen, scratch); !loaded) {
+        Message(loaded.Message());
         return;
     }
     if (kind == WindowKind::SubWindow) {
@@ -339,8 +337,11 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
             return;
         }
         std::string bytes;
-        if (!readWholeFile(*chosen, bytes, &error) || !writeOwnFile(*dest, bytes, &error)) {
-            Message(quoted("导入失败", *name, utf8ToGbk(error).value_or(error)));
+        Result<void> copied = readWholeFile(*chosen, bytes);
+        if (copied)
+            copied = writeOwnFile(*dest, bytes);
+        if (!copied) {
+            Message(quoted("导入失败", *name, utf8ToGbk(copied.Message()).value_or(copied.Message())));
             return;
         }
         // Pictures live in the source project's "UserPicture" beside its "window" folder.
@@ -422,9 +423,15 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
         const auto source = folder ? resolveStoredPath(*folder, name) : std::nullopt;
         const auto dest = WindowFile(name);
         CDrawDoc scratch;
-        std::string bytes, error;
-        if (!source || !dest || !loadScratch(*source, scratch, error) || !readWholeFile(*source, bytes, &error)) {
-            note(quoted("找不到特殊子窗口文件", name, error.empty() ? "" : "：" + error));
+        std::string bytes;
+        Result<void> read = Failure{};
+        if (source && dest) {
+            read = loadScratch(*source, scratch);
+            if (read)
+                read = readWholeFile(*source, bytes);
+        }
+        if (!read) {
+            note(quoted("找不到特殊子窗口文件", name, read.Message().empty() ? "" : "：" + read.Message()));
             continue;
         }
         // A file of that name left in the folder may be a deleted window's only copy: the
@@ -435,10 +442,13 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
             note(quoted("工程的window目录中已有文件", name, ",未导入该特殊子窗口"));
             continue;
         }
-        if (!present && !writeOwnFile(*dest, bytes, &error)) {
-            note(quoted("导入失败", name, utf8ToGbk(error).value_or(error)));
+        Result<void> written = present ? Done() : writeOwnFile(*dest, bytes);
+        if (!written) {
+            note(quoted("导入失败", name, utf8ToGbk(written.Message()).value_or(written.Message())));
             continue;
         }
+
+
         AddWindow(WindowKind::SubWindow, name);
         if (CDrawDoc* doc = OpenWindowDocument(name))
             FitSubWindowToScreen(*doc);
@@ -449,7 +459,8 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
         std::error_code ec;
         for (fs::directory_iterator it(*folder / "images", ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file(ec))
-                copyUserPictureFile(app_.m_strProjectDir, it->path());
+                (void)copyUserPictureFile(app_.m_strProjectDir, it->path()); // as in CopyPicturesOf
+
     }
     return report;
 }

@@ -126,7 +126,7 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
         if (!selection.chosen[static_cast<std::size_t>(n)])
             continue;
         std::string bytes;
-        if (!readWholeFile(fontPath(folder, n), bytes, nullptr, g.capacity)) {
+        if (!readWholeFile(fontPath(folder, n), bytes, g.capacity)) {
             report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
             continue;
         }

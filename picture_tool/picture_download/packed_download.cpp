@@ -25,7 +25,7 @@ bool readAt(std::ifstream& in, std::uint64_t offset, std::vector<std::uint8_t>& 
 std::optional<std::uint8_t> readLcdType(const std::filesystem::path& file)
 {
     std::string text;
-    if (!readWholeFile(file, text, nullptr, 1u << 20))
+    if (!readWholeFile(file, text, 1u << 20))
         return std::nullopt;
     const auto first = text.find("\r\n");
     if (first == std::string::npos || first > 800)

@@ -22,12 +22,12 @@ std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::str
 {
     std::vector<PicturePtr> out;
     for (const auto& p : paths) {
-        std::string why;
-        PicturePtr pic = loadPictureFile(p, &why);
-        if (!pic) {
-            report.message(text::kCannotDecode + gbkPath(p) + " (" + why + ")");
+        Result<PicturePtr> loaded = loadPictureFile(p);
+        if (!loaded) {
+            report.message(text::kCannotDecode + gbkPath(p) + " (" + loaded.Message() + ")");
             return std::nullopt;
         }
+        PicturePtr pic = std::move(loaded).Value();
         if (pic->width() > kMaxPictureWidth) {
             report.message(text::kTooWide + gbkPath(p));
             return std::nullopt;
@@ -175,8 +175,7 @@ bool writePictures(const std::vector<std::string>& paths, const std::vector<Pict
     std::vector<std::uint8_t> directory = emptyDirectory(g, static_cast<std::uint16_t>(paths.size()));
     std::string picH = picHeaderStart();
     const auto savePicH = [&] {
-        std::string why;
-        if (!writeFileAtomically(folder / "pic.h", picH, &why)) {
+        if (!writeFileAtomically(folder / "pic.h", picH)) {
             report.message(text::kCannotCreate);
             return false;
         }

@@ -22,7 +22,7 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
         if (!request.fonts.chosen[static_cast<std::size_t>(n)])
             continue;
         std::string bytes;
-        if (!readWholeFile(fontPath(folder, n), bytes, nullptr, g.capacity)) {
+        if (!readWholeFile(fontPath(folder, n), bytes, g.capacity)) {
             report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
             continue;
         }

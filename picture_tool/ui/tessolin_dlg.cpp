@@ -352,13 +352,13 @@ void CTessolinDlg::showPreview(QListWidget* list)
     if (!item)
         return;
     const std::string path = item->text().toStdString();
-    std::string why;
-    const PicturePtr pic = loadPictureFile(path, &why);
-    if (!pic) {
+    const Result<PicturePtr> loaded = loadPictureFile(path);
+    if (!loaded) {
         preview_->clear();
-        previewBox_->setTitle(q("无法读取图片: ") + QString::fromStdString(why));
+        previewBox_->setTitle(q("无法读取图片: ") + QString::fromStdString(loaded.Message()));
         return;
     }
+    const PicturePtr& pic = loaded.Value();
     preview_->setPixmap(QPixmap::fromImage(wrapSurface(pic->pixels).copy()));
     preview_->resize(pic->width(), pic->height());
     const std::string ext = path.substr(path.find_last_of('.') + 1);

@@ -12,11 +12,9 @@
 namespace qv {
 namespace {
 
-bool fail(std::string* error, const std::filesystem::path& path, const char* what, int err)
+Failure fail(const std::filesystem::path& path, const char* what, int err)
 {
-    if (error)
-        *error = std::string(what) + " " + path.string() + ": " + std::strerror(err);
-    return false;
+    return Failure{std::string(what) + " " + path.string() + ": " + std::strerror(err)};
 }
 
 enum class PieceRead { End, Stopped, Failed };
@@ -42,36 +40,35 @@ PieceRead readPieces(int fd, Take take)
 
 } // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error)
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    return writeFileAtomicallyFrom(path, [bytes](int fd) { return writeAll(fd, bytes); }, error);
+    return writeFileAtomicallyFrom(path, [bytes](int fd) { return writeAll(fd, bytes); });
 }
 
-bool writeFileAtomicallyFrom(const std::filesystem::path& path, const std::function<bool(int fd)>& fill,
-                             std::string* error)
+Result<void> writeFileAtomicallyFrom(const std::filesystem::path& path, const std::function<bool(int fd)>& fill)
 {
     const std::filesystem::path target = resolveWriteTarget(path);
     std::filesystem::path tmp;
     const int fd = createTemporaryFor(target, tmp);
     if (fd < 0)
-        return fail(error, target, "cannot create a temporary file for", errno);
+        return fail(target, "cannot create a temporary file for", errno);
     if (!fill(fd)) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return fail(error, path, "cannot write", err);
+        return fail(path, "cannot write", err);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        return fail(error, path, "cannot write", err);
+        return fail(path, "cannot write", err);
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        return fail(error, path, "cannot replace", err);
+        return fail(path, "cannot replace", err);
     }
-    return true;
+    return Done();
 }
 
 bool writeAll(int fd, std::string_view bytes)
@@ -124,31 +121,28 @@ bool descriptorHoldsExactly(int fd, std::string_view bytes)
     return read == PieceRead::End && compared == bytes.size();
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::uint64_t maxBytes)
+Result<void> readWholeFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes)
 {
     // Non-blocking, or a named pipe would hold the open until a writer comes.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return fail(error, path, "cannot open", errno);
-    const bool ok = readWholeDescriptor(fd, path, bytes, error, maxBytes);
+        return fail(path, "cannot open", errno);
+    Result<void> read = readWholeDescriptor(fd, path, bytes, maxBytes);
     ::close(fd);
-    return ok;
+    return read;
 }
 
-bool readWholeDescriptor(int fd, const std::filesystem::path& path, std::string& bytes, std::string* error,
-                         std::uint64_t maxBytes)
+Result<void> readWholeDescriptor(int fd, const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         // Folders, devices and pipes are not files to load.
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return fail(error, path, "cannot read", err);
+        return fail(path, "cannot read", err);
     }
     const auto tooLarge = [&](std::uint64_t size) {
-        if (error)
-            *error = "file too large: " + path.string() + " holds " + std::to_string(size) + " bytes, at most " +
-                     std::to_string(maxBytes) + " fit its format";
-        return false;
+        return Failure{"file too large: " + path.string() + " holds " + std::to_string(size) + " bytes, at most " +
+                       std::to_string(maxBytes) + " fit its format"};
     };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return tooLarge(static_cast<std::uint64_t>(st.st_size));
@@ -165,14 +159,14 @@ bool readWholeDescriptor(int fd, const std::filesystem::path& path, std::string&
             return true;
         });
         if (read == PieceRead::Failed)
-            return fail(error, path, "cannot read", errno);
+            return fail(path, "cannot read", errno);
         if (read == PieceRead::Stopped)
             return tooLarge(grownTo);
     } catch (const std::bad_alloc&) {
-        return fail(error, path, "cannot read", ENOMEM);
+        return fail(path, "cannot read", ENOMEM);
     }
     bytes = std::move(out);
-    return true;
+    return Done();
 }
 
 } // namespace qv

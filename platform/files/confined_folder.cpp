@@ -350,7 +350,7 @@ FileFault ConfinedFolder::readWhole(const fs::path& file, std::string& bytes, st
     const UniqueFd fd = openFile(file, O_RDONLY, &why);
     if (!fd)
         return why;
-    return readWholeDescriptor(fd.get(), file, bytes, nullptr, maxBytes) ? FileFault::none : FileFault::failed;
+    return readWholeDescriptor(fd.get(), file, bytes, maxBytes) ? FileFault::none : FileFault::failed;
 }
 
 Replacement::Replacement(UniqueFd folder, std::string leaf, std::string temp, UniqueFd fd, fs::path tempPath)

@@ -24,11 +24,9 @@ struct Refusals {
     Refusals(const Refusals&) = delete;
     Refusals& operator=(const Refusals&) = delete;
 
-    bool fail(std::string* error, const fs::path& file, const char* what, int err) const
+    Failure fail(const fs::path& file, const char* what, int err) const
     {
-        if (error)
-            *error = !line.empty() ? line : std::string(what) + " " + file.string() + ": " + std::strerror(err);
-        return false;
+        return Failure{!line.empty() ? line : std::string(what) + " " + file.string() + ": " + std::strerror(err)};
     }
 
     std::string line;
@@ -44,30 +42,31 @@ bool liesBelow(const fs::path& file, const fs::path& folder)
     return !rel.empty() && rel != "." && *rel.begin() != "..";
 }
 
-bool writeProjectFile(const fs::path& projectDir, const fs::path& file, std::string_view bytes, std::string* error,
-                      bool makeFolders)
+Result<void> writeProjectFile(const fs::path& projectDir, const fs::path& file, std::string_view bytes, bool makeFolders)
 {
     std::error_code ec;
     Refusals r(fs::absolute(projectDir, ec));
     if (!liesBelow(file, projectDir))
-        return r.fail(error, file, "not in the project folder:", EINVAL);
+        return r.fail(file, "not in the project folder:", EINVAL);
     errno = 0;
     std::optional<Replacement> replacement = r.folder.beginReplace(fs::absolute(file, ec), makeFolders, NonFileAtName::replace);
     if (!replacement)
-        return r.fail(error, file, "cannot create a temporary file for", errno);
+        return r.fail(file, "cannot create a temporary file for", errno);
     if (!writeAll(replacement->fd(), bytes) || !replacement->commit())
-        return r.fail(error, file, "cannot write", errno);
-    return true;
+        return r.fail(file, "cannot write", errno);
+    return Done();
 }
 
-bool removeProjectFile(const fs::path& projectDir, const fs::path& file, std::string* error)
+Result<void> removeProjectFile(const fs::path& projectDir, const fs::path& file)
 {
     std::error_code ec;
     Refusals r(fs::absolute(projectDir, ec));
     if (!liesBelow(file, projectDir))
-        return r.fail(error, file, "not in the project folder:", EINVAL);
+        return r.fail(file, "not in the project folder:", EINVAL);
     errno = 0;
-    return r.folder.removeFile(fs::absolute(file, ec)) || r.fail(error, file, "cannot remove", errno);
+    if (!r.folder.removeFile(fs::absolute(file, ec)))
+        return r.fail(file, "cannot remove", errno);
+    return Done();
 }
 
 bool moveProjectFile(const fs::path& projectDir, const fs::path& from, const fs::path& to, std::string* error,

@@ -4,6 +4,8 @@
 // link below the folder is followed to reach them. A link (or pipe, device) at the file's own
 // name is replaced itself, never followed or opened; a link on the way (a linked "NandFlash"
 // folder) is refused, and the error names it.
+#include "platform/report/result.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,15 +15,14 @@ namespace qv {
 class ConfinedFolder;
 
 // Replaces `file` (below `projectDir`) by `bytes` through a temporary file beside it, synced
-// and renamed, making its missing folders when `makeFolders`. False with `error` (UTF-8)
+// and renamed, making its missing folders when `makeFolders`. A failure (UTF-8 message)
 // naming the file or what refused it; the old file is then as it was.
-bool writeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file, std::string_view bytes,
-                      std::string* error = nullptr, bool makeFolders = true);
+Result<void> writeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
+                              std::string_view bytes, bool makeFolders = true);
 
 // Removes `file` below `projectDir` (a link itself, never what it leads to). True when
-// nothing has the name afterwards; false with `error` (UTF-8) naming what refused it.
-bool removeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
-                       std::string* error = nullptr);
+// nothing has the name afterwards; a failure (UTF-8 message) naming what refused it.
+Result<void> removeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file);
 
 // Renames `from` to `to`, both below `projectDir`, in one step (see ConfinedFolder::moveFile).
 // False with `error` (UTF-8); `gone` is set when nothing had the name `from`.

@@ -22,12 +22,6 @@
 namespace qv {
 namespace {
 
-void setError(std::string* error, std::string text)
-{
-    if (error)
-        *error = std::move(text);
-}
-
 bool sizeAllowed(int w, int h)
 {
     return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
@@ -36,13 +30,11 @@ bool sizeAllowed(int w, int h)
 
 // A metafile is played once onto words whose alpha byte is clear: every pixel drawn gets
 // an opaque word, and one never drawn stays transparent (black beneath).
-PicturePtr decodeWmf(std::string_view bytes, std::string* error, const std::atomic<bool>* stop)
+Result<PicturePtr> decodeWmf(std::string_view bytes, const std::atomic<bool>* stop)
 {
     const auto size = wmfNaturalSize(bytes);
-    if (!size || !sizeAllowed(size->cx, size->cy)) {
-        setError(error, "malformed or oversized metafile");
-        return nullptr;
-    }
+    if (!size || !sizeAllowed(size->cx, size->cy))
+        return Failure{"malformed or oversized metafile"};
     auto pic = std::make_shared<Picture>();
     pic->pixels.reset(size->cx, size->cy, 0x000000);
     const std::size_t count = static_cast<std::size_t>(size->cx) * size->cy;
@@ -50,9 +42,9 @@ PicturePtr decodeWmf(std::string_view bytes, std::string* error, const std::atom
     std::fill(px, px + count, 0u);
     switch (playWmf(bytes, pic->pixels, Rect{0, 0, size->cx, size->cy}, wmf::workBudget(*size), stop)) {
     case WmfPlay::done: break;
-    case WmfPlay::malformed: setError(error, "malformed metafile"); return nullptr;
-    case WmfPlay::overBudget: setError(error, "metafile asks for more drawing than its size allows"); return nullptr;
-    case WmfPlay::stopped: setError(error, "picture decoding stopped"); return nullptr;
+    case WmfPlay::malformed: return Failure{"malformed metafile"};
+    case WmfPlay::overBudget: return Failure{"metafile asks for more drawing than its size allows"};
+    case WmfPlay::stopped: return Failure{"picture decoding stopped"};
     }
     pic->opaque.assign(count, 1);
     bool anyTransparent = false;
@@ -64,7 +56,7 @@ PicturePtr decodeWmf(std::string_view bytes, std::string* error, const std::atom
         }
     if (!anyTransparent)
         pic->opaque.clear();
-    return pic;
+    return PicturePtr(std::move(pic));
 }
 
 std::uint32_t le32(std::string_view b, std::size_t at)
@@ -105,7 +97,7 @@ bool isComplete(const QByteArray& format, std::string_view b)
     return true;
 }
 
-PicturePtr decodeRaster(std::string_view bytes, std::string* error)
+Result<PicturePtr> decodeRaster(std::string_view bytes)
 {
     // A hard ceiling for Qt's own buffers too, whatever a header claims.
     static const bool limitSet = [] {
@@ -120,24 +112,16 @@ PicturePtr decodeRaster(std::string_view bytes, std::string* error)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    if (!isComplete(reader.format(), bytes)) {
-        setError(error, "picture file is cut short");
-        return nullptr;
-    }
+    if (!isComplete(reader.format(), bytes))
+        return Failure{"picture file is cut short"};
     const QSize declared = reader.size();
-    if (declared.isValid() && !sizeAllowed(declared.width(), declared.height())) {
-        setError(error, "picture too large");
-        return nullptr;
-    }
+    if (declared.isValid() && !sizeAllowed(declared.width(), declared.height()))
+        return Failure{"picture too large"};
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        setError(error, reader.errorString().toStdString());
-        return nullptr;
-    }
-    if (!sizeAllowed(image.width(), image.height())) {
-        setError(error, "picture too large");
-        return nullptr;
-    }
+    if (!reader.read(&image) || image.isNull())
+        return Failure{reader.errorString().toStdString()};
+    if (!sizeAllowed(image.width(), image.height()))
+        return Failure{"picture too large"};
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     auto pic = std::make_shared<Picture>();
     pic->pixels.reset(argb.width(), argb.height(), 0);
@@ -153,7 +137,7 @@ PicturePtr decodeRaster(std::string_view bytes, std::string* error)
                 pic->opaque[static_cast<std::size_t>(y) * argb.width() + x] = 0;
         }
     }
-    return pic;
+    return PicturePtr(std::move(pic));
 }
 
 // Decoded pictures by path.
@@ -165,65 +149,53 @@ PictureCache& cache()
 
 } // namespace
 
-PicturePtr decodePicture(std::string_view bytes, std::string* error, const std::atomic<bool>* stop)
+Result<PicturePtr> decodePicture(std::string_view bytes, const std::atomic<bool>* stop)
 {
-    if (bytes.empty()) {
-        setError(error, "empty file");
-        return nullptr;
-    }
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxPictureFileBytes) {
-        setError(error, "picture file too large");
-        return nullptr;
-    }
+    if (bytes.empty())
+        return Failure{"empty file"};
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxPictureFileBytes)
+        return Failure{"picture file too large"};
     if (looksLikeWmf(bytes))
-        return decodeWmf(bytes, error, stop);
-    return decodeRaster(bytes, error);
+        return decodeWmf(bytes, stop);
+    return decodeRaster(bytes);
 }
 
-PicturePtr loadPictureFile(const std::filesystem::path& path, std::string* error)
+Result<PicturePtr> loadPictureFile(const std::filesystem::path& path)
 {
     // Non-blocking: a named pipe is refused by the descriptor's check, never waited on.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd) {
-        setError(error, std::error_code(errno, std::generic_category()).message());
-        return nullptr;
-    }
-    return loadPictureDescriptor(fd.get(), path, error);
+    if (!fd)
+        return Failure{std::error_code(errno, std::generic_category()).message()};
+    return loadPictureDescriptor(fd.get(), path);
 }
 
-PicturePtr loadPictureBeneath(const ConfinedFolder& folder, const std::filesystem::path& path, std::string* error)
+Result<PicturePtr> loadPictureBeneath(const ConfinedFolder& folder, const std::filesystem::path& path)
 {
     FileFault fault = FileFault::none;
     const UniqueFd fd = folder.openFile(path, O_RDONLY, &fault);
-    if (!fd) {
-        setError(error, fault == FileFault::missing ? "no such file" : refusalLine(path.filename(), fault));
-        return nullptr;
-    }
-    return loadPictureDescriptor(fd.get(), path, error);
+    if (!fd)
+        return Failure{fault == FileFault::missing ? "no such file" : refusalLine(path.filename(), fault)};
+    return loadPictureDescriptor(fd.get(), path);
 }
 
-PicturePtr loadPictureDescriptor(int fd, const std::filesystem::path& path, std::string* error)
+Result<PicturePtr> loadPictureDescriptor(int fd, const std::filesystem::path& path)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        setError(error, "not a picture file");
-        return nullptr;
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return Failure{"not a picture file"};
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     const std::int64_t stamp = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
     const std::string key = path.string();
     if (PicturePtr hit = cache().find(key, size, stamp))
         return hit;
-    if (static_cast<std::int64_t>(size) > kMaxPictureFileBytes) {
-        setError(error, "picture file too large");
-        return nullptr;
-    }
+    if (static_cast<std::int64_t>(size) > kMaxPictureFileBytes)
+        return Failure{"picture file too large"};
     std::string bytes;
-    if (!readWholeDescriptor(fd, path, bytes, error, static_cast<std::uint64_t>(kMaxPictureFileBytes)))
-        return nullptr;
-    PicturePtr pic = decodePicture(bytes, error);
+    if (Result<void> read = readWholeDescriptor(fd, path, bytes, static_cast<std::uint64_t>(kMaxPictureFileBytes)); !read)
+        return Failure{read.Message()};
+    Result<PicturePtr> pic = decodePicture(bytes);
     if (pic)
-        cache().store(key, size, stamp, pic);
+        cache().store(key, size, stamp, pic.Value());
     return pic;
 }
 

@@ -66,15 +66,13 @@ std::string encodeBitmap24(const Surface& surface, const Rect& rect)
     return out;
 }
 
-bool SaveBitmapFile(const Surface& surface, const Rect& rect, const std::filesystem::path& path, std::string* error)
+Result<void> SaveBitmapFile(const Surface& surface, const Rect& rect, const std::filesystem::path& path)
 {
     const std::string bytes = encodeBitmap24(surface, rect);
-    if (bytes.empty()) {
-        if (error)
-            *error = "empty or oversized rectangle";
-        return false;
-    }
-    return writeFileAtomically(path, bytes, error);
+    if (bytes.empty())
+        return Failure{"empty or oversized rectangle"};
+    return writeFileAtomically(path, bytes);
+
 }
 
 } // namespace qv

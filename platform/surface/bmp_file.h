@@ -1,5 +1,6 @@
 #pragma once
 // Writes a rectangle of a Surface as a 24-bit bottom-up BMP file.
+#include "platform/report/result.h"
 #include "platform/surface/geometry.h"
 
 #include <filesystem>
@@ -14,9 +15,9 @@ class Surface;
 // Empty when the width or height is not positive or the image would be unreasonably large.
 std::string encodeBitmap24(const Surface& surface, const Rect& rect);
 
-// Writes encodeBitmap24 atomically over `path`. Nothing is written (false) for an empty
-// rectangle; a file that cannot be written leaves any old file untouched (false, `error` set).
-bool SaveBitmapFile(const Surface& surface, const Rect& rect, const std::filesystem::path& path,
-                    std::string* error = nullptr);
+// Writes encodeBitmap24 atomically over `path`. Nothing is written (a failure) for an empty
+// rectangle; a file that cannot be written leaves any old file untouched (a failure, UTF-8).
+Result<void> SaveBitmapFile(const Surface& surface, const Rect& rect, const std::filesystem::path& path);
+
 
 } // namespace qv

@@ -514,8 +514,7 @@ CDlgPicFont::CDlgPicFont(const std::array<PictureSlot, kPictureFontSymbols>& sym
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CDlgPicFont::ChangeSelected);
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) {
         const std::filesystem::path path = row >= 0 ? m_paths[static_cast<std::size_t>(row)] : std::filesystem::path{};
-        std::string error;
-        const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path, &error);
+        const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path).ValueOr(nullptr);
         if (picture)
             m_preview->setPixmap(QPixmap::fromImage(wrapSurface(picture->pixels).copy()));
         else

@@ -400,9 +400,8 @@ private:
     }
     void preview(int row)
     {
-        std::string error;
         const PicturePtr picture = row >= 0 && row < static_cast<int>(m_frames.size())
-                                       ? loadPictureFile(m_frames[static_cast<std::size_t>(row)].path, &error)
+                                       ? loadPictureFile(m_frames[static_cast<std::size_t>(row)].path).ValueOr(nullptr)
                                        : nullptr;
         if (!picture) {
             m_preview->clear();

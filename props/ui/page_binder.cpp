@@ -194,8 +194,7 @@ void showPreview(QLabel* preview, const std::filesystem::path& path)
 {
     if (!preview)
         return;
-    std::string error;
-    const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path, &error);
+    const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path).ValueOr(nullptr);
     if (!picture) {
         preview->clear();
         return;

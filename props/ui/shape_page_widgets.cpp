@@ -122,8 +122,7 @@ void PicturePageWidget::ChoosePicture(const std::filesystem::path& path)
 {
     m_path = path;
     m_pathEdit->setText(QString::fromStdU16String(path.u16string()));
-    std::string error;
-    const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path, &error);
+    const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path).ValueOr(nullptr);
     // A picture that cannot be read leaves the preview empty and the known size as it was.
     if (!picture) {
         m_preview->clear();

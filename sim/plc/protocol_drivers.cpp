@@ -52,7 +52,7 @@ void loadPortFile(const DriverSources& s, int port, PlcProtocolBlock& block, std
         return;
     }
     std::string bytes;
-    if (!readWholeDescriptor(fd.get(), *path, bytes, nullptr, size) || bytes.size() != size ||
+    if (!readWholeDescriptor(fd.get(), *path, bytes, size) || bytes.size() != size ||
         !knownTag(std::string_view(bytes).substr(0, kTagSize)))
         return;
     const int before = block.count();

@@ -213,7 +213,7 @@ void SimRuntime::RestartUserCode()
     if (!path || !readWholeFile(*path, text))
         return;
     auto image = std::make_unique<CodeImage>();
-    if (hex::ReadIntelHex(text, *image) < kMinCodeBytes)
+    if (hex::ReadIntelHex(text, *image).ValueOr(-1) < kMinCodeBytes)
         return;
     if (!cpu_)
         cpu_ = std::make_unique<Mc8051Cpu>(app_.m_VarMemRun, &app_.m_bSimRepaint);

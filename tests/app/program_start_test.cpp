@@ -132,7 +132,7 @@ TEST_F(ProgramStart, OpensTheLatestProjectAndRemembersIt)
         EXPECT_EQ(startAndEnd(&output), 0) << output;
         EXPECT_NE(output.find(kLoopStarted), std::string::npos) << output;
         std::string settings;
-        qv::readWholeFile(profile, settings);
+        (void)qv::readWholeFile(profile, settings); // no profile: nothing remembered
         EXPECT_EQ(settings.find(file.string()) != std::string::npos, c.valid) << settings;
         EXPECT_EQ(output.find("p.hmi") != std::string::npos, !c.valid) << output;
     }

@@ -52,8 +52,8 @@ TEST(ReadIntelHex, AcceptedFilesGiveTheCodeLengthRule)
         SCOPED_TRACE(c.name);
         CodeImage image;
         image.fill(0);
-        std::string message;
-        EXPECT_EQ(ReadIntelHex(c.text, image, &message), c.length) << message;
+        const Result<int> length = ReadIntelHex(c.text, image);
+        EXPECT_EQ(length.ValueOr(-1), c.length) << length.Message();
         EXPECT_EQ(image[0x80], 0xFF);
         EXPECT_EQ(image[0xFFFF], 0xFF) << "the whole 64 KiB is filled, the last byte too";
     }
@@ -62,7 +62,7 @@ TEST(ReadIntelHex, AcceptedFilesGiveTheCodeLengthRule)
 TEST(ReadIntelHex, DataLandsAtItsAddressUpToTheLastByte)
 {
     CodeImage image;
-    const int n = ReadIntelHex(dataRecord(0x0010, {0x12, 0x34}) + dataRecord(0xFFFE, {0xAB, 0xCD}) + kEnd, image);
+    const int n = ReadIntelHex(dataRecord(0x0010, {0x12, 0x34}) + dataRecord(0xFFFE, {0xAB, 0xCD}) + kEnd, image).ValueOr(-1);
     EXPECT_EQ(n, 0x10004) << "0xFFFE + 2 + 1 rounded up to 4";
     EXPECT_EQ(image[0x10], 0x12);
     EXPECT_EQ(image[0x11], 0x34);
@@ -95,9 +95,9 @@ TEST(ReadIntelHex, BadFilesAreRefusedWithTheirMessage)
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
         CodeImage image;
-        std::string message;
-        EXPECT_EQ(ReadIntelHex(c.text, image, &message), -1);
-        EXPECT_EQ(message, c.message);
+        const Result<int> length = ReadIntelHex(c.text, image);
+        EXPECT_EQ(length.ValueOr(-1), -1);
+        EXPECT_EQ(length.Message(), c.message);
     }
 }
 
@@ -153,9 +153,9 @@ void main(void)
         std::string text;
         ASSERT_TRUE(readWholeFile(dir / file, text));
         CodeImage image;
-        std::string message;
-        const int length = ReadIntelHex(text, image, &message);
-        ASSERT_GE(length, 0) << message;
+        const Result<int> read = ReadIntelHex(text, image);
+        ASSERT_TRUE(read) << read.Message();
+        const int length = read.Value();
         EXPECT_EQ(length % 4, 0);
         EXPECT_EQ(length, 0x10004) << "the table at 0xFFF0 ends at 0xFFFF: 0x10000 + 1 rounded up to 4";
 

@@ -16,9 +16,9 @@ class VarProjectTest : public ProjectTest {
 protected:
     VarProjectTest()
     {
-        SetHeaderWriters({nullptr, [](const fs::path&, const HmiVarTable&, std::string*) {
+        SetHeaderWriters({nullptr, [](const fs::path&, const HmiVarTable&) -> Result<void> {
                               ++g_managerHeaderWrites;
-                              return true;
+                              return Done();
                           }});
         folder = newProject("vars");
         g_managerHeaderWrites = 0;

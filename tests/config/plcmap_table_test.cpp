@@ -13,7 +13,7 @@ namespace {
 std::string FileBytes(const std::filesystem::path& p)
 {
     std::string bytes;
-    readWholeFile(p, bytes);
+    (void)readWholeFile(p, bytes); // a missing file reads as empty
     return bytes;
 }
 

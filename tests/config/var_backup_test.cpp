@@ -146,9 +146,9 @@ class ImportIntoProject : public ProjectTest {
 protected:
     ImportIntoProject()
     {
-        SetHeaderWriters({nullptr, [](const fs::path&, const HmiVarTable&, std::string*) {
+        SetHeaderWriters({nullptr, [](const fs::path&, const HmiVarTable&) -> Result<void> {
                               ++g_headerWrites;
-                              return true;
+                              return Done();
                           }});
         folder = newProject("imports");
         g_headerWrites = 0;

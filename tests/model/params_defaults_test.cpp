@@ -35,9 +35,9 @@ public:
         doc.InitSystemVariables();
         table = doc.m_varTable;
         fs::create_directories(project / "MC8051");
-        writeFileAtomically(hexFile(), ":00000001FF\r\n");
+        EXPECT_TRUE(writeFileAtomically(hexFile(), ":00000001FF\r\n"));
         fs::create_directories(base / "images" / "sys");
-        writeFileAtomically(base / "images" / "sys" / "switchON.bmp", "on-picture");
+        EXPECT_TRUE(writeFileAtomically(base / "images" / "sys" / "switchON.bmp", "on-picture"));
     }
 
     AddVarOutcome FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
@@ -216,7 +216,7 @@ TEST(KindDefaults, ExistingPicturesInTheProjectAreKept)
 {
     DefaultsHost host;
     fs::create_directories(host.project / "UserPicture");
-    writeFileAtomically(host.project / "UserPicture" / "switchON.bmp", "user's own");
+    ASSERT_TRUE(writeFileAtomically(host.project / "UserPicture" / "switchON.bmp", "user's own"));
     CDrawRect sw = newObject(ShapeKind::BitSwitch);
     applyKindDefaults(sw, host);
     std::string kept;
@@ -232,7 +232,7 @@ TEST(KindDefaults, SecondButtonSharesTheVariablesAndKeepsTheCompiledCode)
     EXPECT_EQ(host.table.size(), 19u);
     EXPECT_EQ(host.headerWrites, 1);
 
-    writeFileAtomically(host.hexFile(), ":00000001FF\r\n");  // the user compiles again
+    ASSERT_TRUE(writeFileAtomically(host.hexFile(), ":00000001FF\r\n")); // the user compiles again
     CDrawRect second = newObject(ShapeKind::Button);
     EXPECT_EQ(applyKindDefaults(second, host).varsCreated, 0);
     EXPECT_EQ(host.table.size(), 19u);

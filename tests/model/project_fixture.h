@@ -80,7 +80,7 @@ private:
 inline std::string readText(const fs::path& file)
 {
     std::string text;
-    readWholeFile(file, text);
+    (void)readWholeFile(file, text); // a missing file reads as empty
     return text;
 }
 

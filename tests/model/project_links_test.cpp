@@ -45,14 +45,18 @@ TEST_F(Links, APictureIsNeverCopiedThroughALinkedFolder)
     fs::remove_all(folder / "UserPicture");
     plantLink(outside.path(), folder / "UserPicture");
 
-    std::string error;
-    EXPECT_FALSE(copyUserPictureFile(folder, source / "a.bmp", &error));
+    const Result<std::string> refused = copyUserPictureFile(folder, source / "a.bmp");
+    const std::string& error = refused.Message();
+    EXPECT_FALSE(refused);
     EXPECT_NE(error.find("UserPicture"), std::string::npos) << error;
     EXPECT_NE(error.find("符号链接"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(outside.path()));
 
     fs::remove(folder / "UserPicture");
-    ASSERT_TRUE(copyUserPictureFile(folder, source / "a.bmp", &error)) << error;
+    const Result<std::string> copied = copyUserPictureFile(folder, source / "a.bmp");
+    ASSERT_TRUE(copied) << copied.Message();
+
+
     EXPECT_EQ(readText(folder / "UserPicture" / "a.bmp"), "a picture");
 }
 

@@ -152,7 +152,7 @@ TEST_F(Project, OpeningRemovesTheTemporaryFileOfACreationKilledDeepInADrive)
     fs::create_directories(big.parent_path());
     const pid_t child = ::fork();
     if (child == 0) {
-        writeFileAtomicallyFrom(big, [](int fd) {
+        (void)writeFileAtomicallyFrom(big, [](int fd) { // killed inside: never returns
             const std::string piece(1 << 16, 'x');
             if (::write(fd, piece.data(), piece.size()) == static_cast<ssize_t>(piece.size()))
                 ::raise(SIGKILL);

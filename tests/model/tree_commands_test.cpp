@@ -15,7 +15,7 @@ namespace {
 std::string readBytes(const fs::path& file)
 {
     std::string bytes;
-    readWholeFile(file, bytes);
+    (void)readWholeFile(file, bytes); // a missing file reads as empty
     return bytes;
 }
 

@@ -107,7 +107,7 @@ inline bool writeFile(const fs::path& file, std::string_view bytes)
 {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    return writeFileAtomically(file, bytes);
+    return writeFileAtomically(file, bytes).Ok();
 }
 
 // Saves a window document of the given size and origin with `objects` rectangles.

@@ -48,8 +48,9 @@ TEST(PictureDecode, GeneratedBitmapsOfEveryLayout)
         {"8-bit RLE", test::bmp8Rle(5, 3), [](int x, int y) { return paletteColor((x + y) % 4); }},
     };
     for (const BmpCase& c : cases) {
-        std::string error;
-        const PicturePtr pic = decodePicture(c.bytes, &error);
+        const Result<PicturePtr> decoded = decodePicture(c.bytes);
+        const std::string& error = decoded.Message();
+        const PicturePtr pic = decoded.ValueOr(nullptr);
         ASSERT_TRUE(pic) << c.name << ": " << error;
         ASSERT_EQ(pic->width(), 5) << c.name;
         ASSERT_EQ(pic->height(), 3) << c.name;
@@ -61,7 +62,7 @@ TEST(PictureDecode, GeneratedBitmapsOfEveryLayout)
 
 TEST(PictureDecode, GifTransparencyIsKept)
 {
-    const PicturePtr pic = decodePicture(test::gifWithTransparency());
+    const PicturePtr pic = decodePicture(test::gifWithTransparency()).ValueOr(nullptr);
     ASSERT_TRUE(pic);
     ASSERT_EQ(pic->width(), 4);
     const int rows[2][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
@@ -87,7 +88,7 @@ TEST(PictureDecode, IcoAndJpegDecode)
     for (int y = 4; y < 12; ++y)
         for (int x = 4; x < 12; ++x)
             source.setPixel(x, y, qRgba(200, 30, 40, 255));
-    const PicturePtr ico = decodePicture(qtEncoded(source, "ICO"));
+    const PicturePtr ico = decodePicture(qtEncoded(source, "ICO")).ValueOr(nullptr);
     ASSERT_TRUE(ico);
     EXPECT_FALSE(ico->isOpaqueAt(0, 0));
     EXPECT_TRUE(ico->isOpaqueAt(8, 8));
@@ -95,7 +96,7 @@ TEST(PictureDecode, IcoAndJpegDecode)
 
     QImage flat(24, 16, QImage::Format_RGB32);
     flat.fill(qRgb(30, 120, 220));
-    const PicturePtr jpeg = decodePicture(qtEncoded(flat, "JPEG"));
+    const PicturePtr jpeg = decodePicture(qtEncoded(flat, "JPEG")).ValueOr(nullptr);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->width(), 24);
     const ColorRef c = jpeg->pixels.getPixel(12, 8);
@@ -106,7 +107,7 @@ TEST(PictureDecode, IcoAndJpegDecode)
 
 TEST(PictureDecode, SmallMetafilePlaysThroughTheSurface)
 {
-    const PicturePtr pic = decodePicture(test::smallWmf());
+    const PicturePtr pic = decodePicture(test::smallWmf()).ValueOr(nullptr);
     ASSERT_TRUE(pic);
     ASSERT_EQ(pic->width(), 100);
     ASSERT_EQ(pic->height(), 50);
@@ -136,7 +137,7 @@ TEST(PictureDecode, SaveNestingIsCapped)
     body.record(0x0127, {0xFFFF}).record(0x041B, {20, 41, 10, 30}); // the 64th level: red
     for (int i = 0; i < 100000; ++i)                              // a flood of saves stays bounded
         body.record(0x001E, {});
-    const PicturePtr pic = decodePicture(test::placeableWmf(body, 100, 50, 4));
+    const PicturePtr pic = decodePicture(test::placeableWmf(body, 100, 50, 4)).ValueOr(nullptr);
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->pixels.getPixel(15, 15), rgb(0, 255, 0));
     EXPECT_EQ(pic->pixels.getPixel(35, 15), rgb(255, 0, 0));
@@ -188,8 +189,9 @@ TEST(PictureDecode, AMetafileMayDrawOnlyAFewTimesItsSurface)
         {"two million records", records(2000000), false},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const PicturePtr pic = decodePicture(c.bytes, &error);
+        const Result<PicturePtr> decoded = decodePicture(c.bytes);
+        const std::string& error = decoded.Message();
+        const PicturePtr pic = decoded.ValueOr(nullptr);
         EXPECT_EQ(pic != nullptr, c.kept) << c.what;
         if (pic) {
             EXPECT_EQ(pic->pixels.getPixel(5, 5), rgb(0, 90, 200)) << c.what;
@@ -199,9 +201,9 @@ TEST(PictureDecode, AMetafileMayDrawOnlyAFewTimesItsSurface)
     }
     // A stop asked for ends the play of a picture that would be kept.
     std::atomic<bool> stop{true};
-    std::string error;
-    EXPECT_FALSE(decodePicture(rectangles(4), &error, &stop));
-    EXPECT_FALSE(error.empty());
+    const Result<PicturePtr> stopped = decodePicture(rectangles(4), &stop);
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(stopped.Message().empty());
 }
 
 TEST(PictureDecode, DamagedFilesGiveNoPictureAndDoNotCrash)
@@ -239,12 +241,12 @@ TEST(PictureDecode, DamagedFilesGiveNoPictureAndDoNotCrash)
         {"random bytes", std::string(300, '\x5A')},
     };
     for (const auto& [name, bytes] : damaged) {
-        std::string error;
-        EXPECT_FALSE(decodePicture(bytes, &error)) << name;
-        EXPECT_FALSE(error.empty()) << name;
+        const Result<PicturePtr> decoded = decodePicture(bytes);
+        EXPECT_FALSE(decoded) << name;
+        EXPECT_FALSE(decoded.Message().empty()) << name;
     }
     // A record that lies about its length ends play; the picture is what came before.
-    const PicturePtr partial = decodePicture(lyingRecord);
+    const PicturePtr partial = decodePicture(lyingRecord).ValueOr(nullptr);
     if (partial)
         EXPECT_FALSE(partial->isOpaqueAt(30, 20));
 }
@@ -257,12 +259,12 @@ TEST(PictureDecode, FilesAreCachedUntilTheyChange)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     };
     write(test::bmp24(5, 3, false));
-    const PicturePtr first = loadPictureFile(path);
+    const PicturePtr first = loadPictureFile(path).ValueOr(nullptr);
     ASSERT_TRUE(first);
-    EXPECT_EQ(loadPictureFile(path), first);
+    EXPECT_EQ(loadPictureFile(path).ValueOr(nullptr), first);
     write(test::bmp24(7, 3, false));
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
-    const PicturePtr second = loadPictureFile(path);
+    const PicturePtr second = loadPictureFile(path).ValueOr(nullptr);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->width(), 7);
     EXPECT_FALSE(loadPictureFile(dir / "missing.bmp"));
@@ -282,10 +284,10 @@ TEST(PictureDecode, APictureOfTheProjectFolderIsReadThroughNoLink)
     test::plantPipe(root / "UserPicture" / "pipe.bmp");
     const ConfinedFolder folder(root);
 
-    const PicturePtr own = loadPictureBeneath(folder, root / "UserPicture" / "own.bmp");
+    const PicturePtr own = loadPictureBeneath(folder, root / "UserPicture" / "own.bmp").ValueOr(nullptr);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->width(), 5);
-    EXPECT_EQ(loadPictureFile(root / "UserPicture" / "own.bmp"), own);
+    EXPECT_EQ(loadPictureFile(root / "UserPicture" / "own.bmp").ValueOr(nullptr), own);
     const struct {
         const char* file;
         const char* shown;
@@ -294,7 +296,11 @@ TEST(PictureDecode, APictureOfTheProjectFolderIsReadThroughNoLink)
                    {"UserPicture/pipe.bmp", "UserPicture/pipe.bmp"}};
     for (const auto& r : refused) {
         std::string error;
-        test::expectNoBlock([&] { EXPECT_FALSE(loadPictureBeneath(folder, root / r.file, &error)) << r.file; },
+        test::expectNoBlock([&] {
+            const Result<PicturePtr> loaded = loadPictureBeneath(folder, root / r.file);
+            error = loaded.Message();
+            EXPECT_FALSE(loaded) << r.file;
+        },
                             {root / "UserPicture" / "pipe.bmp"});
         EXPECT_FALSE(error.empty()) << r.file;
         EXPECT_TRUE(p.refused(r.shown)) << r.file;
@@ -304,7 +310,7 @@ TEST(PictureDecode, APictureOfTheProjectFolderIsReadThroughNoLink)
 
 TEST(PictureDraw, OverhangingPictureKeepsItsVisiblePart)
 {
-    const PicturePtr pic = decodePicture(test::bmp24(4, 4, false));
+    const PicturePtr pic = decodePicture(test::bmp24(4, 4, false)).ValueOr(nullptr);
     ASSERT_TRUE(pic);
     Surface target(10, 10, 0x00FFFFFF);
     drawPicture(target, *pic, {6, 6, 14, 14}); // twice the size, half outside

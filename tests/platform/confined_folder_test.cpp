@@ -274,7 +274,13 @@ TEST(ReadWholeFile, APipeIsRefusedWithoutBlocking)
     TempDir dir;
     plantPipe(dir / "PIPE");
     std::string bytes, error;
-    expectNoBlock([&] { EXPECT_FALSE(readWholeFile(dir / "PIPE", bytes, &error)); }, {dir / "PIPE"});
+    expectNoBlock(
+        [&] {
+            const Result<void> read = readWholeFile(dir / "PIPE", bytes);
+            error = read.Message();
+            EXPECT_FALSE(read);
+        },
+        {dir / "PIPE"});
     EXPECT_FALSE(error.empty());
 }
 

@@ -66,13 +66,13 @@ TEST(AtomicFile, ReplacesOrLeavesTheOldFile)
     ASSERT_TRUE(readWholeFile(p, bytes));
     EXPECT_EQ(bytes, std::string("n\0w", 3));
 
-    std::string error;
-    EXPECT_FALSE(readWholeFile(dir.path(), bytes, &error)); // a folder is refused, not thrown
-    EXPECT_FALSE(readWholeFile(dir / "absent", bytes, &error));
+    EXPECT_FALSE(readWholeFile(dir.path(), bytes)); // a folder is refused, not thrown
+    EXPECT_FALSE(readWholeFile(dir / "absent", bytes));
     EXPECT_EQ(bytes, std::string("n\0w", 3));
 
-    EXPECT_FALSE(writeFileAtomically(dir / "missing/f.bin", "x", &error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> written = writeFileAtomically(dir / "missing/f.bin", "x");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.Message().empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -130,8 +130,10 @@ TEST(AtomicFile, ReadsAreCappedByWhatTheFormatHolds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bytes = "kept", error;
-        EXPECT_EQ(readWholeFile(c.file, bytes, &error, c.cap), c.read);
+        std::string bytes = "kept";
+        const Result<void> read = readWholeFile(c.file, bytes, c.cap);
+        const std::string& error = read.Message();
+        EXPECT_EQ(read.Ok(), c.read);
         if (!c.read) {
             EXPECT_EQ(bytes, "kept");
             EXPECT_NE(error.find("file too large"), std::string::npos) << error;

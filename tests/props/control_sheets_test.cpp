@@ -17,11 +17,12 @@ namespace qv::test {
 namespace {
 
 int g_headerWrites = 0;
-bool countSysVar(const std::filesystem::path&, const HmiVarTable&, std::int64_t, std::string*)
+Result<void> countSysVar(const std::filesystem::path&, const HmiVarTable&, std::int64_t)
 {
     ++g_headerWrites;
-    return true;
+    return Done();
 }
+
 
 class ControlSheetsTest : public PropsFixture {
 protected:

@@ -80,7 +80,7 @@ std::vector<std::unique_ptr<CodeImage>> hexDumps(const std::string& output)
         block += line + "\n";
         if (line.rfind(":00000001FF", 0) == 0) {
             auto image = std::make_unique<CodeImage>();
-            if (hex::ReadIntelHex(block, *image) < 0)
+            if (!hex::ReadIntelHex(block, *image))
                 return {};
             dumps.push_back(std::move(image));
             block.clear();
@@ -147,7 +147,7 @@ TEST_P(Mc8051Peer, EndsInTheSameStateAsS51)
     std::string hexText;
     ASSERT_NO_FATAL_FAILURE(compileToIntelHex(program.source, hexText));
     auto image = std::make_unique<CodeImage>();
-    ASSERT_GE(hex::ReadIntelHex(hexText, *image), 4);
+    ASSERT_GE(hex::ReadIntelHex(hexText, *image).ValueOr(-1), 4);
 
     MachineState ours, peer;
     const long halt = runCore(*image, program, ours);

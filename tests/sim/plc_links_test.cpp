@@ -52,7 +52,7 @@ TEST(PlcTick, ThreeSilentPollsOpenTheWindowAndAnAnswerClosesIt)
     EXPECT_EQ(rig.io.windows, (std::vector<int>{1}));
     rig.tick(5);
     rig.feed(withCrc({1, 3, 2, 0x12, 0x34}));
-    EXPECT_EQ(rig.links.pollState(1), Done);
+    EXPECT_EQ(rig.links.pollState(1), PollState::Done);
     rig.tick(5);
     EXPECT_EQ(rig.io.windows, (std::vector<int>{1, -1}));
     EXPECT_EQ(rig.live->read(100, 2), 0x1234u);
@@ -93,7 +93,7 @@ TEST(PlcTick, DynamicStationZeroSkipsTheRecordWithoutSending)
     rig.load({plcRecord(3, 0, 1, 100, 200, 1), plcRecord(3, 0, 1, 100, 200, 2)});
     rig.live->writeByte(502, 9);
     rig.tick(5);
-    EXPECT_EQ(rig.links.pollState(1), Done);
+    EXPECT_EQ(rig.links.pollState(1), PollState::Done);
     EXPECT_EQ(rig.io.sentCount(), 0u);
     rig.tick(5);
     rig.tick(5);

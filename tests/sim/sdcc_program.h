@@ -23,8 +23,8 @@ namespace qv::sim::test {
 // The project's "SysVar.h" (system rows) in sdcc's spelling, as "sysvar_sdcc.h" in `dir`.
 inline void writeSdccSysVarHeader(const std::filesystem::path& projectDir, const std::filesystem::path& dir)
 {
-    std::string error;
-    ASSERT_TRUE(WriteSysVarHeaderFile(projectDir, qv::test::systemRowsTable(), 0x1000, &error)) << error;
+    const qv::Result<void> written = WriteSysVarHeaderFile(projectDir, qv::test::systemRowsTable(), 0x1000);
+    ASSERT_TRUE(written) << written.Message();
     std::string text;
     ASSERT_TRUE(readWholeFile(projectDir / "SysVar.h", text));
     std::istringstream lines(text);
@@ -56,7 +56,7 @@ inline void compileToIntelHex(const std::string& source, std::string& hexText, c
                                 "' && sdcc -mmcs51 --iram-size 128 -Dxdata=__xdata -Dcode=__code prog.c > sdcc.log 2>&1";
     if (std::system(command.c_str()) != 0) {
         std::string log;
-        readWholeFile(dir / "sdcc.log", log);
+        (void)readWholeFile(dir / "sdcc.log", log); // the failure is told either way
         FAIL() << "sdcc must be installed (scripts/setup-deps.sh)\n" << log;
     }
     ASSERT_TRUE(readWholeFile(dir / "prog.ihx", hexText));
@@ -68,8 +68,8 @@ inline void compileAndLoad(const std::string& source, Mc8051Cpu& cpu, const std:
     std::string text;
     ASSERT_NO_FATAL_FAILURE(compileToIntelHex(source, text, projectDir));
     CodeImage image;
-    std::string message;
-    ASSERT_GE(hex::ReadIntelHex(text, image, &message), 4) << message;
+    const qv::Result<int> length = hex::ReadIntelHex(text, image);
+    ASSERT_GE(length.ValueOr(-1), 4) << length.Message();
     cpu.loadCode(image);
 }
 

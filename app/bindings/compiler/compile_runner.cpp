@@ -25,9 +25,9 @@ constexpr const char* kNoProjectToCompile = "没有打开的工程，不能编�
 CCompileRunner::CCompileRunner(CEditorApp& app, CMainFrame& frame)
     : QObject(&frame), app_(app), frame_(frame), flags_(app.m_bCompiling, app.m_bAbort),
       windowScreens_(screen::WindowRenderServices{
-          [](const std::filesystem::path& file) { return loadPictureFile(file); }, app.BaseDir(),
+          [](const std::filesystem::path& file) { return loadPictureFile(file).ValueOr(nullptr); }, app.BaseDir(),
           std::clamp(std::thread::hardware_concurrency(), 1u, 4u),
-          [](const ConfinedFolder& folder, const std::filesystem::path& file) { return loadPictureBeneath(folder, file); }},
+          [](const ConfinedFolder& folder, const std::filesystem::path& file) { return loadPictureBeneath(folder, file).ValueOr(nullptr); }},
                      items::itemCompilerTable(&compileFonts_))
 {
     SetCompileCommandRunner(app_, this);

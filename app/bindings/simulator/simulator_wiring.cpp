@@ -22,7 +22,7 @@ sim::PictureServiceContext pictureContext(CEditorApp& app, RunViewLink& link)
 
 SimulatorWiring::SimulatorWiring(CEditorApp& app, sim::SimRuntime& runtime, SoundPlayer& player, sim::SoundService& sound)
     : app_(app), runtime_(runtime), link_(app), media_(&sound, pictureContext(app, link_),
-             [](std::string_view bytes, const std::atomic<bool>& stop) { return decodePicture(bytes, nullptr, &stop); })
+             [](std::string_view bytes, const std::atomic<bool>& stop) { return decodePicture(bytes, &stop).ValueOr(nullptr); })
 {
     runtime_.StopUserCode(); // the seams change only while no user code runs
     runtime_.SetViewLink(&link_);

@@ -89,8 +89,8 @@ protected:
             return {};
         ControlFontRegistry fonts;
         screen::WindowScreenCompiler screens(
-            {[](const fs::path& file) { return loadPictureFile(file); }, app->BaseDir(), 1,
-             [](const ConfinedFolder& folder, const fs::path& file) { return loadPictureBeneath(folder, file); }},
+            {[](const fs::path& file) { return loadPictureFile(file).ValueOr(nullptr); }, app->BaseDir(), 1,
+             [](const ConfinedFolder& folder, const fs::path& file) { return loadPictureBeneath(folder, file).ValueOr(nullptr); }},
             items::itemCompilerTable(&fonts));
         ReportQueue reports;
         compile::CompileFlags flags;

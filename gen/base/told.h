@@ -1,0 +1,17 @@
+#pragma once
+// The generator's steps hand one message up to its main, which prints it.
+#include "platform/report/result.h"
+
+#include <string>
+
+namespace qv::gen {
+
+// True when `result` succeeded; otherwise its message goes to `error`.
+inline bool told(const Result<void>& result, std::string* error)
+{
+    if (!result && error != nullptr)
+        *error = result.Message();
+    return result.Ok();
+}
+
+} // namespace qv::gen
