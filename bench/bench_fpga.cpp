@@ -44,7 +44,7 @@ void BM_FpgaProgramRows(benchmark::State& state)
         virtual_panel::SimUsbHost host;
         const bench::BenchPanel b = bench::addBenchPanel(host, kind);
         const auto& panel = b.panel;
-        auto connection = PanelConnection::open(host, b.device);
+        auto connection = PanelConnection::open(host, b.device).ValueOr(nullptr);
         if (!connection || !StartFirmwareUpgrade(connection->framing())) {
             state.SkipWithError("no panel");
             return;

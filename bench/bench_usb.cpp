@@ -24,7 +24,7 @@ void BM_UsbWriteBlock(benchmark::State& state)
     virtual_panel::SimUsbHost host;
     const bench::BenchPanel b = bench::addBenchPanel(host, kind);
     const auto& panel = b.panel;
-    auto connection = PanelConnection::open(host, b.device);
+    auto connection = PanelConnection::open(host, b.device).ValueOr(nullptr);
     const std::vector<std::uint8_t> block(kBlock, 0xA5);
     const std::size_t before = panel->transferCount();
     for (auto _ : state) {

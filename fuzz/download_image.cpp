@@ -29,10 +29,9 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     const std::size_t rest = size - 4 - image::kStartMapSize;
     std::copy_n(data + 4 + image::kStartMapSize, std::min<std::size_t>(rest, image::kStartMapOffset), header.begin());
     const std::uint64_t fileSize = image::kHeaderAreaSize + extra;
-    std::string why;
-    const auto facts = device::checkImage(header, fileSize, &why);
+    const auto facts = device::checkImage(header, fileSize);
     if (!facts) {
-        require(!why.empty(), "a refused image gives no reason");
+        require(!facts.Message().empty(), "a refused image gives no reason");
         return;
     }
     require(image::kHeaderAreaSize + std::uint64_t{facts->cursorBytes} + facts->areaBytes + facts->variableBytes <= fileSize,

@@ -48,7 +48,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     settings.fpga.idcode = reader.getBytes(0, 31, 4).value_or(0);
     auto panel = host.add(settings);
     panel->setRecording(false);
-    auto connection = device::PanelConnection::open(host, host.hidDevices(settings.id).at(0));
+    auto connection = device::PanelConnection::open(host, host.hidDevices(settings.id).at(0)).ValueOr(nullptr);
     require(connection && device::StartFirmwareUpgrade(connection->framing()), "the simulated panel opens");
     device::jtag::JtagLink link(connection->framing());
     const CheckData checks = *ParseCheckData("conflicts none\n");

@@ -69,8 +69,7 @@ private:
 
 Outcome CodeDownload::run()
 {
-    std::string why;
-    connection_ = job_.host ? PanelConnection::open(*job_.host, job_.device, &why) : nullptr;
+    connection_ = job_.host ? PanelConnection::open(*job_.host, job_.device).ValueOr(nullptr) : nullptr;
     if (!connection_) {
         job_.output(text::kUsbNotConnected);
         return Outcome::Failed;

@@ -69,7 +69,7 @@ DownloadStart runDownloadCommand(DownloadCommandHost& host, DownloadWorker& work
     const auto device = s.list ? s.list->Selected() : std::nullopt;
     std::unique_ptr<PanelConnection> connection;
     if (device && s.host)
-        connection = PanelConnection::open(*s.host, *device);
+        connection = PanelConnection::open(*s.host, *device).ValueOr(nullptr);
     if (!connection) {
         s.output(text::kUsbNotConnected);
         return DownloadStart::NoDevice;

@@ -5,6 +5,7 @@
 // stage 2 on a copy of the header), the variable memory and the addresses the parameter
 // block reads from it.
 #include "model/app/nand_geometry.h"
+#include "platform/report/result.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,10 +27,9 @@ struct ImageFacts {
 // A start map with its magic and the block size, page mask and block mask of `geometry`.
 bool startMapFits(std::span<const std::uint8_t> startMap, const NandGeometry& geometry);
 
-// `header` is the image's header area, `fileSize` the image file's size. nullopt with
-// `why` (ASCII) for an image the download must refuse.
-std::optional<ImageFacts> checkImage(std::span<const std::uint8_t> header, std::uint64_t fileSize,
-                                     std::string* why);
+// `header` is the image's header area, `fileSize` the image file's size. A failure saying
+// why (ASCII) for an image the download must refuse.
+Result<ImageFacts> checkImage(std::span<const std::uint8_t> header, std::uint64_t fileSize);
 
 // System-variable slots whose initial value the parameter block carries: byte slots and
 // 32-bit slots.

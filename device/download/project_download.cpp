@@ -123,16 +123,12 @@ bool ProjectDownload::openImage()
     }
     fileSize_ = static_cast<std::uint64_t>(st.st_size);
     job_.output(text::kDownloading);
-    std::string why;
     header_.assign(image::kHeaderAreaSize, 0);
     const bool whole = readNext(0, header_) && fileSize_ >= image::kHeaderAreaSize;
-    if (!whole)
-        why = "the file is shorter than its header area";
-    std::optional<ImageFacts> facts;
-    if (whole)
-        facts = checkImage(header_, fileSize_, &why);
+    const Result<ImageFacts> facts =
+        whole ? checkImage(header_, fileSize_) : Failure{"the file is shorter than its header area"};
     if (!facts) {
-        job_.output(std::string(text::kBadImage) + "(" + why + ")\r\n");
+        job_.output(std::string(text::kBadImage) + "(" + facts.Message() + ")\r\n");
         return false;
     }
     facts_ = *facts;
@@ -429,8 +425,7 @@ bool ProjectDownload::run()
     if (!openImage() || !checkAgainstPanel() || !openUserFiles())
         return false;
     const NandGeometry& g = facts_.geometry;
-    std::string why;
-    connection_ = job_.host ? PanelConnection::open(*job_.host, job_.device, &why) : nullptr;
+    connection_ = job_.host ? PanelConnection::open(*job_.host, job_.device).ValueOr(nullptr) : nullptr;
     if (!connection_) {
         job_.output(text::kUsbNotConnected);
         return false;

@@ -38,17 +38,13 @@ std::optional<Vector16> vector16(const std::string& hex)
 
 } // namespace
 
-std::optional<CheckData> ParseCheckData(std::string_view text, std::string* why)
+Result<CheckData> ParseCheckData(std::string_view text)
 {
     CheckData data;
     std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
-    const auto bad = [&](const char* reason) -> std::optional<CheckData> {
-        if (why)
-            *why = "line " + std::to_string(lineNo) + ": " + reason;
-        return std::nullopt;
-    };
+    const auto bad = [&](const char* reason) { return Failure{"line " + std::to_string(lineNo) + ": " + reason}; };
     while (std::getline(in, line)) {
         ++lineNo;
         if (const auto hash = line.find('#'); hash != std::string::npos)
@@ -95,22 +91,18 @@ std::optional<CheckData> ParseCheckData(std::string_view text, std::string* why)
     return data;
 }
 
-CheckData LoadCheckData(const std::filesystem::path& file, std::string* why)
+Result<CheckData> LoadCheckData(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return {};
+        return CheckData{};
     // One byte more than we take: a longer file is refused whole, never cut inside a line.
     std::string text(kMaxCheckDataBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || text.size() > kMaxCheckDataBytes) {
-        if (why)
-            *why = in.bad() ? "read error" : "larger than 64 KiB";
-        return {};
-    }
-    auto data = ParseCheckData(text, why);
-    return data ? std::move(*data) : CheckData{};
+    if (in.bad() || text.size() > kMaxCheckDataBytes)
+        return Failure{in.bad() ? "read error" : "larger than 64 KiB"};
+    return ParseCheckData(text);
 }
 
 } // namespace qv::device::fpga

@@ -12,6 +12,8 @@
 //
 // A rule fires when (settings[byte] & mask) == value and, when support bits are given, the
 // image's support mask has one of them.
+#include "platform/report/result.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -40,11 +42,11 @@ struct CheckData {
 
 inline constexpr const char* kCheckDataFile = "fpga_checks.txt";
 
-// nullopt (with the line and reason in `why`) for text that does not parse.
-std::optional<CheckData> ParseCheckData(std::string_view text, std::string* why = nullptr);
+// A failure naming the line and the reason for text that does not parse.
+Result<CheckData> ParseCheckData(std::string_view text);
 inline constexpr std::size_t kMaxCheckDataBytes = 64 * 1024;
 // An absent or empty file gives empty check data; a file that does not parse, cannot be
-// read or is larger than kMaxCheckDataBytes too (with the reason in `why`).
-CheckData LoadCheckData(const std::filesystem::path& file, std::string* why = nullptr);
+// read or is larger than kMaxCheckDataBytes is a failure saying why.
+Result<CheckData> LoadCheckData(const std::filesystem::path& file);
 
 } // namespace qv::device::fpga

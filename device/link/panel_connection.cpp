@@ -20,22 +20,16 @@ PanelConnection::~PanelConnection()
         host_.setLateReplyPossible(candidate_, framing_->lateReplyPossible());
 }
 
-std::unique_ptr<PanelConnection> PanelConnection::open(usb::UsbHost& host, const usb::UsbCandidate& candidate,
-                                                       std::string* why, usb::Timeout timeout)
+Result<std::unique_ptr<PanelConnection>> PanelConnection::open(usb::UsbHost& host, const usb::UsbCandidate& candidate,
+                                                               usb::Timeout timeout)
 {
     usb::OpenResult opened = host.open(candidate);
-    if (!opened.ok() || opened.connection.kind != candidate.kind) {
-        if (why != nullptr)
-            *why = opened.reason.empty() ? usb::openFailureText(usb::OpenFailure::Other) : opened.reason;
-        return nullptr;
-    }
+    if (!opened.ok() || opened.connection.kind != candidate.kind)
+        return Failure{opened.reason.empty() ? usb::openFailureText(usb::OpenFailure::Other) : opened.reason};
     // A disk is named by its node only: look for the signature at every open, so nothing
     // is ever written to a disk that is not the panel.
-    if (candidate.kind == usb::UsbKind::Disk && !hasPanelSignature(*opened.connection.disk, timeout)) {
-        if (why != nullptr)
-            *why = usb::openFailureText(usb::OpenFailure::NotPanel);
-        return nullptr;
-    }
+    if (candidate.kind == usb::UsbKind::Disk && !hasPanelSignature(*opened.connection.disk, timeout))
+        return Failure{usb::openFailureText(usb::OpenFailure::NotPanel)};
     return std::unique_ptr<PanelConnection>(new PanelConnection(host, std::move(opened.connection), candidate, timeout));
 }
 

@@ -2,6 +2,7 @@
 // One open panel: the raw device and its kind's framing. A single command opens and closes
 // one; a download or an upgrade keeps one from start to end. The host must outlive it.
 #include "device/link/panel_framing.h"
+#include "platform/report/result.h"
 #include "platform/usb/usb_host.h"
 
 #include <memory>
@@ -11,11 +12,10 @@ namespace qv::device {
 
 class PanelConnection {
 public:
-    // Opens `candidate` on `host`; a disk must still carry the panel's signature. nullptr
-    // (with the reason in `why`, GBK) when it does not open.
-    static std::unique_ptr<PanelConnection> open(usb::UsbHost& host, const usb::UsbCandidate& candidate,
-                                                 std::string* why = nullptr,
-                                                 usb::Timeout timeout = usb::kDefaultTimeout);
+    // Opens `candidate` on `host`; a disk must still carry the panel's signature. A failure
+    // saying why when it does not open.
+    static Result<std::unique_ptr<PanelConnection>> open(usb::UsbHost& host, const usb::UsbCandidate& candidate,
+                                                         usb::Timeout timeout = usb::kDefaultTimeout);
 
     // The host keeps whether a late answer may still come, for the next connection.
     ~PanelConnection();

@@ -31,9 +31,14 @@ std::vector<usb::UsbCandidate> usable(usb::UsbHost& host, const UsbDeviceList& l
             continue;
         }
         std::string why;
-        if (PanelConnection::open(host, c, &why)) {
-            out.push_back(c);
-            continue;
+        {
+            // Opened only to see that it answers as the panel, and closed again at once.
+            const auto opened = PanelConnection::open(host, c);
+            if (opened) {
+                out.push_back(c);
+                continue;
+            }
+            why = opened.Message();
         }
         if (why != usb::openFailureText(usb::OpenFailure::NotPanel))
             notes.lines.push_back(std::string(kindWord(c.kind)) + " " + utf8ToGbk(c.node).value_or(c.node) + ": " + why + "\r\n");

@@ -14,8 +14,9 @@ struct Program {
     Program() { read(); }
     void read()
     {
-        problem.clear();
-        host = virtual_panel::simHostFromEnvironment(&problem);
+        virtual_panel::EnvironmentHost simulated = virtual_panel::simHostFromEnvironment();
+        problem = std::move(simulated.problem);
+        host = std::move(simulated.host);
         if (!host)
             host = std::make_unique<usb::SystemUsbHost>();
     }

@@ -22,8 +22,11 @@ std::unique_ptr<PanelConnection> openFor(const Device& device, const DeviceComma
     }
     std::string why;
     std::unique_ptr<PanelConnection> c;
-    if (device && s.host != nullptr)
-        c = PanelConnection::open(*s.host, *device, &why);
+    if (device && s.host != nullptr) {
+        auto opened = PanelConnection::open(*s.host, *device);
+        why = opened.Message();
+        c = std::move(opened).ValueOr(nullptr);
+    }
     if (!c) {
         if (how == OpenFail::Line)
             s.output(text::kUsbNotConnected);

@@ -137,7 +137,7 @@ void CDlgFpgaUpdate::StartFpgaUpdate()
     const auto selected = services_.list ? services_.list->Selected() : std::nullopt;
     std::unique_ptr<qv::device::PanelConnection> connection;
     if (selected && services_.host)
-        connection = qv::device::PanelConnection::open(*services_.host, *selected);
+        connection = qv::device::PanelConnection::open(*services_.host, *selected).ValueOr(nullptr);
     if (!connection) {
         showMessage("请检查USB是否连接!l!!");
         return;
@@ -145,7 +145,8 @@ void CDlgFpgaUpdate::StartFpgaUpdate()
     qv::device::fpga::FpgaUpdateJob job;
     job.dataFile = selectedPath();
     job.connection = std::move(connection);
-    job.checks = qv::device::fpga::LoadCheckData(folder_ / qv::device::fpga::kCheckDataFile);
+    // Check data that cannot be used checks nothing, as an absent file does.
+    job.checks = qv::device::fpga::LoadCheckData(folder_ / qv::device::fpga::kCheckDataFile).ValueOr({});
     job.abort = &abortFlag_;
     job.clock = services_.clock;
     job.ui.stepText = [this](const std::string& gbk) {

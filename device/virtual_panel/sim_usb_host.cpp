@@ -112,14 +112,9 @@ usb::OpenResult SimUsbHost::open(const usb::UsbCandidate& candidate)
     return r;
 }
 
-std::optional<std::vector<std::pair<SimPanelSettings, usb::OpenFailure>>> parseSimPanels(std::string_view text,
-                                                                                         std::string* why)
+Result<std::vector<std::pair<SimPanelSettings, usb::OpenFailure>>> parseSimPanels(std::string_view text)
 {
-    const auto bad = [why](std::string reason) {
-        if (why != nullptr)
-            *why = std::move(reason);
-        return std::nullopt;
-    };
+    const auto bad = [](std::string reason) { return Failure{std::move(reason)}; };
     std::vector<std::pair<SimPanelSettings, usb::OpenFailure>> out;
     int n = 0;
     for (std::string_view entry : split(text, ';')) {
@@ -196,21 +191,23 @@ std::optional<std::vector<std::pair<SimPanelSettings, usb::OpenFailure>>> parseS
     return out;
 }
 
-std::unique_ptr<SimUsbHost> simHostFromEnvironment(std::string* why)
+EnvironmentHost simHostFromEnvironment()
 {
     const char* text = std::getenv(kSimPanelsEnv);
     if (text == nullptr)
-        return nullptr;
-    auto host = std::make_unique<SimUsbHost>();
-    host->findVendorPanelsByName(true);
-    if (const auto panels = parseSimPanels(text, why)) {
+        return {};
+    EnvironmentHost out{std::make_unique<SimUsbHost>(), {}};
+    out.host->findVendorPanelsByName(true);
+    const auto panels = parseSimPanels(text);
+    if (!panels)
+        out.problem = panels.Message(); // a host without panels, never real USB
+    else
         for (const auto& [settings, refuse] : *panels) {
-            host->add(settings);
+            out.host->add(settings);
             if (refuse != usb::OpenFailure::None)
-                host->refuseOpen(settings.name, refuse);
+                out.host->refuseOpen(settings.name, refuse);
         }
-    }
-    return host; // a text that does not parse gives a host without panels, never real USB
+    return out;
 }
 
 } // namespace qv::device::virtual_panel

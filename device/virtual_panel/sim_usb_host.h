@@ -1,6 +1,7 @@
 #pragma once
 // The host of simulated panels: a scan finds them by kind and ids as it finds real ones,
 // and an open connects the framing to the panel.
+#include "platform/report/result.h"
 #include "device/virtual_panel/sim_panel.h"
 
 #include <functional>
@@ -44,11 +45,15 @@ private:
 // "disk") followed by ",key=value" pairs: name, vid, pid (hex), width, height, sram,
 // major, minor and depth (the hardware version and colour depth code it reports),
 // flashtest, busy, bad (block numbers joined by '+'), signature (0/1), refuse ("busy",
-// "permission"). nullopt (with the reason) for text that does not parse.
-std::optional<std::vector<std::pair<SimPanelSettings, usb::OpenFailure>>>
-parseSimPanels(std::string_view text, std::string* why = nullptr);
+// "permission"). A failure saying why for text that does not parse.
+Result<std::vector<std::pair<SimPanelSettings, usb::OpenFailure>>> parseSimPanels(std::string_view text);
 
-// A host with the panels of QV_SIM_PANELS, or nullptr when it is not set.
-std::unique_ptr<SimUsbHost> simHostFromEnvironment(std::string* why = nullptr);
+// A host with the panels of QV_SIM_PANELS (no host when it is not set) and, when its text
+// does not parse, why: the host then has no panels, and real USB is still never used.
+struct EnvironmentHost {
+    std::unique_ptr<SimUsbHost> host;
+    std::string problem;
+};
+EnvironmentHost simHostFromEnvironment();
 
 } // namespace qv::device::virtual_panel

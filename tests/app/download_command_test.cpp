@@ -188,7 +188,7 @@ TEST_F(DownloadOnTheWindow, SampleProjectDownloadsToEveryKind)
 TEST(SimPanelsOfTheReadme, ReportTheProgramsVersionUnlessToldOtherwise)
 {
     const auto panels = device::virtual_panel::parseSimPanels("hid;ezusb;disk");
-    ASSERT_TRUE(panels.has_value());
+    ASSERT_TRUE(panels);
     ASSERT_EQ(panels->size(), 3u);
     for (const auto& [settings, refuse] : *panels) {
         EXPECT_EQ(settings.info.hardwareMajor, image::kVersionMajor);
@@ -196,7 +196,7 @@ TEST(SimPanelsOfTheReadme, ReportTheProgramsVersionUnlessToldOtherwise)
         EXPECT_EQ(refuse, usb::OpenFailure::None);
     }
     const auto older = device::virtual_panel::parseSimPanels("hid,major=2,minor=1");
-    ASSERT_TRUE(older.has_value());
+    ASSERT_TRUE(older);
     EXPECT_EQ(older->front().first.info.hardwareMajor, 2);
     EXPECT_EQ(older->front().first.info.hardwareMinor, 1);
 }

@@ -102,7 +102,7 @@ TEST(DeviceScan, ADeviceAnOperationHoldsStaysListed)
     EnumDevices(host, list, kEzIds);
     const auto device = *list.Selected();
     UsbDeviceHold hold(list, device);
-    auto busy = PanelConnection::open(host, device); // the operation's connection claims it
+    auto busy = PanelConnection::open(host, device).ValueOr(nullptr); // the operation's connection claims it
     ASSERT_TRUE(busy);
     const ScanNotes notes = EnumDevices(host, list, kEzIds);
     EXPECT_EQ(list.Count(), 1);

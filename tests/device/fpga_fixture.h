@@ -60,7 +60,7 @@ struct JtagBench {
         auto s = settingsOfKind(kind);
         s.fpga = std::move(fpga);
         panel = host.add(s);
-        connection = PanelConnection::open(host, candidateOf(host, kind));
+        connection = PanelConnection::open(host, candidateOf(host, kind)).ValueOr(nullptr);
         EXPECT_TRUE(StartFirmwareUpgrade(connection->framing()));
         opened = panel->transferCount();
         link = std::make_unique<jtag::JtagLink>(connection->framing());

@@ -52,9 +52,9 @@ TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
         std::filesystem::remove(path);
         if (c.text)
             std::ofstream(path, std::ios::binary) << *c.text;
-        std::string why;
-        const fpga::CheckData data = fpga::LoadCheckData(path, &why);
-        EXPECT_EQ(why, c.why);
+        const Result<fpga::CheckData> loaded = fpga::LoadCheckData(path);
+        const fpga::CheckData data = loaded.ValueOr({});
+        EXPECT_EQ(loaded.Message(), c.why);
         EXPECT_EQ(data.variants[0].has_value(), c.loaded);
         EXPECT_EQ(data.conflicts.has_value(), c.loaded);
         if (c.loaded) {
@@ -522,7 +522,7 @@ struct FreshPanel {
         auto s = settingsOfKind(kind);
         s.fpga = std::move(fpga);
         panel = host.add(s);
-        connection = PanelConnection::open(host, candidateOf(host, kind));
+        connection = PanelConnection::open(host, candidateOf(host, kind)).ValueOr(nullptr);
     }
     virtual_panel::SimUsbHost host;
     std::shared_ptr<virtual_panel::SimPanel> panel;

@@ -26,11 +26,9 @@ TEST(EzUsbIds, ParsesListedPairsAndSkipsTheRest)
 
 TEST(SimPanelSettings, ParsesKindsAndKeysAndRefusesTheUnknown)
 {
-    std::string why;
     const auto panels = virtual_panel::parseSimPanels("ezusb;hid,name=front,pid=1257,flashtest=0,busy=2;disk,signature=0,bad=3+9,"
-                                       "refuse=permission",
-                                       &why);
-    ASSERT_TRUE(panels) << why;
+                                       "refuse=permission");
+    ASSERT_TRUE(panels) << panels.Message();
     ASSERT_EQ(panels->size(), 3u);
     EXPECT_EQ((*panels)[0].first.kind, usb::UsbKind::EzUsb);
     const auto& hid = (*panels)[1].first;
@@ -44,9 +42,9 @@ TEST(SimPanelSettings, ParsesKindsAndKeysAndRefusesTheUnknown)
     EXPECT_EQ(disk.second, usb::OpenFailure::NoPermission);
 
     for (const char* bad : {"floppy", "hid,pid=10000", "hid,colour=1", "hid,busy", "disk,bad=1+x"}) {
-        why.clear();
-        EXPECT_FALSE(virtual_panel::parseSimPanels(bad, &why)) << bad;
-        EXPECT_FALSE(why.empty()) << bad;
+        const auto refused = virtual_panel::parseSimPanels(bad);
+        EXPECT_FALSE(refused) << bad;
+        EXPECT_FALSE(refused.Message().empty()) << bad;
     }
 }
 

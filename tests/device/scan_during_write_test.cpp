@@ -24,7 +24,7 @@ TEST(ScanDuringWrite, TheWriteStaysOnItsDevice)
     std::atomic<bool> ok{true};
     std::thread download([&] {
         UsbDeviceHold hold(list, device);
-        auto c = PanelConnection::open(host, device);
+        auto c = PanelConnection::open(host, device).ValueOr(nullptr);
         if (!c) {
             ok = false;
             return;

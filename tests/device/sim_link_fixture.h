@@ -49,7 +49,7 @@ struct SimLink {
     explicit SimLink(usb::UsbKind kind)
     {
         panel = host.add(settingsOfKind(kind));
-        connection = PanelConnection::open(host, candidateOf(host, kind));
+        connection = PanelConnection::open(host, candidateOf(host, kind)).ValueOr(nullptr);
         opened = panel->transferCount(); // a disk's signature read at the open
     }
     // The transfers since the connection opened.

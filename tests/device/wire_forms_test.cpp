@@ -101,7 +101,7 @@ TEST(WireForms, ALateAnswerIsDroppedBeforeTheNextCommand)
             }
             if (c.reopen) {
                 sim.connection.reset();
-                sim.connection = PanelConnection::open(sim.host, candidateOf(sim.host, kind));
+                sim.connection = PanelConnection::open(sim.host, candidateOf(sim.host, kind)).ValueOr(nullptr);
                 ASSERT_TRUE(sim.connection);
             }
             const std::size_t before = sim.panel->transferCount();
@@ -198,7 +198,7 @@ TEST(WireForms, ResultWordNamesTheFirstBadBlock)
         auto settings = settingsOfKind(kind);
         settings.badBlocks = {0x200000 / 0x4000 + 1};
         auto panel = host.add(settings);
-        auto c = PanelConnection::open(host, candidateOf(host, kind));
+        auto c = PanelConnection::open(host, candidateOf(host, kind)).ValueOr(nullptr);
         ASSERT_TRUE(c);
         const Bytes data(0x8000, 0x5A); // two blocks, the second bad
         std::uint32_t result = 0;
