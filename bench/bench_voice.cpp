@@ -27,15 +27,16 @@ fs::path ScratchFolder(const char* name)
 class FakeEngine : public qv::SpeechEngine {
 public:
     std::vector<qv::SpeechVoice> Voices() override { return {{"fake", "fake", "cmn"}}; }
-    bool SynthesizeWave(const qv::SpeechRequest& request, std::vector<std::uint8_t>& riff, std::string*) override
+    qv::Result<std::vector<std::uint8_t>> SynthesizeWave(const qv::SpeechRequest& request) override
     {
+        std::vector<std::uint8_t> riff;
         const unsigned n = ++calls_;
         const unsigned key = n % 8 == 0 ? n / 8 : n;
         riff.assign(2000 + key % 2000, static_cast<std::uint8_t>(key));
         for (std::size_t i = 0; i < riff.size(); i += 97)
             riff[i] = static_cast<std::uint8_t>(key >> 8);
         (void)request;
-        return true;
+        return riff;
     }
 
 private:
@@ -64,10 +65,9 @@ void BM_VoiceLibraryEspeakPer100Entries(benchmark::State& state)
     qv::SpeechEngine& engine = qv::EspeakSpeechEngine();
     const auto voices = engine.Voices();
     const std::string voice = voices.empty() ? std::string() : voices[static_cast<std::size_t>(qv::PreselectedVoice(voices))].identifier;
-    std::vector<std::uint8_t> wave;
     for (auto _ : state)
         for (int n = 1410; n < 1510; ++n) // the first hundred characters of the common block
-            if (!engine.SynthesizeWave({qv::gbkToUtf8(qv::sim::YykEntryText(n)).value_or(""), voice, 0}, wave))
+            if (!engine.SynthesizeWave({qv::gbkToUtf8(qv::sim::YykEntryText(n)).value_or(""), voice, 0}))
                 state.SkipWithError("espeak-ng failed");
 }
 BENCHMARK(BM_VoiceLibraryEspeakPer100Entries)->Unit(benchmark::kSecond)->Iterations(2);

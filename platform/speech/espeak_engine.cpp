@@ -39,14 +39,10 @@ public:
         return out;
     }
 
-    bool SynthesizeWave(const SpeechRequest& request, std::vector<std::uint8_t>& riff, std::string* error) override
+    Result<std::vector<std::uint8_t>> SynthesizeWave(const SpeechRequest& request) override
     {
         std::lock_guard lock(mutex_);
-        auto fail = [&](const char* why) {
-            if (error)
-                *error = why;
-            return false;
-        };
+        auto fail = [](const char* why) { return Failure{why}; };
         if (!StartedLocked())
             return fail("the speech library could not start (espeak-ng-data missing?)");
         if (!request.voice.empty() && espeak_SetVoiceByName(request.voice.c_str()) != EE_OK)
@@ -60,8 +56,7 @@ public:
             if (espeak_Synchronize() != EE_OK)
                 return fail("the speech library did not finish the text");
         }
-        riff = MakeVoiceWave(collected.samples.data(), collected.samples.size(), sampleRate_);
-        return true;
+        return MakeVoiceWave(collected.samples.data(), collected.samples.size(), sampleRate_);
     }
 
 private:

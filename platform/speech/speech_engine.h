@@ -2,6 +2,8 @@
 // Text to speech: the voices an engine offers and one text spoken into a whole wave file in
 // the format the panel's voice library holds (RIFF, 8 kHz, 8-bit, mono). Engines are not
 // re-entrant; an implementation serialises its callers.
+#include "platform/report/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,9 +26,9 @@ class SpeechEngine {
 public:
     virtual ~SpeechEngine() = default;
     virtual std::vector<SpeechVoice> Voices() = 0;
-    // The spoken text as a whole RIFF wave, 8 kHz 8-bit mono; false with `error` (UTF-8)
+    // The spoken text as a whole RIFF wave, 8 kHz 8-bit mono; a failure (UTF-8 message)
     // when the engine fails. An empty text gives a wave without samples.
-    virtual bool SynthesizeWave(const SpeechRequest& request, std::vector<std::uint8_t>& riff, std::string* error = nullptr) = 0;
+    virtual Result<std::vector<std::uint8_t>> SynthesizeWave(const SpeechRequest& request) = 0;
 };
 
 // The voice list's preselection: the first Mandarin voice, else the first Chinese one, else 0.

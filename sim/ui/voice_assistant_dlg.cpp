@@ -126,9 +126,11 @@ void CDlgVoiceAssistant::OpenFolder(const std::filesystem::path& folder)
 void CDlgVoiceAssistant::Speak()
 {
     Stop();
-    std::vector<std::uint8_t> wave;
-    if (services_.engine && services_.player && services_.engine->SynthesizeWave(Request(text_->toPlainText()), wave))
-        services_.player->PlayWaveBytes(std::move(wave));
+    if (!services_.engine || !services_.player)
+        return;
+    // Speaking is a try: an engine that fails says nothing, as a silent speaker would.
+    if (Result<std::vector<std::uint8_t>> wave = services_.engine->SynthesizeWave(Request(text_->toPlainText())))
+        services_.player->PlayWaveBytes(std::move(wave).Value());
 }
 
 void CDlgVoiceAssistant::Stop()
@@ -143,11 +145,12 @@ void CDlgVoiceAssistant::WriteWave()
     if (!storage)
         return;
     const auto name = gbkToUtf8(storage->nameGbk);
-    std::vector<std::uint8_t> wave;
     const std::filesystem::path file = storage->folder / (name.value_or("output") + ".wav");
+    const auto wave = services_.engine ? services_.engine->SynthesizeWave(Request(text_->toPlainText()))
+                                       : Result<std::vector<std::uint8_t>>(Failure{});
     // Below the project folder: a link planted at the name is refused, never written through.
-    if (services_.engine && services_.engine->SynthesizeWave(Request(text_->toPlainText()), wave) &&
-        ConfinedFolder(services_.projectFolder).replaceWhole(file, {reinterpret_cast<const char*>(wave.data()), wave.size()})) {
+    if (wave && ConfinedFolder(services_.projectFolder)
+                    .replaceWhole(file, {reinterpret_cast<const char*>(wave->data()), wave->size()})) {
         Tell(u8(u8"成功创建wave文件"));
         OpenFolder(storage->folder);
     } else {

@@ -48,23 +48,30 @@ VoiceLibraryOutcome BuildVoiceLibrary(SpeechEngine& engine, const VoiceLibraryRe
     outcome.library = request.folder / (*hostName + ".YYK");
 
     SpeechRequest speech{" ", request.voice, std::max(request.rate, 0)};
-    std::vector<std::uint8_t> wave;
-    if (!engine.SynthesizeWave(speech, wave, &outcome.error)) {
+    if (const auto tried = engine.SynthesizeWave(speech); !tried) {
+        outcome.error = tried.Message();
         outcome.result = VoiceLibraryResult::EngineFailed;
         return outcome;
     }
 
     // The drive folder lies in the project folder: neither it nor the library may be a link.
     YykWriter writer(outcome.library, request.folder.parent_path());
-    if (!writer.Start(&outcome.error))
+    const auto failed = [&outcome](const auto& result) {
+        if (!result)
+            outcome.error = result.Message();
+        return !result;
+    };
+    if (failed(writer.Start()))
         return outcome;
     for (int n = 0; n < kYykEntries; ++n) {
         speech.textUtf8 = gbkToUtf8(YykEntryText(n)).value_or("");
-        if (!engine.SynthesizeWave(speech, wave, &outcome.error))
+        Result<std::vector<std::uint8_t>> spoken = engine.SynthesizeWave(speech);
+        if (failed(spoken))
             return outcome;
+        std::vector<std::uint8_t> wave = std::move(spoken).Value();
         if (wave.size() > kMaxEntryWave)
             wave.resize(kMaxEntryWave);
-        if (!writer.Add(n, wave, &outcome.error))
+        if (failed(writer.Add(n, wave)))
             return outcome;
         if (progress)
             progress((n + 1) * 100 / kYykEntries);
@@ -73,7 +80,7 @@ VoiceLibraryOutcome BuildVoiceLibrary(SpeechEngine& engine, const VoiceLibraryRe
             return outcome;
         }
     }
-    if (!writer.Commit(&outcome.error))
+    if (failed(writer.Commit()))
         return outcome;
 
     // The cache lies two folders below the project folder ("temp\\UsbDiskTemp"): neither may

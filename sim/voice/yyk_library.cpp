@@ -46,11 +46,9 @@ std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes)
     return h ^ bytes.size();
 }
 
-bool Failed(std::string* error, const std::string& what)
+Failure Failed(const std::string& what)
 {
-    if (error)
-        *error = what + ": " + std::strerror(errno);
-    return false;
+    return Failure{what + ": " + std::strerror(errno)};
 }
 
 } // namespace
@@ -121,21 +119,21 @@ YykWriter::YykWriter(std::filesystem::path finalPath, std::filesystem::path proj
 
 YykWriter::~YykWriter() = default;
 
-bool YykWriter::Start(std::string* error)
+Result<void> YykWriter::Start()
 {
     if (auto started = folder_.beginReplace(finalPath_, false))
         file_.emplace(std::move(*started));
     if (!file_)
-        return Failed(error, "cannot create a file beside " + finalPath_.string());
+        return Failed("cannot create a file beside " + finalPath_.string());
     fd_ = file_->fd();
     tempPath_ = file_->tempPath();
     ::fchmod(fd_, 0644);
     std::vector<std::uint8_t> header(kYykDataOffset, 0);
     std::memcpy(header.data(), kYykMagic.data(), kYykMagic.size());
-    return WriteAt(0, header.data(), header.size(), error);
+    return WriteAt(0, header.data(), header.size());
 }
 
-bool YykWriter::WriteAt(std::uint64_t offset, const void* bytes, std::size_t size, std::string* error)
+Result<void> YykWriter::WriteAt(std::uint64_t offset, const void* bytes, std::size_t size)
 {
     const auto* p = static_cast<const std::uint8_t*>(bytes);
     while (size > 0) {
@@ -143,12 +141,12 @@ bool YykWriter::WriteAt(std::uint64_t offset, const void* bytes, std::size_t siz
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return Failed(error, "cannot write " + tempPath_.string());
+            return Failed("cannot write " + tempPath_.string());
         p += n;
         offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);
     }
-    return true;
+    return Done();
 }
 
 bool YykWriter::SameAsStored(const YykEntry& stored, const std::vector<std::uint8_t>& wave) const
@@ -159,44 +157,41 @@ bool YykWriter::SameAsStored(const YykEntry& stored, const std::vector<std::uint
     return ReadAt(fd_, stored.offset, back.data(), back.size()) && back == wave;
 }
 
-bool YykWriter::Add(int entry, const std::vector<std::uint8_t>& wave, std::string* error)
+Result<void> YykWriter::Add(int entry, const std::vector<std::uint8_t>& wave)
 {
-    if (fd_ < 0 || entry < 0 || entry >= kYykEntries || wave.size() >= kYykMaxWave || end_ + wave.size() > UINT32_MAX) {
-        if (error)
-            *error = "wave " + std::to_string(entry) + " does not fit the library";
-        return false;
-    }
+    if (fd_ < 0 || entry < 0 || entry >= kYykEntries || wave.size() >= kYykMaxWave || end_ + wave.size() > UINT32_MAX)
+        return Failure{"wave " + std::to_string(entry) + " does not fit the library"};
     auto& slot = index_[static_cast<std::size_t>(entry)];
     auto& candidates = byHash_[HashOf(wave)];
     for (const YykEntry& stored : candidates)
         if (SameAsStored(stored, wave)) {
             slot = stored;
-            return true;
+            return Done();
         }
-    if (!WriteAt(end_, wave.data(), wave.size(), error))
-        return false;
+    if (Result<void> written = WriteAt(end_, wave.data(), wave.size()); !written)
+        return written;
     slot = {static_cast<std::uint32_t>(end_), static_cast<std::uint32_t>(wave.size())};
     candidates.push_back(slot);
     end_ += wave.size();
     ++distinct_;
-    return true;
+    return Done();
 }
 
-bool YykWriter::Commit(std::string* error)
+Result<void> YykWriter::Commit()
 {
     if (fd_ < 0)
-        return false;
+        return Failure{};
     std::vector<std::uint8_t> index(kYykEntries * 8);
     for (int n = 0; n < kYykEntries; ++n) {
         PutU32(index.data() + n * 8, index_[static_cast<std::size_t>(n)].offset);
         PutU32(index.data() + n * 8 + 4, index_[static_cast<std::size_t>(n)].length);
     }
-    if (!WriteAt(kYykIndexOffset, index.data(), index.size(), error))
-        return false;
+    if (Result<void> written = WriteAt(kYykIndexOffset, index.data(), index.size()); !written)
+        return written;
     fd_ = -1;
     if (!file_->commit())
-        return Failed(error, "cannot replace " + finalPath_.string());
-    return true;
+        return Failed("cannot replace " + finalPath_.string());
+    return Done();
 }
 
 } // namespace qv::sim

@@ -7,6 +7,8 @@
 //   54,776  520 zero bytes
 //   0xD800  the waves, each distinct wave once, in the order first met
 // Entries whose waves are byte-identical share one block.
+#include "platform/report/result.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -69,18 +71,19 @@ public:
     YykWriter(const YykWriter&) = delete;
     YykWriter& operator=(const YykWriter&) = delete;
 
-    // False (with the reason) when the temporary file cannot be made.
-    bool Start(std::string* error = nullptr);
+    // A failure saying why when the temporary file cannot be made.
+    Result<void> Start();
     // Stores the wave of entry n, sharing the block of an earlier identical wave.
-    bool Add(int entry, const std::vector<std::uint8_t>& wave, std::string* error = nullptr);
-    bool Commit(std::string* error = nullptr);
+    Result<void> Add(int entry, const std::vector<std::uint8_t>& wave);
+    // A failure without a message when the writer was never started.
+    Result<void> Commit();
 
     int DistinctWaves() const { return distinct_; }
     std::uint64_t Size() const { return end_; }
     const std::filesystem::path& TemporaryPath() const { return tempPath_; }
 
 private:
-    bool WriteAt(std::uint64_t offset, const void* bytes, std::size_t size, std::string* error);
+    Result<void> WriteAt(std::uint64_t offset, const void* bytes, std::size_t size);
     bool SameAsStored(const YykEntry& stored, const std::vector<std::uint8_t>& wave) const;
 
     std::filesystem::path finalPath_;

@@ -15,21 +15,17 @@ class FakeSpeechEngine : public SpeechEngine {
 public:
     std::vector<SpeechVoice> Voices() override { return {{"Fake Mandarin", "fake-cmn", "cmn"}, {"Fake English", "fake-en", "en"}}; }
 
-    bool SynthesizeWave(const SpeechRequest& request, std::vector<std::uint8_t>& riff, std::string* error) override
+    Result<std::vector<std::uint8_t>> SynthesizeWave(const SpeechRequest& request) override
     {
         std::lock_guard lock(mutex);
         const int call = static_cast<int>(texts.size());
         texts.push_back(request.textUtf8);
         rates.push_back(request.rate);
-        if (call == failAtCall) {
-            if (error)
-                *error = "the fake engine fails here";
-            return false;
-        }
+        if (call == failAtCall)
+            return Failure{"the fake engine fails here"};
         if (call == abortAtCall && abortFlag)
             abortFlag->store(true);
-        riff = WaveOf(request.textUtf8);
-        return true;
+        return WaveOf(request.textUtf8);
     }
 
     static std::vector<std::uint8_t> WaveOf(const std::string& text)

@@ -31,17 +31,16 @@ TEST(EspeakEngine, SpeaksLibraryEntriesAsVoiceWaves)
     const auto voices = EspeakSpeechEngine().Voices();
     const std::string mandarin = voices[static_cast<std::size_t>(PreselectedVoice(voices))].identifier;
     for (const char8_t* text : {u8"一", u8" 0"}) {
-        std::vector<std::uint8_t> riff;
-        std::string error;
-        ASSERT_TRUE(EspeakSpeechEngine().SynthesizeWave({reinterpret_cast<const char*>(text), mandarin, 0}, riff, &error)) << error;
-        const auto samples = VoiceWaveSamples(riff);
+        const auto riff = EspeakSpeechEngine().SynthesizeWave({reinterpret_cast<const char*>(text), mandarin, 0});
+        ASSERT_TRUE(riff) << riff.Message();
+        const auto samples = VoiceWaveSamples(*riff);
         EXPECT_GT(samples.size(), 400u) << "at least 50 ms of speech";
         EXPECT_GT(Loudness(samples), 20);
     }
-    std::vector<std::uint8_t> riff;
-    EXPECT_FALSE(EspeakSpeechEngine().SynthesizeWave({"a", "no-such-voice", 0}, riff));
-    ASSERT_TRUE(EspeakSpeechEngine().SynthesizeWave({"", mandarin, 0}, riff));
-    EXPECT_EQ(riff.size(), 44u);
+    EXPECT_FALSE(EspeakSpeechEngine().SynthesizeWave({"a", "no-such-voice", 0}));
+    const auto riff = EspeakSpeechEngine().SynthesizeWave({"", mandarin, 0});
+    ASSERT_TRUE(riff);
+    EXPECT_EQ(riff->size(), 44u);
 }
 
 TEST(EspeakEngine, CallersOnSeveralThreadsEachGetTheirWave)
@@ -50,7 +49,7 @@ TEST(EspeakEngine, CallersOnSeveralThreadsEachGetTheirWave)
     std::vector<std::vector<std::uint8_t>> results(std::size(texts));
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i)
-        threads.emplace_back([&, i] { EspeakSpeechEngine().SynthesizeWave({texts[i], "", 3}, results[i]); });
+        threads.emplace_back([&, i] { results[i] = EspeakSpeechEngine().SynthesizeWave({texts[i], "", 3}).ValueOr({}); });
     for (auto& t : threads)
         t.join();
     for (std::size_t i = 0; i + 1 < results.size(); ++i)
