@@ -8,17 +8,16 @@ namespace qv::fuzz {
 
 void RunOne(const std::uint8_t* data, std::size_t size)
 {
-    std::string error;
-    auto payload = edit::decodeShapePayload(asText(data, size), &error);
+    auto payload = edit::decodeShapePayload(asText(data, size));
     if (!payload) {
-        require(!error.empty(), "a refused payload gives no reason");
+        require(!payload.Message().empty(), "a refused payload gives no reason");
         return;
     }
     std::vector<CDrawObj*> objects;
     for (auto& obj : payload->objects)
         objects.push_back(obj.get());
     const std::string again = edit::encodeShapePayload(objects, payload->margins.value_or(Point{}), nullptr);
-    require(edit::decodeShapePayload(again, &error).has_value(), "an encoded payload does not decode");
+    require(edit::decodeShapePayload(again).Ok(), "an encoded payload does not decode");
 }
 
 } // namespace qv::fuzz

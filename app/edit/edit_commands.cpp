@@ -77,11 +77,10 @@ bool PasteShapes(CDrawView& view, std::string_view bytes)
     if (doc == nullptr)
         return false;
     WaitCursor wait;
-    std::string error;
-    auto payload = decodeShapePayload(bytes, &error);
+    auto payload = decodeShapePayload(bytes);
     if (!payload) {
         std::string message = "粘贴失败：";
-        message += error;
+        message += payload.Message();
         view.App().Prompt().ShowMessage(message, UiPrompts::Icon::Error);
         return false; // the selection and the document stay as they were
     }

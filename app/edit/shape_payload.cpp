@@ -102,7 +102,7 @@ std::string encodeShapePayload(std::span<CDrawObj* const> objects, Point margins
     return ar.TakeBytes();
 }
 
-std::optional<ShapePayload> decodeShapePayload(std::string_view bytes, std::string* errorGbk)
+Result<ShapePayload> decodeShapePayload(std::string_view bytes)
 {
     ShapePayload payload;
     try {
@@ -122,9 +122,7 @@ std::optional<ShapePayload> decodeShapePayload(std::string_view bytes, std::stri
         if (!ar.AtEnd())
             readTrailer(ar, payload);
     } catch (const ArchiveError& e) {
-        if (errorGbk != nullptr)
-            *errorGbk = e.what();
-        return std::nullopt;
+        return Failure{e.what()};
     }
     return payload;
 }

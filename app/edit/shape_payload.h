@@ -6,6 +6,7 @@
 // A payload comes from outside the program: every count and length is checked, and a bad
 // one is refused whole.
 #include "model/document/draw_doc.h"
+#include "platform/report/result.h"
 
 #include <map>
 #include <optional>
@@ -26,8 +27,8 @@ struct ShapePayload {
 // `table` gives the names of the referenced rows (nullptr: none are written).
 std::string encodeShapePayload(std::span<CDrawObj* const> objects, Point margins, const HmiVarTable* table);
 
-// nullopt with `errorGbk` set when the bytes are no payload this program wrote.
-std::optional<ShapePayload> decodeShapePayload(std::string_view bytes, std::string* errorGbk);
+// A failure saying why when the bytes are no payload this program wrote.
+Result<ShapePayload> decodeShapePayload(std::string_view bytes);
 
 // Points each variable reference of a pasted object at the row of the same name in `table`
 // (the row it had when that row still bears the name); a reference whose variable is not

@@ -205,14 +205,11 @@ VarAdjustJob::~VarAdjustJob()
         m_worker.join();
 }
 
-bool VarAdjustJob::Start(CEditorApp& app, ReportQueue& reports, std::string* errorGbk)
+Result<void> VarAdjustJob::Start(CEditorApp& app, ReportQueue& reports)
 {
     m_input = TakeVarAdjustInput(app);
-    if (!m_input) {
-        if (errorGbk)
-            *errorGbk = "没有打开的工程";
-        return false;
-    }
+    if (!m_input)
+        return Failure{"没有打开的工程"};
     m_done = false;
     try {
         m_worker = std::thread([this, &reports] {
@@ -222,11 +219,9 @@ bool VarAdjustJob::Start(CEditorApp& app, ReportQueue& reports, std::string* err
         });
     } catch (const std::system_error&) {
         m_input.reset();
-        if (errorGbk)
-            *errorGbk = kVarAdjustNoThread;
-        return false;
+        return Failure{std::string(kVarAdjustNoThread)};
     }
-    return true;
+    return qv::Done();
 }
 
 bool VarAdjustJob::Finish(CEditorApp& app)
@@ -242,10 +237,9 @@ bool VarAdjustJob::Finish(CEditorApp& app)
 bool AdjustVarAddresses(CEditorApp& app)
 {
     VarAdjustJob job;
-    std::string error;
-    if (!job.Start(app, app.m_reports, &error)) {
+    if (const Result<void> started = job.Start(app, app.m_reports); !started) {
         if (app.ProjectDoc())
-            app.Prompt().ShowMessage(error, UiPrompts::Icon::Error);
+            app.Prompt().ShowMessage(started.Message(), UiPrompts::Icon::Error);
         return false;
     }
     const bool ok = job.Finish(app);

@@ -6,6 +6,7 @@
 #include "config/adjust/var_bytes.h"
 #include "model/document/draw_doc.h"
 #include "platform/report/report_queue.h"
+#include "platform/report/result.h"
 
 #include <atomic>
 #include <filesystem>
@@ -74,11 +75,11 @@ public:
     VarAdjustJob(const VarAdjustJob&) = delete;
     VarAdjustJob& operator=(const VarAdjustJob&) = delete;
 
-    // False (nothing started) without an open project or when the thread cannot start; the
-    // reason is in `errorGbk`.
-    bool Start(CEditorApp& app, ReportQueue& reports, std::string* errorGbk = nullptr);
+    // A failure (nothing started) without an open project or when the thread cannot start.
+    Result<void> Start(CEditorApp& app, ReportQueue& reports);
     bool Done() const { return m_done.load(std::memory_order_acquire); }
-    bool Finish(CEditorApp& app);
+    // False when nothing was started or the adjustment was not applied (the output says why).
+    [[nodiscard]] bool Finish(CEditorApp& app);
 
 private:
     std::optional<VarAdjustInput> m_input;

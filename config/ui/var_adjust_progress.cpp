@@ -34,9 +34,8 @@ int CDlgVarAdjustProgress::exec()
         // Posting thread: only schedule; the drain runs on this dialog's thread.
         QMetaObject::invokeMethod(self.data(), [self] { if (self) self->Drain(); }, Qt::QueuedConnection);
     });
-    std::string error;
-    if (!m_job.Start(m_app, m_queue, &error)) {
-        QMessageBox::critical(parentWidget(), windowTitle(), toQString(error));
+    if (const Result<void> started = m_job.Start(m_app, m_queue); !started) {
+        QMessageBox::critical(parentWidget(), windowTitle(), toQString(started.Message()));
         return QDialog::Rejected;
     }
     return QDialog::exec();

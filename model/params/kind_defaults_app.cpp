@@ -16,9 +16,7 @@ public:
     AddVarOutcome FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
                                   std::string_view description) override
     {
-        AddVarOutcome outcome;
-        outcome.row = qv::FindOrAddHmiVar(app_, type, name, initial, description, &outcome.created, &outcome.errorGbk);
-        return outcome;
+        return FindOrAddProjectVar(app_, type, name, initial, description);
     }
     VarBinding ResolveVar(std::int32_t row) override
     {

@@ -139,28 +139,30 @@ AddVarOutcome FindOrAddVarRow(const CEditorApp& app, HmiVarTable& table, std::st
     return findOrAddVarRow(table, type, name, initial, description, GetVariableMemorySize(app));
 }
 
-int FindOrAddHmiVar(CEditorApp& app, std::string_view type, std::string_view name, std::string_view initial,
-                    std::string_view description, bool* created, std::string* errorGbk)
+AddVarOutcome FindOrAddProjectVar(CEditorApp& app, std::string_view type, std::string_view name,
+                                  std::string_view initial, std::string_view description)
 {
-    if (created)
-        *created = false;
     CDrawDoc* project = app.ProjectDoc();
     AddVarOutcome outcome;
     if (!project)
         outcome.errorGbk = std::string("没有打开的工程，无法添加HMI变量：").append(name);
     else
         outcome = FindOrAddVarRow(app, project->m_varTable, type, name, initial, description);
-    if (outcome.created) {
+    if (outcome.created)
         project->DoFileSave();
-        if (created)
-            *created = true;
-    }
-    if (outcome.row < 0) {
-        if (errorGbk)
-            *errorGbk = outcome.errorGbk;
-        else
-            app.Prompt().ShowMessage(outcome.errorGbk, UiPrompts::Icon::Error);
-    }
+    if (outcome.row >= 0)
+        outcome.errorGbk.clear();
+    return outcome;
+}
+
+int FindOrAddHmiVar(CEditorApp& app, std::string_view type, std::string_view name, std::string_view initial,
+                    std::string_view description, bool* created)
+{
+    const AddVarOutcome outcome = FindOrAddProjectVar(app, type, name, initial, description);
+    if (created)
+        *created = outcome.created;
+    if (outcome.row < 0)
+        app.Prompt().ShowMessage(outcome.errorGbk, UiPrompts::Icon::Error);
     return outcome.row;
 }
 

@@ -41,10 +41,13 @@ AddVarOutcome FindOrAddVarRow(const CEditorApp& app, HmiVarTable& table, std::st
                               std::string_view initial, std::string_view description);
 
 // The row named `name`, else a new row at the end of the used memory (the project document
-// is then saved at once). -1, with the table unchanged and the reason shown, when the
-// memory is full or no project is open.
+// is then saved at once). Row -1, with the table unchanged and the reason in the outcome,
+// when the memory is full or no project is open; nothing is shown.
+AddVarOutcome FindOrAddProjectVar(CEditorApp& app, std::string_view type, std::string_view name,
+                                  std::string_view initial, std::string_view description);
+// The same, showing the reason of a refusal in a box: -1 then.
 int FindOrAddHmiVar(CEditorApp& app, std::string_view type, std::string_view name, std::string_view initial,
-                    std::string_view description, bool* created = nullptr, std::string* errorGbk = nullptr);
+                    std::string_view description, bool* created = nullptr);
 
 // Position of the first screen named `fileName`, else of the first sub-window, else 0xFF.
 std::uint8_t FindWindowIndex(const CEditorApp& app, std::string_view fileName);

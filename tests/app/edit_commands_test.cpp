@@ -155,7 +155,7 @@ TEST_F(EditCommands, PastedReferencesFollowTheVariableNames)
     const std::string name = table.name[static_cast<std::size_t>(index)];
     view->SelectShape(button);
     const std::string payload = edit::EncodeSelection(*view);
-    auto decoded = edit::decodeShapePayload(payload, nullptr);
+    auto decoded = edit::decodeShapePayload(payload);
     ASSERT_TRUE(decoded && decoded->varNames);
 
     // Another project: the same variable sits one row later; another lacks it.

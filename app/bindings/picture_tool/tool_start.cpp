@@ -42,20 +42,16 @@ std::optional<std::filesystem::path> FindTessolinProgram(const std::filesystem::
     return std::nullopt;
 }
 
-bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
-                   const std::filesystem::path& shownFile, std::string* why)
+Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
+                           const std::filesystem::path& shownFile)
 {
     const auto folder = TessolinFolder(baseDir);
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        *why = "Tessolin的文件夹不存在: " + shownPath(folder);
-        return false;
-    }
+    if (!std::filesystem::is_directory(folder, ec))
+        return Failure{"Tessolin的文件夹不存在: " + shownPath(folder)};
     const auto program = FindTessolinProgram(programDir);
-    if (!program) {
-        *why = "找不到Tessolin程序";
-        return false;
-    }
+    if (!program)
+        return Failure{"找不到Tessolin程序"};
     QProcess process;
     process.setProgram(QString::fromStdString(program->string()));
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
@@ -64,11 +60,10 @@ bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::
         env.insert(QString::fromLatin1(kShownFileEnv), QString::fromStdString(shownFile.string()));
         process.setProcessEnvironment(env);
     }
-    if (!process.startDetached()) {
-        *why = "无法启动Tessolin: " + shownPath(*program) + ": " + fromQString(process.errorString()).value_or(process.errorString().toStdString());
-        return false;
-    }
-    return true;
+    if (!process.startDetached())
+        return Failure{"无法启动Tessolin: " + shownPath(*program) + ": " +
+                       fromQString(process.errorString()).value_or(process.errorString().toStdString())};
+    return Done();
 }
 
 void bindToolCommands(CMainFrame& frame, CEditorApp& app)
@@ -81,11 +76,10 @@ void bindToolCommands(CMainFrame& frame, CEditorApp& app)
             &frame, [&frame](const QString& text) { frame.SetStatusMessage(text); },
             QString::fromUtf8(u8"正在启动Tessolin..."), QString::fromUtf8(u8"Tessolin已启动"));
         *starting = watch;
-        std::string why;
         const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
-        if (!StartTessolin(app.BaseDir(), programDir, watch->shownFile(), &why)) {
+        if (const Result<void> started = StartTessolin(app.BaseDir(), programDir, watch->shownFile()); !started) {
             watch->finish(QString());
-            app.Prompt().ShowMessage(why, UiPrompts::Icon::Warning);
+            app.Prompt().ShowMessage(started.Message(), UiPrompts::Icon::Warning);
         }
     });
 }

@@ -2,6 +2,8 @@
 // "下载图片到用户区" (`cmd::DownloadPictures`): starts the picture tool in its folder of the base folder, where its
 // pictures, fonts and "pic.h" live. The status line and the busy cursor show it starting until
 // its window is up; a start that fails says why.
+#include "platform/report/result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,10 +20,10 @@ std::filesystem::path TessolinFolder(const std::filesystem::path& baseDir);
 // tree's picture_tool folder next to this program's folder. nullopt when none is there.
 std::optional<std::filesystem::path> FindTessolinProgram(const std::filesystem::path& programDir);
 
-// Starts the tool detached; false with the reason (GBK) when it cannot be started. A
-// non-empty `shownFile` is created by the tool once its window is up.
-bool StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
-                   const std::filesystem::path& shownFile, std::string* why);
+// Starts the tool detached; a failure saying why when it cannot be started. A non-empty
+// `shownFile` is created by the tool once its window is up.
+Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
+                           const std::filesystem::path& shownFile);
 
 void bindToolCommands(CMainFrame& frame, CEditorApp& app);
 
