@@ -141,10 +141,9 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     if (writeBufferSize <= 0)
         return Fail(PortError::BadSettings, fmt::format(fmt::runtime(utf8Chars(u8"写缓冲区大小{}无效")), writeBufferSize));
 
-    std::string why;
-    const auto device = ResolveComPort(port, &why);
+    const Result<ComDevice> device = ResolveComPort(port);
     if (!device)
-        return Fail(PortError::NotMapped, why);
+        return Fail(PortError::NotMapped, device.Message());
     m_strDevice = device->path.string();
 
     const int fd = ::open(m_strDevice.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -59,13 +59,9 @@ std::map<int, std::string> ParseComMap(std::string_view text, char separator)
     return map;
 }
 
-std::optional<ComDevice> ResolveComPort(int comNumber, std::string* whyNot)
+Result<ComDevice> ResolveComPort(int comNumber)
 {
-    auto refuse = [&](std::string why) -> std::optional<ComDevice> {
-        if (whyNot)
-            *whyNot = std::move(why);
-        return std::nullopt;
-    };
+    auto refuse = [](std::string why) { return Failure{std::move(why)}; };
     if (comNumber < 1)
         return refuse(fmt::format(fmt::runtime(utf8Chars(u8"COM{} 不是有效的串口号")), comNumber));
 

@@ -4,6 +4,8 @@
 // when set it is the whole map, so a test never reaches real hardware), then the user's
 // mapping file (lines "COM3=/dev/ttyUSB0" or a /dev/serial/by-id path; '#' starts a
 // comment), then the default COMn -> /dev/ttyS(n-1).
+#include "platform/report/result.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -26,8 +28,8 @@ struct ComDevice {
     std::string origin; // where the mapping came from, for messages
 };
 
-// The device of COM<comNumber>, or nothing (with the reason in `whyNot`) for a number below
-// 1 or one the test override does not list.
-std::optional<ComDevice> ResolveComPort(int comNumber, std::string* whyNot = nullptr);
+// The device of COM<comNumber>, or a failure saying why (UTF-8) for a number below 1 or one
+// the test override does not list.
+Result<ComDevice> ResolveComPort(int comNumber);
 
 } // namespace qv

@@ -36,16 +36,17 @@ TEST(ComResolver, OverrideIsTheWholeMapThenFileThenDefault)
     EXPECT_EQ(ResolveComPort(1)->path, "/dev/ttyS0");
     EXPECT_EQ(ResolveComPort(10)->path, "/dev/ttyS9");
 
-    std::string why;
-    EXPECT_FALSE(ResolveComPort(0, &why));
-    EXPECT_NE(why.find("COM0"), std::string::npos);
+    const Result<ComDevice> zero = ResolveComPort(0);
+    EXPECT_FALSE(zero);
+    EXPECT_NE(zero.Message().find("COM0"), std::string::npos);
 
     // With the override set, an unlisted number reaches no device at all.
     ::setenv(kComMapEnv, "1=/dev/pts/9", 1);
     EXPECT_EQ(ResolveComPort(1)->path, "/dev/pts/9");
-    EXPECT_FALSE(ResolveComPort(3, &why));
-    EXPECT_FALSE(ResolveComPort(10, &why));
-    EXPECT_NE(why.find(kComMapEnv), std::string::npos);
+    EXPECT_FALSE(ResolveComPort(3));
+    const Result<ComDevice> unlisted = ResolveComPort(10);
+    EXPECT_FALSE(unlisted);
+    EXPECT_NE(unlisted.Message().find(kComMapEnv), std::string::npos);
     test::mapNoComPorts();
 }
 

@@ -57,8 +57,8 @@ protected:
     {
         const SerialParams& serial = app->ProjectDoc()->m_serial;
         for (const auto& [com, peer] : {std::pair{serial.com1, &port1}, std::pair{serial.com2, &port2}}) {
-            const std::optional<ComDevice> device = ResolveComPort(com);
-            ASSERT_TRUE(device.has_value()) << "COM" << com;
+            const Result<ComDevice> device = ResolveComPort(com);
+            ASSERT_TRUE(device) << "COM" << com;
             EXPECT_EQ(device->path, std::filesystem::path(peer->path())) << "COM" << com;
         }
     }
