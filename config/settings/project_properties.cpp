@@ -43,12 +43,12 @@ CommitResult ApplyToProject(CEditorApp& app, const ComSetPage& page)
     return result;
 }
 
-bool ConnectPagePort(CDrawDoc& doc, const ComSetPage& page, int index, std::string* why)
+Result<void> ConnectPagePort(CDrawDoc& doc, const ComSetPage& page, int index)
 {
     const PortFields& p = page.ports[static_cast<std::size_t>(index)];
     (index == 0 ? doc.m_serial.com1 : doc.m_serial.com2) = p.com;
     (index == 0 ? doc.m_serial.baud1 : doc.m_serial.baud2) = p.baud;
-    return doc.ConnectSerialPort(index, p.com, p.baud, SerialFraming(p.dataBits, p.parity, p.stopBits), why);
+    return doc.ConnectSerialPort(index, p.com, p.baud, SerialFraming(p.dataBits, p.parity, p.stopBits));
 }
 
 } // namespace qv::settings_page

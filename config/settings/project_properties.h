@@ -2,6 +2,7 @@
 // Loading the settings page from the open project and storing an accepted page back: the
 // rules, a changed resolution rescaling every window, then the project saved.
 #include "config/settings/com_set_page.h"
+#include "platform/report/result.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ CommitResult ApplyToProject(CEditorApp& app, const ComSetPage& page);
 
 // The connect button of port `index` (0 or 1): the page's COM number and baud go into the
 // project document's settings of that port, then its port opens on the page's framing.
-// False when the port cannot be opened; `why` (UTF-8) says why.
-bool ConnectPagePort(CDrawDoc& doc, const ComSetPage& page, int index, std::string* why);
+// A failure saying why (UTF-8) when the port cannot be opened.
+Result<void> ConnectPagePort(CDrawDoc& doc, const ComSetPage& page, int index);
 
 } // namespace qv::settings_page

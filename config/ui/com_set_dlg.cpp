@@ -316,11 +316,10 @@ void CDlgCOMSET::OnConnect(int index)
     } else {
         if (!onConnect)
             return;
-        std::string why;
-        if (!onConnect(index, Page(), &why)) {
+        if (const Result<void> connected = onConnect(index, Page()); !connected) {
             QString text = toQString("未发现串口!!!");
-            if (!why.empty())
-                text += QStringLiteral("\n") + QString::fromUtf8(why.c_str());
+            if (!connected.Message().empty())
+                text += QStringLiteral("\n") + QString::fromUtf8(connected.Message().c_str());
             showMessage(text);
             return;
         }
@@ -370,8 +369,8 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
         return;
     const int firstFree = settings_page::FirstFreeVarByte(app);
     CDlgCOMSET dlg(std::move(page), firstFree, {doc->IsSerialPortConnected(0), doc->IsSerialPortConnected(1)}, parent);
-    dlg.onConnect = [doc](int port, const settings_page::ComSetPage& p, std::string* why) {
-        return settings_page::ConnectPagePort(*doc, p, port, why);
+    dlg.onConnect = [doc](int port, const settings_page::ComSetPage& p) {
+        return settings_page::ConnectPagePort(*doc, p, port);
     };
     dlg.onDisconnect = [doc](int port) { doc->DisconnectSerialPort(port); };
     dlg.onOtherSettings = [&app, &dlg, doc, firstFree, &setUpManager](int port, settings_page::ComSetPage& p) {

@@ -9,6 +9,7 @@
 
 #include "config/settings/com_set_page.h"
 #include "config/ui/plc_map_dlg.h"
+#include "platform/report/result.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,8 +35,8 @@ public:
 
     // The other-settings button of a port (index 0 or 1); by default nothing.
     std::function<void(int port, settings_page::ComSetPage& page)> onOtherSettings;
-    // The connect button: open the port (false with the reason, UTF-8) or close it.
-    std::function<bool(int port, const settings_page::ComSetPage& page, std::string* why)> onConnect;
+    // The connect button: open the port (a failure saying why, UTF-8) or close it.
+    std::function<Result<void>(int port, const settings_page::ComSetPage& page)> onConnect;
     std::function<void(int port)> onDisconnect;
     // Refusals and the port messages; by default a warning box.
     std::function<void(const QString&)> showMessage;

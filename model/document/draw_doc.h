@@ -16,6 +16,7 @@
 #include "model/document/project_settings.h"
 #include "model/document/undo_slot.h"
 #include "model/shape/draw_obj.h"
+#include "platform/report/result.h"
 #include "platform/serial/com_port.h"
 #include "platform/serial/serial_framing.h"
 
@@ -188,9 +189,9 @@ public:
     // Online link of serial port 1 on the stored settings (defined with the serial port code).
     void ConnectSerialPort1();
     void DisconnectSerialPort1();
-    // Online link of port `index` (0: port 1, 1: port 2) on the given line. False when the
-    // port cannot be opened; `why` (UTF-8) then says why and the link stays down.
-    bool ConnectSerialPort(int index, int com, int baud, const SerialFrame& frame, std::string* why = nullptr);
+    // Online link of port `index` (0: port 1, 1: port 2) on the given line. A failure saying
+    // why (UTF-8) when the port cannot be opened; the link then stays down.
+    Result<void> ConnectSerialPort(int index, int com, int baud, const SerialFrame& frame);
     // Closes the port for real and posts the port's "...未连接" status text.
     void DisconnectSerialPort(int index);
     bool IsSerialPortConnected(int index) const { return (index == 0 ? m_bPort1Connected : m_bPort2Connected) != 0; }

@@ -91,16 +91,16 @@ void CDrawDoc::ConnectSerialPort1()
                                             project.Setting(settings::kPorts[0].stopBits));
     // A port that cannot be opened leaves the link down without a message; the reason is
     // logged for whoever looks.
-    std::string why;
-    if (!ConnectSerialPort(0, project.m_serial.com1, project.m_serial.baud1, frame, &why))
-        LogLink(why);
+    if (const Result<void> connected = ConnectSerialPort(0, project.m_serial.com1, project.m_serial.baud1, frame);
+        !connected)
+        LogLink(connected.Message());
 }
 
-bool CDrawDoc::ConnectSerialPort(int index, int com, int baud, const SerialFrame& frame, std::string* why)
+Result<void> CDrawDoc::ConnectSerialPort(int index, int com, int baud, const SerialFrame& frame)
 {
     PortOfDoc p = PortAt(*this, index);
     if (p.connected)
-        return true;
+        return Done();
     if (!p.owner)
         p.owner = std::make_shared<SerialLinkOwner>(*this, index);
     ReportQueue& reports = SerialLinkReports();
@@ -108,14 +108,13 @@ bool CDrawDoc::ConnectSerialPort(int index, int com, int baud, const SerialFrame
     if (!p.port.InitPort(p.owner.get(), com, baud, frame.parity, frame.dataBits, frame.stopBits, kLinkEventMask,
                          kLinkWriteBufferSize) ||
         !p.port.StartMonitoring()) {
-        if (why)
-            *why = p.port.LastErrorText();
+        Failure failure{p.port.LastErrorText()};
         p.port.ClosePort();
-        return false;
+        return failure;
     }
     p.connected = 1;
     reports.post(ReportStatus{kLinkStatusPane + index, SerialPortStatusText(index + 1, baud, com, true)});
-    return true;
+    return Done();
 }
 
 void CDrawDoc::DisconnectSerialPort1() { DisconnectSerialPort(0); }

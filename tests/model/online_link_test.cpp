@@ -178,8 +178,8 @@ TEST_F(OnlineLink, PortTwoLinksOnItsOwnLineAndPaneAndGoesDownWhenLost)
     pane = kLinkStatusPane + 1;
     doc->m_serial.com2 = kOtherCom;
     doc->m_serial.baud2 = 4800;
-    std::string why;
-    ASSERT_TRUE(doc->ConnectSerialPort(1, kOtherCom, 4800, SerialFraming(0, 0, 0), &why)) << why;
+    const Result<void> connected = doc->ConnectSerialPort(1, kOtherCom, 4800, SerialFraming(0, 0, 0));
+    ASSERT_TRUE(connected) << connected.Message();
     EXPECT_TRUE(doc->IsSerialPortConnected(1));
     EXPECT_FALSE(doc->IsSerialPortConnected(0));
     EXPECT_TRUE(doc->m_ComPort2.IsMonitoring());
@@ -195,8 +195,9 @@ TEST_F(OnlineLink, PortTwoLinksOnItsOwnLineAndPaneAndGoesDownWhenLost)
     EXPECT_FALSE(doc->m_ComPort2.IsOpen());
 
     // A port that cannot be opened says why and stays down.
-    EXPECT_FALSE(doc->ConnectSerialPort(1, 7, 4800, SerialFraming(0, 0, 0), &why));
-    EXPECT_FALSE(why.empty());
+    const Result<void> refused = doc->ConnectSerialPort(1, 7, 4800, SerialFraming(0, 0, 0));
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.Message().empty());
     EXPECT_FALSE(doc->IsSerialPortConnected(1));
     EXPECT_TRUE(drain().empty());
 }

@@ -36,8 +36,8 @@ protected:
         project->m_serial.com1 = kCom;
         project->m_serial.baud1 = 19200;
         project->m_serial.station1 = 1;
-        std::string why;
-        ASSERT_TRUE(project->ConnectSerialPort(0, kCom, 19200, SerialFrame{}, &why)) << why;
+        const Result<void> connected = project->ConnectSerialPort(0, kCom, 19200, SerialFrame{});
+        ASSERT_TRUE(connected) << connected.Message();
 
         CDrawDoc* screen = addWindow("s0.drw");
         auto placed = std::make_unique<CDrawRect>(Rect{100, 100, 220, 140});
