@@ -6,16 +6,15 @@ namespace qv::fuzz {
 
 void RunOne(const std::uint8_t* data, std::size_t size)
 {
-    plcmap::MappingTable table;
-    std::string why;
-    if (!plcmap::DecodeDriverFile(asText(data, size), table, &why)) {
-        require(!why.empty(), "a refused driver file gives no reason");
+    const auto table = plcmap::DecodeDriverFile(asText(data, size));
+    if (!table) {
+        require(!table.Message().empty(), "a refused driver file gives no reason");
         return;
     }
-    const std::string encoded = plcmap::EncodeDriverFile(table.tag, table.rows);
-    plcmap::MappingTable back;
-    require(plcmap::DecodeDriverFile(encoded, back, &why), "an encoded table does not decode");
-    require(plcmap::EncodeDriverFile(back.tag, back.rows) == encoded, "decode then encode changes the bytes");
+    const std::string encoded = plcmap::EncodeDriverFile(table->tag, table->rows);
+    const auto back = plcmap::DecodeDriverFile(encoded);
+    require(back.Ok(), "an encoded table does not decode");
+    require(plcmap::EncodeDriverFile(back->tag, back->rows) == encoded, "decode then encode changes the bytes");
 }
 
 } // namespace qv::fuzz

@@ -83,13 +83,9 @@ std::string EncodeDriverFile(std::string_view tag, const std::vector<MappingReco
     return out;
 }
 
-bool DecodeDriverFile(std::string_view bytes, MappingTable& table, std::string* error)
+Result<MappingTable> DecodeDriverFile(std::string_view bytes)
 {
-    auto fail = [error](std::string why) {
-        if (error)
-            *error = std::move(why);
-        return false;
-    };
+    auto fail = [](std::string why) { return Failure{std::move(why)}; };
     if (bytes.size() < kHeadSize)
         return fail(fmt::format("{} bytes, shorter than the 12-byte head", bytes.size()));
     const auto n = static_cast<std::int32_t>(u32At(bytes, kCountOffset));
@@ -103,8 +99,7 @@ bool DecodeDriverFile(std::string_view bytes, MappingTable& table, std::string* 
     parsed.rows.resize(static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < parsed.rows.size(); ++i)
         parsed.rows[i] = DecodeRecord(bytes, kHeadSize + kRecordSize * i);
-    table = std::move(parsed);
-    return true;
+    return parsed;
 }
 
 } // namespace qv::plcmap

@@ -1,6 +1,8 @@
 #pragma once
 // The ".mod" driver file of one serial port: a 12-byte head (six-byte protocol tag, two
 // reserved bytes, signed 32-bit record count) and 16 bytes per mapping row, little-endian.
+#include "platform/report/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -47,8 +49,8 @@ void EncodeRecord(const MappingRecord& record, std::string& bytes, std::size_t a
 // Bytes of a table written for `protocol` (its tag, reserved bytes 0).
 std::string EncodeDriverFile(std::string_view tag, const std::vector<MappingRecord>& rows);
 
-// Parses a driver file; false with `error` (GBK) when its head or its count does not match the
+// Parses a driver file; a failure saying why when its head or its count does not match the
 // bytes that are there. The tag is not checked against the protocol.
-bool DecodeDriverFile(std::string_view bytes, MappingTable& table, std::string* error);
+Result<MappingTable> DecodeDriverFile(std::string_view bytes);
 
 } // namespace qv::plcmap

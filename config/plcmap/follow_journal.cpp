@@ -141,7 +141,7 @@ void RemoveStagedDriverFiles(const fs::path& projectDir, const std::vector<Drive
         const fs::path staged = StagedDriverFilePath(projectDir, t);
         if (std::find(keep.begin(), keep.end(), t) == keep.end() && !staged.empty() &&
             folder.kindOf(staged) != FileFault::missing)
-            removeProjectFile(projectDir, staged);
+            (void)removeProjectFile(projectDir, staged); // one left is removed at the next commit or open
     }
 }
 
@@ -158,21 +158,23 @@ std::vector<std::string> MoveStagedIntoPlace(const fs::path& projectDir, const F
         const FileFault read = folder.readWhole(staged, bytes, kMaxDriverFileSize);
         if (read == FileFault::missing)
             continue; // moved before the cut
-        MappingTable table;
-        if (read != FileFault::none || !DecodeDriverFile(bytes, table, nullptr) || !TagFitsProtocol(t.protocol, table.tag)) {
-            removeProjectFile(dir, staged);
+        const Result<MappingTable> table =
+            read == FileFault::none ? DecodeDriverFile(bytes) : Result<MappingTable>(Failure{});
+        if (!table || !TagFitsProtocol(t.protocol, table->tag)) {
+            (void)removeProjectFile(dir, staged); // its line below says the table was not moved
             lines.push_back(std::string(kStagedBad) + nameOf(staged));
             continue;
         }
-        std::string error;
         bool gone = false;
-        if (!moveProjectFile(dir, staged, file, &error, &gone) && !gone) {
+        if (const Result<void> moved = moveProjectFile(dir, staged, file, &gone); !moved && !gone) {
+            const std::string& error = moved.Message();
             lines.push_back(std::string(kMoveFailed) + nameOf(file) + " " + utf8ToGbk(error).value_or(error));
             pending = true;
         }
     }
+    // A journal that cannot be removed is finished again at the next open, moving nothing.
     if (!pending)
-        removeProjectFile(dir, FollowJournalPath(dir));
+        (void)removeProjectFile(dir, FollowJournalPath(dir));
     return lines;
 }
 
@@ -189,15 +191,16 @@ std::vector<std::string> FinishOrUndoRowFollow(const fs::path& projectDir, const
         return lines;
     }
     const auto journal = read == FileFault::none ? DecodeFollowJournal(bytes) : std::nullopt;
+    // A journal that cannot be removed here is met again at the next open, to the same end.
     if (!journal) {
-        removeProjectFile(dir, journalFile);
+        (void)removeProjectFile(dir, journalFile);
         RemoveStagedDriverFiles(dir);
         lines.push_back(std::string(kJournalBad) + std::string(kJournalName));
         return lines;
     }
     if (journal->layout != LayoutFingerprint(table)) {
         RemoveStagedDriverFiles(dir);
-        removeProjectFile(dir, journalFile);
+        (void)removeProjectFile(dir, journalFile);
         lines.push_back(std::string(kUndone));
         return lines;
     }

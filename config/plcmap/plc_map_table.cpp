@@ -29,36 +29,30 @@ std::filesystem::path DriverFilePath(const std::filesystem::path& projectDir, in
     return p;
 }
 
-DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table, std::string* error)
+Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table)
 {
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))
         return DriverFileRead::Missing;
     std::string bytes;
     std::string why;
-    MappingTable read;
-    const Result<void> wholeFile = readWholeFile(file, bytes, plcmap::kMaxDriverFileSize);
-    if (!wholeFile)
+    if (const Result<void> wholeFile = readWholeFile(file, bytes, plcmap::kMaxDriverFileSize); !wholeFile) {
         why = wholeFile.Message();
-    if (wholeFile && DecodeDriverFile(bytes, read, &why)) {
-        if (TagFitsProtocol(protocol, read.tag)) {
-            table = std::move(read);
-            return DriverFileRead::Read;
-        }
-        why = "tag \"" + read.tag + "\" is not read by this table";
+    } else if (Result<MappingTable> read = DecodeDriverFile(bytes); !read) {
+        why = read.Message();
+    } else if (!TagFitsProtocol(protocol, read->tag)) {
+        why = "tag \"" + read->tag + "\" is not read by this table";
+    } else {
+        table = std::move(read).Value();
+        return DriverFileRead::Read;
     }
-    if (error)
-        *error = "映射表文件已损坏: " + pathForMessage(file.filename()) + " (" + why + ")";
-    return DriverFileRead::Damaged;
+    return Failure{"映射表文件已损坏: " + pathForMessage(file.filename()) + " (" + why + ")"};
 }
 
-bool WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file, const std::string& bytes,
-                     std::string* error)
+Result<void> WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
+                             const std::string& bytes)
 {
-    const Result<void> written = writeProjectFile(projectDir, file, bytes);
-    if (!written && error)
-        *error = written.Message();
-    return written.Ok();
+    return writeProjectFile(projectDir, file, bytes);
 }
 
 std::vector<ColumnSpec> ColumnsOf(int protocol)
@@ -78,29 +72,26 @@ PlcMapTable::PlcMapTable(std::filesystem::path projectDir, int port, int protoco
 {
 }
 
-bool PlcMapTable::Load(std::string* error)
+Result<void> PlcMapTable::Load()
 {
     rows_.clear();
     selection_ = -1;
     MappingTable table;
-    switch (ReadDriverFile(file_, protocol_, table, error)) {
-    case DriverFileRead::Missing: return true;
-    case DriverFileRead::Damaged: return false;
-    case DriverFileRead::Read: break;
-    }
+    const Result<DriverFileRead> read = ReadDriverFile(file_, protocol_, table);
+    if (!read)
+        return Failure{read.Message()};
+    if (*read == DriverFileRead::Missing)
+        return Done();
     rows_ = std::move(table.rows);
     Select(0);
-    return true;
+    return Done();
 }
 
-bool PlcMapTable::Save(std::string* error) const
+Result<void> PlcMapTable::Save() const
 {
     const PlcProtocolInfo* info = FindPlcProtocol(protocol_);
-    if (!info || file_.empty()) {
-        if (error)
-            *error = "no mapping table for this protocol";
-        return false;
-    }
+    if (!info || file_.empty())
+        return Failure{"no mapping table for this protocol"};
     // Every record names the table's own port, and tables without stations store 0 there.
     std::vector<MappingRecord> rows = rows_;
     for (MappingRecord& r : rows) {
@@ -108,13 +99,12 @@ bool PlcMapTable::Save(std::string* error) const
         if (!info->usesStation)
             r.station = 0;
     }
-    return WriteDriverFile(projectDir_, file_, EncodeDriverFile(info->tag, rows), error);
+    return WriteDriverFile(projectDir_, file_, EncodeDriverFile(info->tag, rows));
 }
 
 void PlcMapTable::Commit()
 {
-    saveError_.clear();
-    Save(&saveError_);
+    saveError_ = Save().Message();
 }
 
 std::optional<std::string> PlcMapTable::Add(const MappingEdit& edit)

@@ -24,15 +24,15 @@ inline constexpr std::string_view kClearPassword = "70615283946";
 // Host path of a port's driver file below the project folder; empty without a table.
 std::filesystem::path DriverFilePath(const std::filesystem::path& projectDir, int protocol, int port);
 
-enum class DriverFileRead { Missing, Read, Damaged };
-// Reads a driver file of `protocol`'s table whole; a damaged one, or one whose tag the
-// protocol does not read (TagFitsProtocol), gives `error` (GBK) naming the file.
-DriverFileRead ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table, std::string* error);
+enum class DriverFileRead { Missing, Read };
+// Reads a driver file of `protocol`'s table whole into `table`; a damaged one, or one whose
+// tag the protocol does not read (TagFitsProtocol), is a failure (GBK) naming the file.
+Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table);
 // Writes a driver file's bytes in one piece through a temporary file and a rename, making
 // its folder; no link in the project folder is followed (one at the file's name is replaced
-// itself, a linked folder refused and named in `error`, UTF-8).
-bool WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file, const std::string& bytes,
-                     std::string* error);
+// itself, a linked folder refused and named in the failure, UTF-8).
+Result<void> WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
+                             const std::string& bytes);
 
 class PlcMapTable {
 public:
@@ -41,9 +41,9 @@ public:
     // Reads the driver file and selects its first row. A missing file gives an empty table; a
     // damaged or foreign one gives an empty table and an error (GBK) naming the file, and the
     // file is left as it is until the next change is saved.
-    bool Load(std::string* error = nullptr);
-    // Writes the whole table; false with `error` when the file could not be written.
-    bool Save(std::string* error = nullptr) const;
+    Result<void> Load();
+    // Writes the whole table; a failure when the file could not be written.
+    Result<void> Save() const;
 
     // Each editing step returns a refusal message (GBK) or nothing; on a refusal the table
     // and the file stay as they were. A step that changed the table has saved it; a failed

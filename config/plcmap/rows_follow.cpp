@@ -86,14 +86,13 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
         for (int port : {1, 2}) {
             const auto file = DriverFilePath(projectDir, protocol.protocol, port);
             MappingTable table;
-            std::string error;
-            const DriverFileRead read = ReadDriverFile(file, protocol.protocol, table, &error);
-            if (read == DriverFileRead::Missing)
+            const Result<DriverFileRead> read = ReadDriverFile(file, protocol.protocol, table);
+            if (read && *read == DriverFileRead::Missing)
                 continue;
             StagedRowFollow::Table& staged = out.tables.emplace_back();
             staged.id = {protocol.protocol, port};
-            if (read == DriverFileRead::Damaged) {
-                staged.lines.push_back(error + std::string(kNotRead));
+            if (!read) {
+                staged.lines.push_back(read.Message() + std::string(kNotRead));
                 staged.leftLines = staged.lines;
                 continue;
             }
@@ -132,8 +131,10 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
             }
             if (!moves)
                 continue;
-            if (!WriteDriverFile(projectDir, StagedDriverFilePath(projectDir, staged.id),
-                                 EncodeDriverFile(table.tag, table.rows), &error)) {
+            if (const Result<void> written = WriteDriverFile(projectDir, StagedDriverFilePath(projectDir, staged.id),
+                                                             EncodeDriverFile(table.tag, table.rows));
+                !written) {
+                const std::string& error = written.Message();
                 staged.failure = std::string(kNotWritten) + name + " " + utf8ToGbk(error).value_or(error);
                 continue;
             }
@@ -142,11 +143,12 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
         }
     if (journal.tables.empty())
         return out;
-    std::string error;
-    if (writeProjectFile(projectDir, FollowJournalPath(projectDir), EncodeFollowJournal(journal), &error)) {
+    const Result<void> journaled = writeProjectFile(projectDir, FollowJournalPath(projectDir), EncodeFollowJournal(journal));
+    if (journaled) {
         out.journaled = true;
         return out;
     }
+    const std::string& error = journaled.Message();
     RemoveStagedDriverFiles(projectDir);
     for (auto& t : out.tables)
         if (t.staged) {
@@ -164,7 +166,8 @@ std::vector<std::string> CommitRowFollow(const std::filesystem::path& projectDir
     if (!projectSaved) {
         if (staged.journaled) {
             RemoveStagedDriverFiles(projectDir);
-            removeProjectFile(projectDir, FollowJournalPath(projectDir));
+            // A journal left behind is undone at the next open: its layout no longer matches.
+            (void)removeProjectFile(projectDir, FollowJournalPath(projectDir));
         }
         return lines;
     }

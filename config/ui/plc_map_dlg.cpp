@@ -193,9 +193,8 @@ void CDlgPlcMap::SetPrompts(PlcMapEditPrompt edit, PlcMapPasswordPrompt password
 
 void CDlgPlcMap::LoadMappingTable()
 {
-    std::string error;
-    if (!m_table.Load(&error))
-        QMessageBox::warning(this, windowTitle(), toQString(error));
+    if (const Result<void> loaded = m_table.Load(); !loaded)
+        QMessageBox::warning(this, windowTitle(), toQString(loaded.Message()));
     Refill();
 }
 

@@ -69,22 +69,21 @@ Result<void> removeProjectFile(const fs::path& projectDir, const fs::path& file)
     return Done();
 }
 
-bool moveProjectFile(const fs::path& projectDir, const fs::path& from, const fs::path& to, std::string* error,
-                     bool* gone)
+Result<void> moveProjectFile(const fs::path& projectDir, const fs::path& from, const fs::path& to, bool* gone)
 {
     std::error_code ec;
     Refusals r(fs::absolute(projectDir, ec));
     if (gone)
         *gone = false;
     if (!liesBelow(from, projectDir) || !liesBelow(to, projectDir))
-        return r.fail(error, from, "not in the project folder:", EINVAL);
+        return r.fail(from, "not in the project folder:", EINVAL);
     errno = 0;
     FileFault fault = FileFault::none;
     if (r.folder.moveFile(fs::absolute(from, ec), fs::absolute(to, ec), &fault))
-        return true;
+        return Done();
     if (gone)
         *gone = fault == FileFault::missing;
-    return r.fail(error, from, "cannot move", errno);
+    return r.fail(from, "cannot move", errno);
 }
 
 } // namespace qv

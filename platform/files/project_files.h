@@ -25,9 +25,9 @@ Result<void> writeProjectFile(const std::filesystem::path& projectDir, const std
 Result<void> removeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file);
 
 // Renames `from` to `to`, both below `projectDir`, in one step (see ConfinedFolder::moveFile).
-// False with `error` (UTF-8); `gone` is set when nothing had the name `from`.
-bool moveProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& from,
-                     const std::filesystem::path& to, std::string* error = nullptr, bool* gone = nullptr);
+// A failure (UTF-8 message) otherwise; `gone` is set when nothing had the name `from`.
+Result<void> moveProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& from,
+                             const std::filesystem::path& to, bool* gone = nullptr);
 
 // True when `file` names something below `folder` (lexically: no link is looked at).
 bool liesBelow(const std::filesystem::path& file, const std::filesystem::path& folder);

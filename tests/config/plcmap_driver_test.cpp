@@ -49,9 +49,9 @@ TEST(PlcMapDriverFile, SizeIsHeadPlusSixteenPerRecordAndDecodeRoundTrips)
     const std::string file = EncodeDriverFile("FX2N  ", rows);
     ASSERT_EQ(file.size(), 60u);
     EXPECT_EQ(file.substr(8, 4), Bytes({3, 0, 0, 0}));
-    MappingTable table;
-    std::string error;
-    ASSERT_TRUE(DecodeDriverFile(file, table, &error)) << error;
+    const Result<MappingTable> decoded = DecodeDriverFile(file);
+    ASSERT_TRUE(decoded) << decoded.Message();
+    const MappingTable& table = *decoded;
     EXPECT_EQ(table.tag, "FX2N  ");
     EXPECT_EQ(table.rows, rows);
     EXPECT_EQ(EncodeDriverFile(table.tag, table.rows), file);
@@ -79,12 +79,9 @@ TEST(PlcMapDriverFile, DamagedFilesAreRefused)
         {"count above the bytes", overstated},
     };
     for (const auto& c : cases) {
-        MappingTable table;
-        table.tag = "kept";
-        std::string error;
-        EXPECT_FALSE(DecodeDriverFile(c.bytes, table, &error)) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
-        EXPECT_EQ(table.tag, "kept") << c.what;
+        const Result<MappingTable> decoded = DecodeDriverFile(c.bytes);
+        EXPECT_FALSE(decoded) << c.what;
+        EXPECT_FALSE(decoded.Message().empty()) << c.what;
     }
 }
 

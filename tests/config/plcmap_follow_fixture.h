@@ -43,16 +43,16 @@ protected:
     fs::path driver(int protocol, int port) const { return plcmap::DriverFilePath(folder, protocol, port); }
     void writeDriver(const fs::path& file, std::string_view tag, const std::vector<plcmap::MappingRecord>& rows)
     {
-        std::string error;
-        ASSERT_TRUE(plcmap::WriteDriverFile(folder, file, plcmap::EncodeDriverFile(tag, rows), &error)) << error;
+        const Result<void> written = plcmap::WriteDriverFile(folder, file, plcmap::EncodeDriverFile(tag, rows));
+        ASSERT_TRUE(written) << written.Message();
     }
     plcmap::MappingTable readDriver(const fs::path& file)
     {
-        plcmap::MappingTable t;
         std::string bytes;
         EXPECT_TRUE(readWholeFile(file, bytes));
-        EXPECT_TRUE(plcmap::DecodeDriverFile(bytes, t, nullptr));
-        return t;
+        const Result<plcmap::MappingTable> t = plcmap::DecodeDriverFile(bytes);
+        EXPECT_TRUE(t);
+        return t.ValueOr({});
     }
 };
 

@@ -155,8 +155,9 @@ TEST(PlcMapTable, AFileIsReadOnlyUnderATagItsProtocolTakes)
         const std::string bytes = EncodeDriverFile(std::string_view(c.tag, 6), {MappingRecord{}, MappingRecord{}});
         ASSERT_TRUE(writeFileAtomically(file, bytes));
         PlcMapTable table(dir.path(), 1, c.protocol);
-        std::string error;
-        EXPECT_EQ(table.Load(&error), c.read) << error;
+        const Result<void> loaded = table.Load();
+        const std::string& error = loaded.Message();
+        EXPECT_EQ(loaded.Ok(), c.read) << error;
         EXPECT_EQ(table.rows().size(), c.read ? 2u : 0u);
         // The first row is selected, so a new row goes below it.
         EXPECT_EQ(table.selection(), c.read ? 0 : -1);
@@ -173,10 +174,10 @@ TEST(PlcMapTable, DamagedFileGivesAnEmptyTableAndAReason)
     const auto file = dir.path() / "NandFlash" / "DeltaDVPCom1.mod";
     ASSERT_TRUE(writeFileAtomically(file, std::string("Delta \0\0\x05\0\0\0", 12)));
     PlcMapTable table(dir.path(), 1, 7);
-    std::string error;
-    EXPECT_FALSE(table.Load(&error));
+    const Result<void> loaded = table.Load();
+    EXPECT_FALSE(loaded);
     EXPECT_TRUE(table.rows().empty());
-    EXPECT_NE(error.find("DeltaDVPCom1.mod"), std::string::npos);
+    EXPECT_NE(loaded.Message().find("DeltaDVPCom1.mod"), std::string::npos);
     EXPECT_EQ(FileBytes(file).size(), 12u);
 }
 
@@ -186,10 +187,10 @@ TEST(PlcMapTable, ATerabyteFileIsRefusedBeforeItIsRead)
     const auto file = dir.path() / "NandFlash" / "DeltaDVPCom1.mod";
     test::makeSparseFile(file);
     PlcMapTable table(dir.path(), 1, 7);
-    std::string error;
-    EXPECT_FALSE(table.Load(&error));
+    const Result<void> loaded = table.Load();
+    EXPECT_FALSE(loaded);
     EXPECT_TRUE(table.rows().empty());
-    EXPECT_NE(error.find("file too large"), std::string::npos) << error;
+    EXPECT_NE(loaded.Message().find("file too large"), std::string::npos) << loaded.Message();
     EXPECT_EQ(std::filesystem::file_size(file), test::kOneTebibyte) << "the file is left as it is";
 }
 
@@ -208,9 +209,9 @@ TEST(PlcMapTable, ASaveNeverGoesThroughALinkInTheProjectFolder)
 
     std::filesystem::remove_all(p.project / "NandFlash");
     test::plantLink(p.outside.path(), p.project / "NandFlash");
-    std::string error;
-    EXPECT_FALSE(table.Save(&error));
-    EXPECT_NE(error.find("NandFlash"), std::string::npos) << error;
+    const Result<void> saved = table.Save();
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.Message().find("NandFlash"), std::string::npos) << saved.Message();
     EXPECT_EQ(test::snapshotOf(p.outside.path()), before);
 }
 

@@ -175,7 +175,7 @@ TEST_F(VarManagerDlgTest, ThePlcMapReadiesItsManagerAndShowsItsRowsMovedWhenItCl
     plcmap::MappingRecord row;
     row.hmiAddress = 105;
     ASSERT_TRUE(plcmap::WriteDriverFile(folder, plcmap::DriverFilePath(folder, 3, 1),
-                                        plcmap::EncodeDriverFile("Modbus", {row}), nullptr));
+                                        plcmap::EncodeDriverFile("Modbus", {row})));
     CDlgPlcMap map(app.get(), folder, 1, 3);
     ASSERT_EQ(map.table().rows().at(0).hmiAddress, 105);
     // It readies its manager as the main window readies its own: "修改......" works there too.
