@@ -41,15 +41,15 @@ Frame BuildRead(int protocol, const PlcRequest& r)
     return master ? master->read(r) : Frame{};
 }
 
-Frame BuildWrite(int protocol, const PlcRequest& r, std::span<const std::uint8_t> data, std::string* refusal)
+Result<Frame> BuildWrite(int protocol, const PlcRequest& r, std::span<const std::uint8_t> data)
 {
     const MasterProtocol* master = FindMasterProtocol(protocol);
     Frame f;
     if (master && data.size() >= master->writeLength(r))
         f = master->write(r, data);
-    if (f.empty() && refusal)
-        *refusal = fmt::format("{}{}, {}{}, {}{} {}", text::kStation, r.station, text::kElementType, r.type,
-                               text::kElementNumber, r.number, text::kNotWritable);
+    if (f.empty())
+        return Failure{fmt::format("{}{}, {}{}, {}{} {}", text::kStation, r.station, text::kElementType, r.type,
+                                   text::kElementNumber, r.number, text::kNotWritable)};
     return f;
 }
 

@@ -2,6 +2,8 @@
 // The request frames of the PLC master protocols: the read of a polled record and the write of
 // a pending request, built by the driver of the port's protocol (sim/plc/drivers). X and Y
 // numbers of the FX and Delta families are written in octal digits (Y17 is bit 15).
+#include "platform/report/result.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,8 +34,8 @@ std::size_t WriteDataLength(int protocol, const PlcRequest& request);
 
 // The read of `request`; empty when the protocol has no read for its element type.
 Frame BuildRead(int protocol, const PlcRequest& request);
-// The write of `request` with `data` (WriteDataLength bytes); empty with `refusal` (GBK) set
+// The write of `request` with `data` (WriteDataLength bytes); a refusal (GBK) naming the row
 // when the element type cannot be written.
-Frame BuildWrite(int protocol, const PlcRequest& request, std::span<const std::uint8_t> data, std::string* refusal);
+Result<Frame> BuildWrite(int protocol, const PlcRequest& request, std::span<const std::uint8_t> data);
 
 } // namespace qv::sim::plc

@@ -267,10 +267,13 @@ bool PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
     std::vector<std::uint8_t> data(master.writeLength(req));
     std::string refusal;
     Frame frame;
-    if (st && live_.readBytes(s.rec.hmiAddress, data))
-        frame = BuildWrite(master.number, req, data, &refusal);
-    else if (st)
+    if (st && live_.readBytes(s.rec.hmiAddress, data)) {
+        Result<Frame> built = BuildWrite(master.number, req, data);
+        refusal = built.Message();
+        frame = std::move(built).ValueOr({});
+    } else if (st) {
         refusal = fmt::format("{}{}", text::kWriteLeavesBank, s.rec.hmiAddress);
+    }
     if (frame.empty()) {
         if (!refusal.empty())
             events_.reportLine(fmt::format("{}{}: {}", text::kPort, n, refusal));

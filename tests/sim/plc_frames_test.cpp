@@ -81,10 +81,9 @@ TEST(PlcFrames, ElementsPastTheSixteenBitAddressAreRefusedNotWrapped)
         const bool bits = c.type <= 3;
         const PlcRequest r{1, c.type, c.number, c.count, 0, c.forced ? 0 : -1};
         const Bytes data(WriteDataLength(c.protocol, r), 0xFF);
-        std::string refusal;
-        EXPECT_EQ(c.forced ? BuildWrite(c.protocol, r, data, &refusal) : BuildRead(c.protocol, r), c.frame);
+        EXPECT_EQ(c.forced ? BuildWrite(c.protocol, r, data).ValueOr({}) : BuildRead(c.protocol, r), c.frame);
         if (c.type == 4) // C and T have no write
-            EXPECT_EQ(BuildWrite(c.protocol, r, data, &refusal).empty(), c.frame.empty());
+            EXPECT_EQ(BuildWrite(c.protocol, r, data).ValueOr({}).empty(), c.frame.empty());
         plcmap::MappingEdit edit;
         edit.elementType = c.type;
         edit.elementNumber = bits ? c.number / 8 * 8 : c.number;
@@ -153,10 +152,9 @@ TEST(PlcFrames, GoldenFrames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string refusal;
-        const Frame f = c.write ? BuildWrite(c.protocol, c.request, c.data, &refusal) : BuildRead(c.protocol, c.request);
-        EXPECT_EQ(f, c.expected);
-        EXPECT_TRUE(refusal.empty());
+        const Result<Frame> f = c.write ? BuildWrite(c.protocol, c.request, c.data) : BuildRead(c.protocol, c.request);
+        EXPECT_EQ(f.ValueOr({}), c.expected);
+        EXPECT_TRUE(f.Message().empty());
     }
 }
 
@@ -169,10 +167,10 @@ TEST(PlcFrames, WritesWithoutAFormAreRefusedWithAReason)
     } cases[] = {{SiemensPpi, {2, 7, 1, 1}}, {SiemensPpi, {2, 8, 1, 1}}, {DeltaDvp, {1, 5, 1, 1}}, {DeltaDvp, {1, 6, 1, 1}},
                  {MitsubishiFx, {0, 5, 1, 1}}};
     for (const auto& c : cases) {
-        std::string refusal;
         const Bytes data(8, 0);
-        EXPECT_TRUE(BuildWrite(c.protocol, c.request, data, &refusal).empty());
-        EXPECT_FALSE(refusal.empty());
+        const Result<Frame> refused = BuildWrite(c.protocol, c.request, data);
+        EXPECT_TRUE(refused.ValueOr({}).empty());
+        EXPECT_FALSE(refused.Message().empty());
     }
 }
 

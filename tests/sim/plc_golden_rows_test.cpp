@@ -172,11 +172,11 @@ void checkRows(int protocol, std::span<const GoldenRow> rows)
 {
     for (const GoldenRow& row : rows) {
         SCOPED_TRACE(row.what);
-        std::string refusal;
         if (row.write) {
             EXPECT_EQ(WriteDataLength(protocol, row.request), row.length);
-            EXPECT_EQ(BuildWrite(protocol, row.request, row.data, &refusal), row.frame);
-            EXPECT_EQ(refusal, "");
+            const Result<Frame> built = BuildWrite(protocol, row.request, row.data);
+            EXPECT_EQ(built.ValueOr({}), row.frame);
+            EXPECT_EQ(built.Message(), "");
         } else {
             EXPECT_EQ(ReadDataLength(protocol, row.request), row.length);
             EXPECT_EQ(BuildRead(protocol, row.request), row.frame);
