@@ -25,7 +25,7 @@ void BM_UdpBlockWrite(benchmark::State& state)
     device::virtual_panel::SimUdpPanel peer(panel);
     std::atomic<bool> abort{false};
     TransferContext context{&abort, {}};
-    auto link = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context);
+    auto link = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context).ValueOr(nullptr);
     if (!link) {
         state.SkipWithError("no UDP link");
         return;
@@ -54,7 +54,7 @@ void BM_PictureRecord(benchmark::State& state)
             picture.setPixel(x, y, rgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const auto record = pictureRecord(picture, g, WhiteRule::Keep);
+        const auto record = pictureRecord(picture, g, WhiteRule::Keep).Value();
         bytes = record.size();
         benchmark::DoNotOptimize(record.data());
     }

@@ -53,13 +53,9 @@ InstructionForm defaultForm(int entry)
     return f;
 }
 
-std::optional<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionForm& form, std::string* error)
+Result<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionForm& form)
 {
-    const auto fail = [&](const char* why) -> std::optional<std::vector<std::uint8_t>> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
+    const auto fail = [](const char* why) { return Failure{why}; };
     if (entry < 0 || entry >= kInstructionCount)
         return fail("没有这条指令");
     const InstructionKind& k = kKinds[static_cast<std::size_t>(entry)];

@@ -2,6 +2,8 @@
 // The display instructions a host controller sends the panel: 0x81, the code, parameters,
 // 0x84. Numbers go as n / 100 and n % 100, colours as blue, green, red, texts as GBK bytes.
 // Values the two-byte form cannot carry and texts past the 512-byte write buffer are refused.
+#include "platform/report/result.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -39,8 +41,8 @@ const std::array<InstructionKind, kInstructionCount>& instructionKinds();
 // The form an entry shows when it is chosen.
 InstructionForm defaultForm(int entry);
 
-// The instruction bytes; nullopt with `error` (GBK) for a value or text that cannot be sent.
-std::optional<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionForm& form, std::string* error = nullptr);
+// The instruction bytes, or why a value or the text cannot be sent.
+Result<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionForm& form);
 
 // "81cc" then "%02X " for each parameter byte and "84".
 std::string instructionHex(const std::vector<std::uint8_t>& bytes);

@@ -21,14 +21,9 @@ std::pair<std::uint16_t, std::uint16_t> fixedFontCell(int slot)
                                                               : std::pair<std::uint16_t, std::uint16_t>{0, 0};
 }
 
-std::optional<PackedContents> readPackedHeader(std::span<const std::uint8_t> header, std::uint64_t fileSize,
-                                               std::string* error)
+Result<PackedContents> readPackedHeader(std::span<const std::uint8_t> header, std::uint64_t fileSize)
 {
-    const auto fail = [&]() -> std::optional<PackedContents> {
-        if (error)
-            *error = "PicZiku.zip文件出错";
-        return std::nullopt;
-    };
+    const auto fail = [] { return Failure{"PicZiku.zip文件出错"}; };
     if (header.size() < kPackedHeader || fileSize < kPackedHeader)
         return fail();
     PackedContents c;
@@ -74,7 +69,8 @@ std::vector<std::uint8_t> buildPackedFile(const PackInput& in, const FlashGeomet
     file[kPackedFlashTypeAt] = static_cast<std::uint8_t>(g.type);
     for (std::size_t i = 0; i < in.pictures.size(); ++i) {
         const Surface& s = *in.pictures[i];
-        const auto record = pictureRecord(s, g, WhiteRule::Packed);
+        // The pictures were decoded by decodePictures, which refuses the too-wide ones.
+        const auto record = pictureRecord(s, g, WhiteRule::Packed).ValueOr({});
         DirectoryEntry e = entryAt(static_cast<std::uint32_t>(file.size()), static_cast<std::uint32_t>(s.width()),
                                    static_cast<std::uint32_t>(std::min(s.height(), kMaxPictureRows)), g);
         image::putU16(file, 24 * i + 2, e.unit);

@@ -6,11 +6,11 @@
 //   0x40000  picture records as in flash (white stored as 0xFFDF), then the fonts
 // The reader trusts nothing: entries stop at the directory's capacity and every record and
 // font must lie inside the file, in order, before anything is written.
+#include "platform/report/result.h"
 #include "platform/surface/surface.h"
 #include "picture_tool/flash/flash_geometry.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,10 +46,9 @@ struct PackedContents {
     std::vector<PackedFont> fonts;
 };
 
-// Reads the header of a file of `fileSize` bytes. nullopt with `error` (GBK) when anything
-// in it points outside the file or breaks the layout.
-std::optional<PackedContents> readPackedHeader(std::span<const std::uint8_t> header, std::uint64_t fileSize,
-                                               std::string* error = nullptr);
+// Reads the header of a file of `fileSize` bytes; a failure (GBK) when anything in it points
+// outside the file or breaks the layout.
+Result<PackedContents> readPackedHeader(std::span<const std::uint8_t> header, std::uint64_t fileSize);
 
 struct FontFile {
     int slot = 0;

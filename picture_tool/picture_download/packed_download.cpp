@@ -60,10 +60,9 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
         report.message("请先生成PicZiku.zip文件");
         return false;
     }
-    std::string error;
-    const auto contents = readPackedHeader(header, size, &error);
+    const auto contents = readPackedHeader(header, size);
     if (!contents) {
-        report.message(error);
+        report.message(contents.Message());
         return false;
     }
     const FlashGeometry& g = contents->geometry;

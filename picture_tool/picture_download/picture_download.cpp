@@ -196,12 +196,12 @@ bool writePictures(const std::vector<std::string>& paths, const std::vector<Pict
         }
         const Surface& s = pictures[i]->pixels;
         const std::string name = gbkPath(paths[i]);
-        std::string why;
-        const std::vector<std::uint8_t> record = pictureRecord(s, g, WhiteRule::Keep, &why);
-        if (record.empty()) {
-            report.message(text::kTooWide + name);
+        const auto made = pictureRecord(s, g, WhiteRule::Keep);
+        if (!made) {
+            report.message(made.Message() + name);
             return failed();
         }
+        const std::vector<std::uint8_t>& record = *made;
         const Placed placed = placeBlock(link, record, address, g.pictureAreaEnd(), g, report, context);
         if (placed == Placed::Failed)
             return failed();

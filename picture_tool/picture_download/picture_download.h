@@ -76,7 +76,6 @@ inline const std::string kCannotCreate = "无法创建文件!!!请检查磁盘�
 inline const std::string kBadDirectoryAddress = "下位机报告的图片基地址不可用!!!";
 inline const std::string kBadStatus = "下位机报告的坏块地址不在所写的区域内!!!";
 inline const std::string kCannotDecode = "无法读取图片: ";
-inline const std::string kTooWide = "图片宽度超过65535象素: ";
 } // namespace text
 
 // `pattern` with its one %d replaced by `n`.

@@ -15,16 +15,12 @@ std::uint64_t recordLength(std::uint32_t width, std::uint32_t height, const Flas
     return (raw + unit - 1) / unit * unit;
 }
 
-std::vector<std::uint8_t> pictureRecord(const Surface& picture, const FlashGeometry& g, WhiteRule white,
-                                        std::string* error)
+Result<std::vector<std::uint8_t>> pictureRecord(const Surface& picture, const FlashGeometry& g, WhiteRule white)
 {
     const int w = picture.width();
     const int h = std::min(picture.height(), kMaxPictureRows);
-    if (w > kMaxPictureWidth) {
-        if (error)
-            *error = "picture wider than 65535 pixels";
-        return {};
-    }
+    if (w > kMaxPictureWidth)
+        return Failure{text::kTooWide};
     const std::uint64_t length = recordLength(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), g);
     pixels::PageStream out(0, g.pageMask());
     out.reserve(static_cast<std::size_t>(length));

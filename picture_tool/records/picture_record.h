@@ -2,6 +2,7 @@
 // A picture as the panel stores it: RGB565 rows from the bottom up behind a 0x82 at every
 // page start, padded with 0x82 to whole allocation units; its 24-byte directory entry; the
 // directory block; and "pic.h", which numbers the pictures for the user's program.
+#include "platform/report/result.h"
 #include "platform/surface/surface.h"
 #include "picture_tool/flash/flash_geometry.h"
 
@@ -22,10 +23,14 @@ enum class WhiteRule { Keep, Packed };
 // Bytes a W x H record takes (H already capped at 1024).
 std::uint64_t recordLength(std::uint32_t width, std::uint32_t height, const FlashGeometry& g);
 
-// The record of a decoded picture: its top 1024 rows at most, bottom row first. Empty with
-// `error` set for a picture wider than the directory can describe.
-std::vector<std::uint8_t> pictureRecord(const Surface& picture, const FlashGeometry& g, WhiteRule white,
-                                        std::string* error = nullptr);
+namespace text {
+// Followed by the picture's path.
+inline const std::string kTooWide = "图片宽度超过65535象素: ";
+} // namespace text
+
+// The record of a decoded picture: its top 1024 rows at most, bottom row first. A picture
+// wider than the directory can describe fails with `text::kTooWide`.
+Result<std::vector<std::uint8_t>> pictureRecord(const Surface& picture, const FlashGeometry& g, WhiteRule white);
 
 struct DirectoryEntry {
     std::uint16_t unit = 0;

@@ -45,14 +45,10 @@ SteadyReplyClock& SteadyReplyClock::instance()
     return clock;
 }
 
-std::unique_ptr<UdpToolLink> UdpToolLink::open(const UdpAddress& panel, std::uint16_t localPort, TransferContext& context,
-                                               std::string* why, UdpOptions options)
+Result<std::unique_ptr<UdpToolLink>> UdpToolLink::open(const UdpAddress& panel, std::uint16_t localPort,
+                                                       TransferContext& context, UdpOptions options)
 {
-    const auto fail = [&](std::string text) {
-        if (why)
-            *why = std::move(text);
-        return nullptr;
-    };
+    const auto fail = [](std::string text) { return Failure{std::move(text)}; };
     if (std::getenv(kLoopbackOnlyEnv) != nullptr && panel.ip[0] != 127)
         return fail("socket初始化错误: only loopback panels are reachable here");
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

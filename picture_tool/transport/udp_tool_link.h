@@ -6,6 +6,7 @@
 // and a late answer to the datagram before the one in flight is dropped as it arrives, so it
 // can never crowd out the answer that follows it. A data datagram is answered only by a reply
 // that repeats its header: anything else is dropped, so it never counts as written.
+#include "platform/report/result.h"
 #include "picture_tool/transport/tool_link.h"
 
 #include <array>
@@ -58,10 +59,10 @@ struct UdpOptions {
 
 class UdpToolLink final : public ToolLink {
 public:
-    // Binds the PC port (0: any free port) and starts the receive thread. nullptr with the
-    // reason (GBK, starting "socket初始化错误") when the socket cannot be made or bound.
-    static std::unique_ptr<UdpToolLink> open(const UdpAddress& panel, std::uint16_t localPort, TransferContext& context,
-                                             std::string* why = nullptr, UdpOptions options = {});
+    // Binds the PC port (0: any free port) and starts the receive thread. Fails with a reason
+    // starting "socket初始化错误" when the socket cannot be made or bound.
+    static Result<std::unique_ptr<UdpToolLink>> open(const UdpAddress& panel, std::uint16_t localPort,
+                                                     TransferContext& context, UdpOptions options = {});
     ~UdpToolLink() override;
     UdpToolLink(const UdpToolLink&) = delete;
     UdpToolLink& operator=(const UdpToolLink&) = delete;

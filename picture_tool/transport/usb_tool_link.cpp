@@ -13,21 +13,15 @@ UsbToolLink::UsbToolLink(std::unique_ptr<usb::BulkPipes> pipes, TransferContext&
 {
 }
 
-std::unique_ptr<usb::BulkPipes> UsbToolLink::openFirst(usb::UsbHost& host, std::string* why)
+Result<std::unique_ptr<usb::BulkPipes>> UsbToolLink::openFirst(usb::UsbHost& host)
 {
     const auto ids = device::EzUsbPanelIds();
     const auto found = host.vendorDevices(ids);
-    if (found.empty()) {
-        if (why)
-            *why = host.unavailableReason();
-        return nullptr;
-    }
+    if (found.empty())
+        return Failure{host.unavailableReason()};
     usb::OpenResult r = host.open(found.front());
-    if (!r.ok()) {
-        if (why)
-            *why = r.reason;
-        return nullptr;
-    }
+    if (!r.ok())
+        return Failure{r.reason};
     return std::move(r.connection.pipes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The tool's commands on the panel's vendor-driver pipes: one command byte on pipe 1,
 // data on pipe 3 in 512-byte pieces, replies on pipe 0.
+#include "platform/report/result.h"
 #include "platform/usb/usb_host.h"
 #include "picture_tool/transport/tool_link.h"
 
@@ -18,8 +19,8 @@ public:
     UsbToolLink(std::unique_ptr<usb::BulkPipes> pipes, TransferContext& context,
                 usb::Timeout timeout = usb::kDefaultTimeout);
 
-    // The first vendor-driver panel of `host`; nullptr with the reason (GBK) when none opens.
-    static std::unique_ptr<usb::BulkPipes> openFirst(usb::UsbHost& host, std::string* why = nullptr);
+    // The pipes of the first vendor-driver panel of `host`, or why none opens.
+    static Result<std::unique_ptr<usb::BulkPipes>> openFirst(usb::UsbHost& host);
 
     bool command(std::uint8_t code);
     std::optional<std::vector<std::uint8_t>> read(std::size_t n);

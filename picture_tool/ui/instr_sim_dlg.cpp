@@ -188,14 +188,11 @@ InstructionForm CInstrSimDlg::readForm() const
 
 void CInstrSimDlg::buildInstruction()
 {
-    refusal_.clear();
-    if (!fromQString(text_->toPlainText())) {
-        bytes_.reset();
-        refusal_ = "文字中有无法发送的字符!!";
-    } else {
-        bytes_ = picture_tool::buildInstruction(instructions_->currentIndex(), readForm(), &refusal_);
-    }
-    code_->setText(bytes_ ? QString::fromLatin1(instructionHex(*bytes_).c_str()) : toQString(refusal_));
+    if (!fromQString(text_->toPlainText()))
+        bytes_ = Failure{"文字中有无法发送的字符!!"};
+    else
+        bytes_ = picture_tool::buildInstruction(instructions_->currentIndex(), readForm());
+    code_->setText(bytes_ ? QString::fromLatin1(instructionHex(*bytes_).c_str()) : toQString(bytes_.Message()));
     for (int group = 0; group < 2; ++group) {
         const InstructionForm f = readForm();
         const Rgb& c = group == 0 ? f.background : f.foreground;
@@ -287,7 +284,7 @@ void CInstrSimDlg::send()
     if (!connected_)
         return;
     if (!bytes_) {
-        showMessage(toQString(refusal_));
+        showMessage(toQString(bytes_.Message()));
         return;
     }
     const std::vector<std::uint8_t> bytes = hexTextToBytes(code_->text().toStdString());
@@ -295,7 +292,7 @@ void CInstrSimDlg::send()
         port_.WriteToPort(bytes.data(), static_cast<int>(bytes.size()));
         return;
     }
-    auto pipes = usbHost_ ? UsbToolLink::openFirst(*usbHost_) : nullptr;
+    auto pipes = usbHost_ ? UsbToolLink::openFirst(*usbHost_).ValueOr(nullptr) : nullptr;
     std::atomic<bool> never{false};
     TransferContext context{&never, {}};
     if (!pipes || !UsbToolLink(std::move(pipes), context).writeRaw(bytes))

@@ -81,8 +81,7 @@ private:
     bool connected_ = false;
     std::atomic<int> connection_{0}; // which serial connection a loss belongs to
     PanelReplyReader reader_;
-    std::optional<std::vector<std::uint8_t>> bytes_;
-    std::string refusal_; // GBK: why the form cannot be sent
+    Result<std::vector<std::uint8_t>> bytes_{Failure{}}; // or why the form cannot be sent
 
     QComboBox* instructions_ = nullptr;
     QComboBox* ports_ = nullptr;

@@ -253,8 +253,7 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
     connect(button(1135), &QPushButton::clicked, this, [this] { onPack(); });
     connect(button(1136), &QPushButton::clicked, this, [this] { onDownloadPacked(); });
     connect(button(1025), &QPushButton::clicked, this, [this] {
-        std::string why;
-        const bool ok = services_.usbHost && UsbToolLink::openFirst(*services_.usbHost, &why);
+        const bool ok = services_.usbHost && UsbToolLink::openFirst(*services_.usbHost);
         message(ok ? "USB已经连接上!" : text::kCheckUsb);
     });
     for (int id : {1139, 1143})
@@ -426,7 +425,7 @@ void CTessolinDlg::startWorker(DownloadKind kind, std::function<void(DownloadRep
 void CTessolinDlg::overUsb(DownloadReport& report, TransferContext& context, const std::function<void(UsbToolLink&)>& run,
                            const std::string& noPipes)
 {
-    auto pipes = services_.usbHost ? UsbToolLink::openFirst(*services_.usbHost) : nullptr;
+    auto pipes = services_.usbHost ? UsbToolLink::openFirst(*services_.usbHost).ValueOr(nullptr) : nullptr;
     if (!pipes) {
         report.message(noPipes);
         return;
@@ -459,18 +458,17 @@ void CTessolinDlg::onDownloadPictures()
         if (!pictures)
             return;
         if (network) {
-            std::string why;
-            auto link = UdpToolLink::open(panel, localPort, context, &why, services_.udp);
+            auto link = UdpToolLink::open(panel, localPort, context, services_.udp);
             if (!link) {
-                report.message(why);
+                report.message(link.Message());
                 return;
             }
-            if (const auto start = startPicturesUdp(*link, paths.size(), report))
-                writePictures(paths, *pictures, *start, *link, context, services_.folder, report);
-            link->release();
+            if (const auto start = startPicturesUdp(**link, paths.size(), report))
+                writePictures(paths, *pictures, *start, **link, context, services_.folder, report);
+            (*link)->release();
             return;
         }
-        auto pipes = services_.usbHost ? UsbToolLink::openFirst(*services_.usbHost) : nullptr;
+        auto pipes = services_.usbHost ? UsbToolLink::openFirst(*services_.usbHost).ValueOr(nullptr) : nullptr;
         if (!pipes) {
             report.message(text::kCheckUsb);
             return;

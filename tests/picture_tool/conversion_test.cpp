@@ -15,7 +15,7 @@ TEST(PictureRecord, TwoByOneOnType0IsOneUnitOfMarkersAroundFourBytes)
 {
     Surface s(2, 1, rgb(255, 0, 0));
     s.setPixel(1, 0, rgb(0, 0, 255));
-    const auto r = pictureRecord(s, geometry(0), WhiteRule::Keep);
+    const auto r = pictureRecord(s, geometry(0), WhiteRule::Keep).Value();
     ASSERT_EQ(r.size(), 1024u);
     EXPECT_EQ(r[0], 0x82);
     EXPECT_EQ((std::vector<std::uint8_t>(r.begin() + 1, r.begin() + 5)), (std::vector<std::uint8_t>{0x00, 0xF8, 0x1F, 0x00}));
@@ -29,7 +29,7 @@ TEST(PictureRecord, PageStartSplitsAPixelAndRowsGoBottomUp)
     // high byte after the marker of the second page.
     Surface s(256, 2, rgb(0, 0, 0));
     s.setPixel(255, 1, rgb(0xF8, 0xFC, 0xF8)); // 0xFFFF in the bottom row
-    const auto r = pictureRecord(s, geometry(0), WhiteRule::Keep);
+    const auto r = pictureRecord(s, geometry(0), WhiteRule::Keep).Value();
     EXPECT_EQ(r[511], 0xFF);
     EXPECT_EQ(r[512], 0x82);
     EXPECT_EQ(r[513], 0xFF);
@@ -69,7 +69,7 @@ TEST(PictureRecord, WhiteKeepsOrBecomesTheSubstitute)
         std::uint8_t lo, hi;
     };
     for (const Case& c : {Case{WhiteRule::Keep, 0xFF, 0xFF}, Case{WhiteRule::Packed, 0xDF, 0xFF}}) {
-        const auto r = pictureRecord(s, geometry(0), c.rule);
+        const auto r = pictureRecord(s, geometry(0), c.rule).Value();
         EXPECT_EQ(r[1], c.lo);
         EXPECT_EQ(r[2], c.hi);
     }
@@ -80,7 +80,7 @@ TEST(PictureRecord, TallPictureKeepsItsTop1024Rows)
     Surface s(1, 1200, rgb(0, 0, 0));
     s.setPixel(0, 1023, rgb(255, 0, 0)); // last kept row: stored first
     s.setPixel(0, 1024, rgb(0, 0, 255)); // first row cut off
-    const auto r = pictureRecord(s, geometry(0), WhiteRule::Keep);
+    const auto r = pictureRecord(s, geometry(0), WhiteRule::Keep).Value();
     EXPECT_EQ(r.size(), recordLength(1, 1024, geometry(0)));
     EXPECT_EQ(r[1], 0x00);
     EXPECT_EQ(r[2], 0xF8);
@@ -89,9 +89,9 @@ TEST(PictureRecord, TallPictureKeepsItsTop1024Rows)
 TEST(PictureRecord, WidthBeyondTheDirectoryFieldIsRefused)
 {
     const Surface s(70000, 1);
-    std::string why;
-    EXPECT_TRUE(pictureRecord(s, geometry(0), WhiteRule::Keep, &why).empty());
-    EXPECT_FALSE(why.empty());
+    const auto r = pictureRecord(s, geometry(0), WhiteRule::Keep);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.Message().empty());
 }
 
 TEST(FlashGeometry, TypesAndTheirUnits)

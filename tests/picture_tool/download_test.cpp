@@ -65,12 +65,12 @@ struct DownloadRun {
     }
     void udp(SimUdpPanel& peer, const std::vector<PicturePtr>& pics, UdpOptions options = {})
     {
-        std::string why;
-        auto link = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context, &why, options);
-        ASSERT_TRUE(link) << why;
-        start = startPicturesUdp(*link, pics.size(), report);
+        auto opened = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context, options);
+        ASSERT_TRUE(opened) << opened.Message();
+        UdpToolLink& link = **opened;
+        start = startPicturesUdp(link, pics.size(), report);
         if (start)
-            ok = writePictures(paths.empty() ? names(pics.size()) : paths, pics, *start, *link, context, folder.path(), report);
+            ok = writePictures(paths.empty() ? names(pics.size()) : paths, pics, *start, link, context, folder.path(), report);
     }
     static std::vector<std::string> names(std::size_t n)
     {
@@ -83,7 +83,7 @@ struct DownloadRun {
 
 std::vector<std::uint8_t> expectedRecord(const PicturePtr& p, int type)
 {
-    return pictureRecord(p->pixels, *flashGeometry(type), WhiteRule::Keep);
+    return pictureRecord(p->pixels, *flashGeometry(type), WhiteRule::Keep).Value();
 }
 
 std::uint16_t word(const std::vector<std::uint8_t>& b, std::size_t at)
@@ -274,7 +274,7 @@ TEST(BlockWrite, ThreeThousandBytesInPiecesOfEachTransport)
     {
         auto panel = makePanel(0, 0);
         SimUdpPanel peer(panel);
-        auto link = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context);
+        auto link = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context).ValueOr(nullptr);
         ASSERT_TRUE(link);
         std::uint32_t status = 1;
         ASSERT_TRUE(link->writeBlock(block, 0x20000, status));
@@ -380,8 +380,9 @@ struct AnsweringPeer {
             ::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &len) != 0)
             return;
         // A generous limit: the answers are already queued, the limit only ends a failing run.
-        link = UdpToolLink::open({{127, 0, 0, 1}, ntohs(self.sin_port)}, 0, context, nullptr,
-                                 UdpOptions{std::chrono::seconds(20), std::chrono::milliseconds(5), &clock});
+        link = UdpToolLink::open({{127, 0, 0, 1}, ntohs(self.sin_port)}, 0, context,
+                                 UdpOptions{std::chrono::seconds(20), std::chrono::milliseconds(5), &clock})
+                   .ValueOr(nullptr);
         if (!link)
             return;
         tool.sin_family = AF_INET;
@@ -444,15 +445,15 @@ TEST(UdpLink, RefusesAnotherPanelUnderTheTestRunnerAndABoundPort)
 {
     std::atomic<bool> abort{false};
     TransferContext context{&abort, {}};
-    std::string why;
     ::setenv(kLoopbackOnlyEnv, "1", 1);
-    EXPECT_FALSE(UdpToolLink::open({{192, 168, 1, 18}, 8088}, 0, context, &why));
-    EXPECT_EQ(why.rfind("socket初始化错误", 0), 0u);
+    const auto elsewhere = UdpToolLink::open({{192, 168, 1, 18}, 8088}, 0, context);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(elsewhere.Message().rfind("socket初始化错误", 0), 0u);
     auto first = UdpToolLink::open({{127, 0, 0, 1}, 9}, 0, context);
     ASSERT_TRUE(first);
-    why.clear();
-    EXPECT_FALSE(UdpToolLink::open({{127, 0, 0, 1}, 9}, first->localPort(), context, &why));
-    EXPECT_EQ(why.rfind("socket初始化错误", 0), 0u);
+    const auto taken = UdpToolLink::open({{127, 0, 0, 1}, 9}, (*first)->localPort(), context);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(taken.Message().rfind("socket初始化错误", 0), 0u);
 }
 
 } // namespace

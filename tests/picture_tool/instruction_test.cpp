@@ -48,9 +48,9 @@ TEST(Instruction, ValuesTheWireCannotCarryAreRefused)
     for (const Case& c : cases) {
         InstructionForm f = defaultForm(c.entry);
         c.change(f);
-        std::string why;
-        EXPECT_FALSE(buildInstruction(c.entry, f, &why)) << c.what;
-        EXPECT_FALSE(why.empty()) << c.what;
+        const auto built = buildInstruction(c.entry, f);
+        EXPECT_FALSE(built) << c.what;
+        EXPECT_FALSE(built.Message().empty()) << c.what;
     }
 }
 

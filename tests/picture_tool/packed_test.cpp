@@ -65,9 +65,9 @@ TEST(PackedFile, ReaderRefusesWhatPointsOutsideTheFile)
     for (const Case& c : cases) {
         auto f = base;
         c.change(f);
-        std::string why;
-        EXPECT_FALSE(readPackedHeader(f, c.size, &why)) << c.what;
-        EXPECT_EQ(why, "PicZiku.zip文件出错") << c.what;
+        const auto read = readPackedHeader(f, c.size);
+        EXPECT_FALSE(read) << c.what;
+        EXPECT_EQ(read.Message(), "PicZiku.zip文件出错") << c.what;
     }
 }
 
