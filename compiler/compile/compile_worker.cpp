@@ -30,13 +30,13 @@ private:
     CompileOutcome internalError(std::string_view reason);
     void log(std::string gbk) { s_.reports->appendText(std::move(gbk)); }
     void messageBox(std::string gbk);
-    void logFileError(const image::StagedImageFile& f);
+    void logFileError(const Result<void>& written);
     // Every failure: no image may remain, neither the staged one nor an older one.
     CompileOutcome failed();
     CompileOutcome cancelled(const CompileContext& ctx);
     void compileAllWindows(CompileContext& ctx);
-    bool appendBlock(CompileContext& ctx, std::span<const std::uint8_t> data, std::uint64_t length, std::uint8_t fill);
-    bool appendBlocks(CompileContext& ctx, image::StartMapValues& v);
+    Result<void> appendBlock(CompileContext& ctx, std::span<const std::uint8_t> data, std::uint64_t length, std::uint8_t fill);
+    [[nodiscard]] bool appendBlocks(CompileContext& ctx, image::StartMapValues& v);
     void reportSuccess(std::uint32_t sramNeed, std::uint64_t imageBytes);
 
     const CompileInput& in_;
@@ -53,14 +53,14 @@ void CompileRun::messageBox(std::string gbk)
         s_.reports->post(ReportCall{[box = s_.messageBox, text = std::move(gbk)] { box(text); }});
 }
 
-void CompileRun::logFileError(const image::StagedImageFile& f)
+void CompileRun::logFileError(const Result<void>& written)
 {
     log(text::kDiskFull);
-    loggedFileError_ = f.error();
-    if (f.error().empty())
+    loggedFileError_ = written.Message();
+    if (written.Message().empty())
         return;
     std::string reason = "(";
-    reason += utf8ToGbk(f.error()).value_or(f.error());
+    reason += utf8ToGbk(written.Message()).value_or(written.Message());
     reason += ")\r\n";
     log(std::move(reason));
 }
@@ -140,20 +140,24 @@ void CompileRun::compileAllWindows(CompileContext& ctx)
     }
 }
 
-bool CompileRun::appendBlock(CompileContext& ctx, std::span<const std::uint8_t> data, std::uint64_t length,
-                             std::uint8_t fill)
+Result<void> CompileRun::appendBlock(CompileContext& ctx, std::span<const std::uint8_t> data, std::uint64_t length,
+                                     std::uint8_t fill)
 {
     auto& f = ctx.file();
     const auto own = data.first(static_cast<std::size_t>(std::min<std::uint64_t>(length, data.size())));
-    return f.append(own) && f.appendFill(fill, length - own.size()) && f.padToPage(ctx.geometry().pageMask, fill);
+    if (Result<void> written = f.append(own); !written)
+        return written;
+    if (Result<void> written = f.appendFill(fill, length - own.size()); !written)
+        return written;
+    return f.padToPage(ctx.geometry().pageMask, fill);
 }
 
 bool CompileRun::appendBlocks(CompileContext& ctx, image::StartMapValues& v)
 {
     // Variable memory: the first E bytes of the bank (E never passes the 64 KiB bank).
     v.variableExtent = std::min<std::uint32_t>(in_.variableExtent, 0x10000);
-    if (!appendBlock(ctx, in_.variableMemory, v.variableExtent, 0)) {
-        logFileError(ctx.file());
+    if (Result<void> written = appendBlock(ctx, in_.variableMemory, v.variableExtent, 0); !written) {
+        logFileError(written);
         return false;
     }
 
@@ -166,8 +170,8 @@ bool CompileRun::appendBlocks(CompileContext& ctx, image::StartMapValues& v)
             ctx.fail(text::kPlcBlockShort); // the block comes from driver files: never trusted
             return false;
         }
-        if (!appendBlock(ctx, plc, length, 0)) {
-            logFileError(ctx.file());
+        if (Result<void> written = appendBlock(ctx, plc, length, 0); !written) {
+            logFileError(written);
             return false;
         }
         v.plcBlockLength = length;
@@ -182,8 +186,8 @@ bool CompileRun::appendBlocks(CompileContext& ctx, image::StartMapValues& v)
     }
     if (code.status == UserCode::Status::Present) {
         const auto block = userCodeBlock(*code.image, code.length);
-        if (!appendBlock(ctx, block, block.size(), 0xFF)) {
-            logFileError(ctx.file());
+        if (Result<void> written = appendBlock(ctx, block, block.size(), 0xFF); !written) {
+            logFileError(written);
             return false;
         }
         v.userCodeLength = static_cast<std::uint32_t>(code.length);
@@ -274,8 +278,11 @@ CompileOutcome CompileRun::compileProject()
         [this](const std::string& refusal) { log(refusal + "\r\n"); });
 
     auto& file = ctx.file();
-    if (!file.create(in_.projectFolder, imagePath_) || !file.appendFill(0, kHeaderAreaSize)) {
-        logFileError(file);
+    Result<void> started = file.create(in_.projectFolder, imagePath_);
+    if (started)
+        started = file.appendFill(0, kHeaderAreaSize);
+    if (!started) {
+        logFileError(started);
         return failed();
     }
     ctx.header().beginWindows(static_cast<std::uint32_t>(windowCount));
@@ -309,8 +316,11 @@ CompileOutcome CompileRun::compileProject()
     image::fillStartMap(ctx.header().bytes(), v);
     log(text::kLinking);
     const std::uint64_t imageBytes = file.size();
-    if (!file.overwrite(0, ctx.header().bytes()) || !file.commit()) {
-        logFileError(file);
+    Result<void> finished = file.overwrite(0, ctx.header().bytes());
+    if (finished)
+        finished = file.commit();
+    if (!finished) {
+        logFileError(finished);
         return failed();
     }
     reportSuccess(image::sramNeed(v), imageBytes);

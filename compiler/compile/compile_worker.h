@@ -57,7 +57,7 @@ public:
     CompileThread& operator=(const CompileThread&) = delete;
 
     // False when the thread cannot be created (nothing else happened then).
-    bool start(CompileInput input, CompileServices services);
+    [[nodiscard]] bool start(CompileInput input, CompileServices services);
     void join();
     // The result once the thread has ended (after join()).
     std::optional<CompileOutcome> outcome() const;

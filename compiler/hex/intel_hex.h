@@ -15,7 +15,7 @@ using CodeImage = std::array<std::uint8_t, kCodeImageSize>;
 
 // Two hexadecimal digits (either case, high nibble first) to one byte; false when either
 // character is not a hexadecimal digit.
-bool HexPairToByte(char high, char low, std::uint8_t& out);
+[[nodiscard]] bool HexPairToByte(char high, char low, std::uint8_t& out);
 
 // Fills all of `image` with 0xFF and copies every data record into it. Returns the code
 // length (the larger of the data byte count and the highest record end + 1, rounded up to

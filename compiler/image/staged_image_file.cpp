@@ -12,14 +12,13 @@ namespace qv::image {
 
 StagedImageFile::~StagedImageFile() { discard(); }
 
-bool StagedImageFile::fail(const char* what)
+Failure StagedImageFile::fail(const char* what) const
 {
     const std::string temp = file_ ? file_->tempPath().string() : std::string("NandFlash.Zip");
-    error_ = std::string(what) + " " + temp + ": " + std::strerror(errno);
-    return false;
+    return Failure{std::string(what) + " " + temp + ": " + std::strerror(errno)};
 }
 
-bool StagedImageFile::create(const std::filesystem::path& projectDir, const std::filesystem::path& finalPath)
+Result<void> StagedImageFile::create(const std::filesystem::path& projectDir, const std::filesystem::path& finalPath)
 {
     discard();
     size_ = 0;
@@ -28,15 +27,13 @@ bool StagedImageFile::create(const std::filesystem::path& projectDir, const std:
     errno = 0;
     if (auto replacement = folder.beginReplace(finalPath, true, NonFileAtName::replace))
         file_.emplace(std::move(*replacement));
-    if (!file_) {
-        error_ = !refusal.empty() ? refusal
-                                  : "cannot create a temporary file for " + finalPath.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (!file_)
+        return Failure{!refusal.empty() ? refusal
+                                        : "cannot create a temporary file for " + finalPath.string() + ": " + std::strerror(errno)};
+    return Done();
 }
 
-bool StagedImageFile::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+Result<void> StagedImageFile::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
     if (!file_) {
         errno = EBADF;
@@ -56,36 +53,36 @@ bool StagedImageFile::overwrite(std::uint64_t offset, std::span<const std::uint8
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         offset += static_cast<std::uint64_t>(n);
     }
-    return true;
+    return Done();
 }
 
-bool StagedImageFile::append(std::span<const std::uint8_t> bytes)
+Result<void> StagedImageFile::append(std::span<const std::uint8_t> bytes)
 {
-    if (!overwrite(size_, bytes))
-        return false;
+    if (Result<void> written = overwrite(size_, bytes); !written)
+        return written;
     size_ += bytes.size();
-    return true;
+    return Done();
 }
 
-bool StagedImageFile::appendFill(std::uint8_t value, std::uint64_t count)
+Result<void> StagedImageFile::appendFill(std::uint8_t value, std::uint64_t count)
 {
     const std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(count, 1u << 16), value);
     while (count > 0) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, chunk.size()));
-        if (!append(std::span(chunk).first(n)))
-            return false;
+        if (Result<void> written = append(std::span(chunk).first(n)); !written)
+            return written;
         count -= n;
     }
-    return true;
+    return Done();
 }
 
-bool StagedImageFile::padToPage(std::uint32_t pageMask, std::uint8_t value)
+Result<void> StagedImageFile::padToPage(std::uint32_t pageMask, std::uint8_t value)
 {
     const std::uint64_t rounded = (size_ + pageMask) & ~std::uint64_t(pageMask);
     return appendFill(value, rounded - size_);
 }
 
-bool StagedImageFile::commit()
+Result<void> StagedImageFile::commit()
 {
     if (!file_) {
         errno = EBADF;
@@ -93,12 +90,12 @@ bool StagedImageFile::commit()
     }
     errno = 0;
     if (!file_->commit()) {
-        const bool ok = fail("cannot replace");
+        Failure failure = fail("cannot replace");
         file_.reset(); // its temporary file goes
-        return ok;
+        return failure;
     }
     file_.reset();
-    return true;
+    return Done();
 }
 
 void StagedImageFile::discard() { file_.reset(); }

@@ -6,6 +6,7 @@
 // from strangers: made through ConfinedFolder, so no link below the folder leads it out (a
 // link at its own name is replaced itself).
 #include "platform/files/confined_folder.h"
+#include "platform/report/result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,32 +23,33 @@ public:
     StagedImageFile(const StagedImageFile&) = delete;
     StagedImageFile& operator=(const StagedImageFile&) = delete;
 
-    // Creates the temporary file for `finalPath` below `projectDir`, making its missing
-    // folders. False with error() set (naming what refused it) when it cannot.
-    bool create(const std::filesystem::path& projectDir, const std::filesystem::path& finalPath);
+    // Each call fails with the file and the system's reason (UTF-8, as the platform's file
+    // calls give it); the compile shows it beside its disk-full line.
 
-    bool append(std::span<const std::uint8_t> bytes);
-    bool appendFill(std::uint8_t value, std::uint64_t count);
+    // Creates the temporary file for `finalPath` below `projectDir`, making its missing
+    // folders; a refusal names what refused it.
+    Result<void> create(const std::filesystem::path& projectDir, const std::filesystem::path& finalPath);
+
+    Result<void> append(std::span<const std::uint8_t> bytes);
+    Result<void> appendFill(std::uint8_t value, std::uint64_t count);
     // Pads with `value` up to the next multiple of (pageMask + 1).
-    bool padToPage(std::uint32_t pageMask, std::uint8_t value);
+    Result<void> padToPage(std::uint32_t pageMask, std::uint8_t value);
     // Overwrites bytes already written (the header area at the end of the compile).
-    bool overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    Result<void> overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
     std::uint64_t size() const { return size_; }
 
     // Flushes, closes and renames over the final name.
-    bool commit();
+    Result<void> commit();
     // Closes and removes the temporary file; the final name is left as it is.
     void discard();
 
-    const std::string& error() const { return error_; }   // UTF-8, the system's reason
-
 private:
-    bool fail(const char* what);
+    // `what`, the temporary file and errno's text.
+    Failure fail(const char* what) const;
 
     std::optional<Replacement> file_;
     std::uint64_t size_ = 0;
-    std::string error_;
 };
 
 } // namespace qv::image

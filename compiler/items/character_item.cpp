@@ -7,6 +7,7 @@
 #include "compiler/tiles/pixel_stream.h"
 #include "model/document/draw_doc.h"
 #include "model/params/blocks/character_block.h"
+#include "platform/report/result.h"
 
 #include <array>
 #include <optional>
@@ -35,28 +36,28 @@ bool missing(const CDrawObj& o, bool switchedOn, block::Field<std::int32_t> inde
     return switchedOn && (o.Param(index) < 0 || o.Param(address) < 0);
 }
 
-std::optional<std::string> check(const CDrawObj& o)
+Result<void> check(const CDrawObj& o)
 {
     const bool clickOn = o.Param(block::kClickOn) != 0;
     if (o.Param(block::kStringAddress) < 0 || o.Param(block::kStringIndex) < 0 ||
         missing(o, clickOn, block::kClickIndex, block::kClickAddress) ||
         missing(o, on(o, block::kConvertOn), block::kConvertIndex, block::kConvertAddress))
-        return refusalText(kCharacterItem.name, refusal::kLacksBasicVar);
+        return Failure{refusalText(kCharacterItem.name, refusal::kLacksBasicVar)};
     if (missing(o, on(o, block::kHideOn), block::kHideIndex, block::kHideAddress))
-        return refusalText(kCharacterItem.name, refusal::kLacksHideVar);
+        return Failure{refusalText(kCharacterItem.name, refusal::kLacksHideVar)};
     if (missing(o, on(o, block::kWriteOn), block::kWriteIndex, block::kWriteAddress))
-        return refusalText(kCharacterItem.name, refusal::kLacksWriteVar);
+        return Failure{refusalText(kCharacterItem.name, refusal::kLacksWriteVar)};
     if (missing(o, on(o, block::kMoveOn), block::kMoveIndex, block::kMoveAddress))
-        return refusalText(kCharacterItem.name, refusal::kLacksMoveVar);
+        return Failure{refusalText(kCharacterItem.name, refusal::kLacksMoveVar)};
     if (missing(o, on(o, block::kFontVarOn), block::kFontVarIndex, block::kFontVarAddress) ||
         missing(o, on(o, block::kBackVarOn), block::kBackVarIndex, block::kBackVarAddress))
-        return refusalText(kCharacterItem.name, refusal::kLacksColourVar);
+        return Failure{refusalText(kCharacterItem.name, refusal::kLacksColourVar)};
     if (!sizeAtLeast(o.m_rcPosition, 6, 36))
-        return refusalText(kCharacterItem.name, refusal::kTooSmall);
+        return Failure{refusalText(kCharacterItem.name, refusal::kTooSmall)};
     const int w = o.Param(block::kCellWidth), h = o.Param(block::kCellHeight);
     if (w < 0 || h < 0 || w > kMaxCellSide || h > kMaxCellSide)
-        return refusalText(kCharacterItem.name, refusal::kFontTooLarge);
-    return std::nullopt;
+        return Failure{refusalText(kCharacterItem.name, refusal::kFontTooLarge)};
+    return Done();
 }
 
 std::uint8_t bitIf(bool set, int bit) { return set ? static_cast<std::uint8_t>(1u << bit) : 0; }
@@ -134,8 +135,8 @@ void CompileCharacter(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
 {
     CDrawObj& o = a.control;
     o.m_rcPosition = o.m_rcPosition.normalized();
-    if (auto refused = check(o))
-        return refuseControl(a, *refused);
+    if (const Result<void> checked = check(o); !checked)
+        return refuseControl(a, checked.Message());
     if (!checkPlacement(a, o.m_rcPosition, kCharacterItem.name))
         return;
     const auto at = a.ctx.reserveHeader(kItemSize);

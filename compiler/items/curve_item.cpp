@@ -9,6 +9,7 @@
 #include "model/paint/controls/curve_bar_table_painters.h"
 #include "model/params/blocks/curve_block.h"
 #include "model/paint/paint_dispatch.h"
+#include "platform/report/result.h"
 
 #include <optional>
 #include <vector>
@@ -31,16 +32,16 @@ struct CurveEntry {
     std::uint16_t optionWord;
 };
 
-std::optional<std::string> check(const CDrawObj& o)
+Result<void> check(const CDrawObj& o)
 {
     if (o.Param(cb::kHideOption) != 0 && (o.Param(cb::kHideAddress) < 0 || o.Param(cb::kHideIndex) < 0))
-        return refusalText(kCurveItem.name, refusal::kLacksHideVar);
+        return Failure{refusalText(kCurveItem.name, refusal::kLacksHideVar)};
     if (!sizeAtLeast(o.m_rcPosition, 6, 36))
-        return refusalText(kCurveItem.name, refusal::kTooSmall);
+        return Failure{refusalText(kCurveItem.name, refusal::kTooSmall)};
     const std::int32_t n = o.Param(cb::kCurveCount);
     if (n < 0 || n > cb::kMaxRecords)
-        return refusalText(kCurveItem.name, refusal::kBadCurveCount);
-    return std::nullopt;
+        return Failure{refusalText(kCurveItem.name, refusal::kBadCurveCount)};
+    return Done();
 }
 
 // Each curve's variable as the project's table has it now; nullopt when one is unbound.
@@ -108,8 +109,8 @@ void CompileCurve(screen::ItemCompileArgs& a)
     CDrawObj& o = a.control;
     o.m_rcPosition = o.m_rcPosition.normalized();
     const Rect& r = o.m_rcPosition;
-    if (auto refused = check(o))
-        return refuseControl(a, *refused);
+    if (const Result<void> checked = check(o); !checked)
+        return refuseControl(a, checked.Message());
     if (!checkPlacement(a, r, kCurveItem.name))
         return;
     const auto entries = curveEntries(a);

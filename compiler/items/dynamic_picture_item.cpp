@@ -7,6 +7,7 @@
 #include "model/document/draw_doc.h"
 #include "platform/files/stored_path.h"
 #include "platform/surface/surface.h"
+#include "platform/report/result.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,20 +22,20 @@ constexpr std::uint32_t kFrameTableAt = 32;
 
 namespace block = blocks::dynamic_picture;
 
-std::optional<std::string> check(const CDrawObj& o)
+Result<void> check(const CDrawObj& o)
 {
     if (o.Param(block::kFrameAddress) < 0 || (o.Param(block::kPlayMode) == 0 && o.Param(block::kFrameIndex) < 0))
-        return refusalText(kDynamicPictureItem.name, refusal::kLacksBasicVar);
+        return Failure{refusalText(kDynamicPictureItem.name, refusal::kLacksBasicVar)};
     const bool hideMissing = o.Param(block::kHideOption) != 0 &&
                              (o.Param(block::kHideAddress) < 0 || o.Param(block::kHideIndex) < 0);
     const bool moveMissing = o.Param(block::kMoveOption) != 0 &&
                              (o.Param(block::kMoveAddress) < 0 || o.Param(block::kMoveIndex) < 0);
     if (hideMissing || moveMissing)
-        return refusalText(kDynamicPictureItem.name, refusal::kLacksHideVar);
+        return Failure{refusalText(kDynamicPictureItem.name, refusal::kLacksHideVar)};
     const Rect& r = o.m_rcPosition;
     if (r.width() <= 0 || r.height() <= 0 || std::int64_t{r.width()} * r.height() <= 5)
-        return refusalText(kDynamicPictureItem.name, refusal::kTooSmall);
-    return std::nullopt;
+        return Failure{refusalText(kDynamicPictureItem.name, refusal::kTooSmall)};
+    return Done();
 }
 
 PicturePtr loadFrame(screen::ItemCompileArgs& a, const std::string& stored)
@@ -59,8 +60,8 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
         if (v.type)
             o.SetParam(block::kFrameType, *v.type);
     }
-    if (auto refused = check(o)) {
-        refuseControl(a, *refused);
+    if (const Result<void> checked = check(o); !checked) {
+        refuseControl(a, checked.Message());
         return;
     }
     if (!checkPlacement(a, o.m_rcPosition, kDynamicPictureItem.name))

@@ -53,7 +53,7 @@ bool writeGlyphTable(screen::ItemCompileArgs& a, Surface& dc, const GlyphCell& c
         dc.textOut(0, 0, text(g));
         table.putBits(g, dc, cell.width, cell.height, a.rotated);
     }
-    if (a.ctx.file().append(table.bytes()))
+    if (a.ctx.file().append(table.bytes()).Ok())
         return true;
     a.ctx.fail(compile::text::kDiskFull);
     return false;

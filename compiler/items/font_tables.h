@@ -40,7 +40,7 @@ Surface glyphSurface(const LogFont& font, const GlyphCell& largest);
 
 // Draws every glyph into its slot (cell filled black, text at the origin, a pixel that is not
 // black is a 1) and appends the table to the image. False when the compile stopped.
-bool writeGlyphTable(screen::ItemCompileArgs& a, Surface& dc, const GlyphCell& cell, int glyphs, const GlyphText& text);
+[[nodiscard]] bool writeGlyphTable(screen::ItemCompileArgs& a, Surface& dc, const GlyphCell& cell, int glyphs, const GlyphText& text);
 
 // The table's field at header offset `field`: the registration number of the same font under
 // font key `key` when one exists (true comes back), else the bytes of the table written now

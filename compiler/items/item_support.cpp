@@ -93,7 +93,7 @@ pixels::PageStream streamAtImageEnd(compile::CompileContext& ctx)
 
 bool appendStream(compile::CompileContext& ctx, const pixels::PageStream& s)
 {
-    if (ctx.file().append(s.bytes()))
+    if (ctx.file().append(s.bytes()).Ok())
         return true;
     ctx.fail(compile::text::kDiskFull);
     return false;

@@ -19,7 +19,7 @@ bool sizeAtLeast(const Rect& r, int minSide, std::int64_t minArea);
 
 // The control lies where a work canvas can hold it (a damaged window file may claim any
 // rectangle); refuses the control with "编译出错!!"<kind>"控件的位置或大小无效" when not.
-bool checkPlacement(screen::ItemCompileArgs& a, const Rect& r, std::string_view kindNameGbk);
+[[nodiscard]] bool checkPlacement(screen::ItemCompileArgs& a, const Rect& r, std::string_view kindNameGbk);
 
 // The byte address of bit `bit` counted from `address` (address + bit / 8, as the panel reads
 // it), kept to 16 bits.
@@ -52,7 +52,7 @@ std::int16_t panelY(const screen::ItemCompileArgs& a, int y);
 pixels::PageStream streamAtImageEnd(compile::CompileContext& ctx);
 
 // Appends the stream to the image; a full disk fails the compile.
-bool appendStream(compile::CompileContext& ctx, const pixels::PageStream& s);
+[[nodiscard]] bool appendStream(compile::CompileContext& ctx, const pixels::PageStream& s);
 
 // The pixels of `r` in the image: 0x82, the rectangle's pixels, 0x82 up to the page end.
 // Returns its byte length, or nullopt when the compile stopped (abort or disk).

@@ -7,6 +7,7 @@
 #include "model/paint/controls/state_picture_painters.h"
 #include "model/params/blocks/state_picture_block.h"
 #include "platform/surface/surface.h"
+#include "platform/report/result.h"
 
 #include <algorithm>
 #include <array>
@@ -94,17 +95,17 @@ constexpr StateMember<RadioBlockTag> kRadio{&kRadioButtonItem, 44, radio::kValue
                                             20, 22, 24, 26, 28, 32};
 
 template <class Kind>
-std::optional<std::string> checkMember(const StateMember<Kind>& m, const CDrawObj& o)
+Result<void> checkMember(const StateMember<Kind>& m, const CDrawObj& o)
 {
     if (o.Param(m.mainAddress) < 0 || o.Param(m.mainIndex) < 0)
-        return refusalText(m.item->name, refusal::kLacksBasicVar);
+        return Failure{refusalText(m.item->name, refusal::kLacksBasicVar)};
     if (o.Param(m.hideOn) != 0 && (o.Param(m.hideAddress) < 0 || o.Param(m.hideIndex) < 0))
-        return refusalText(m.item->name, refusal::kLacksHideVar);
+        return Failure{refusalText(m.item->name, refusal::kLacksHideVar)};
     if (m.write && o.Param(m.write->on) != 0 && (o.Param(m.write->address) < 0 || o.Param(m.write->index) < 0))
-        return refusalText(m.item->name, refusal::kLacksWriteVar);
+        return Failure{refusalText(m.item->name, refusal::kLacksWriteVar)};
     if (!sizeAtLeast(o.m_rcPosition, m.minSide, m.minArea))
-        return refusalText(m.item->name, refusal::kTooSmall);
-    return std::nullopt;
+        return Failure{refusalText(m.item->name, refusal::kTooSmall)};
+    return Done();
 }
 
 template <class Kind>
@@ -165,8 +166,8 @@ void compileStateMember(const StateMember<Kind>& m, ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
     o.m_rcPosition = o.m_rcPosition.normalized();
-    if (auto refused = checkMember(m, o)) {
-        refuseControl(a, *refused);
+    if (const Result<void> checked = checkMember(m, o); !checked) {
+        refuseControl(a, checked.Message());
         return;
     }
     if (!checkPlacement(a, o.m_rcPosition, m.item->name))

@@ -18,7 +18,7 @@ namespace qv::items {
 // and the pixels in the panel's order, no padding, so pictures can follow back to back. With
 // `keyed` (redraw bit 0), a pixel of colour `fill` becomes the key colour and any other pixel
 // that would read as the key becomes the substitute. False when the compile was aborted.
-bool streamControlPicture(screen::ItemCompileArgs& a, const Surface& s, const Rect& r, bool keyed,
+[[nodiscard]] bool streamControlPicture(screen::ItemCompileArgs& a, const Surface& s, const Rect& r, bool keyed,
                           std::optional<ColorRef> fill, pixels::PageStream& out);
 
 void CompileBitSwitch(screen::ItemCompileArgs& a);

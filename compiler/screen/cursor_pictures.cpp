@@ -36,7 +36,8 @@ std::optional<CursorData> buildCursorData(const std::array<PicturePtr, kCursorCo
         for (int m = 0; m < w; ++m) {
             const std::uint64_t copyStart = stream.position();
             stream.putRaw(pixels::kPageStartByte);
-            tiles::writePixelsRGB565(stream, canvas, Rect{w - m, 0, 2 * w - m, h}, rotated, nullptr);
+            // No abort check is given, so every pixel is written.
+            (void)tiles::writePixelsRGB565(stream, canvas, Rect{w - m, 0, 2 * w - m, h}, rotated, nullptr);
             e.length = static_cast<std::uint16_t>(stream.position() - copyStart);
             while (stream.position() % 4 != 0)
                 stream.putRaw(pixels::kPageStartByte);
@@ -65,7 +66,7 @@ void compileCursorPictures(compile::CompileContext& ctx, const PictureLoader& lo
     const auto data = buildCursorData(cursors, ctx.file().size(), ctx.geometry().pageMask, rotated);
     if (!data)
         return;
-    if (!ctx.file().append(data->bytes)) {
+    if (!ctx.file().append(data->bytes).Ok()) {
         ctx.fail(compile::text::kDiskFull);
         return;
     }

@@ -61,7 +61,8 @@ bool PooledSurface::takeKept(int width, int height)
 
 PooledSurface::PooledSurface(int width, int height, ColorRef fill)
 {
-    takeKept(width, height);
+    // reset() sizes and fills whatever surface was taken.
+    (void)takeKept(width, height);
     surface_.reset(width, height, fill);
 }
 

@@ -32,7 +32,7 @@ public:
 
 private:
     // Takes a kept surface, one of this size when there is one; true when it has the size.
-    bool takeKept(int width, int height);
+    [[nodiscard]] bool takeKept(int width, int height);
 
     Surface surface_;
     bool owned_ = true;

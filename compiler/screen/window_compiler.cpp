@@ -60,13 +60,13 @@ public:
     void write();
 
 private:
-    bool load();
-    bool render();
+    [[nodiscard]] bool load();
+    [[nodiscard]] bool render();
     void maskControls();
-    bool appendStream(const pixels::PageStream& s);
-    bool writeBackground();
-    bool writeFrame();
-    bool writeRegions();
+    [[nodiscard]] bool appendStream(const pixels::PageStream& s);
+    [[nodiscard]] bool writeBackground();
+    [[nodiscard]] bool writeFrame();
+    [[nodiscard]] bool writeRegions();
     void compileControls();
     void setNextItemOffset();
     std::span<std::uint8_t> bytes() { return ctx_.header().bytes(); }
@@ -209,7 +209,7 @@ void WindowRun::maskControls()
 
 bool WindowRun::appendStream(const pixels::PageStream& s)
 {
-    if (ctx_.file().append(s.bytes()))
+    if (ctx_.file().append(s.bytes()).Ok())
         return true;
     ctx_.fail(compile::text::kDiskFull);
     return false;

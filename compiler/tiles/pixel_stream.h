@@ -26,6 +26,6 @@ using AbortCheck = std::function<bool()>;
 
 // Writes the rectangle's pixels (pixels outside the surface as white). Returns false when
 // `aborted` said stop (checked before every row or column), true when all were written.
-bool writePixelsRGB565(pixels::PageStream& out, const Surface& s, const Rect& r, bool rotated, const AbortCheck& aborted);
+[[nodiscard]] bool writePixelsRGB565(pixels::PageStream& out, const Surface& s, const Rect& r, bool rotated, const AbortCheck& aborted);
 
 } // namespace qv::tiles

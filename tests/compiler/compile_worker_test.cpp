@@ -322,8 +322,8 @@ public:
         ctx.addControlFont();
         if (auto at = ctx.reserveHeader(8))
             ctx.header().bytes()[*at] = 1;
-        ctx.file().appendFill(0x82, 100);
-        ctx.file().padToPage(ctx.geometry().pageMask, 0x82);
+        EXPECT_TRUE(ctx.file().appendFill(0x82, 100));
+        EXPECT_TRUE(ctx.file().padToPage(ctx.geometry().pageMask, 0x82));
     }
 };
 

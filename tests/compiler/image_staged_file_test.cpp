@@ -25,10 +25,14 @@ bool stage(const fs::path& project, const fs::path& image, const std::string& by
 {
     image::StagedImageFile f;
     const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    const bool ok = f.create(project, image) && f.append(data) && f.commit();
+    Result<void> staged = f.create(project, image);
+    if (staged)
+        staged = f.append(data);
+    if (staged)
+        staged = f.commit();
     if (error)
-        *error = f.error();
-    return ok;
+        *error = staged.Message();
+    return staged.Ok();
 }
 
 TEST(StagedImageFile, NeverFollowsALinkAtATemporaryNameAndKeepsTheMode)
