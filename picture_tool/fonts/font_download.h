@@ -52,7 +52,8 @@ std::filesystem::path fontPath(const std::filesystem::path& folder, int slot);
 std::string addFontPrefix(const std::filesystem::path& file, std::uint16_t width, std::uint16_t height);
 
 // Writes the chosen fonts; true when their directory was written.
-bool downloadFonts(const FontSelection& selection, const std::filesystem::path& folder, const FlashGeometry& g,
-                   ToolLink& link, TransferContext& context, DownloadReport& report);
+[[nodiscard]] bool downloadFonts(const FontSelection& selection, const std::filesystem::path& folder,
+                                 const FlashGeometry& g, ToolLink& link, TransferContext& context,
+                                 DownloadReport& report);
 
 } // namespace qv::picture_tool

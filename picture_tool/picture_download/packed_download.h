@@ -30,7 +30,8 @@ struct PackedStamp {
 };
 std::optional<PackedStamp> readPackedStamp(const std::filesystem::path& file);
 
-bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferContext& context, DownloadReport& report);
+[[nodiscard]] bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferContext& context,
+                                  DownloadReport& report);
 
 // Byte 26 of line 2 of "LcdConfig.h" minus '0'; nullopt when the file or the line is missing.
 std::optional<std::uint8_t> readLcdType(const std::filesystem::path& file);

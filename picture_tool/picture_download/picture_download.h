@@ -32,19 +32,20 @@ std::optional<FlashGeometry> geometryOrMessage(int type, DownloadReport& report)
 // of 10 or more, which the runs word differently).
 std::optional<int> readUsbFlashType(UsbToolLink& link, DownloadReport& report, const std::string& refusedText);
 // Asks the panel over USB whether it is busy; a failed query or a busy panel is reported.
-bool usbPanelIdle(UsbToolLink& link, DownloadReport& report);
+[[nodiscard]] bool usbPanelIdle(UsbToolLink& link, DownloadReport& report);
 
 // Checks that the panel's directory address leaves room for the pictures and that the
 // panel's directory holds `count` entries. Messages its refusal.
-bool checkPanelStart(const PanelStart& start, std::size_t count, DownloadReport& report);
+[[nodiscard]] bool checkPanelStart(const PanelStart& start, std::size_t count, DownloadReport& report);
 
 // The start-up exchanges; nullopt after the message.
 std::optional<PanelStart> startPicturesUsb(UsbToolLink& link, std::size_t count, DownloadReport& report);
 std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count, DownloadReport& report);
 
 // The worker's part. True when the pictures and the directory were written.
-bool writePictures(const std::vector<std::string>& paths, const std::vector<PicturePtr>& pictures, const PanelStart& start,
-                   ToolLink& link, TransferContext& context, const std::filesystem::path& folder, DownloadReport& report);
+[[nodiscard]] bool writePictures(const std::vector<std::string>& paths, const std::vector<PicturePtr>& pictures,
+                                 const PanelStart& start, ToolLink& link, TransferContext& context,
+                                 const std::filesystem::path& folder, DownloadReport& report);
 
 enum class Placed { Written, Full, Failed };
 

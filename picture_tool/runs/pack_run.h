@@ -21,6 +21,7 @@ struct PackRequest {
 
 // Checks the count, tells what the file will hold, writes it. False when nothing was packed
 // (refused, nothing chosen, or a write failed, each but "nothing chosen" with its message).
-bool packToFolder(const PackRequest& request, const std::filesystem::path& folder, DownloadReport& report);
+[[nodiscard]] bool packToFolder(const PackRequest& request, const std::filesystem::path& folder,
+                                DownloadReport& report);
 
 } // namespace qv::picture_tool

@@ -6,10 +6,12 @@
 namespace qv::picture_tool {
 namespace {
 
+// After a complete download: the data is on the panel, and a panel that misses these only
+// waits for its next start to show it.
 void finish(UsbToolLink& link)
 {
-    link.command(code::AbortWrite);
-    link.command(code::Reset);
+    (void)link.command(code::AbortWrite);
+    (void)link.command(code::Reset);
 }
 
 } // namespace

@@ -15,12 +15,13 @@ namespace qv::picture_tool {
 // The panel's flash type after FlashType and BusyQuery; nullopt after the message.
 std::optional<int> startUsbDownload(UsbToolLink& link, DownloadReport& report);
 
-bool runFontDownload(UsbToolLink& link, const FontSelection& selection, const std::filesystem::path& folder,
-                     TransferContext& context, DownloadReport& report);
+[[nodiscard]] bool runFontDownload(UsbToolLink& link, const FontSelection& selection,
+                                   const std::filesystem::path& folder, TransferContext& context, DownloadReport& report);
 
 // "PicZiku.zip" of `folder`, with the panel's LCD type from the folder's "LcdConfig.h". The
 // flash type of `stamp` is held against the panel's before the panel is asked whether it is busy.
-bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder, const std::optional<PackedStamp>& stamp,
-                       TransferContext& context, DownloadReport& report);
+[[nodiscard]] bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder,
+                                     const std::optional<PackedStamp>& stamp, TransferContext& context,
+                                     DownloadReport& report);
 
 } // namespace qv::picture_tool

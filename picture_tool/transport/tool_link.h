@@ -61,7 +61,8 @@ public:
     // Writes `data` at `address`. True with the panel's status word (0: written, else an
     // address inside the bad block); false on a transfer failure, a missing answer or the
     // abort.
-    virtual bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address, std::uint32_t& status) = 0;
+    [[nodiscard]] virtual bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address,
+                                          std::uint32_t& status) = 0;
 };
 
 } // namespace qv::picture_tool

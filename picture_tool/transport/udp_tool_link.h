@@ -35,14 +35,14 @@ class ReplyClock {
 public:
     virtual ~ReplyClock() = default;
     // Waits until `ready` holds or `limit` has passed; returns ready().
-    virtual bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
-                         std::chrono::milliseconds limit, const std::function<bool()>& ready) = 0;
+    [[nodiscard]] virtual bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                                       std::chrono::milliseconds limit, const std::function<bool()>& ready) = 0;
 };
 
 class SteadyReplyClock final : public ReplyClock {
 public:
-    bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::chrono::milliseconds limit,
-                 const std::function<bool()>& ready) override;
+    [[nodiscard]] bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                               std::chrono::milliseconds limit, const std::function<bool()>& ready) override;
     static SteadyReplyClock& instance();
 };
 
@@ -69,7 +69,8 @@ public:
 
     // A command sent up to `sends` times; the whole reply datagram, nullopt when none came.
     std::optional<std::vector<std::uint8_t>> exchange(std::uint8_t code, int sends);
-    bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address, std::uint32_t& status) override;
+    [[nodiscard]] bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address,
+                                  std::uint32_t& status) override;
     // The release {UdpMark, Release, sequence}, sent at most twice.
     void release();
 

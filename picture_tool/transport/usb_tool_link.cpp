@@ -76,8 +76,8 @@ bool UsbToolLink::writeBlock(std::span<const std::uint8_t> data, std::uint32_t a
         if (ok)
             status = image::getU32(*word, 0);
     }
-    if (!ok)
-        command(code::AbortWrite); // the pipes stay with their owner, who closes them once
+    if (!ok) // the caller hears of the failure; the abort is only a courtesy to the panel
+        (void)command(code::AbortWrite); // the pipes stay with their owner, who closes them once
     return ok;
 }
 
@@ -87,7 +87,7 @@ bool UsbToolLink::writeRaw(std::span<const std::uint8_t> bytes)
         return false;
     if (pieces(bytes, false))
         return true;
-    command(code::AbortWrite);
+    (void)command(code::AbortWrite); // the failure is reported below; the abort is a courtesy
     return false;
 }
 

@@ -22,16 +22,17 @@ public:
     // The pipes of the first vendor-driver panel of `host`, or why none opens.
     static Result<std::unique_ptr<usb::BulkPipes>> openFirst(usb::UsbHost& host);
 
-    bool command(std::uint8_t code);
+    [[nodiscard]] bool command(std::uint8_t code);
     std::optional<std::vector<std::uint8_t>> read(std::size_t n);
     // A command and its `n`-byte reply; nullopt when either transfer fails.
     std::optional<std::vector<std::uint8_t>> ask(std::uint8_t code, std::size_t n);
-    bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address, std::uint32_t& status) override;
+    [[nodiscard]] bool writeBlock(std::span<const std::uint8_t> data, std::uint32_t address,
+                                  std::uint32_t& status) override;
     // RawData, then the bytes on pipe 3. A short piece sends AbortWrite.
-    bool writeRaw(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] bool writeRaw(std::span<const std::uint8_t> bytes);
 
 private:
-    bool pieces(std::span<const std::uint8_t> data, bool counted);
+    [[nodiscard]] bool pieces(std::span<const std::uint8_t> data, bool counted);
     std::unique_ptr<usb::BulkPipes> pipes_;
     TransferContext& context_;
     usb::Timeout timeout_;

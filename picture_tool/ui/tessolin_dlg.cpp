@@ -432,7 +432,7 @@ void CTessolinDlg::overUsb(DownloadReport& report, TransferContext& context, con
     }
     UsbToolLink link(std::move(pipes), context);
     run(link);
-    link.command(code::Release);
+    (void)link.command(code::Release); // the run has told its outcome; nothing follows the release
 }
 
 void CTessolinDlg::onDownloadPictures()
@@ -463,8 +463,9 @@ void CTessolinDlg::onDownloadPictures()
                 report.message(link.Message());
                 return;
             }
+            // Each failure was told on the output as it happened.
             if (const auto start = startPicturesUdp(**link, paths.size(), report))
-                writePictures(paths, *pictures, *start, **link, context, services_.folder, report);
+                (void)writePictures(paths, *pictures, *start, **link, context, services_.folder, report);
             (*link)->release();
             return;
         }
@@ -474,9 +475,10 @@ void CTessolinDlg::onDownloadPictures()
             return;
         }
         UsbToolLink link(std::move(pipes), context);
+        // Each failure was told on the output as it happened; nothing follows the release.
         if (const auto start = startPicturesUsb(link, paths.size(), report))
-            writePictures(paths, *pictures, *start, link, context, services_.folder, report);
-        link.command(code::Release);
+            (void)writePictures(paths, *pictures, *start, link, context, services_.folder, report);
+        (void)link.command(code::Release);
     });
 }
 
@@ -502,7 +504,7 @@ void CTessolinDlg::onDownloadFonts()
         return;
     startWorker(DownloadKind::Fonts, [this, selection = fonts_](DownloadReport& report, TransferContext& context) {
         overUsb(report, context, [&](UsbToolLink& link) {
-            runFontDownload(link, selection, services_.folder, context, report);
+            (void)runFontDownload(link, selection, services_.folder, context, report); // told its failures
         });
     });
 }
@@ -532,8 +534,9 @@ void CTessolinDlg::onPack()
     }
     const auto baud = static_cast<std::uint8_t>(baud_->currentIndex());
     startWorker(DownloadKind::Pictures, [this, paths, selection, g, baud](DownloadReport& report, TransferContext&) {
+        // Each refusal was told on the output (nothing chosen needs no word).
         if (const auto pictures = decodePictures(paths, report))
-            packToFolder({paths, *pictures, selection, *g, baud}, services_.folder, report);
+            (void)packToFolder({paths, *pictures, selection, *g, baud}, services_.folder, report);
         report.status(-1);
     });
 }
@@ -552,8 +555,9 @@ void CTessolinDlg::onDownloadPacked()
         const auto stamp = readPackedStamp(file);
         if (stamp)
             report.baudChoice(stamp->baud);
+        // The run tells its own failures.
         overUsb(report, context,
-                [&](UsbToolLink& link) { runPackedDownload(link, services_.folder, stamp, context, report); },
+                [&](UsbToolLink& link) { (void)runPackedDownload(link, services_.folder, stamp, context, report); },
                 "请检查USB是否连接2!!!");
     });
 }
