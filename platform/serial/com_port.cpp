@@ -177,12 +177,11 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     // Values no line takes are refused before the device is asked (the line's description);
     // what the device then refuses is its setting.
     const LineSettings line{baud, parity, dataBits, stopBits};
-    std::string error;
     termios wanted{};
-    if (!MakeLineTermios(line, wanted, error))
-        return FailCall("BuildCommDCB()", error);
-    if (!ApplyLineSettings(fd, line, error))
-        return FailCall("SetCommState()", error);
+    if (const auto made = MakeLineTermios(line, wanted); !made)
+        return FailCall("BuildCommDCB()", made.Message());
+    if (const auto applied = ApplyLineSettings(fd, line); !applied)
+        return FailCall("SetCommState()", applied.Message());
     int lines = TIOCM_RTS | TIOCM_DTR;
     ::ioctl(fd, TIOCMBIS, &lines); // a pseudo-terminal has no modem lines: not an error
     ::tcflush(fd, TCIOFLUSH);

@@ -9,22 +9,18 @@
 
 namespace qv {
 
-bool SetCustomBaud(int fd, int baud, std::string& error)
+Result<void> SetCustomBaud(int fd, int baud)
 {
     struct termios2 tio {};
-    if (ioctl(fd, TCGETS2, &tio) != 0) {
-        error = fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno));
-        return false;
-    }
+    if (ioctl(fd, TCGETS2, &tio) != 0)
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno))};
     tio.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
     tio.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
     tio.c_ispeed = static_cast<speed_t>(baud);
     tio.c_ospeed = static_cast<speed_t>(baud);
-    if (ioctl(fd, TCSETS2, &tio) != 0) {
-        error = fmt::format(fmt::runtime(utf8Chars(u8"设备不接受波特率{}：{}")), baud, systemErrorText(errno));
-        return false;
-    }
-    return true;
+    if (ioctl(fd, TCSETS2, &tio) != 0)
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"设备不接受波特率{}：{}")), baud, systemErrorText(errno))};
+    return Done();
 }
 
 std::optional<int> ReadCustomBaud(int fd)

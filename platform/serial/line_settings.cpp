@@ -70,25 +70,19 @@ const ParityFlags* findParity(char letter)
     return nullptr;
 }
 
-bool refuse(std::string& error, std::string text)
-{
-    error = std::move(text);
-    return false;
-}
-
 } // namespace
 
-bool MakeLineTermios(const LineSettings& s, termios& tio, std::string& error)
+Result<void> MakeLineTermios(const LineSettings& s, termios& tio)
 {
     if (s.baud < kMinBaud || s.baud > kMaxBaud)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"波特率{}超出范围（{}～{}）")), s.baud, kMinBaud, kMaxBaud));
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"波特率{}超出范围（{}～{}）")), s.baud, kMinBaud, kMaxBaud)};
     const ParityFlags* parity = findParity(s.parity);
     if (!parity)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"校验方式{}无效，只能是N、O、E、M、S")), s.parity));
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"校验方式{}无效，只能是N、O、E、M、S")), s.parity)};
     if (s.dataBits < 5 || s.dataBits > 8)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"数据位{}无效，只能是5～8")), s.dataBits));
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"数据位{}无效，只能是5～8")), s.dataBits)};
     if (s.stopBits != 1 && s.stopBits != 2)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"停止位{}无效，只能是1或2")), s.stopBits));
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"停止位{}无效，只能是1或2")), s.stopBits)};
 
     cfmakeraw(&tio);
     tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | PARMRK | IGNPAR);
@@ -105,8 +99,8 @@ bool MakeLineTermios(const LineSettings& s, termios& tio, std::string& error)
     const SpeedCode* speed = findSpeedByBaud(s.baud);
     const speed_t code = speed ? speed->code : B38400;
     if (cfsetispeed(&tio, code) != 0 || cfsetospeed(&tio, code) != 0)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"系统不接受波特率{}")), s.baud));
-    return true;
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"系统不接受波特率{}")), s.baud)};
+    return Done();
 }
 
 bool IsPseudoTerminal(int fd)
@@ -118,34 +112,36 @@ bool IsPseudoTerminal(int fd)
     return m >= kPtySlaveMajorFirst && m <= kPtySlaveMajorLast;
 }
 
-bool ApplyLineSettings(int fd, const LineSettings& s, std::string& error)
+Result<void> ApplyLineSettings(int fd, const LineSettings& s)
 {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno)));
-    if (!MakeLineTermios(s, tio, error))
-        return false;
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno))};
+    if (auto made = MakeLineTermios(s, tio); !made)
+        return made;
     if (tcsetattr(fd, TCSANOW, &tio) != 0)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"设置串口失败：{}")), systemErrorText(errno)));
-    if (!findSpeedByBaud(s.baud) && !SetCustomBaud(fd, s.baud, error))
-        return false;
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"设置串口失败：{}")), systemErrorText(errno))};
+    if (!findSpeedByBaud(s.baud)) {
+        if (auto set = SetCustomBaud(fd, s.baud); !set)
+            return set;
+    }
 
     // tcsetattr succeeds when any part was taken; a device that silently dropped part of the
     // framing would talk garbage, so check it. A pseudo-terminal always reports 8 data bits
     // without parity whatever it was given (the framing means nothing to it).
     termios now{};
     if (tcgetattr(fd, &now) != 0)
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno)));
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno))};
     tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
     if (IsPseudoTerminal(fd))
         framing &= ~(CSIZE | PARENB);
     if ((now.c_cflag & framing) != (tio.c_cflag & framing))
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"设备不接受{}位数据位、校验方式{}、{}位停止位")),
-                                         s.dataBits, s.parity, s.stopBits));
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"设备不接受{}位数据位、校验方式{}、{}位停止位")),
+                       s.dataBits, s.parity, s.stopBits)};
     const auto baud = ReadCustomBaud(fd);
     if (baud && std::abs(*baud - s.baud) * 50 > s.baud) // drivers round to what the clock gives
-        return refuse(error, fmt::format(fmt::runtime(utf8Chars(u8"设备以波特率{}运行，而不是{}")), *baud, s.baud));
-    return true;
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"设备以波特率{}运行，而不是{}")), *baud, s.baud)};
+    return Done();
 }
 
 std::optional<LineSettings> ReadLineSettings(int fd)

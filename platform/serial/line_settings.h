@@ -1,5 +1,7 @@
 #pragma once
 // The line of an open terminal device: raw bytes, speed and framing.
+#include "platform/report/result.h"
+
 #include <optional>
 #include <string>
 #include <termios.h>
@@ -20,13 +22,13 @@ struct LineSettings {
 
 // Puts the device in raw mode (no echo, no line editing, no translation, no flow control,
 // receiver on, modem lines ignored) with the given speed and framing. Rates the classic
-// speed table lacks are set as an arbitrary rate. Returns false with `error` set when a value
-// is out of range or the device refuses it.
-bool ApplyLineSettings(int fd, const LineSettings& settings, std::string& error);
+// speed table lacks are set as an arbitrary rate. Fails (UTF-8 reason) when a value is out
+// of range or the device refuses it.
+Result<void> ApplyLineSettings(int fd, const LineSettings& settings);
 
 // Turns `tio` into the raw line ApplyLineSettings sets (for an unusual rate the speed code
-// is a placeholder). False with `error` set for a value out of range.
-bool MakeLineTermios(const LineSettings& settings, termios& tio, std::string& error);
+// is a placeholder). Fails (UTF-8 reason) for a value out of range.
+Result<void> MakeLineTermios(const LineSettings& settings, termios& tio);
 
 // A pseudo-terminal takes any speed but keeps 8 data bits without parity.
 bool IsPseudoTerminal(int fd);

@@ -238,8 +238,8 @@ TEST_F(SerialPort, LineShowsTheRequestedFramingInRawMode)
         SCOPED_TRACE(testing::Message() << f.baud << ' ' << f.dataBits << f.parity << f.stopBits);
         // What is handed to the line, in full.
         termios built{};
-        std::string error;
-        ASSERT_TRUE(MakeLineTermios({f.baud, f.parity, f.dataBits, f.stopBits}, built, error)) << error;
+        const auto made = MakeLineTermios({f.baud, f.parity, f.dataBits, f.stopBits}, built);
+        ASSERT_TRUE(made) << made.Message();
         expectFraming(built, f, true);
         EXPECT_EQ(::cfgetospeed(&built), codeOf(f.baud));
 
