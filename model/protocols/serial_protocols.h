@@ -56,6 +56,9 @@ struct PlcMaster {
     // A request for an input or output bit (numbered with the bit as last decimal digit)
     // reads the group of ten it sits in (X20..X27); false: its group of eight by number.
     bool decimalBitGroups = false;
+    // Elements a bit request asks for: its group of eight bits, or the one byte element where
+    // the PLC numbers its bits inside bytes.
+    std::uint16_t bitGroupCount = 8;
 };
 
 struct ProtocolInfo {
@@ -93,7 +96,7 @@ inline constexpr std::array<ElementType, 6> kOmronElements{{
 inline constexpr std::array<PlcMaster, 6> kPlcMasters{{
     {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements},
     {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements, true},
-    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, true},
+    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, true, 1},
     {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements, true},
     {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, false, "永宏FATEK_FB_Series系列", LinkFamily::Fx, false,
      kFatekElements},

@@ -118,7 +118,7 @@ std::optional<RequestShape> bitRequestShape(int protocol, std::int32_t place, st
         s.function = countedOn(*m, list, place);
         group = writeFlag ? past.write : past.read;
     }
-    const std::uint16_t groupCount = protocol == SiemensPpi ? 1 : 8;
+    const std::uint16_t groupCount = m->bitGroupCount;
     switch (group) {
     case Group::Single:
         s.element = address, s.count = 1;
