@@ -223,8 +223,9 @@ bool ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file, std:
         return false;
     // Controls keep their row numbers, as the manager's edits do when no row moves: every
     // window written first, the project file last, nothing changed when a window fails.
-    if (auto failure = app.CommitVarTableEdit({std::move(table), [](std::int32_t i) { return i; }})) {
-        errorGbk = std::move(*failure);
+    if (Result<void> committed = app.CommitVarTableEdit({std::move(table), [](std::int32_t i) { return i; }});
+        !committed) {
+        errorGbk = committed.Message();
         return false;
     }
     // The addresses changed: the user code's headers and its compiled image must follow.

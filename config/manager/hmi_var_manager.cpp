@@ -101,22 +101,23 @@ std::optional<HmiVarInput> HmiVarManager::RowInput(int row) const
     return in;
 }
 
-std::optional<std::string> HmiVarManager::Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow)
+Result<void> HmiVarManager::Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow)
 {
-    if (auto failure = m_app.CommitVarTableEdit({std::move(next), std::move(rowAfter), systemSlotsFollow}))
-        return failure;
+    if (Result<void> committed = m_app.CommitVarTableEdit({std::move(next), std::move(rowAfter), systemSlotsFollow});
+        !committed)
+        return committed;
     WriteVariableHeaders(m_app, false);
-    return std::nullopt;
+    return Done();
 }
 
-std::optional<std::string> HmiVarManager::CommitSwap(int row)
+Result<void> HmiVarManager::CommitSwap(int row)
 {
     HmiVarTable next = *MutableTable();
     swapRows(next, static_cast<std::size_t>(row) - 1, static_cast<std::size_t>(row));
-    auto failure = Commit(std::move(next), [row](std::int32_t i) { return indexAfterSwap(i, row); });
-    if (!failure)
+    Result<void> committed = Commit(std::move(next), [row](std::int32_t i) { return indexAfterSwap(i, row); });
+    if (committed)
         m_nCutRow = 0;
-    return failure;
+    return committed;
 }
 
 VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
@@ -206,8 +207,8 @@ VarEditOutcome HmiVarManager::Modify(int row, const HmiVarInput& input)
     next.initValue[row] = input.initValue;
     next.description[row] = OneLineText(input.description);
     // No row moves: the references stay and only their cached address and type follow.
-    if (auto failure = Commit(std::move(next), [](std::int32_t i) { return i; }))
-        return {false, *failure};
+    if (Result<void> committed = Commit(std::move(next), [](std::int32_t i) { return i; }); !committed)
+        return {false, committed.Message()};
     return {true, {}, row};
 }
 
@@ -220,8 +221,9 @@ VarEditOutcome HmiVarManager::Delete(int row)
         return {false, std::string(txt::kCannotDeleteSystem)};
     HmiVarTable next = *t;
     next.EraseRow(static_cast<std::size_t>(row));
-    if (auto failure = Commit(std::move(next), [row](std::int32_t i) { return indexAfterDelete(i, row); }))
-        return {false, *failure};
+    if (Result<void> committed = Commit(std::move(next), [row](std::int32_t i) { return indexAfterDelete(i, row); });
+        !committed)
+        return {false, committed.Message()};
     m_nCutRow = 0;
     return {true, {}, row - 1};
 }
@@ -237,8 +239,8 @@ VarEditOutcome HmiVarManager::Clear(std::string_view password)
     while (next.size() > static_cast<std::size_t>(kSystemVarCount))
         next.EraseRow(next.size() - 1);
     // Every reference is let go, those to the system rows too; the system slots keep theirs.
-    if (auto failure = Commit(std::move(next), [](std::int32_t) { return -1; }, false))
-        return {false, *failure};
+    if (Result<void> committed = Commit(std::move(next), [](std::int32_t) { return -1; }, false); !committed)
+        return {false, committed.Message()};
     m_nCutRow = 0;
     return {true, {}, 0};
 }
@@ -248,8 +250,8 @@ VarEditOutcome HmiVarManager::MoveUp(int row)
     HmiVarTable* t = MutableTable();
     if (!isRow(t, row) || row <= kSystemVarCount)
         return {};
-    if (auto failure = CommitSwap(row))
-        return {false, *failure};
+    if (Result<void> committed = CommitSwap(row); !committed)
+        return {false, committed.Message()};
     return {true, {}, row - 1};
 }
 
@@ -258,8 +260,8 @@ VarEditOutcome HmiVarManager::MoveDown(int row)
     HmiVarTable* t = MutableTable();
     if (!isRow(t, row) || row < kSystemVarCount || !isRow(t, row + 1))
         return {};
-    if (auto failure = CommitSwap(row + 1))
-        return {false, *failure};
+    if (Result<void> committed = CommitSwap(row + 1); !committed)
+        return {false, committed.Message()};
     return {true, {}, row + 1};
 }
 
@@ -290,8 +292,9 @@ VarEditOutcome HmiVarManager::Paste(int r)
     RowTexts texts = takeRow(next, static_cast<std::size_t>(c));
     const int at = r < c ? r + 1 : r;
     insertRow(next, static_cast<std::size_t>(at), std::move(texts));
-    if (auto failure = Commit(std::move(next), [c, r](std::int32_t i) { return indexAfterMove(i, c, r); }))
-        return {false, *failure};
+    if (Result<void> committed = Commit(std::move(next), [c, r](std::int32_t i) { return indexAfterMove(i, c, r); });
+        !committed)
+        return {false, committed.Message()};
     m_nCutRow = 0;
     return {true, {}, at};
 }

@@ -5,6 +5,7 @@
 // code's headers rewritten. A refused change leaves the table as it was.
 #include "config/manager/var_input_rules.h"
 #include "model/params/var_refs.h"
+#include "platform/report/result.h"
 
 #include <optional>
 #include <string>
@@ -77,11 +78,11 @@ public:
 
 private:
     // Puts `next` in place of the table with every window's references following rowAfter
-    // (model/project/var_table_commit.h), then rewrites the headers; why not, when it failed
-    // and nothing changed.
-    std::optional<std::string> Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow = true);
+    // (model/project/var_table_commit.h), then rewrites the headers; a failure says why
+    // nothing changed.
+    Result<void> Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow = true);
     // Rows row - 1 and row trade places.
-    std::optional<std::string> CommitSwap(int row);
+    Result<void> CommitSwap(int row);
     HmiVarTable* MutableTable() const;
 
     CEditorApp& m_app;

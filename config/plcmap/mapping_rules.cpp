@@ -105,29 +105,29 @@ MappingEdit DefaultEdit(int protocol)
     return e;
 }
 
-std::optional<std::string> CheckEdit(int protocol, const MappingEdit& edit)
+Result<void> CheckEdit(int protocol, const MappingEdit& edit)
 {
     for (const RangeRule& r : kRanges) {
         const int v = edit.*r.field;
         if (v < r.low || v > r.high)
-            return fmt::format("{}: {} .. {}", r.label, r.low, r.high);
+            return Failure{fmt::format("{}: {} .. {}", r.label, r.low, r.high)};
     }
     const auto types = ElementTypesOf(protocol);
     if (edit.elementType < 1 || static_cast<std::size_t>(edit.elementType) >= types.size())
-        return std::string("元件类型");
+        return Failure{"元件类型"};
     for (const ElementRule& r : kElementRules) {
         if (!r.types.hold(protocol, edit.elementType))
             continue;
         const int value = r.field == Field::Number ? edit.elementNumber : edit.hmiAddress;
         if (value % r.multiple != 0)
-            return std::string(r.message);
+            return Failure{std::string(r.message)};
     }
     for (const ElementLimit& l : kElementLimits)
         if (l.types.hold(protocol, edit.elementType) && edit.elementNumber + edit.count > l.end)
-            return std::string(l.message);
+            return Failure{std::string(l.message)};
     if (edit.count > kMaxCount)
-        return std::string("影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
-    return std::nullopt;
+        return Failure{"影射数量不得大于60，大于60的可以拆分成几条分别影射!!!"};
+    return Done();
 }
 
 MappingRecord ToRecord(int protocol, int port, const MappingEdit& e)

@@ -1,7 +1,6 @@
 #pragma once
 // What a mapping row must satisfy before it is added or changed: the protocol's element
 // number and address alignment rules, the field ranges and the 60-element limit.
-#include <optional>
 #include <string>
 
 #include "config/plcmap/driver_file.h"
@@ -27,8 +26,8 @@ constexpr int kMaxCount = 60;
 // The values a new row starts with (the ACK delay only where the protocol uses one).
 MappingEdit DefaultEdit(int protocol);
 
-// The first refusal (GBK) for `edit` under `protocol`, or nothing when it is acceptable.
-std::optional<std::string> CheckEdit(int protocol, const MappingEdit& edit);
+// Done when `edit` is acceptable under `protocol`, else the first refusal (GBK).
+Result<void> CheckEdit(int protocol, const MappingEdit& edit);
 
 // The stored record of an accepted edit (times cut down to units of 5 ms).
 MappingRecord ToRecord(int protocol, int port, const MappingEdit& edit);

@@ -107,30 +107,30 @@ void PlcMapTable::Commit()
     saveError_ = Save().Message();
 }
 
-std::optional<std::string> PlcMapTable::Add(const MappingEdit& edit)
+Result<void> PlcMapTable::Add(const MappingEdit& edit)
 {
     saveError_.clear();
     if (rows_.size() >= static_cast<std::size_t>(kMaxRows))
-        return std::string("最多支持两千条影射");
-    if (auto refusal = CheckEdit(protocol_, edit))
-        return refusal;
+        return Failure{"最多支持两千条影射"};
+    if (Result<void> checked = CheckEdit(protocol_, edit); !checked)
+        return checked;
     const auto at = selection_ >= 0 ? static_cast<std::size_t>(selection_) + 1 : rows_.size();
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), ToRecord(protocol_, port_, edit));
     selection_ = static_cast<int>(at);
     Commit();
-    return std::nullopt;
+    return Done();
 }
 
-std::optional<std::string> PlcMapTable::Modify(const MappingEdit& edit)
+Result<void> PlcMapTable::Modify(const MappingEdit& edit)
 {
     saveError_.clear();
     if (selection_ < 0)
-        return std::nullopt;
-    if (auto refusal = CheckEdit(protocol_, edit))
-        return refusal;
+        return Done();
+    if (Result<void> checked = CheckEdit(protocol_, edit); !checked)
+        return checked;
     rows_[static_cast<std::size_t>(selection_)] = ToRecord(protocol_, port_, edit);
     Commit();
-    return std::nullopt;
+    return Done();
 }
 
 void PlcMapTable::Delete()
@@ -143,17 +143,17 @@ void PlcMapTable::Delete()
     Commit();
 }
 
-std::optional<std::string> PlcMapTable::Clear(std::string_view password)
+Result<void> PlcMapTable::Clear(std::string_view password)
 {
     saveError_.clear();
     if (password != kClearPassword)
-        return std::string("密码错误!!!");
+        return Failure{"密码错误!!!"};
     if (!rows_.empty()) {
         rows_.clear();
         selection_ = -1;
         Commit();
     }
-    return std::nullopt;
+    return Done();
 }
 
 void PlcMapTable::MoveUp()

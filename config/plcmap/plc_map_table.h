@@ -2,7 +2,6 @@
 // The mapping table of one serial port as its dialog edits it: loaded from the port's driver
 // file when the dialog opens, rewritten completely after every change.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,13 @@ public:
     // Writes the whole table; a failure when the file could not be written.
     Result<void> Save() const;
 
-    // Each editing step returns a refusal message (GBK) or nothing; on a refusal the table
-    // and the file stay as they were. A step that changed the table has saved it; a failed
+    // Each editing step that may be refused returns done or the refusal (GBK); on a refusal
+    // the table and the file stay as they were. A step that changed the table has saved it; a failed
     // save is reported through `saveError`.
-    std::optional<std::string> Add(const MappingEdit& edit);
-    std::optional<std::string> Modify(const MappingEdit& edit);
+    Result<void> Add(const MappingEdit& edit);
+    Result<void> Modify(const MappingEdit& edit);
     void Delete();
-    std::optional<std::string> Clear(std::string_view password);
+    Result<void> Clear(std::string_view password);
     void MoveUp();
     void MoveDown();
 

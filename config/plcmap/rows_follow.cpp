@@ -115,9 +115,9 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
                 }
                 MappingRecord& record = table.rows[f.row];
                 MappingEdit edit = ToEdit(record);
-                const auto refusedBefore = CheckEdit(protocol.protocol, edit);
+                const Result<void> before = CheckEdit(protocol.protocol, edit);
                 edit.hmiAddress = *f.to;
-                const auto refusedAfter = CheckEdit(protocol.protocol, edit);
+                const Result<void> afterMove = CheckEdit(protocol.protocol, edit);
                 record.hmiAddress = *f.to;
                 moves = true;
                 std::string line = rowHead(name, f) + std::string(kFollowed) +
@@ -125,8 +125,8 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
                                    std::to_string(*f.to);
                 // A row the editor would now refuse (an odd register address) is still moved,
                 // since its variable is there, and says why it needs a look.
-                if (refusedAfter && !refusedBefore)
-                    line += std::string(kNowRefused) + *refusedAfter;
+                if (!afterMove && before)
+                    line += std::string(kNowRefused) + afterMove.Message();
                 staged.lines.push_back(std::move(line));
             }
             if (!moves)

@@ -193,19 +193,21 @@ PageView ViewOf(const ComSetPage& page)
     return view;
 }
 
-std::optional<std::string> CheckAcceptRules(const ComSetPage& page)
+Result<void> CheckAcceptRules(const ComSetPage& page)
 {
     for (const AcceptRule& rule : kAcceptRules)
         if (rule.fails(page, rule.port < 0 ? 0 : rule.port))
-            return std::string(rule.message);
-    return std::nullopt;
+            return Failure{std::string(rule.message)};
+    return Done();
 }
 
 CommitResult CommitPage(const ComSetPage& page, CDrawDoc& doc)
 {
     CommitResult result;
-    if ((result.refusal = CheckAcceptRules(page)))
+    if (Result<void> accepted = CheckAcceptRules(page); !accepted) {
+        result.refusal = accepted.Message();
         return result;
+    }
     for (std::size_t i = 0; i < 2; ++i) {
         const PortFields& p = page.ports[i];
         const PortParams& sp = kPortParams[i];

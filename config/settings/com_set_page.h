@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/document/draw_doc.h"
+#include "platform/report/result.h"
 
 namespace qv::settings_page {
 
@@ -94,9 +95,9 @@ struct CommitResult {
     bool resolutionChanged = false;
 };
 
-// The first accept rule (1 to 7) the page fails, as its message (GBK); checked on OK while the
-// sheet is still open, so a refusal loses no edit.
-std::optional<std::string> CheckAcceptRules(const ComSetPage& page);
+// Done, or the first accept rule (1 to 7) the page fails as a failure (GBK); checked on OK
+// while the sheet is still open, so a refusal loses no edit.
+Result<void> CheckAcceptRules(const ComSetPage& page);
 
 // Applies the accept rules in order and stores the page into `doc`'s serial parameters and
 // settings block. Rescaling the windows and saving are left to the caller.

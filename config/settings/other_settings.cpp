@@ -145,14 +145,14 @@ void StoreOther(ComSetPage& page, int index, const OtherSettings& other)
     page.Shared(settings::kDynamicSlaveAddress) = other.dynamicSlaveAddress ? 1 : 0;
 }
 
-std::optional<std::string> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, int protocolNumber,
-                                       CDrawDoc& project)
+Result<void> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, int protocolNumber,
+                         CDrawDoc& project)
 {
     StoreOther(page, index, other);
     if (!ViewOfOther(protocolNumber, other.dynamicSlaveAddress).startAddressesVisible)
-        return std::nullopt;
+        return Done();
     if (other.values[HmiStart] % 2 != 0)
-        return std::string(kOddHmiStart);
+        return Failure{std::string(kOddHmiStart)};
     const std::pair<settings::Field<std::uint16_t>, int> starts[] = {{settings::kSlaveHmiStart, other.values[HmiStart]},
                                                                      {settings::kSlaveRegisterStart, other.values[RegisterStart]}};
     for (const auto& [setting, value] : starts) {
@@ -160,7 +160,7 @@ std::optional<std::string> AcceptOther(ComSetPage& page, int index, const OtherS
         project.SetSetting(setting, static_cast<std::uint16_t>(value));
     }
     project.SetModifiedFlag();
-    return std::nullopt;
+    return Done();
 }
 
 CopySettings LoadCopy(const ComSetPage& page, int firstFreeVarByte)

@@ -284,8 +284,8 @@ void CDlgCOMSET::accept()
         return;
     }
     const settings_page::ComSetPage page = Page();
-    if (const auto refusal = settings_page::CheckAcceptRules(page)) {
-        showMessage(toQString(*refusal));
+    if (const Result<void> accepted = settings_page::CheckAcceptRules(page); !accepted) {
+        showMessage(toQString(accepted.Message()));
         return;
     }
     if ((page.width != m_openedWidth || page.height != m_openedHeight) && confirmRescale &&
@@ -389,8 +389,8 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
         };
         if (other.exec() != QDialog::Accepted)
             return;
-        if (const auto why = settings_page::AcceptOther(p, port, other.Values(), number, *doc))
-            dlg.showMessage(toQString(*why));
+        if (const Result<void> accepted = settings_page::AcceptOther(p, port, other.Values(), number, *doc); !accepted)
+            dlg.showMessage(toQString(accepted.Message()));
     };
     if (dlg.exec() != QDialog::Accepted)
         return;

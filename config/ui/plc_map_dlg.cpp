@@ -219,10 +219,10 @@ void CDlgPlcMap::SyncSelection()
         m_list->selectRow(row);
 }
 
-void CDlgPlcMap::Report(const std::optional<std::string>& refusal)
+void CDlgPlcMap::Report(const Result<void>& step)
 {
-    if (refusal)
-        QMessageBox::warning(this, windowTitle(), toQString(*refusal));
+    if (!step)
+        QMessageBox::warning(this, windowTitle(), toQString(step.Message()));
     else if (!m_table.saveError().empty())
         QMessageBox::warning(this, windowTitle(),
                              toQString("映射表文件写入失败") + QString::fromUtf8(u8": ") + QString::fromStdString(m_table.saveError()));
@@ -251,7 +251,7 @@ void CDlgPlcMap::ModifyMapping()
 void CDlgPlcMap::DeleteMapping()
 {
     m_table.Delete();
-    Report(std::nullopt);
+    Report(Done());
 }
 
 void CDlgPlcMap::ClearMappings()
@@ -265,13 +265,13 @@ void CDlgPlcMap::ClearMappings()
 void CDlgPlcMap::MoveMappingUp()
 {
     m_table.MoveUp();
-    Report(std::nullopt);
+    Report(Done());
 }
 
 void CDlgPlcMap::MoveMappingDown()
 {
     m_table.MoveDown();
-    Report(std::nullopt);
+    Report(Done());
 }
 
 } // namespace qv

@@ -81,7 +81,7 @@ public:
 
 private:
     void Refill();
-    void Report(const std::optional<std::string>& refusal);
+    void Report(const Result<void>& step);
     void SyncSelection();
 
     CEditorApp* m_app;

@@ -138,9 +138,9 @@ public:
     bool OnHmiVarPasted(int row);
     bool OnHmiVarsChanged(int row);
     // A renumbering edit of the variable table (model/project/var_table_commit.h): every
-    // window file written first, the project file last; nullopt when it is done, else why it
-    // was not (the table, in memory and on disk, as it was).
-    std::optional<std::string> CommitVarTableEdit(const VarTableEdit& edit);
+    // window file written first, the project file last; done, or a failure saying why not
+    // (the table, in memory and on disk, as it was).
+    Result<void> CommitVarTableEdit(const VarTableEdit& edit);
     // Opens a window file through the window template. A window loaded now whose own copy of
     // the variable table disagrees with the project's has its references carried over by
     // name (model/project/window_rebind.h), and the output bar names it.

@@ -52,11 +52,11 @@ void remapObjects(CDrawDoc& doc, const VarRowMap& rowAfter, const VarResolver& r
 
 } // namespace
 
-std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
+Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
 {
     CDrawDoc* project = ProjectDoc();
     if (!project)
-        return std::string(txt::kNoProjectOpen);
+        return Failure{std::string(txt::kNoProjectOpen)};
     const HmiVarTable before = project->m_varTable;
     const VarResolver resolveAfter = resolverFor(&edit.table);
     const fs::path windowFolder = m_strProjectDir / std::string(txt::kWindowFolder);
@@ -65,7 +65,7 @@ std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& ed
     std::vector<CDrawDoc*> openWindows;
     const auto fail = [&](const std::string& why) {
         putBack(m_strProjectDir, written);
-        return std::optional<std::string>(why + std::string(txt::kVarTableUnchanged));
+        return Result<void>(Failure{why + std::string(txt::kVarTableUnchanged)});
     };
     for (const ObjectList* list : {&project->m_screenNames, &project->m_subWindowNames}) {
         for (const auto& entry : *list) {
@@ -137,7 +137,7 @@ std::optional<std::string> CEditorApp::CommitVarTableEdit(const VarTableEdit& ed
         doc->ResetUndoHistory();
     }
     RebuildSimulation();
-    return std::nullopt;
+    return Done();
 }
 
 } // namespace qv

@@ -258,8 +258,8 @@ TEST(OtherSettingsModel, OkWritesTheStartAddressesAtOnceUnlessTheHmiStartIsOdd)
         edited.values[HmiStart] = c.hmiStart;
         edited.values[RegisterStart] = 7;
         const ProjectSettings before = doc.m_ProjectSettings;
-        const auto message = AcceptOther(page, 1, edited, c.protocol, doc);
-        EXPECT_EQ(message.value_or("-"), c.message ? c.message : "-");
+        const Result<void> accepted = AcceptOther(page, 1, edited, c.protocol, doc);
+        EXPECT_EQ(accepted.Ok() ? "-" : accepted.Message(), c.message ? c.message : "-");
         EXPECT_EQ(page.ports[1].commDelayMs, 55) << "the delays are kept";
         EXPECT_EQ(page.SharedValue(settings::kSlaveHmiStart), c.written ? c.hmiStart : 0);
         EXPECT_EQ(doc.IsModified(), c.written);
@@ -334,12 +334,12 @@ TEST(AcceptRules, CheckedWithoutTouchingTheDocument)
 {
     CDrawDoc doc;
     ComSetPage page = LoadPage(doc, "");
-    EXPECT_FALSE(CheckAcceptRules(page));
+    EXPECT_TRUE(CheckAcceptRules(page));
     page.ports[0].protocol = protocol::MitsubishiFx;
     page.ports[0].baud = 19200;
-    const auto refusal = CheckAcceptRules(page);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(*refusal, "串口1选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验");
+    const Result<void> accepted = CheckAcceptRules(page);
+    ASSERT_FALSE(accepted);
+    EXPECT_EQ(accepted.Message(), "串口1选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验");
 }
 
 } // namespace

@@ -55,9 +55,9 @@ TEST(PlcMapTable, ElementRulesOfEachProtocol)
         {3, Edit(9, 0, 0), false},   // no such element type
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!CheckEdit(c.protocol, c.edit).has_value(), c.accepted)
+        EXPECT_EQ(CheckEdit(c.protocol, c.edit).Ok(), c.accepted)
             << "protocol " << c.protocol << " type " << c.edit.elementType << " number " << c.edit.elementNumber;
-    EXPECT_EQ(*CheckEdit(3, Edit(1, 0, 0, 61)), "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
+    EXPECT_EQ(CheckEdit(3, Edit(1, 0, 0, 61)).Message(), "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
 }
 
 TEST(PlcMapTable, EveryChangeRewritesTheFile)
@@ -69,10 +69,10 @@ TEST(PlcMapTable, EveryChangeRewritesTheFile)
     MappingEdit e = DefaultEdit(3);
     e.commDelayMs = 13;
     e.timeoutMs = 1000;
-    ASSERT_FALSE(table.Add(e));
-    ASSERT_FALSE(table.Add(Edit(3, 100, 200)));
+    ASSERT_TRUE(table.Add(e));
+    ASSERT_TRUE(table.Add(Edit(3, 100, 200)));
     table.Select(0);
-    ASSERT_FALSE(table.Add(Edit(4, 300, 400))); // goes below the selection
+    ASSERT_TRUE(table.Add(Edit(4, 300, 400))); // goes below the selection
     EXPECT_EQ(table.selection(), 1);
 
     const auto file = dir.path() / "NandFlash" / "ModbusMasterCom1.mod";
@@ -95,9 +95,9 @@ TEST(PlcMapTable, EveryChangeRewritesTheFile)
     ASSERT_TRUE(reloaded.Save());
     EXPECT_EQ(FileBytes(file), EncodeDriverFile("Modbus", table.rows()));
 
-    EXPECT_EQ(*table.Clear("123"), "密码错误!!!");
+    EXPECT_EQ(table.Clear("123").Message(), "密码错误!!!");
     EXPECT_EQ(table.rows().size(), 3u);
-    EXPECT_FALSE(table.Clear(kClearPassword));
+    EXPECT_TRUE(table.Clear(kClearPassword));
     EXPECT_EQ(FileBytes(file).size(), 12u);
 }
 
@@ -105,13 +105,13 @@ TEST(PlcMapTable, RefusalsLeaveTableAndFileAlone)
 {
     test::TempDir dir;
     PlcMapTable table(dir.path(), 2, 5);
-    ASSERT_FALSE(table.Add(Edit(3, 16, 0)));
+    ASSERT_TRUE(table.Add(Edit(3, 16, 0)));
     const auto file = dir.path() / "NandFlash" / "MitsubishiFX2NCom2.mod";
     const std::string before = FileBytes(file);
     EXPECT_EQ(before[12], 0); // no station for this protocol
-    EXPECT_TRUE(table.Add(Edit(1, 15, 0)).has_value());
+    EXPECT_FALSE(table.Add(Edit(1, 15, 0)));
     table.Select(0);
-    EXPECT_TRUE(table.Modify(Edit(4, 0, 65)).has_value());
+    EXPECT_FALSE(table.Modify(Edit(4, 0, 65)));
     EXPECT_EQ(table.rows().size(), 1u);
     EXPECT_EQ(FileBytes(file), before);
     EXPECT_EQ(table.RowTexts(0).size(), ColumnsOf(5).size());
@@ -129,7 +129,7 @@ TEST(PlcMapTable, TwoThousandRowsAtMost)
     PlcMapTable table(dir.path(), 1, 3);
     ASSERT_TRUE(table.Load()); // a foreign tag is still read into this table
     EXPECT_EQ(table.rows().size(), 2000u);
-    EXPECT_EQ(*table.Add(DefaultEdit(3)), "最多支持两千条影射");
+    EXPECT_EQ(table.Add(DefaultEdit(3)).Message(), "最多支持两千条影射");
     ASSERT_TRUE(table.Save());
     rows[5].port = 1;
     EXPECT_EQ(FileBytes(table.file()), EncodeDriverFile("Modbus", rows));
@@ -203,7 +203,7 @@ TEST(PlcMapTable, ASaveNeverGoesThroughALinkInTheProjectFolder)
     const auto file = p.project / "NandFlash" / "ModbusMasterCom1.mod";
     test::plantLink(p.outside / "SECRET.TXT", file);
     PlcMapTable table(p.project.path(), 1, 3);
-    EXPECT_FALSE(table.Add(Edit(3, 100, 200)));
+    EXPECT_TRUE(table.Add(Edit(3, 100, 200)));
     EXPECT_FALSE(std::filesystem::is_symlink(file));
     EXPECT_EQ(FileBytes(file), EncodeDriverFile("Modbus", table.rows()));
 

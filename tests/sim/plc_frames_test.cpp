@@ -88,15 +88,15 @@ TEST(PlcFrames, ElementsPastTheSixteenBitAddressAreRefusedNotWrapped)
         edit.elementType = c.type;
         edit.elementNumber = bits ? c.number / 8 * 8 : c.number;
         edit.count = bits ? c.number % 8 + c.count : c.count;
-        const auto refused = plcmap::CheckEdit(c.protocol, edit);
-        EXPECT_EQ(refused.has_value(), c.frame.empty()) << (refused ? *refused : "");
+        const Result<void> checked = plcmap::CheckEdit(c.protocol, edit);
+        EXPECT_EQ(!checked.Ok(), c.frame.empty()) << checked.Message();
     }
     EXPECT_EQ(plcmap::CheckEdit(protocol::MitsubishiFx, [] {
                   plcmap::MappingEdit e;
                   e.elementType = 4;
                   e.elementNumber = 30720;
                   return e;
-              }()),
+              }()).Message(),
               "PLC三菱FX系列D（寄存器）类型元件编号加映射数量不得大于30720");
 }
 
