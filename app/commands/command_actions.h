@@ -42,7 +42,7 @@ public:
     const QList<QAction*>& editingShortcuts() const { return editingShortcuts_; }
 
     // Runs a command as if chosen: only when bound and enabled by the last refresh.
-    bool trigger(CommandKey key);
+    [[nodiscard]] bool trigger(CommandKey key);
 
     // Entries a menu lists in place of a command (the recent files in place of "最近文件"),
     // built each time the menu opens and enabled by that command's rule. The command's own

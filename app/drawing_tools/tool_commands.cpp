@@ -65,7 +65,7 @@ void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommand
             continue;
         const cmd::CommandKey key{cmd::Owner::View, def.commandId};
         if (def.shape != kPictureShape) {
-            actions.bind(key, [id = def.commandId] { SelectToolForCommand(id); });
+            actions.bind(key, [id = def.commandId] { (void)SelectToolForCommand(id); }); // a tool's own id
             continue;
         }
         actions.bind(key, [&app, services] {

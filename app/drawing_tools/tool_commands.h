@@ -29,12 +29,12 @@ struct ToolCommandServices {
 void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommandServices services);
 
 // Selects the tool of a command id; false for an id that is no tool command.
-bool SelectToolForCommand(int commandId);
+[[nodiscard]] bool SelectToolForCommand(int commandId);
 
 // The picture command after its dialog: copies `chosen` into the project's picture folder
 // and makes the picture tool current with that name. False (tool unchanged) when cancelled,
 // without a project, or when the file cannot be taken or is no picture the program can
 // read (the user is told which and why).
-bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& chosen);
+[[nodiscard]] bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& chosen);
 
 } // namespace qv

@@ -193,8 +193,10 @@ void BindEditCommands(cmd::CommandActions& actions, std::function<CDrawView*()> 
     };
     for (const Binding& b : kBindings)
         actions.bind(b.key, [activeView, run = b.run] {
+            // A command with nothing to act on changes nothing and says nothing; a refused
+            // paste has told the user why.
             if (CDrawView* view = activeView ? activeView() : nullptr)
-                run(*view);
+                (void)run(*view);
         });
 }
 

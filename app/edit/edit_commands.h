@@ -22,23 +22,23 @@ namespace edit {
 bool ViewTakesEdits(const CDrawView& view);
 
 // Removes the selected objects from the document (and from every view's selection).
-bool ClearSelection(CDrawView& view);
+[[nodiscard]] bool ClearSelection(CDrawView& view);
 // The selection as clipboard payload bytes (selection order).
 std::string EncodeSelection(const CDrawView& view);
-bool CopySelection(CDrawView& view);
+[[nodiscard]] bool CopySelection(CDrawView& view);
 // Copy, then clear; nothing is removed when the copy did not reach the clipboard.
-bool CutSelection(CDrawView& view);
+[[nodiscard]] bool CutSelection(CDrawView& view);
 // Adds the payload's objects on top, selected, each kept inside the window area; a payload
 // that is not sound is refused whole with a message and changes nothing.
-bool PasteShapes(CDrawView& view, std::string_view payload);
-bool PasteFromClipboard(CDrawView& view);
-bool SelectAll(CDrawView& view);
-bool UndoEdit(CDrawView& view);
-bool RedoEdit(CDrawView& view);
+[[nodiscard]] bool PasteShapes(CDrawView& view, std::string_view payload);
+[[nodiscard]] bool PasteFromClipboard(CDrawView& view);
+[[nodiscard]] bool SelectAll(CDrawView& view);
+[[nodiscard]] bool UndoEdit(CDrawView& view);
+[[nodiscard]] bool RedoEdit(CDrawView& view);
 // Sets or clears the lock of every selected object; a step to undo only when one changed.
-bool SetSelectionLocked(CDrawView& view, bool locked);
+[[nodiscard]] bool SetSelectionLocked(CDrawView& view, bool locked);
 // The first selected object's property sheet, with the selection tool current.
-bool OpenSelectionProperties(CDrawView& view);
+[[nodiscard]] bool OpenSelectionProperties(CDrawView& view);
 
 void BindEditCommands(cmd::CommandActions& actions, std::function<CDrawView*()> activeView);
 

@@ -12,7 +12,7 @@ inline constexpr char kShapeClipboardFormat[] = "Plenhart Shapes";
 QString shapeMimeType();
 
 // False when there is no clipboard to put them on.
-bool putShapesOnClipboard(std::string payload);
+[[nodiscard]] bool putShapesOnClipboard(std::string payload);
 // The payload on the clipboard, or nullopt when it holds no shapes.
 std::optional<std::string> shapesFromClipboard();
 bool clipboardHasShapes();

@@ -165,7 +165,7 @@ Result<void> SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path&
         return Failure{};
     CEditorApp& app = view.App();
     const Point margins = view.PageMargins();
-    RebaseObjects(*doc, margins);
+    (void)RebaseObjects(*doc, margins); // moved or already in place
 
     const Size resolution{app.m_nResWidth, app.m_nResHeight};
     ViewSurfaces surfaces;
@@ -228,12 +228,13 @@ void BindLayoutCommands(cmd::CommandActions& actions, std::function<CDrawView*()
                 run(*view);
         });
     };
+    // A layout command that moves nothing says nothing: nothing depends on whether it moved.
     for (StackMove move : {StackMove::Backward, StackMove::Forward, StackMove::ToBack, StackMove::ToFront})
-        onView(static_cast<int>(move), [move](CDrawView& v) { StackSelection(v, move); });
+        onView(static_cast<int>(move), [move](CDrawView& v) { (void)StackSelection(v, move); });
     for (const AlignCommandDef& def : alignCommands())
-        onView(def.commandId, [mode = def.mode](CDrawView& v) { AlignSelection(v, mode); });
+        onView(def.commandId, [mode = def.mode](CDrawView& v) { (void)AlignSelection(v, mode); });
     for (const CellCommandDef& def : cellCommands())
-        onView(def.commandId, [mode = def.mode](CDrawView& v) { PlaceInTableCells(v, mode); });
+        onView(def.commandId, [mode = def.mode](CDrawView& v) { (void)PlaceInTableCells(v, mode); });
     onView(cmd::SaveAsBitmap.key.id, [services](CDrawView& v) {
         if (edit::ViewTakesEdits(v))
             SaveSelectionAsBitmapCommand(v, services);

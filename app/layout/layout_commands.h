@@ -32,13 +32,13 @@ enum class StackMove {
 };
 
 // The single selected object one step back or forward, or to the bottom or the top.
-bool StackSelection(CDrawView& view, StackMove move);
-bool AlignSelection(CDrawView& view, AlignMode mode);
+[[nodiscard]] bool StackSelection(CDrawView& view, StackMove move);
+[[nodiscard]] bool AlignSelection(CDrawView& view, AlignMode mode);
 // With one table selected: every object of the document lying wholly inside one of its
 // cells is placed in that cell.
-bool PlaceInTableCells(CDrawView& view, CellMode mode);
+[[nodiscard]] bool PlaceInTableCells(CDrawView& view, CellMode mode);
 // One arrow key on the selection (`grow`: Ctrl held). False when nothing moved.
-bool MoveSelectionByArrow(CDrawView& view, Arrow arrow, bool grow);
+[[nodiscard]] bool MoveSelectionByArrow(CDrawView& view, Arrow arrow, bool grow);
 
 // The selection painted alone over the paper and cut to its bounding box (24-bit BMP).
 // A failure with nothing selected (nothing written, no message) or when the file cannot be

@@ -10,7 +10,7 @@ namespace layout {
 
 // `key` is the virtual key code (37..40 arrows, 46 Delete). True when the key was one of
 // these and the view acted on it.
-bool OnViewKeyDown(CDrawView& view, int key, bool ctrl);
+[[nodiscard]] bool OnViewKeyDown(CDrawView& view, int key, bool ctrl);
 
 } // namespace layout
 } // namespace qv

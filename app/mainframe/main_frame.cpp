@@ -84,7 +84,7 @@ CMainFrame::CMainFrame(CMainFrameHost* host, ReportQueue* reports, QWidget* pare
                 else if constexpr (std::is_same_v<T, ReportProgress>)
                     status_->OnSetProgress(report.percent);
                 else if constexpr (std::is_same_v<T, ReportCloseBox>)
-                    EnableCloseBox(report.enabled);
+                    (void)EnableCloseBox(report.enabled); // always true
                 else if constexpr (std::is_same_v<T, ReportStatus>)
                     status_->SetPaneText(report.pane, toQString(report.gbk));
                 else if (report.run)
@@ -375,7 +375,9 @@ CSplitFrame* CMainFrame::makePending(std::size_t index)
 {
     PendingWindow entry = std::move(pending_[index]);
     pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
-    host_->RefreshWindowInfo(entry.info);
+    // A closed document's pending window went with it, so the document is here; were it not,
+    // the info as registered is still right.
+    (void)host_->RefreshWindowInfo(entry.info);
     return makeFrame(std::move(entry.info), entry.makeView ? entry.makeView() : nullptr, false);
 }
 

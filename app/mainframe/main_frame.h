@@ -37,7 +37,7 @@ public:
     // Services the workers' reports end in. Called on another thread, they are posted to
     // the report queue instead, so the call order of each thread is kept.
     int SetProgress(int percent, int unused = 0);
-    bool EnableCloseBox(bool enable);
+    [[nodiscard]] bool EnableCloseBox(bool enable);
     void AppendText(std::string_view gbk);
     void ClearText();
     ReportQueue& reports() { return *reports_; }

@@ -24,7 +24,7 @@ bool MainFrameTreeHost::FocusViewIsRunMode() const
 
 void MainFrameTreeHost::ProjectProperties()
 {
-    frame_.commands().trigger(cmd::ProjectProperties);
+    (void)frame_.commands().trigger(cmd::ProjectProperties); // greyed while busy: nothing to tell
 }
 
 CProjectTree* installProjectTree(CEditorApp& app, CMainFrame& frame)

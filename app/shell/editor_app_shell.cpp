@@ -49,8 +49,9 @@ CDrawView* makeDocumentView(CEditorApp& app, CMainFrame& frame, CDrawDoc& doc, b
         const QAction* action = frame.commands().action({cmd::Owner::View, id});
         return action != nullptr && action->isEnabled();
     };
-    hooks.runCommand = [&frame](int id) { frame.commands().trigger({cmd::Owner::View, id}); };
-    hooks.escapePressed = [&frame] { frame.commands().trigger(cmd::LeaveFullScreen); };
+    // A greyed command does not run, as if chosen from its greyed menu item: nothing to tell.
+    hooks.runCommand = [&frame](int id) { (void)frame.commands().trigger({cmd::Owner::View, id}); };
+    hooks.escapePressed = [&frame] { (void)frame.commands().trigger(cmd::LeaveFullScreen); };
     // An editing view keeps the 400 ms work only: the caret blink and the PLC poll.
     hooks.caretTick = [&app] {
         app.BlinkInputCaret();
@@ -179,7 +180,7 @@ void CEditorAppShell::DocumentOpened(DocTemplate& tmpl, CDrawDoc& doc)
     // the same whether its window was ever shown or not.
     if (doc.m_nUndoDepth < 0)
         doc.TakeUndoSnapshot();
-    RebaseObjects(doc, {app_.m_nMarginX.load(), app_.m_nMarginY.load()});
+    (void)RebaseObjects(doc, {app_.m_nMarginX.load(), app_.m_nMarginY.load()}); // moved or already in place
     DocumentWindowInfo info;
     info.title = doc.GetTitle();
     info.isProject = &tmpl == app_.m_pProjectTemplate || doc.m_bIsProjectDoc != 0;

@@ -32,8 +32,8 @@ public:
     void FitViewsToDesktop(const std::string& title) override;
     void RestoreViewMargins(const std::string& title) override;
     void UpdateViewExtents(const std::string& title) override;
-    bool RefreshWindowInfo(DocumentWindowInfo& info) const override;
-    bool QueryClose() override;
+    [[nodiscard]] bool RefreshWindowInfo(DocumentWindowInfo& info) const override;
+    [[nodiscard]] bool QueryClose() override;
 
     void DocumentOpened(DocTemplate& tmpl, CDrawDoc& doc) override;
     void DocumentClosing(DocTemplate& tmpl, CDrawDoc& doc) override;

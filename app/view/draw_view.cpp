@@ -92,7 +92,7 @@ CDrawView::CDrawView(CEditorApp& app, CDrawDoc* doc, bool runMode, QWidget* pare
         // The first snapshot is what the first undo goes back to (once per document).
         if (m_pDocument->m_nUndoDepth < 0)
             m_pDocument->TakeUndoSnapshot();
-        RebaseObjects(*m_pDocument, PageMargins());
+        (void)RebaseObjects(*m_pDocument, PageMargins()); // moved or already in place
     }
 
     m_caretTimer = new QTimer(this);
@@ -442,7 +442,8 @@ void CDrawView::keyPressEvent(QKeyEvent* event)
     const int key = virtualKeyOf(event->key());
     // Ctrl comes with this key's own event: no flag outlives a key press.
     if (key != 0 && m_pDocument != nullptr && !IsRunMode() && IsActive()) {
-        layout::OnViewKeyDown(*this, key, (event->modifiers() & Qt::ControlModifier) != 0);
+        // A key the editing view does not act on has no other use there.
+        (void)layout::OnViewKeyDown(*this, key, (event->modifiers() & Qt::ControlModifier) != 0);
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
@@ -607,7 +608,7 @@ void CDrawView::RenderFrame(const Rect& dirtyDoc)
     ViewFrame frame;
     frame.documents = DocumentsToDraw();
     for (CDrawDoc* doc : frame.documents)
-        RebaseObjects(*doc, margins);
+        (void)RebaseObjects(*doc, margins); // moved or already in place
     std::unique_lock canvasLock(m_runCanvasLock, std::defer_lock);
     if (IsRunMode()) {
         canvasLock.lock();

@@ -125,7 +125,7 @@ public:
     Size ClientSize() const;
     // Runs `draw` on the run canvas under its lock (any thread: the user code's picture
     // service draws while the view paints from it); false while the canvas is empty.
-    bool DrawOnRunCanvas(const std::function<void(Surface&)>& draw);
+    [[nodiscard]] bool DrawOnRunCanvas(const std::function<void(Surface&)>& draw);
 
     int m_bRunMode = 0;
     int m_bIsActive = 0;

@@ -35,12 +35,12 @@ public:
 
     // Emulator thread.
     void setAutoRefresh(bool on) override;
-    bool requestRunModePaint() override;
+    [[nodiscard]] bool requestRunModePaint() override;
     void setTimer0Period(int milliseconds) override;
     // A port's monitor thread: the byte goes to the attached view on the GUI thread, in order.
     void touchByte(std::uint8_t byte) override;
     // Draws on the attached view's run canvas; false without one.
-    bool DrawOnRunCanvas(const std::function<void(Surface&)>& draw);
+    [[nodiscard]] bool DrawOnRunCanvas(const std::function<void(Surface&)>& draw);
 
 private:
     // GUI thread: the queued repaint of requestRunModePaint.

@@ -55,7 +55,7 @@ Rect RectBetween(Point a, Point b);
 
 // Moves every object of `doc`, and of every undo snapshot, by (margins - stored origin) and
 // stores the margins as the new origin. False (nothing moved) when they already agree.
-bool RebaseObjects(CDrawDoc& doc, Point margins);
+[[nodiscard]] bool RebaseObjects(CDrawDoc& doc, Point margins);
 
 // Target of a touch-calibration step inside the device rectangle (steps 0..3: the four
 // corners at a tenth of the resolution), or nullopt for any other step.

@@ -70,14 +70,13 @@ void paintCalibrationCross(Surface& paint, const ViewFrame& frame)
 
 } // namespace
 
-bool ViewSurfaces::EnsureSize(Size size)
+void ViewSurfaces::EnsureSize(Size size)
 {
     if (size == this->size())
-        return false;
+        return;
     paint.reset(size.cx, size.cy, kSurroundColor);
     work1.reset(size.cx, size.cy, kSurroundColor);
     work2.reset(size.cx, size.cy, kSurroundColor);
-    return true;
 }
 
 void PaintViewFrame(ViewSurfaces& surfaces, const ViewFrame& frame)

@@ -23,8 +23,8 @@ inline constexpr ColorRef kUnpaintedControlFrame = rgb(64, 64, 64);
 // a painter clears what it uses, so stale content never shows.
 class ViewSurfaces {
 public:
-    // True when the surfaces were (re)allocated.
-    bool EnsureSize(Size size);
+    // Reallocates the surfaces when `size` differs from theirs.
+    void EnsureSize(Size size);
     Size size() const { return {paint.width(), paint.height()}; }
     PaintSurfaces surfaces() { return {paint, &work1, &work2}; }
 

@@ -68,7 +68,8 @@ std::set<std::string> listThrough(const QString& filter, const std::filesystem::
     EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }));
     // Rows arrive in batches after the load: wait for the count the case expects, then
     // compare the names (a filter that shows more or other files fails there).
-    QTest::qWaitFor([&] { return shown().size() >= expected; }, 2000);
+    // A timeout needs no check of its own: the comparison of the names shows it.
+    (void)QTest::qWaitFor([&] { return shown().size() >= expected; }, 2000);
     return shown();
 }
 

@@ -197,10 +197,10 @@ TEST_F(MainFrameWindow, CloseIsRefusedWithAReasonWhileCompiling)
 
     // A worker greys the close box from its own thread; it holds until the worker says so.
     host.compiling = false;
-    std::thread([&] { frame->EnableCloseBox(false); }).join();
+    std::thread([&] { (void)frame->EnableCloseBox(false); }).join();
     frame->DrainReports();
     EXPECT_FALSE(frame->close());
-    std::thread([&] { frame->EnableCloseBox(true); }).join();
+    std::thread([&] { (void)frame->EnableCloseBox(true); }).join();
     frame->DrainReports();
     EXPECT_TRUE(exit->isEnabled());
     EXPECT_TRUE(frame->close());

@@ -99,7 +99,7 @@ protected:
     ColorRef canvasPixel(int x, int y)
     {
         ColorRef c = kInvalidColor;
-        wiring->ViewLink().DrawOnRunCanvas([&](Surface& s) { c = s.getPixel(x, y); });
+        (void)wiring->ViewLink().DrawOnRunCanvas([&](Surface& s) { c = s.getPixel(x, y); }); // no canvas: c stays invalid
         return c;
     }
 
