@@ -8,6 +8,7 @@
 #include "model/project/file_copies.h"
 #include "platform/picture/picture.h"
 #include "platform/qt/file_filters.h"
+#include "platform/text/gbk.h"
 
 #include <QFileDialog>
 
@@ -44,8 +45,9 @@ bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& c
     // A file the painters and the compile cannot read is refused here, with its name, not
     // placed as an empty frame.
     if (const Result<PicturePtr> picture = loadPictureFile(*chosen); !picture) {
-        app.Prompt().ShowMessage("无法使用图片“" + pathForMessage(*chosen) + "”：" + picture.Message(),
-                                 UiPrompts::Icon::Error);
+        // The picture loader's reason may name the host path: UTF-8, made GBK for the box.
+        const std::string why = utf8ToGbk(picture.Message()).value_or(picture.Message());
+        app.Prompt().ShowMessage("无法使用图片“" + pathForMessage(*chosen) + "”：" + why, UiPrompts::Icon::Error);
         return false;
     }
     const Result<std::string> stored = copyUserPictureFile(app.m_strProjectDir, *chosen);

@@ -42,7 +42,7 @@ enum class StackMove {
 
 // The selection painted alone over the paper and cut to its bounding box (24-bit BMP).
 // A failure with nothing selected (nothing written, no message) or when the file cannot be
-// written (the message says why, any old file is kept).
+// written (the message says why in UTF-8, as it names the host path; any old file is kept).
 Result<void> SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path& file);
 
 

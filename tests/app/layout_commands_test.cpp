@@ -209,6 +209,24 @@ TEST_F(LayoutCommands, SelectionSavedAsA24BitBitmap)
     }
 }
 
+TEST_F(LayoutCommands, AFailedBitmapWriteIsToldInGbk)
+{
+    view->SelectShape(addObject({100, 100, 140, 130}));
+    // The folder is missing, so the write fails, and the writer's reason names the host path.
+    const std::u8string folderUtf8 = u8"缺少的文件夹";
+    const std::string folderGbk = "缺少的文件夹";
+    layout::LayoutServices services;
+    services.chooseBitmapFile = [&] { return std::optional(dir.path() / folderUtf8 / "sel.bmp"); };
+    prompts.messages.clear();
+    layout::SaveSelectionAsBitmapCommand(*view, services);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::string& shown = prompts.messages[0];
+    EXPECT_EQ(shown.find(std::string(folderUtf8.begin(), folderUtf8.end())), std::string::npos) << "UTF-8 in a GBK box";
+    const std::size_t first = shown.find(folderGbk);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(shown.find(folderGbk, first + 1), std::string::npos) << "the writer's reason names the folder too";
+}
+
 TEST_F(LayoutCommands, EnableRulesFollowTheSelection)
 {
     cmd::ShellState s;
