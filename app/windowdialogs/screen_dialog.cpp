@@ -17,8 +17,8 @@ std::optional<std::string> takeWindowName(const QString& typed, UiPrompts& promp
         prompts.ShowMessage("名字中含有GBK不能表示的字符!", UiPrompts::Icon::Warning);
         return std::nullopt;
     }
-    if (auto why = CheckWindowName(*gbk)) {
-        prompts.ShowMessage(*why, UiPrompts::Icon::Warning);
+    if (const Result<void> why = CheckWindowName(*gbk); !why) {
+        prompts.ShowMessage(why.Message(), UiPrompts::Icon::Warning);
         return std::nullopt;
     }
     return gbk;

@@ -120,8 +120,8 @@ void CSubWindowDlg::accept()
         const std::int64_t x = centred ? CentredOrigin(values_.resWidth, w) : x_->value();
         const std::int64_t y = centred ? CentredOrigin(values_.resHeight, h) : y_->value();
         if (values_.resWidth > 0 && values_.resHeight > 0) {
-            if (auto why = CheckSubWindowPlacement(x, y, w, h, values_.resWidth, values_.resHeight)) {
-                prompts_.ShowMessage(*why, UiPrompts::Icon::Warning);
+            if (const Result<void> why = CheckSubWindowPlacement(x, y, w, h, values_.resWidth, values_.resHeight); !why) {
+                prompts_.ShowMessage(why.Message(), UiPrompts::Icon::Warning);
                 return;
             }
         }

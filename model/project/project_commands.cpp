@@ -99,8 +99,8 @@ std::optional<NewProjectChoice> CEditorApp::AskNewProject()
     auto choice = Dialogs().NewProject(m_baseDir);
     if (!choice)
         return std::nullopt;
-    if (auto why = CheckWindowName(choice->nameGbk)) {
-        Prompt().ShowMessage(*why, UiPrompts::Icon::Warning);
+    if (const Result<void> why = CheckWindowName(choice->nameGbk); !why) {
+        Prompt().ShowMessage(why.Message(), UiPrompts::Icon::Warning);
         return std::nullopt;
     }
     if (choice->width <= 0 || choice->height <= 0) {

@@ -106,15 +106,15 @@ CDrawDoc* ProjectTreeCommands::OpenWindowDocument(const std::string& fileNameGbk
     return doc;
 }
 
-std::optional<std::string> ProjectTreeCommands::NameTaken(WindowKind kind, const std::string& fileNameGbk,
+Result<void> ProjectTreeCommands::NameTaken(WindowKind kind, const std::string& fileNameGbk,
                                                           std::string_view suffix) const
 {
     if (model_.FindWindow(kind, fileNameGbk) >= 0)
-        return quoted(KindWord(kind), fileNameGbk, suffix);
+        return Failure{quoted(KindWord(kind), fileNameGbk, suffix)};
     // A file left in the window folder (a deleted window's, say) is never overwritten.
     if (WindowFileExists(fileNameGbk))
-        return quoted("工程的window目录中已有文件", fileNameGbk, ",请换一个名字");
-    return std::nullopt;
+        return Failure{quoted("工程的window目录中已有文件", fileNameGbk, ",请换一个名字")};
+    return Done();
 }
 
 void ProjectTreeCommands::AddWindow(WindowKind kind, const std::string& fileNameGbk)
@@ -180,9 +180,9 @@ bool ProjectTreeCommands::Run(int command)
 
 // ---- new --------------------------------------------------------------------------------
 
-std::optional<std::string> ProjectTreeCommands::NewNameRefusal(WindowKind kind, const std::string& stemGbk) const
+Result<void> ProjectTreeCommands::NewNameRefusal(WindowKind kind, const std::string& stemGbk) const
 {
-    if (auto why = CheckWindowName(stemGbk))
+    if (Result<void> why = CheckWindowName(stemGbk); !why)
         return why;
     return NameTaken(kind, stemGbk + std::string(ExtensionOf(kind)), "已存在!!!");
 }
@@ -212,8 +212,8 @@ void ProjectTreeCommands::NewScreen()
     for (;;) {
         if (!dialogs_->EditScreen(values))
             return;
-        if (auto why = NewNameRefusal(WindowKind::Screen, values.name)) {
-            Message(*why);
+        if (const Result<void> why = NewNameRefusal(WindowKind::Screen, values.name); !why) {
+            Message(why.Message());
             continue;
         }
         break;
@@ -242,14 +242,14 @@ void ProjectTreeCommands::NewSubWindow()
     for (;;) {
         if (!dialogs_->EditSubWindow(v))
             return;
-        if (auto why = NewNameRefusal(WindowKind::SubWindow, v.name)) {
-            Message(*why);
+        if (const Result<void> why = NewNameRefusal(WindowKind::SubWindow, v.name); !why) {
+            Message(why.Message());
             continue;
         }
         x = v.centred ? CentredOrigin(resW, v.width) : std::int64_t{v.x};
         y = v.centred ? CentredOrigin(resH, v.height) : std::int64_t{v.y};
-        if (auto why = CheckSubWindowPlacement(x, y, v.width, v.height, resW, resH)) {
-            Message(*why);
+        if (const Result<void> why = CheckSubWindowPlacement(x, y, v.width, v.height, resW, resH); !why) {
+            Message(why.Message());
             return;
         }
         break;
@@ -303,8 +303,8 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
         Message(quoted("请选择", std::string("*").append(ext), "文件"));
         return;
     }
-    if (auto why = CheckWindowName(StemOfWindowName(*name, kind))) {
-        Message(*why);
+    if (const Result<void> why = CheckWindowName(StemOfWindowName(*name, kind)); !why) {
+        Message(why.Message());
         return;
     }
     if (model_.FindWindow(kind, *name) >= 0) {
@@ -319,9 +319,10 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
     }
     if (kind == WindowKind::SubWindow) {
         const Point o = scratch.m_ptWindowOrigin;
-        if (auto why = CheckSubWindowPlacement(o.x, o.y, scratch.m_nWindowWidth, scratch.m_nWindowHeight,
-                                               app_.m_nResWidth, app_.m_nResHeight)) {
-            Message(*why);
+        if (const Result<void> why = CheckSubWindowPlacement(o.x, o.y, scratch.m_nWindowWidth,
+                                                             scratch.m_nWindowHeight, app_.m_nResWidth, app_.m_nResHeight);
+            !why) {
+            Message(why.Message());
             return;
         }
     }
@@ -360,8 +361,8 @@ void ProjectTreeCommands::FitSubWindowToScreen(CDrawDoc& doc)
     const Point oldOrigin = doc.m_ptWindowOrigin;
     if (oldW <= 0 || oldH <= 0 || resW <= 0 || resH <= 0)
         return;
-    if (!CheckSubWindowPlacement(oldOrigin.x, oldOrigin.y, oldW, oldH, resW, resH))
-        return;
+    if (CheckSubWindowPlacement(oldOrigin.x, oldOrigin.y, oldW, oldH, resW, resH))
+        return; // it fits
     // Too large: shrink keeping the proportions; then centre it.
     std::int64_t w = oldW, h = oldH;
     if (w > resW || h > resH) {
@@ -467,21 +468,21 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
 
 // ---- properties and rename --------------------------------------------------------------
 
-std::optional<std::string> ProjectTreeCommands::RenameRefusal(WindowKind kind, const std::string& oldName,
+Result<void> ProjectTreeCommands::RenameRefusal(WindowKind kind, const std::string& oldName,
                                                               const std::string& newName) const
 {
     // The run time finds these by name: a new name would take their role away.
     if (kind == WindowKind::SubWindow && IsUndeletableSubWindow(oldName))
-        return "禁止修改<" + oldName + ">的名字";
+        return Failure{"禁止修改<" + oldName + ">的名字"};
     // Screens and sub-windows share this message word for word.
     if (model_.FindWindow(kind, newName) >= 0)
-        return quoted("画面", newName, "已存在,修改名字失败");
+        return Failure{quoted("画面", newName, "已存在,修改名字失败")};
     if (!WindowFile(oldName) || !WindowFile(newName))
-        return quoted(KindWord(kind), newName, "不能作为文件名,修改名字失败");
+        return Failure{quoted(KindWord(kind), newName, "不能作为文件名,修改名字失败")};
     // Never replace a file already in the folder: it may be a deleted window's only copy.
     if (WindowFileExists(newName))
-        return quoted("工程的window目录中已有文件", newName, ",修改名字失败");
-    return std::nullopt;
+        return Failure{quoted("工程的window目录中已有文件", newName, ",修改名字失败")};
+    return Done();
 }
 
 bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std::string& oldName, const std::string& newName)
@@ -558,15 +559,15 @@ void ProjectTreeCommands::ScreenProperties(int index)
     for (;;) {
         if (!dialogs_->EditScreen(values))
             return;
-        if (auto why = CheckWindowName(values.name)) {
-            Message(*why);
+        if (const Result<void> why = CheckWindowName(values.name); !why) {
+            Message(why.Message());
             continue;
         }
         const std::string newName = values.name + std::string(kScreenExtension);
         if (newName == oldName)
             return;
-        if (auto why = RenameRefusal(WindowKind::Screen, oldName, newName)) {
-            Message(*why);
+        if (const Result<void> why = RenameRefusal(WindowKind::Screen, oldName, newName); !why) {
+            Message(why.Message());
             continue;
         }
         RenameWindowFile(WindowKind::Screen, index, oldName, newName);
@@ -600,23 +601,23 @@ void ProjectTreeCommands::SubWindowProperties(int index)
     for (;;) {
         if (!dialogs_->EditSubWindow(v))
             return;
-        if (auto why = CheckWindowName(v.name)) {
-            Message(*why);
+        if (const Result<void> why = CheckWindowName(v.name); !why) {
+            Message(why.Message());
             continue;
         }
         newName = v.name + std::string(kSubWindowExtension);
         if (newName != oldName) {
-            if (auto why = RenameRefusal(WindowKind::SubWindow, oldName, newName)) {
-                Message(*why);
+            if (const Result<void> why = RenameRefusal(WindowKind::SubWindow, oldName, newName); !why) {
+                Message(why.Message());
                 continue;
             }
         }
         doc->SetSetting(settings::kThirdLayer, v.thirdLayer ? 1 : 0);
         x = v.centred ? CentredOrigin(resW, v.width) : std::int64_t{v.x};
         y = v.centred ? CentredOrigin(resH, v.height) : std::int64_t{v.y};
-        if (auto why = CheckSubWindowPlacement(x, y, v.width, v.height, resW, resH)) {
+        if (const Result<void> why = CheckSubWindowPlacement(x, y, v.width, v.height, resW, resH); !why) {
             doc->SetModifiedFlag();
-            Message(*why);
+            Message(why.Message());
             return;
         }
         break;

@@ -7,6 +7,7 @@
 #include "model/app/new_project_steps.h"
 #include "model/tree/project_tree_model.h"
 #include "model/tree/window_dialogs.h"
+#include "platform/report/result.h"
 #include "platform/surface/geometry.h"
 
 #include <filesystem>
@@ -56,16 +57,16 @@ private:
     bool WindowFileExists(std::string_view fileNameGbk) const;
     CDrawDoc* OpenWindowDocument(const std::string& fileNameGbk);
     CDrawDoc* OpenedWindowDocument(const std::string& fileNameGbk) const;
-    // Why a new window cannot take this file name, or nullopt.
-    std::optional<std::string> NameTaken(WindowKind kind, const std::string& fileNameGbk, std::string_view suffix) const;
-    // Why a new window cannot take this name (typed, without extension), or nullopt.
-    std::optional<std::string> NewNameRefusal(WindowKind kind, const std::string& stemGbk) const;
+    // Done when a new window can take this file name, else why not.
+    Result<void> NameTaken(WindowKind kind, const std::string& fileNameGbk, std::string_view suffix) const;
+    // Done when a new window can take this name (typed, without extension), else why not.
+    Result<void> NewNameRefusal(WindowKind kind, const std::string& stemGbk) const;
     void AddWindow(WindowKind kind, const std::string& fileNameGbk);
     // A new window document, filled by `fill`, saved into the window folder and listed.
     void CreateWindow(WindowKind kind, const std::string& fileName, Point origin, int width, int height,
                       const std::function<void(CDrawDoc&)>& fill);
-    // Why the window cannot take the new name, or nullopt.
-    std::optional<std::string> RenameRefusal(WindowKind kind, const std::string& oldName, const std::string& newName) const;
+    // Done when the window can take the new name, else why not.
+    Result<void> RenameRefusal(WindowKind kind, const std::string& oldName, const std::string& newName) const;
     // Moves the file (saving unsaved edits first), renames the entries and reopens it.
     bool RenameWindowFile(WindowKind kind, int index, const std::string& oldName, const std::string& newName);
     // Buttons and area controls of every window that named the old name name the new one.

@@ -54,34 +54,34 @@ std::string StemOfWindowName(std::string_view fileNameGbk, WindowKind kind)
     return std::string(fileNameGbk);
 }
 
-std::optional<std::string> CheckWindowName(std::string_view nameGbk)
+Result<void> CheckWindowName(std::string_view nameGbk)
 {
     if (nameGbk.empty())
-        return std::string("名字不能为空!");
+        return Failure{"名字不能为空!"};
     if (anySingleByte(nameGbk, [](unsigned char c) { return c == '\\' || c == '/' || c == ':'; }))
-        return std::string("名字中不能含有“\\”、“/”或“:”!");
+        return Failure{"名字中不能含有“\\”、“/”或“:”!"};
     if (nameGbk.find("..") != std::string_view::npos)
-        return std::string("名字中不能含有“..”!");
+        return Failure{"名字中不能含有“..”!"};
     if (anySingleByte(nameGbk, [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
-        return std::string("名字中不能含有控制字符!");
+        return Failure{"名字中不能含有控制字符!"};
     // The window file carries the name: it must fit the host's file-name limit with its
     // extension, or the save would fail with the system's own words.
     const auto utf8 = gbkToUtf8(nameGbk);
     if (!utf8 || utf8->size() > kMaxWindowNameUtf8Bytes)
-        return std::string("名字太长!最多可用83个汉字或250个字母、数字");
-    return std::nullopt;
+        return Failure{"名字太长!最多可用83个汉字或250个字母、数字"};
+    return Done();
 }
 
-std::optional<std::string> CheckSubWindowPlacement(std::int64_t x, std::int64_t y, std::int64_t width,
+Result<void> CheckSubWindowPlacement(std::int64_t x, std::int64_t y, std::int64_t width,
                                                    std::int64_t height, int resWidth, int resHeight)
 {
     if (width <= 0 || height <= 0)
-        return std::string("子窗口宽度和高度必须大于0");
+        return Failure{"子窗口宽度和高度必须大于0"};
     if (x < 0 || x + width > resWidth)
-        return std::string("子窗口宽度超出显示器显示范围");
+        return Failure{"子窗口宽度超出显示器显示范围"};
     if (y < 0 || y + height > resHeight)
-        return std::string("子窗口高度超出显示器显示范围");
-    return std::nullopt;
+        return Failure{"子窗口高度超出显示器显示范围"};
+    return Done();
 }
 
 std::int64_t CentredOrigin(int screenSize, std::int64_t windowSize) { return (screenSize - windowSize) >> 1; }

@@ -2,6 +2,8 @@
 // The rules every screen and sub-window name and placement must pass before a file is made:
 // a window's name becomes a file in the project's "window" folder, so it must stay a plain
 // file name there, and a sub-window must lie inside the project's screen.
+#include "platform/report/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,13 +38,13 @@ std::string CapNameForMessage(std::string_view nameGbk, std::size_t maxChars = 4
 // Longest name (as UTF-8, without its four-byte extension) a window file can carry.
 constexpr std::size_t kMaxWindowNameUtf8Bytes = 250;
 
-// Why the typed name (without extension, GBK) cannot name a window, or nullopt when it can:
-// empty, holding a path separator, ':' or "..", a control character, or too long.
-std::optional<std::string> CheckWindowName(std::string_view nameGbk);
+// Done when the typed name (without extension, GBK) can name a window, else why not: empty,
+// holding a path separator, ':' or "..", a control character, or too long.
+Result<void> CheckWindowName(std::string_view nameGbk);
 
-// Why a sub-window of this size at this corner does not fit a screen of resW x resH, or
-// nullopt when it fits. Sizes are what the dialog holds (unsigned), so sums cannot wrap.
-std::optional<std::string> CheckSubWindowPlacement(std::int64_t x, std::int64_t y, std::int64_t width,
+// Done when a sub-window of this size at this corner fits a screen of resW x resH, else why
+// not. Sizes are what the dialog holds (unsigned), so sums cannot wrap.
+Result<void> CheckSubWindowPlacement(std::int64_t x, std::int64_t y, std::int64_t width,
                                                    std::int64_t height, int resWidth, int resHeight);
 
 // The corner that centres a window of this size in the screen (the same shift as the panel).

@@ -30,7 +30,7 @@ TEST(TreeRules, WindowNamesThatWouldLeaveTheFolderAreRefused)
         {"line end", "a\nb", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(!CheckWindowName(c.name).has_value(), c.accepted) << c.what;
+        EXPECT_EQ(CheckWindowName(c.name).Ok(), c.accepted) << c.what;
 }
 
 TEST(TreeRules, SubWindowMustLieInsideTheScreen)
@@ -54,9 +54,9 @@ TEST(TreeRules, SubWindowMustLieInsideTheScreen)
     for (const Case& c : cases) {
         const auto why = CheckSubWindowPlacement(c.x, c.y, c.w, c.h, 800, 480);
         if (c.message)
-            EXPECT_EQ(why.value_or("fits"), c.message) << c.what;
+            EXPECT_EQ(why ? "fits" : why.Message(), c.message) << c.what;
         else
-            EXPECT_FALSE(why) << c.what;
+            EXPECT_TRUE(why) << c.what;
     }
     EXPECT_EQ(CentredOrigin(800, 600), 100);
     EXPECT_LT(CentredOrigin(800, 900), 0) << "a window wider than the screen cannot be centred into it";

@@ -42,7 +42,7 @@ TEST(SpecialWindows, ShippedFilesLoadSaveBackAndBindOnlySystemRows)
         ASSERT_TRUE(doc.LoadFromBytes(bytes, name, &error)) << gbkToUtf8Lossy(error.messageGbk);
         EXPECT_EQ(doc.SerializeToBytes(), bytes);
         EXPECT_FALSE(doc.m_objects.empty());
-        EXPECT_FALSE(CheckSubWindowPlacement(doc.m_ptWindowOrigin.x, doc.m_ptWindowOrigin.y, doc.m_nWindowWidth,
+        EXPECT_TRUE(CheckSubWindowPlacement(doc.m_ptWindowOrigin.x, doc.m_ptWindowOrigin.y, doc.m_nWindowWidth,
                                              doc.m_nWindowHeight, 800, 480))
             << "fits the default 800 x 480 screen";
         for (const auto& obj : doc.m_objects)
