@@ -96,6 +96,19 @@ TEST_F(ToolStartOnTheWindow, StartsTheToolInItsFolderOrSaysWhyNot)
     }
 }
 
+// A base folder whose name GBK cannot hold is named with '?' for what it cannot hold, never
+// as UTF-8 bytes that the GBK box shows as other letters.
+TEST(ToolStart, AMissingFolderIsNamedInGbk)
+{
+    TempDir dir;
+    const std::u8string name = u8"雪☃";
+    const Result<void> started = StartTessolin(dir.path() / name, dir.path(), {});
+    ASSERT_FALSE(started);
+    const std::string& said = started.Message();
+    EXPECT_EQ(said.rfind("Tessolin的文件夹不存在", 0), 0u);
+    EXPECT_EQ(said.find(std::string(name.begin(), name.end())), std::string::npos) << "UTF-8 in a GBK text";
+}
+
 // The tool takes seconds to come up: from the click until its window is up the status line
 // says it is starting and the cursor is busy; a second click meanwhile starts no second copy.
 TEST_F(ToolStartOnTheWindow, ShowsTheToolStartingUntilItsWindowIsUp)

@@ -4,9 +4,9 @@
 #include "app/mainframe/main_frame.h"
 #include "model/app/editor_app.h"
 #include "model/document/ui_prompts.h"
+#include "model/project/file_copies.h"
 #include "platform/qt/qtext.h"
 #include "platform/process/window_shown.h"
-#include "platform/text/gbk.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,15 +17,6 @@
 #include <unistd.h>
 
 namespace qv {
-namespace {
-
-// A host path in a message (GBK).
-std::string shownPath(const std::filesystem::path& p)
-{
-    return utf8ToGbk(p.string()).value_or(p.string());
-}
-
-} // namespace
 
 std::filesystem::path TessolinFolder(const std::filesystem::path& baseDir)
 {
@@ -48,7 +39,7 @@ Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::file
     const auto folder = TessolinFolder(baseDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return Failure{"Tessolin的文件夹不存在: " + shownPath(folder)};
+        return Failure{"Tessolin的文件夹不存在: " + pathForMessage(folder)};
     const auto program = FindTessolinProgram(programDir);
     if (!program)
         return Failure{"找不到Tessolin程序"};
@@ -61,7 +52,7 @@ Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::file
         process.setProcessEnvironment(env);
     }
     if (!process.startDetached())
-        return Failure{"无法启动Tessolin: " + shownPath(*program) + ": " +
+        return Failure{"无法启动Tessolin: " + pathForMessage(*program) + ": " +
                        fromQString(process.errorString()).value_or(process.errorString().toStdString())};
     return Done();
 }
