@@ -187,7 +187,7 @@ void BM_RecordFile(benchmark::State& state)
         return;
     }
     for (int i = 0; i < 10000; ++i)
-        files.append(handle, *memory, 0x100, true);
+        (void)files.append(handle, *memory, 0x100, true); // a ring that overwrites always takes one
     std::uint32_t n = 0;
     for (auto _ : state) {
         if (reads) {

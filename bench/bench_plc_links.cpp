@@ -62,7 +62,7 @@ struct Bench {
             std::string rows(records.size() * kRecordSize, '\0');
             for (std::size_t i = 0; i < records.size(); ++i)
                 qv::plcmap::EncodeRecord(records[i], rows, i * kRecordSize);
-            block.appendRows(rows, 1);
+            (void)block.appendRows(rows, 1); // a few rows in an empty block always fit
             block.setCurrent(1, 0);
         });
     }

@@ -105,7 +105,10 @@ void BM_TextToPlaylist(benchmark::State& state)
     std::string text;
     for (int i = 0; text.size() < 4500; ++i)
         text += qv::sim::YykEntryText(1410 + i % 3000) + std::to_string(i % 10);
-    service.Speak(text); // extracts the waves into the cache
+    if (!service.Speak(text)) { // extracts the waves into the cache
+        state.SkipWithError("the voice library does not open");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(service.Speak(text));
     state.counters["chars/s"] = benchmark::Counter(static_cast<double>(qv::sim::kMaxSpokenCharacters) * static_cast<double>(state.iterations()),

@@ -192,10 +192,9 @@ void variables(const fs::path& scratch)
         live->writeByte(100 + i, static_cast<std::uint8_t>(i));
     fs::remove_all(scratch);
     fs::create_directories(scratch / "NandFlash");
-    SaveVarToFlash(scratch, 0, 100, 16, *live);
-    SaveVarToFlash(scratch, 3, 0, 64, *live);
     std::string vtf;
-    if (readWholeFile(scratch / "NandFlash" / "VarToFlash.vtf", vtf))
+    if (SaveVarToFlash(scratch, 0, 100, 16, *live) && SaveVarToFlash(scratch, 3, 0, 64, *live) &&
+        readWholeFile(scratch / "NandFlash" / "VarToFlash.vtf", vtf))
         put("corpus/vtf", "two_slots.vtf", vtf);
     fs::remove_all(scratch);
 
@@ -242,10 +241,10 @@ void recordFiles(const fs::path& scratch)
         const int h = files.open(scratch, path, s.size, s.capacity);
         for (int i = 0; i < s.appends; ++i) {
             memory->writeByte(0x100, static_cast<std::uint8_t>('A' + i));
-            files.append(h, *memory, 0x100, true);
+            (void)files.append(h, *memory, 0x100, true); // the file is the seed whatever each call did
         }
         for (std::uint32_t n : s.deletes)
-            files.remove(h, n);
+            (void)files.remove(h, n);
         std::string bytes;
         if (h != 0 && readWholeFile(path, bytes))
             put("corpus/record_file", s.name, std::string(s.calls, 8) + bytes);

@@ -48,7 +48,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     links.rebuild([&] {
         std::string row(plcmap::kRecordSize, '\0');
         plcmap::EncodeRecord(record, row, 0);
-        block.appendRows(row, 1);
+        (void)block.appendRows(row, 1); // one row always fits an empty block
         block.setCurrent(1, 0);
     });
     std::int64_t now = 0;

@@ -64,7 +64,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         const std::uint32_t n = (call & 32) ? (count > k ? count - 1 - k : k) : k;
         switch (call >> 6) {
         case 0:
-            files.read(h, *memory, kDestination, n);
+            (void)files.read(h, *memory, kDestination, n); // refusing is as good as reading here
             break;
         case 1:
             if (files.append(h, *memory, kSource, (call & 1) != 0)) {
@@ -77,7 +77,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
             }
             break;
         case 2:
-            files.rewrite(h, *memory, kSource, n);
+            (void)files.rewrite(h, *memory, kSource, n); // refusing is as good as rewriting here
             break;
         default:
             if (files.remove(h, n))

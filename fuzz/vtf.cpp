@@ -18,9 +18,10 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     auto shown = std::make_unique<VarBank>(), live = std::make_unique<VarBank>();
     const int slot = size > 0 ? data[0] % 32 : 0;
-    LoadVarToFlash(project, slot, *shown, *live);
-    SaveVarToFlash(project, slot, 100, 40, *live);
-    ClearVarToFlashSlot(project, (slot + 1) % 31);
+    // Any outcome will do for these: only a crash or a broken file counts.
+    (void)LoadVarToFlash(project, slot, *shown, *live);
+    (void)SaveVarToFlash(project, slot, 100, 40, *live);
+    (void)ClearVarToFlashSlot(project, (slot + 1) % 31);
     // A slot cleared and claimed again with another length: placed among what the file holds,
     // and a save taken must load again.
     const int again = slot % 31;

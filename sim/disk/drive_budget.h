@@ -22,7 +22,7 @@ public:
     void recount() { counted_ = false; }
     // Takes `bytes` more for `file` (a path below `projectDir`); false, and one output line
     // naming the file, when the drives would hold more than kDriveBudgetBytes.
-    bool claim(const std::filesystem::path& projectDir, const std::filesystem::path& file, std::uint64_t bytes);
+    [[nodiscard]] bool claim(const std::filesystem::path& projectDir, const std::filesystem::path& file, std::uint64_t bytes);
 
 private:
     bool counted_ = false;

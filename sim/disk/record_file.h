@@ -53,7 +53,7 @@ struct RecordMark {
 // Writes a new file, the ring it starts as, to `fd` (empty, open for writing): the head, the
 // link table a piece at a time, then the places' room as a hole. False, the file unfinished,
 // once `stop` (when given) is non-zero.
-bool writeNewRecordFile(int fd, const RecordFileHead& head, const std::atomic<int>* stop = nullptr);
+[[nodiscard]] bool writeNewRecordFile(int fd, const RecordFileHead& head, const std::atomic<int>* stop = nullptr);
 
 class DriveBudget;
 
@@ -80,10 +80,10 @@ public:
     int close(int handle);
     void closeAll();
 
-    bool append(int handle, const VarBank& memory, std::uint16_t source, bool overwrite);
-    bool read(int handle, VarBank& memory, std::uint16_t destination, std::uint32_t n);
-    bool rewrite(int handle, const VarBank& memory, std::uint16_t source, std::uint32_t n);
-    bool remove(int handle, std::uint32_t n);
+    [[nodiscard]] bool append(int handle, const VarBank& memory, std::uint16_t source, bool overwrite);
+    [[nodiscard]] bool read(int handle, VarBank& memory, std::uint16_t destination, std::uint32_t n);
+    [[nodiscard]] bool rewrite(int handle, const VarBank& memory, std::uint16_t source, std::uint32_t n);
+    [[nodiscard]] bool remove(int handle, std::uint32_t n);
     // min(capacity, count); 0 for a handle that is not open.
     std::uint32_t count(int handle) const;
 

@@ -63,7 +63,7 @@ public:
     // Code memory: a whole image, or a plain binary copied from address 0 with the rest 0xFF.
     // A binary over 64 KiB is refused (false) and the code memory is left as it was.
     void loadCode(const CodeImage& image) { code_ = image; }
-    bool loadPlainImage(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] bool loadPlainImage(std::span<const std::uint8_t> bytes);
     std::uint8_t codeByte(std::uint16_t address) const { return code_[address]; }
 
     // The start of a run: SBUF 6, SP 7, PSW 0, IE 0, CmdAdr 0, PC 0, no interrupt in

@@ -51,7 +51,7 @@ public:
 
     // Resets the run state (CPU start values, ring, timer ticks) and starts the thread with
     // the stop request cleared and the running flag set. False when a thread still runs.
-    bool start();
+    [[nodiscard]] bool start();
     // Sets the stop request and waits for the thread to end.
     void stop();
     bool joinable() const { return thread_.joinable(); }
@@ -59,7 +59,7 @@ public:
     // The start-of-run reset without a thread (tests step the loop themselves).
     void resetForRun();
     // One pass of the loop; false (and nothing run) when a stop is requested.
-    bool runPass();
+    [[nodiscard]] bool runPass();
     // Passes the thread's way (runs of instructions that need no check go back to back)
     // until `passes` have run or a stop is requested; returns the number run.
     std::uint64_t runPasses(std::uint64_t passes);

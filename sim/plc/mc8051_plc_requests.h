@@ -11,7 +11,7 @@ namespace qv::sim::plc {
 class PlcLinkRequests final : public Mc8051PlcRequests {
 public:
     explicit PlcLinkRequests(PlcLinks& links) : links_(links) {}
-    bool QueueSerialWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
+    [[nodiscard]] bool QueueSerialWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
                           std::uint16_t memoryAddress) override
     {
         return links_.queueRegisterWrite(link, station, count, registerAddress, memoryAddress);

@@ -53,11 +53,11 @@ public:
     std::uint8_t slotMarker(int link) const;
     PlcMapRecord slot(int link) const;
     // Fills a free slot and marks it pending last; false (nothing written) when it is busy.
-    bool takeSlot(int link, const PlcMapRecord& request);
+    [[nodiscard]] bool takeSlot(int link, const PlcMapRecord& request);
 
     // Appends 16-byte rows behind the records; false, and nothing appended, when the room of
     // 4,000 records would be passed.
-    bool appendRows(std::string_view rows, int link);
+    [[nodiscard]] bool appendRows(std::string_view rows, int link);
     bool hasRoomFor(std::size_t rows) const;
 
     // The head and the records: the bytes the device image takes (48 + 16 n).

@@ -235,7 +235,7 @@ void PlcLinks::sendRead(int n, const MasterProtocol& master, Link& l)
         s.rec = rec;
         s.rec.port = static_cast<std::uint8_t>(n);
         s.function = master.writeFunctionOf(rec.elementType, rec.count, settings().singleRegisterFunction6);
-        queueSlot(n, l, s);
+        (void)queueSlot(n, l, s); // a full queue was told on the output bar
         return;
     }
     const auto st = station(rec.station);
@@ -259,7 +259,7 @@ void PlcLinks::send(int n, Link& l, Frame frame)
         io_.send(n, l.request, true);
 }
 
-bool PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
+void PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
 {
     const Slot& s = l.slot;
     const auto st = station(s.rec.station);
@@ -278,7 +278,7 @@ bool PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
         if (!refusal.empty())
             events_.reportLine(fmt::format("{}{}: {}", text::kPort, n, refusal));
         writeDone(l); // dropped: the next queued change takes the slot
-        return false;
+        return;
     }
     l.state = master.writeWaits;
     l.timer = 0;
@@ -286,7 +286,6 @@ bool PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
     l.asked = s.rec;
     l.askedRequest = req;
     send(n, l, std::move(frame));
-    return true;
 }
 
 void PlcLinks::writeDone(Link& l)

@@ -108,7 +108,7 @@ public:
     // A write request of the user code (Modbus master only): `count` registers at
     // `registerAddress` of `station` from `memoryAddress`. False when the slot is busy or the
     // port is not a Modbus master.
-    bool queueRegisterWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
+    [[nodiscard]] bool queueRegisterWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
                             std::uint16_t memoryAddress);
     bool isSlotBusy(int link);
 
@@ -164,7 +164,7 @@ private:
     Link& link(int n) { return links_[static_cast<std::size_t>(n - 1)]; }
     void resetLocked();
     void tickLink(int n, const MasterProtocol& master, std::uint32_t units, int screen);
-    bool serveWrite(int n, const MasterProtocol& master, Link& l);
+    void serveWrite(int n, const MasterProtocol& master, Link& l);
     void sendRead(int n, const MasterProtocol& master, Link& l);
     void advance(int n, Link& l);
     bool chooseRecord(int n, Link& l, int screen);
@@ -173,7 +173,7 @@ private:
     void clearNoResponse(int n, Link& l);
     void writeDone(Link& l);
     void writeFailed(int n, Link& l);
-    bool queueSlot(int n, Link& l, const Slot& s);
+    [[nodiscard]] bool queueSlot(int n, Link& l, const Slot& s);
     void send(int n, Link& l, Frame frame);
 
     // Receive machines (the link's lock held).

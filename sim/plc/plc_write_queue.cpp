@@ -83,7 +83,7 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
                 slot.rec.count = static_cast<std::uint16_t>(bit >= 0 ? 1 : 8 * bytes);
                 slot.bit = bit;
                 slot.function = master->writeFunctionOf(r.elementType, slot.rec.count, s.singleRegisterFunction6);
-                queueSlot(n, l, slot);
+                (void)queueSlot(n, l, slot); // a full queue was told on the output bar
                 break;
             }
             case Layout::Registers: {
@@ -93,7 +93,7 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
                 slot.rec.hmiAddress = static_cast<std::uint16_t>(start + even);
                 slot.rec.count = static_cast<std::uint16_t>((offset - even + bytes + 1) / 2);
                 slot.function = master->writeFunctionOf(r.elementType, slot.rec.count, s.singleRegisterFunction6);
-                queueSlot(n, l, slot);
+                (void)queueSlot(n, l, slot); // a full queue was told on the output bar
                 break;
             }
             case Layout::Elements: {
@@ -103,7 +103,7 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
                     one.rec.elementNumber = static_cast<std::uint16_t>(r.elementNumber + e);
                     one.rec.hmiAddress = static_cast<std::uint16_t>(start + e * w.width);
                     one.rec.count = 1;
-                    queueSlot(n, l, one);
+                    (void)queueSlot(n, l, one); // a full queue was told on the output bar
                 }
                 break;
             }

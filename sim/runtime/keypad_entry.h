@@ -32,7 +32,7 @@ std::string KeypadRangeRefusal(const CDrawObj& target);
 
 // The scaled integer of `text` with exactly `decimals` fraction digits; false when it does
 // not fit 64 bits.
-bool ScaledInteger(std::string_view text, std::int64_t decimals, std::int64_t& value);
+[[nodiscard]] bool ScaledInteger(std::string_view text, std::int64_t decimals, std::int64_t& value);
 
 // The bytes of a float (layout 0..3) or double (4..7) in the layout's byte order.
 std::string FloatBytes(double value, int layout);

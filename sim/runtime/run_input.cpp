@@ -132,7 +132,8 @@ void operate(CDrawObj& obj, RunInput& in, const bb::Event& event)
             return;
         value = op == 1 ? *old + operand : *old - operand;
     }
-    WriteRunValue(in.app, in.writer, address, width, value);
+    // A range past the memory stores nothing, and the control shows the memory as it is.
+    (void)WriteRunValue(in.app, in.writer, address, width, value);
 }
 
 bool operatesVariable(const CDrawObj& obj)
@@ -274,11 +275,12 @@ void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
         if (!old)
             return;
         const bool set = ((*old >> bit) & 1) != 0;
+        // The byte was just read and the bit is 0..7, so these writes cannot fail.
         switch (obj.Param(bs::kFunction)) {
-        case 0: WriteRunBit(app, in.writer, byte, bit, true); break;
+        case 0: (void)WriteRunBit(app, in.writer, byte, bit, true); break;
         case 1:
-        case 3: WriteRunBit(app, in.writer, byte, bit, false); break;
-        case 2: WriteRunBit(app, in.writer, byte, bit, !set); break;
+        case 3: (void)WriteRunBit(app, in.writer, byte, bit, false); break;
+        case 2: (void)WriteRunBit(app, in.writer, byte, bit, !set); break;
         default: break;
         }
         redraw(app);
@@ -289,7 +291,7 @@ void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
             return;
         const bool allowed = writeAllowed(app, obj);
         if (obj.Param(cb::kClickOn) != 0 && obj.Param(cb::kClickAddress) != -1 && allowed)
-            WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue));
+            (void)WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
         if (obj.Param(cb::kClickKeyboard) != 0 && app.m_strSimSysWindow.empty() && allowed) {
             if (levelTooLow(app, obj))
                 return refuseCharacterInput(app);
@@ -316,7 +318,7 @@ void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
         const auto old = app.m_VarMemRun.read(address, width == 0 ? 1 : width);
         if (width == 0 || !old || *old == (width == 4 ? value : value & ((1u << (8 * width)) - 1)))
             return;
-        WriteRunValue(app, in.writer, address, width, value);
+        (void)WriteRunValue(app, in.writer, address, width, value); // the range was just read: cannot fail
         redraw(app);
         return;
     }
@@ -500,7 +502,7 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
         } else {
             app.m_strSimSubWindow.clear();
             if (const auto address = SystemVarAddress(app, SystemVar::ChildWindow, 1)) {
-                WriteRunValue(app, in.writer, *address, 1, 255, true);
+                (void)WriteRunValue(app, in.writer, *address, 1, 255, true); // a system variable's byte: in memory
             }
         }
         clearKeypad(app);

@@ -74,8 +74,9 @@ bool RunTimers::Timer2Tick()
     if (const CDrawDoc* project = app_.ProjectDoc()) {
         const std::int32_t start = project->Setting(settings::kPromRamStart);
         const std::int32_t length = project->Setting(settings::kPromRamLength);
+        // A save that fails is tried again on the next tick, as the panel's own save is.
         if (length != 0 && start >= 0)
-            SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun);
+            (void)SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun);
     }
     if (app_.m_strSimScreen == kClockSettingScreen)
         return false;

@@ -175,7 +175,8 @@ void SimRuntime::FinishObjects()
     objectContext_.reset();
 }
 
-void SimRuntime::LoadSavedVars() { LoadVarToFlash(app_.m_strProjectDir, 0, app_.m_VarMem, app_.m_VarMemRun); }
+// Without a saved slot 0 (no file yet, or a damaged one) the initial values stay.
+void SimRuntime::LoadSavedVars() { (void)LoadVarToFlash(app_.m_strProjectDir, 0, app_.m_VarMem, app_.m_VarMemRun); }
 
 void SimRuntime::LoadProtocolDrivers()
 {

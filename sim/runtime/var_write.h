@@ -29,10 +29,10 @@ void NotifyVarWrite(PortWriter* writer, std::int64_t address, std::uint32_t leng
 // Announces and stores `value` at `width` bytes (1, 2, 4 or 8) in the live bank (and in the
 // displayed bank when `both`), then lets the clock variables act on what is now stored. False,
 // with nothing announced or stored, when the range leaves the memory.
-bool WriteRunValue(CEditorApp& app, PortWriter* writer, std::int64_t address, int width, std::uint64_t value,
+[[nodiscard]] bool WriteRunValue(CEditorApp& app, PortWriter* writer, std::int64_t address, int width, std::uint64_t value,
                    bool both = false);
 // The same for one bit (set or cleared) of the byte at `address`.
-bool WriteRunBit(CEditorApp& app, PortWriter* writer, std::int64_t address, int bit, bool on);
+[[nodiscard]] bool WriteRunBit(CEditorApp& app, PortWriter* writer, std::int64_t address, int bit, bool on);
 
 // Shows the screen or sub-window `name` by writing m_HuaMian / m_ChildWindow (a screen also
 // closes the sub-window: m_ChildWindow 255). A name in neither list changes nothing.

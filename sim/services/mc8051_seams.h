@@ -17,7 +17,7 @@ public:
     virtual void setAutoRefresh(bool on) = 0;
     // Posts a repaint of the run-mode view that shows the live bank and then calls
     // MC8051PaintGate().paintDone(). False when no run-mode view is shown (nothing will paint).
-    virtual bool requestRunModePaint() = 0;
+    [[nodiscard]] virtual bool requestRunModePaint() = 0;
     // Service 3: the period in ms timer 0 restarts with at its next tick.
     virtual void setTimer0Period(int milliseconds) = 0;
 };
@@ -51,7 +51,7 @@ public:
     // station's `registerAddress` in the link's request slot, marked with the link number,
     // with the port's time-out and delays. False when the slot is busy or the port's protocol
     // is not Modbus RTU master.
-    virtual bool QueueSerialWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
+    [[nodiscard]] virtual bool QueueSerialWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
                                   std::uint16_t memoryAddress) = 0;
     virtual bool IsSerialRequestBusy(int link) = 0;
 };

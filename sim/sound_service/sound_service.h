@@ -39,7 +39,7 @@ public:
     void CloseSound();
 
     // Speaks a text (GBK) from the selected library; false when no library opens.
-    bool Speak(const std::string& text);
+    [[nodiscard]] bool Speak(const std::string& text);
     bool PlaylistActive() const { return playlistActive_.load(std::memory_order_relaxed); }
     int ProgressPercent() const;
     // The kept library name of sub-code 7 (its drive selects library and cache).
@@ -52,7 +52,7 @@ private:
     std::uint8_t SelectLibrary(PanelServiceCall& call);
     // The upper-cased name at P1 (written back into M) mapped to a host path.
     std::optional<std::filesystem::path> NameAtP1(PanelServiceCall& call, std::string* upper = nullptr) const;
-    bool SpeakLocked(const std::string& text);
+    [[nodiscard]] bool SpeakLocked(const std::string& text);
     void StopLocked();
     int ProgressLocked() const;
 

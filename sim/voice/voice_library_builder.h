@@ -59,7 +59,7 @@ public:
     VoiceLibraryWorker& operator=(const VoiceLibraryWorker&) = delete;
 
     // False when a build still runs or the thread cannot start.
-    bool Start(SpeechEngine& engine, VoiceLibraryRequest request, ReportQueue& reports, std::function<void(int percent)> onProgress,
+    [[nodiscard]] bool Start(SpeechEngine& engine, VoiceLibraryRequest request, ReportQueue& reports, std::function<void(int percent)> onProgress,
                std::function<void(const VoiceLibraryOutcome&)> onFinished);
     void Abort() { abort_.store(true); }
     bool Running() const { return running_.load(); }

@@ -22,15 +22,15 @@ std::optional<std::filesystem::path> SavedVarsFilePath(const std::filesystem::pa
 // would outgrow what a load reads), the file and its "NandFlash" folder created when missing;
 // a claimed slot takes only its own address and length. Refused when address + length >
 // 0xFFFF. An unchanged range is not rewritten.
-bool SaveVarToFlash(const std::filesystem::path& projectDir, int slot, std::int64_t address, std::int64_t length,
+[[nodiscard]] bool SaveVarToFlash(const std::filesystem::path& projectDir, int slot, std::int64_t address, std::int64_t length,
                     const VarBank& live);
 
 // Copies an in-use slot's saved bytes into `displayed` at the slot's address, then the same
 // bytes into `live`. False for a free or damaged slot, a missing or short file; no memory changes then.
-bool LoadVarToFlash(const std::filesystem::path& projectDir, int slot, VarBank& displayed, VarBank& live);
+[[nodiscard]] bool LoadVarToFlash(const std::filesystem::path& projectDir, int slot, VarBank& displayed, VarBank& live);
 
 // Frees `slot` (0..30); its saved bytes stay in the file until a claim reuses them. True when the
 // file is absent or the slot already free; false for another slot number or a short header.
-bool ClearVarToFlashSlot(const std::filesystem::path& projectDir, int slot);
+[[nodiscard]] bool ClearVarToFlashSlot(const std::filesystem::path& projectDir, int slot);
 
 } // namespace qv

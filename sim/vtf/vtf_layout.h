@@ -59,6 +59,6 @@ std::optional<std::uint32_t> placeArea(std::span<const std::uint8_t> header, int
 // Moves the in-use slots' areas together right after the table, in the order they lie, and
 // cuts the bytes no slot holds; false (nothing changed) when an in-use slot is damaged.
 // `file` is the whole file, table first.
-bool packAreas(std::string& file);
+[[nodiscard]] bool packAreas(std::string& file);
 
 } // namespace qv::vtf

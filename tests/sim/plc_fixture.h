@@ -77,7 +77,7 @@ struct PlcRig {
             std::string rows(records.size() * sim::plc::kRecordSize, '\0');
             for (std::size_t i = 0; i < records.size(); ++i)
                 plcmap::EncodeRecord(records[i], rows, i * sim::plc::kRecordSize);
-            block.appendRows(rows, link);
+            EXPECT_TRUE(block.appendRows(rows, link));
             block.setCurrent(link, 0);
         });
     }

@@ -280,7 +280,7 @@ TEST(PlcWrites, EachFailedWriteNamesItsPortAndElementInTheOutputBar)
          },
          "串口1: PLC站号1, 地址类型7, 地址10 不能写入"},
         {"the variables leave the bank", proto::ModbusMaster,
-         [](PlcRig& r) { r.links.queueRegisterWrite(1, 3, 2, 40, 0xFFFF); },
+         [](PlcRig& r) { EXPECT_TRUE(r.links.queueRegisterWrite(1, 3, 2, 40, 0xFFFF)); }, // refused when served
          "串口1: PLC写入超出HMI变量区, 变量地址65535"},
         {"the queue is full", proto::ModbusMaster,
          [](PlcRig& r) {

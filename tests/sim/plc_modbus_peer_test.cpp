@@ -97,7 +97,7 @@ TEST(ModbusPeer, MasterPollsAndWritesALibmodbusSlave)
         const PlcMapRecord records[] = {plcRecord(3, 0, 4, 100), plcRecord(4, 10, 2, 200), plcRecord(1, 100, 16, 300), writeOnly};
         for (std::size_t i = 0; i < 4; ++i)
             plcmap::EncodeRecord(records[i], rows, i * kRecordSize);
-        link.rig.block.appendRows(rows, 1);
+        EXPECT_TRUE(link.rig.block.appendRows(rows, 1));
         link.rig.block.setCurrent(1, 0);
     });
     std::int64_t now = 0;
@@ -184,7 +184,7 @@ TEST(ModbusPeer, SilentPeerOpensTheNoResponseWindowAndAnAnswerClosesIt)
         link.rig.block.reset();
         std::string rows(kRecordSize, '\0');
         plcmap::EncodeRecord(plcRecord(3, 0, 1, 100, 20), rows, 0);
-        link.rig.block.appendRows(rows, 1);
+        EXPECT_TRUE(link.rig.block.appendRows(rows, 1));
         link.rig.block.setCurrent(1, 0);
     });
     // Nobody listens yet: three polls time out.

@@ -72,7 +72,8 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     if (!deltaFits(address, r.count))
         return {};
     Frame raw{r.station};
-    PutWritePdu(raw, function, address, r, data);
+    if (!PutWritePdu(raw, function, address, r, data))
+        return {};
     return deltaAscii(raw);
 }
 

@@ -14,7 +14,7 @@ std::uint8_t HexDigit(int value);
 int HexValue(std::uint8_t ch); // -1 for a character that is not an upper-case hex digit
 void PutHex(Frame& f, std::uint32_t value, int digits);
 // Hex pairs into bytes; false on an odd count or a character that is not hex.
-bool DecodeHex(std::span<const std::uint8_t> text, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool DecodeHex(std::span<const std::uint8_t> text, std::vector<std::uint8_t>& out);
 // The low byte of the sum of `bytes`.
 std::uint8_t Sum8(std::span<const std::uint8_t> bytes);
 // The Modbus RTU CRC of `f`, low byte first.

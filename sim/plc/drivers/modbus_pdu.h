@@ -33,7 +33,7 @@ std::uint8_t WriteFunction(int type, int count, bool singleRegister);
 // Appends write `function` at `address` (its low 16 bits) for `request` with `data` (the bank's
 // bytes, registers low byte first): function, address and body. False for a function that is
 // no write.
-bool PutWritePdu(Frame& f, std::uint8_t function, std::uint32_t address, const PlcRequest& request,
+[[nodiscard]] bool PutWritePdu(Frame& f, std::uint8_t function, std::uint32_t address, const PlcRequest& request,
                  std::span<const std::uint8_t> data);
 
 } // namespace qv::sim::plc::modbus
