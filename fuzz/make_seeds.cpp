@@ -174,8 +174,8 @@ void variables(const fs::path& scratch)
     project.InitSystemVariables();
     HmiVarTable table = project.m_varTable;
     table.AppendRow("28", "signed short", "温度", "-5", "说明");
-    std::string bytes, error;
-    if (FormatHmiVarBackup(table, bytes, error))
+    std::string bytes = FormatHmiVarBackup(table).ValueOr({});
+    if (!bytes.empty())
         put("corpus/var_backup", "table.bak", bytes);
     const std::size_t at = bytes.find("温度");
     if (at != std::string::npos)

@@ -7,18 +7,17 @@ namespace qv::fuzz {
 
 void RunOne(const std::uint8_t* data, std::size_t size)
 {
-    HmiVarTable table;
-    std::string error;
-    if (!ParseHmiVarBackup(asText(data, size), table, error)) {
-        require(!error.empty(), "a refused backup gives no reason");
+    const Result<HmiVarTable> table = ParseHmiVarBackup(asText(data, size));
+    if (!table) {
+        require(!table.Message().empty(), "a refused backup gives no reason");
         return;
     }
-    std::string bytes;
-    require(FormatHmiVarBackup(table, bytes, error), "an imported table cannot be exported");
-    HmiVarTable back;
-    require(ParseHmiVarBackup(bytes, back, error), "an exported table does not import");
-    std::string again;
-    require(FormatHmiVarBackup(back, again, error) && again == bytes, "export, import, export differ");
+    const Result<std::string> bytes = FormatHmiVarBackup(*table);
+    require(bytes.Ok(), "an imported table cannot be exported");
+    const Result<HmiVarTable> back = ParseHmiVarBackup(*bytes);
+    require(back.Ok(), "an exported table does not import");
+    const Result<std::string> again = FormatHmiVarBackup(*back);
+    require(again.Ok() && *again == *bytes, "export, import, export differ");
 }
 
 } // namespace qv::fuzz

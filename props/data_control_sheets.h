@@ -19,6 +19,6 @@ std::string CheckDataControlPages(const SheetValues& values, const SheetContext&
 // Copies the frames chosen on the page into the project while the sheet is open, so a
 // frame that cannot be copied keeps it open (the user was told why). Rows loaded from the
 // object keep their stored names without a copy.
-bool CopyNewFrames(SheetValues& values, const SheetContext& context);
+[[nodiscard]] bool CopyNewFrames(SheetValues& values, const SheetContext& context);
 
 } // namespace qv

@@ -29,7 +29,7 @@ SheetContext SheetContextFor(CEditorApp& app, const CDrawObj& obj);
 // hidden variables found or created (all or none: a refused one takes back those created
 // before it). When variables were created the project is saved and the headers rewritten.
 // False, the user told why, keeps the sheet open with nothing stored.
-bool ConfirmSheet(CEditorApp& app, SheetValues& values, const SheetContext& context);
+[[nodiscard]] bool ConfirmSheet(CEditorApp& app, SheetValues& values, const SheetContext& context);
 
 // Opens the sheet of `obj` (the first of `selectedCount` selected objects). True when the
 // object was changed.

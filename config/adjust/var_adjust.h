@@ -64,7 +64,7 @@ std::optional<VarByteMap> VarBytesNow(CEditorApp& app);
 // A layout past the memory's end, or a table edited meanwhile, changes nothing and is said
 // through the prompts. Windows that could not be read are output lines. True when the
 // table now holds the layout.
-bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjustResult& result);
+[[nodiscard]] bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjustResult& result);
 
 // One run on a std::thread. Start takes the snapshot; Done turns true when the worker has
 // finished; Finish joins and applies. The destructor joins a worker still running.
@@ -89,7 +89,7 @@ private:
 };
 
 // The whole adjustment, waiting for its worker; progress goes to the application's queue.
-bool AdjustVarAddresses(CEditorApp& app);
+[[nodiscard]] bool AdjustVarAddresses(CEditorApp& app);
 
 inline constexpr std::string_view kVarAdjustCaption = "正在自动调整HMI变量地址，请耐心等待......";
 inline constexpr std::string_view kVarAdjustNoThread = "计算机内存不足\r\n";

@@ -115,11 +115,10 @@ std::pair<std::size_t, std::string> managerFault(std::span<const std::string_vie
 
 } // namespace
 
-bool FormatHmiVarBackup(const HmiVarTable& table, std::string& bytes, std::string& errorGbk)
+Result<std::string> FormatHmiVarBackup(const HmiVarTable& table)
 {
     if (!table.IsParallel()) {
-        errorGbk = "变量表已损坏（各列行数不一致），无法导出";
-        return false;
+        return Failure{"变量表已损坏（各列行数不一致），无法导出"};
     }
     std::string out;
     out.append(kVarBackupMagic).append(kLineEnd);
@@ -129,38 +128,32 @@ bool FormatHmiVarBackup(const HmiVarTable& table, std::string& bytes, std::strin
         for (const auto* col : cols) {
             const std::string& value = (*col)[row];
             if (holdsLineBreak(value)) {
-                errorGbk = varOrdinal(row) + "（" + table.name[row] + "）含有换行符，无法导出";
-                return false;
+                return Failure{varOrdinal(row) + "（" + table.name[row] + "）含有换行符，无法导出"};
             }
             out.append(value).append(kLineEnd);
         }
     }
-    bytes = std::move(out);
-    return true;
+    return out;
 }
 
-bool ParseHmiVarBackup(std::string_view bytes, HmiVarTable& table, std::string& errorGbk)
+Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes)
 {
     const std::vector<std::string_view> lines = textLines(bytes);
     if (lines.empty() || lines[0] != kVarBackupMagic) {
-        errorGbk = kVarBackupWrongFormat;
-        return false;
+        return Failure{std::string(kVarBackupWrongFormat)};
     }
     const auto count = lines.size() > 1 ? parseDecimal(lines[1]) : std::nullopt;
     if (!count || *count < kSystemVarCount || *count > kMemorySize) {
-        errorGbk = "备份文件的变量个数无效：" + std::string(lines.size() > 1 ? lines[1] : std::string_view());
-        return false;
+        return Failure{"备份文件的变量个数无效：" + std::string(lines.size() > 1 ? lines[1] : std::string_view())};
     }
     const std::size_t n = static_cast<std::size_t>(*count);
     const std::size_t held = (lines.size() - 2) / kFieldsPerVar;
     if (held < n) {
-        errorGbk = "备份文件不完整：应有" + number(n) + "个变量，文件中只有" + number(held) + "个";
-        return false;
+        return Failure{"备份文件不完整：应有" + number(n) + "个变量，文件中只有" + number(held) + "个"};
     }
     for (std::size_t i = 2 + n * kFieldsPerVar; i < lines.size(); ++i) {
         if (!lines[i].empty()) {
-            errorGbk = "备份文件在" + number(n) + "个变量之后还有多余的内容（第" + number(i + 1) + "行）";
-            return false;
+            return Failure{"备份文件在" + number(n) + "个变量之后还有多余的内容（第" + number(i + 1) + "行）"};
         }
     }
     HmiVarTable parsed;
@@ -172,65 +165,55 @@ bool ParseHmiVarBackup(std::string_view bytes, HmiVarTable& table, std::string& 
         // A carriage return inside a value could never be exported again.
         for (std::size_t f = 0; f < kFieldsPerVar; ++f) {
             if (v[f].find('\r') != std::string_view::npos) {
-                errorGbk = "备份文件第" + number(firstLine + f + 1) + "行（" + varOrdinal(row) + "）含有回车符，无法导入";
-                return false;
+                return Failure{"备份文件第" + number(firstLine + f + 1) + "行（" + varOrdinal(row) + "）含有回车符，无法导入"};
             }
         }
         if (std::string fault = rowFault(row, v); !fault.empty()) {
-            errorGbk = std::move(fault);
-            return false;
+            return Failure{std::move(fault)};
         }
         // What the manager's add and modify refuse is refused here too, naming the line.
         if (const auto [field, fault] = managerFault(v, parsed, occupied, names); !fault.empty()) {
-            errorGbk = "备份文件第" + number(firstLine + field + 1) + "行（" + varOrdinal(row) + "）：" + fault;
-            return false;
+            return Failure{"备份文件第" + number(firstLine + field + 1) + "行（" + varOrdinal(row) + "）：" + fault};
         }
         parsed.AppendRow(std::string(v[0]), std::string(v[1]), std::string(v[2]), std::string(v[3]), std::string(v[4]));
     }
-    table = std::move(parsed);
-    return true;
+    return parsed;
 }
 
-bool ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& file, std::string& errorGbk)
+Result<void> ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& file)
 {
-    std::string bytes;
-    if (!FormatHmiVarBackup(table, bytes, errorGbk))
-        return false;
-    if (Result<void> written = writeFileAtomically(file, bytes); !written) {
+    const Result<std::string> bytes = FormatHmiVarBackup(table);
+    if (!bytes)
+        return Failure{bytes.Message()};
+    if (Result<void> written = writeFileAtomically(file, *bytes); !written) {
         const std::string& error = written.Message();
-        errorGbk = "无法写入HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error);
-        return false;
+        return Failure{"无法写入HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error)};
     }
-    return true;
+    return Done();
 }
 
-bool ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file, std::string& errorGbk)
+Result<void> ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file)
 {
     CDrawDoc* project = app.ProjectDoc();
     if (!project) {
-        errorGbk = "没有打开的工程，无法导入HMI变量";
-        return false;
+        return Failure{"没有打开的工程，无法导入HMI变量"};
     }
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes, kMaxBackupFileBytes); !read) {
         const std::string& error = read.Message();
-        errorGbk = "无法打开HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error);
-
-        return false;
+        return Failure{"无法打开HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error)};
     }
-    HmiVarTable table;
-    if (!ParseHmiVarBackup(bytes, table, errorGbk))
-        return false;
+    Result<HmiVarTable> table = ParseHmiVarBackup(bytes);
+    if (!table)
+        return Failure{table.Message()};
     // Controls keep their row numbers, as the manager's edits do when no row moves: every
     // window written first, the project file last, nothing changed when a window fails.
-    if (Result<void> committed = app.CommitVarTableEdit({std::move(table), [](std::int32_t i) { return i; }});
-        !committed) {
-        errorGbk = committed.Message();
-        return false;
-    }
+    if (Result<void> committed = app.CommitVarTableEdit({std::move(table).Value(), [](std::int32_t i) { return i; }});
+        !committed)
+        return committed;
     // The addresses changed: the user code's headers and its compiled image must follow.
     WriteVariableHeaders(app, false);
-    return true;
+    return Done();
 }
 
 } // namespace qv

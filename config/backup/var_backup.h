@@ -7,36 +7,38 @@
 #include <string>
 #include <string_view>
 
+#include "model/document/draw_doc.h"
+#include "platform/report/result.h"
+
 namespace qv {
 
-struct HmiVarTable;
 class CEditorApp;
 
 inline constexpr std::string_view kVarBackupMagic = "HmivarFile";
 inline constexpr std::string_view kVarBackupWrongFormat = "文件格式不对";
 
-// The backup text of `table`; false with `errorGbk` when a value holds a line break (the
-// file would not read back) or the columns differ in length.
-bool FormatHmiVarBackup(const HmiVarTable& table, std::string& bytes, std::string& errorGbk);
+// The backup text of `table`; a failure when a value holds a line break (the file would not
+// read back) or the columns differ in length.
+Result<std::string> FormatHmiVarBackup(const HmiVarTable& table);
 
 // Reads a backup text. The whole text is checked before `table` is touched: the first line
 // "HmivarFile" exactly (else kVarBackupWrongFormat), a count that the lines really hold,
 // every type one of the six, every address inside the variable memory, valid GBK, the
 // system variables first, and every row what the variable manager would take (name, initial
 // value in its type, no name twice, an aligned address overlapping no row before it; the
-// message names the line). False with `errorGbk` on the first fault; `table` unchanged.
-bool ParseHmiVarBackup(std::string_view bytes, HmiVarTable& table, std::string& errorGbk);
+// message names the line). The table, or the first fault.
+Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes);
 
 // Writes the backup of `table` to `file` (replaced atomically; an old file stays whole
 // when the write fails).
-bool ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& file, std::string& errorGbk);
+Result<void> ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& file);
 
 // Replaces the project document's table with the backup in `file` the way the manager's
 // edits do (CEditorApp::CommitVarTableEdit: every window written first, the project file
 // last; controls keep their row numbers; undo histories restart) and rewrites the headers,
-// since the addresses changed. False with `errorGbk`, and the table and every file unchanged,
-// when the file cannot be read, is refused by ParseHmiVarBackup, a window cannot be written,
-// or no project is open.
-bool ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file, std::string& errorGbk);
+// since the addresses changed. A failure, and the table and every file unchanged, when the
+// file cannot be read, is refused by ParseHmiVarBackup, a window cannot be written, or no
+// project is open.
+Result<void> ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& file);
 
 } // namespace qv

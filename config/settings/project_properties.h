@@ -14,7 +14,7 @@ class CEditorApp;
 namespace qv::settings_page {
 
 // The page of the open project; false without a project document.
-bool LoadFromProject(const CEditorApp& app, ComSetPage& page);
+[[nodiscard]] bool LoadFromProject(const CEditorApp& app, ComSetPage& page);
 
 // The first free byte of the variable memory, which the copy protocol copies by default.
 int FirstFreeVarByte(const CEditorApp& app);

@@ -268,17 +268,16 @@ void CDlgHmiVarManager::OnButton(Button b)
         break;
     case Button::Import:
         if (auto file = m_ask->BackupFile(this, false)) {
-            std::string error;
-            if (!ImportHmiVarBackup(m_app, *file, error))
-                m_ask->Message(this, error, true);
+            if (Result<void> imported = ImportHmiVarBackup(m_app, *file); !imported)
+                m_ask->Message(this, imported.Message(), true);
             FillList();
         }
         break;
     case Button::Export:
         if (auto file = m_ask->BackupFile(this, true)) {
-            std::string error;
-            if (const HmiVarTable* t = m_manager.Table(); t && !ExportHmiVarBackup(*t, *file, error))
-                m_ask->Message(this, error, true);
+            if (const HmiVarTable* t = m_manager.Table())
+                if (Result<void> exported = ExportHmiVarBackup(*t, *file); !exported)
+                    m_ask->Message(this, exported.Message(), true);
         }
         break;
     }

@@ -28,7 +28,7 @@ public:
     virtual std::optional<std::filesystem::path> BackupFile(QWidget* parent, bool forExport) = 0;
     virtual void Message(QWidget* parent, const std::string& textGbk, bool error) = 0;
     // The address adjustment behind its progress dialog; true when the table holds it.
-    virtual bool AdjustAddresses(QWidget* parent, CEditorApp& app) = 0;
+    [[nodiscard]] virtual bool AdjustAddresses(QWidget* parent, CEditorApp& app) = 0;
 };
 
 std::unique_ptr<VarManagerAsk> MakeQtVarManagerAsk();

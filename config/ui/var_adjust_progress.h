@@ -33,6 +33,6 @@ private:
 };
 
 // Runs the adjustment behind the progress dialog; true when the table holds the layout.
-bool RunVarAdjustDialog(CEditorApp& app, QWidget* parent);
+[[nodiscard]] bool RunVarAdjustDialog(CEditorApp& app, QWidget* parent);
 
 } // namespace qv

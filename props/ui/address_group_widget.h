@@ -35,7 +35,7 @@ public:
     // table's first), and Validate asks for one while it links to an HMI variable. Switched
     // off again, the group is as it was before.
     void startUnbound();
-    bool Validate();
+    [[nodiscard]] bool Validate();
     void Apply();
 
     QCheckBox* use() const { return m_use; }

@@ -41,7 +41,7 @@ public:
             addRow(*form, row);
     }
 
-    bool Validate() override
+    [[nodiscard]] bool Validate() override
     {
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             if (m_rows[i].control != FormControl::Unsigned)

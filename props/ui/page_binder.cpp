@@ -237,7 +237,8 @@ QPushButton* PageBinder::font(const QString& text, LogFont& member, std::uint32_
     auto* button = new QPushButton(text, m_page);
     auto chosen = std::make_shared<std::pair<LogFont, std::uint32_t>>(member, color ? *color : 0);
     QObject::connect(button, &QPushButton::clicked, button, [this, chosen, color, swatch] {
-        PickFontAndColor(m_page, chosen->first, color ? &chosen->second : nullptr);
+        // A cancelled dialog leaves the choice as it was, which the swatch shows again.
+        (void)PickFontAndColor(m_page, chosen->first, color ? &chosen->second : nullptr);
         if (swatch)
             swatch->setColor(chosen->second);
     });

@@ -50,7 +50,7 @@ public:
 
     // False when an edited field holds no acceptable value: the user told why, the field
     // focused.
-    bool Validate() const;
+    [[nodiscard]] bool Validate() const;
     void Apply() const;
 
 private:
@@ -67,9 +67,9 @@ private:
 };
 
 // The framework's prompts for a decimal field; true when `text` is acceptable.
-bool CheckUnsignedText(QWidget* parent, const QString& text, std::uint32_t low, std::uint32_t high,
-                       std::uint32_t* value = nullptr);
-bool CheckSignedText(QWidget* parent, const QString& text, std::int32_t* value = nullptr);
+[[nodiscard]] bool CheckUnsignedText(QWidget* parent, const QString& text, std::uint32_t low, std::uint32_t high,
+                                     std::uint32_t* value = nullptr);
+[[nodiscard]] bool CheckSignedText(QWidget* parent, const QString& text, std::int32_t* value = nullptr);
 // The prompt of a required variable left unchosen: "“what”：请选择一个变量。"
 void ShowChooseVariablePrompt(QWidget* parent, const QString& what);
 

@@ -43,7 +43,7 @@ public:
                                  const char* objectName);
     void onValidate(std::function<bool()> check) { m_checks.push_back(std::move(check)); }
     void onApply(std::function<void()> apply) { m_applies.push_back(std::move(apply)); }
-    bool Validate() override;
+    [[nodiscard]] bool Validate() override;
     void Apply() override;
 
 private:

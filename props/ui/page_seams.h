@@ -31,10 +31,10 @@ std::optional<QFont> PickFont(QWidget* parent, const QFont& current);
 // Every page's font button: the font dialog, then, where the page keeps a text colour, the
 // colour dialog (the desktop's font dialog has no colour of its own). False when the font
 // dialog is cancelled; a cancelled colour keeps the colour.
-bool PickFontAndColor(QWidget* parent, LogFont& font, ColorRef* color);
+[[nodiscard]] bool PickFontAndColor(QWidget* parent, LogFont& font, ColorRef* color);
 QString PickOpenFile(QWidget* parent, const QString& filter);
 void ShowPageMessage(QWidget* parent, const QString& text);
-bool RunPageDialog(QDialog& dialog);
+[[nodiscard]] bool RunPageDialog(QDialog& dialog);
 
 // The pictures' open-file filter.
 QString PictureFileFilter();

@@ -18,7 +18,7 @@ public:
     PropertyPage(const QString& title, QWidget* parent = nullptr) : QWidget(parent), m_title(title) {}
     const QString& title() const { return m_title; }
     // False (the user told why, the offending control focused) keeps the sheet open.
-    virtual bool Validate() { return true; }
+    [[nodiscard]] virtual bool Validate() { return true; }
     virtual void Apply() = 0;
 
 private:

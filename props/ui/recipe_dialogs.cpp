@@ -86,13 +86,13 @@ CDlgPeiFangMgr::CDlgPeiFangMgr(QWidget* parent) : QDialog(parent)
 void CDlgPeiFangMgr::AddRecipe()
 {
     CDlgPeiFangParam dialog(this);
-    RunPageDialog(dialog);
+    (void)RunPageDialog(dialog); // run and discarded: OK and Cancel store nothing alike
 }
 
 void RunRecipeManager(QWidget* parent)
 {
     CDlgPeiFangMgr dialog(parent);
-    RunPageDialog(dialog);
+    (void)RunPageDialog(dialog); // run and discarded: OK and Cancel store nothing alike
 }
 
 } // namespace qv

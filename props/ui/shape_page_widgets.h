@@ -54,7 +54,7 @@ class TextPageWidget : public PropertyPage {
     Q_OBJECT
 public:
     TextPageWidget(TextPage& model, QWidget* parent = nullptr);
-    bool Validate() override;
+    [[nodiscard]] bool Validate() override;
     void Apply() override;
 
     QPlainTextEdit* text() const { return m_text; }

@@ -16,8 +16,8 @@ namespace qv {
 using SheetRunner = std::function<bool(const QString& caption, const std::vector<PropertyPage*>& pages,
                                        const std::function<bool()>& confirm)>;
 
-bool RunPropertySheet(const KindSheet& sheet, SheetValues& values, const std::function<bool()>& confirm,
-                      const SheetRunner& run);
+[[nodiscard]] bool RunPropertySheet(const KindSheet& sheet, SheetValues& values, const std::function<bool()>& confirm,
+                                    const SheetRunner& run);
 
 // The pages of `values` in the kind's order, owned by the caller.
 std::vector<std::unique_ptr<PropertyPage>> BuildSheetPages(const KindSheet& sheet, SheetValues& values);

@@ -90,7 +90,7 @@ TEST_F(VarAdjustTest, AnUnreadableWindowIsReportedAndTheRestLaidOut)
     ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
     const fs::path closed = closedWindowWith("broken.drw", stringControl(16, 8));
     writeText(closed, "not a window");
-    AdjustVarAddresses(*app); // false: the broken window could not be fixed either
+    EXPECT_FALSE(AdjustVarAddresses(*app)) << "the broken window could not be fixed either";
     EXPECT_EQ(table().address[16], "28");
     const auto lines = outputLines();
     ASSERT_FALSE(lines.empty());

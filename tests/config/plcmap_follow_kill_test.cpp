@@ -96,7 +96,7 @@ TEST_F(PlcFollowKillTest, AKillAnywhereLeavesEveryRowWhereItsVariableIsBeforeOrA
     for (long n = 1; n <= renames; ++n) {
         SCOPED_TRACE("killed before rename " + std::to_string(n) + " of " + std::to_string(renames));
         resetProject();
-        ASSERT_TRUE(runKilledBeforeRename(n, [&] { AdjustVarAddresses(*app); })) << "the child ended by itself";
+        ASSERT_TRUE(runKilledBeforeRename(n, [&] { (void)AdjustVarAddresses(*app); })) << "the child ended by itself";
         ++kills;
         reopen();
         EXPECT_EQ(placements(), before);

@@ -19,10 +19,9 @@ HmiVarTable withUserRows()
 
 std::string backupOf(const HmiVarTable& t)
 {
-    std::string bytes;
-    std::string error;
-    EXPECT_TRUE(FormatHmiVarBackup(t, bytes, error)) << error;
-    return bytes;
+    const Result<std::string> bytes = FormatHmiVarBackup(t);
+    EXPECT_TRUE(bytes) << bytes.Message();
+    return bytes.ValueOr({});
 }
 
 TEST(VarBackup, SystemRowsExportAsEightyTwoLines)
@@ -46,10 +45,9 @@ TEST(VarBackup, RoundTripKeepsEveryValue)
             lfOnly += crlf[i];
     // Written with CR LF, edited to LF, or cut after its last value: all read back whole.
     for (const std::string& bytes : {crlf, lfOnly, crlf.substr(0, crlf.size() - 2)}) {
-        HmiVarTable back;
-        std::string error;
-        ASSERT_TRUE(ParseHmiVarBackup(bytes, back, error)) << error;
-        EXPECT_TRUE(sameTable(back, original));
+        const Result<HmiVarTable> back = ParseHmiVarBackup(bytes);
+        ASSERT_TRUE(back) << back.Message();
+        EXPECT_TRUE(sameTable(*back, original));
     }
 }
 
@@ -113,11 +111,9 @@ TEST(VarBackup, DamagedFilesAreRefusedWithTheTableUntouched)
          "第1个变量应为系统变量m_HuaMian"},
     };
     for (const Case& c : cases) {
-        HmiVarTable table = systemRowsTable();
-        std::string error;
-        EXPECT_FALSE(ParseHmiVarBackup(c.bytes, table, error)) << c.what;
-        EXPECT_TRUE(error.starts_with(c.errorStart)) << c.what << ": " << gbkToUtf8Lossy(error);
-        EXPECT_TRUE(sameTable(table, systemRowsTable())) << c.what;
+        const Result<HmiVarTable> table = ParseHmiVarBackup(c.bytes);
+        EXPECT_FALSE(table) << c.what;
+        EXPECT_TRUE(table.Message().starts_with(c.errorStart)) << c.what << ": " << gbkToUtf8Lossy(table.Message());
     }
 }
 
@@ -128,16 +124,18 @@ TEST(VarBackup, ExportRefusesALineBreakAndKeepsTheOldFile)
     writeText(file, "old backup");
     HmiVarTable table = withUserRows();
     table.description.back() = "two\nlines";
-    std::string error;
-    EXPECT_FALSE(ExportHmiVarBackup(table, file, error));
-    EXPECT_TRUE(error.starts_with("第18个变量（淺）含有换行符")) << gbkToUtf8Lossy(error);
+    const Result<void> refused = ExportHmiVarBackup(table, file);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.Message().starts_with("第18个变量（淺）含有换行符")) << gbkToUtf8Lossy(refused.Message());
     EXPECT_EQ(readText(file), "old backup");
 
     table.description.back() = "one line";
-    ASSERT_TRUE(ExportHmiVarBackup(table, file, error)) << error;
+    const Result<void> exported = ExportHmiVarBackup(table, file);
+    ASSERT_TRUE(exported) << exported.Message();
     EXPECT_EQ(readText(file), backupOf(table));
-    EXPECT_FALSE(ExportHmiVarBackup(table, dir / "missing" / "vars.bak", error));
-    EXPECT_TRUE(error.starts_with("无法写入HMI变量备份文件：")) << gbkToUtf8Lossy(error);
+    const Result<void> unwritable = ExportHmiVarBackup(table, dir / "missing" / "vars.bak");
+    EXPECT_FALSE(unwritable);
+    EXPECT_TRUE(unwritable.Message().starts_with("无法写入HMI变量备份文件：")) << gbkToUtf8Lossy(unwritable.Message());
 }
 
 int g_headerWrites = 0;
@@ -163,8 +161,8 @@ TEST_F(ImportIntoProject, ReplacesTheTableSavesItAndRewritesTheHeaders)
     writeText(folder / "MC8051" / "MC8051.HEX", ":00000001FF\r\n");
     const fs::path file = base() / "in.bak";
     writeText(file, backupOf(withUserRows()));
-    std::string error;
-    ASSERT_TRUE(ImportHmiVarBackup(*app, file, error)) << gbkToUtf8Lossy(error);
+    const Result<void> imported = ImportHmiVarBackup(*app, file);
+    ASSERT_TRUE(imported) << gbkToUtf8Lossy(imported.Message());
     EXPECT_TRUE(sameTable(app->ProjectDoc()->m_varTable, withUserRows()));
     EXPECT_TRUE(sameTable(load(hmi())->m_varTable, withUserRows()));
     EXPECT_EQ(g_headerWrites, 1);
@@ -178,9 +176,9 @@ TEST_F(ImportIntoProject, ARefusedOrMissingFileChangesNothing)
     writeText(file, lines({"HmivarFile", "17"}));
     makeSparseFile(base() / "huge.bak");
     for (const fs::path& f : {file, base() / "none.bak", base() / "huge.bak"}) {
-        std::string error;
-        EXPECT_FALSE(ImportHmiVarBackup(*app, f, error));
-        EXPECT_FALSE(error.empty());
+        const Result<void> imported = ImportHmiVarBackup(*app, f);
+        EXPECT_FALSE(imported);
+        EXPECT_FALSE(imported.Message().empty());
         EXPECT_TRUE(sameTable(app->ProjectDoc()->m_varTable, systemRowsTable()));
         EXPECT_EQ(readText(hmi()), savedProject);
         EXPECT_EQ(g_headerWrites, 0);

@@ -141,27 +141,29 @@ TEST_F(VarCommitCapTest, AnImportWritesEveryWindowBeforeTheProject)
     // The backup names row v + 2 otherwise; controls keep their row numbers.
     HmiVarTable imported = table();
     imported.name[kSystemVarCount + 2] = "renamed";
-    std::string bytes, error;
-    ASSERT_TRUE(FormatHmiVarBackup(imported, bytes, error));
+    const Result<std::string> bytes = FormatHmiVarBackup(imported);
+    ASSERT_TRUE(bytes);
     const fs::path file = base() / "in.bak";
-    writeText(file, bytes);
+    writeText(file, *bytes);
     const auto files = projectFiles();
     const HmiVarTable tableBefore = table();
     const Bindings before = bindings();
 
-    bool ok = true;
+    std::string error;
     {
         const FileSizeLimit cap(limit);
-        ok = ImportHmiVarBackup(*app, file, error);
+        const Result<void> imported = ImportHmiVarBackup(*app, file);
+        EXPECT_FALSE(imported);
+        error = imported.Message();
     }
-    EXPECT_FALSE(ok);
     EXPECT_NE(error.find("w12.drw"), std::string::npos) << gbkToUtf8Lossy(error);
     EXPECT_TRUE(sameTable(table(), tableBefore));
     EXPECT_EQ(bindings(), before);
     EXPECT_TRUE(projectFiles() == files) << "a file was left changed";
     EXPECT_EQ(g_managerHeaderWrites, 0);
 
-    ASSERT_TRUE(ImportHmiVarBackup(*app, file, error)) << gbkToUtf8Lossy(error);
+    const Result<void> committed = ImportHmiVarBackup(*app, file);
+    ASSERT_TRUE(committed) << gbkToUtf8Lossy(committed.Message());
     EXPECT_EQ(g_managerHeaderWrites, 1);
     Bindings expected = before;
     for (auto& [window, names] : expected)

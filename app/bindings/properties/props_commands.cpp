@@ -60,7 +60,8 @@ void installPropertySheets(CEditorApp& app, QWidget* parent)
                                         return runInPropertySheet(owner.data(), caption, pages, ok);
                                     });
         };
-        hooks.adjustAddresses = [&app, owner] { RunVarAdjustDialog(app, owner.data()); };
+        // The progress dialog and the output bar told how the adjustment ended.
+        hooks.adjustAddresses = [&app, owner] { (void)RunVarAdjustDialog(app, owner.data()); };
         hooks.editCharacterBatch = [&app, owner](CDrawObj& first) {
             CDlgZiFuBatch dialog(owner.data());
             if (RunPageDialog(dialog))
