@@ -12,7 +12,7 @@ class PlcLinkRequests final : public Mc8051PlcRequests {
 public:
     explicit PlcLinkRequests(PlcLinks& links) : links_(links) {}
     [[nodiscard]] bool QueueSerialWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
-                          std::uint16_t memoryAddress) override
+                                        std::uint16_t memoryAddress) override
     {
         return links_.queueRegisterWrite(link, station, count, registerAddress, memoryAddress);
     }

@@ -109,7 +109,7 @@ public:
     // `registerAddress` of `station` from `memoryAddress`. False when the slot is busy or the
     // port is not a Modbus master.
     [[nodiscard]] bool queueRegisterWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
-                            std::uint16_t memoryAddress);
+                                          std::uint16_t memoryAddress);
     bool isSlotBusy(int link);
 
     // The panel-protocol write frame of `port` for (address, length or bit | 0x80000000) with

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint8_t kTimer0Enable = 0x82; // EA + ET0
 constexpr std::string_view kClockSettingScreen = syswin::SystemSettings;
+constexpr std::string_view kSaveFailed = "非易失变量未能保存到项目的";
 
 } // namespace
 
@@ -74,9 +75,12 @@ bool RunTimers::Timer2Tick()
     if (const CDrawDoc* project = app_.ProjectDoc()) {
         const std::int32_t start = project->Setting(settings::kPromRamStart);
         const std::int32_t length = project->Setting(settings::kPromRamLength);
-        // A save that fails is tried again on the next tick, as the panel's own save is.
-        if (length != 0 && start >= 0)
-            (void)SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun);
+        // A save that fails is tried again every second; the user hears of it once per run.
+        if (length != 0 && start >= 0 && !SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun) &&
+            !saveFailureTold_) {
+            saveFailureTold_ = true;
+            app_.m_reports.appendText(std::string(kSaveFailed) + std::string(kSavedVarsStoredName) + "\r\n");
+        }
     }
     if (app_.m_strSimScreen == kClockSettingScreen)
         return false;

@@ -47,6 +47,7 @@ private:
     CEditorApp& app_;
     const MonotonicClock& clock_;
     std::int64_t lastInputMs_;
+    bool saveFailureTold_ = false;
 };
 
 } // namespace qv::sim

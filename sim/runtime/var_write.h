@@ -30,7 +30,7 @@ void NotifyVarWrite(PortWriter* writer, std::int64_t address, std::uint32_t leng
 // displayed bank when `both`), then lets the clock variables act on what is now stored. False,
 // with nothing announced or stored, when the range leaves the memory.
 [[nodiscard]] bool WriteRunValue(CEditorApp& app, PortWriter* writer, std::int64_t address, int width, std::uint64_t value,
-                   bool both = false);
+                                 bool both = false);
 // The same for one bit (set or cleared) of the byte at `address`.
 [[nodiscard]] bool WriteRunBit(CEditorApp& app, PortWriter* writer, std::int64_t address, int bit, bool on);
 

@@ -52,7 +52,7 @@ public:
     // with the port's time-out and delays. False when the slot is busy or the port's protocol
     // is not Modbus RTU master.
     [[nodiscard]] virtual bool QueueSerialWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
-                                  std::uint16_t memoryAddress) = 0;
+                                                std::uint16_t memoryAddress) = 0;
     virtual bool IsSerialRequestBusy(int link) = 0;
 };
 

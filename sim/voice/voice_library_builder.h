@@ -60,7 +60,7 @@ public:
 
     // False when a build still runs or the thread cannot start.
     [[nodiscard]] bool Start(SpeechEngine& engine, VoiceLibraryRequest request, ReportQueue& reports, std::function<void(int percent)> onProgress,
-               std::function<void(const VoiceLibraryOutcome&)> onFinished);
+                             std::function<void(const VoiceLibraryOutcome&)> onFinished);
     void Abort() { abort_.store(true); }
     bool Running() const { return running_.load(); }
     void Join();

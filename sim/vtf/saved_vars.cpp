@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kStoredName = "\\NandFlash\\VarToFlash.vtf";
-
 // One read-modify-write at a time: the run-mode timer saves slot 0 while the emulator thread
 // may save or clear other slots of the same file.
 std::mutex g_fileMutex;
@@ -58,7 +56,7 @@ std::optional<fs::path> SavedVarsFilePath(const fs::path& projectDir)
     // An empty folder would put the file beside the program.
     if (projectDir.empty())
         return std::nullopt;
-    return resolveStoredPath(projectDir, kStoredName);
+    return resolveStoredPath(projectDir, kSavedVarsStoredName);
 }
 
 namespace {

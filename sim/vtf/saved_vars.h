@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace qv {
 
 class VarBank;
+
+// The file's name as the project stores it (ASCII, so GBK as it is).
+inline constexpr std::string_view kSavedVarsStoredName = "\\NandFlash\\VarToFlash.vtf";
 
 // Host path of the file (existing letter case kept); nullopt without a usable project folder.
 std::optional<std::filesystem::path> SavedVarsFilePath(const std::filesystem::path& projectDir);
@@ -23,7 +27,7 @@ std::optional<std::filesystem::path> SavedVarsFilePath(const std::filesystem::pa
 // a claimed slot takes only its own address and length. Refused when address + length >
 // 0xFFFF. An unchanged range is not rewritten.
 [[nodiscard]] bool SaveVarToFlash(const std::filesystem::path& projectDir, int slot, std::int64_t address, std::int64_t length,
-                    const VarBank& live);
+                                  const VarBank& live);
 
 // Copies an in-use slot's saved bytes into `displayed` at the slot's address, then the same
 // bytes into `live`. False for a free or damaged slot, a missing or short file; no memory changes then.

@@ -82,8 +82,9 @@ TEST(PlcFrames, ElementsPastTheSixteenBitAddressAreRefusedNotWrapped)
         const PlcRequest r{1, c.type, c.number, c.count, 0, c.forced ? 0 : -1};
         const Bytes data(WriteDataLength(c.protocol, r), 0xFF);
         EXPECT_EQ(c.forced ? BuildWrite(c.protocol, r, data).ValueOr({}) : BuildRead(c.protocol, r), c.frame);
-        if (c.type == 4) // C and T have no write
+        if (c.type == 4) { // C and T have no write
             EXPECT_EQ(BuildWrite(c.protocol, r, data).ValueOr({}).empty(), c.frame.empty());
+        }
         plcmap::MappingEdit edit;
         edit.elementType = c.type;
         edit.elementNumber = bits ? c.number / 8 * 8 : c.number;

@@ -2,6 +2,9 @@
 // period and pending count, the once-a-second save and clock update.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "model/params/block_bytes.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
@@ -122,6 +125,31 @@ TEST_F(RunTimersTest, SecondTimerSavesSlotZeroAndTheClock)
     app->m_strSimScreen = "s0.drw";
     timers->Timer2Tick();
     EXPECT_NE(app->m_VarMemRun.read(*second, 2), 0u);
+}
+
+// A save that cannot be made (slot 0 held by another range, or a folder where the file
+// should be) is told once, not every second, and the clock still runs.
+TEST_F(RunTimersTest, AFailedSaveIsToldOncePerRun)
+{
+    const std::vector<std::function<void()>> breakages = {
+        [&] {
+            ASSERT_TRUE(SaveVarToFlash(dir.path(), 0, 300, 8, app->m_VarMemRun));
+        },
+        [&] { std::filesystem::create_directories(*SavedVarsFilePath(dir.path())); },
+    };
+    project->SetSetting(settings::kPromRamStart, 200);
+    project->SetSetting(settings::kPromRamLength, 4);
+    for (std::size_t i = 0; i < breakages.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove_all(dir.path() / "NandFlash");
+        breakages[i]();
+        timers = std::make_unique<RunTimers>(*app, clock);
+        drainOutput();
+        EXPECT_TRUE(timers->Timer2Tick());
+        EXPECT_EQ(drainOutput(), "非易失变量未能保存到项目的\\NandFlash\\VarToFlash.vtf\r\n");
+        EXPECT_TRUE(timers->Timer2Tick());
+        EXPECT_EQ(drainOutput(), "");
+    }
 }
 
 } // namespace

@@ -34,6 +34,6 @@ std::uint8_t WriteFunction(int type, int count, bool singleRegister);
 // bytes, registers low byte first): function, address and body. False for a function that is
 // no write.
 [[nodiscard]] bool PutWritePdu(Frame& f, std::uint8_t function, std::uint32_t address, const PlcRequest& request,
-                 std::span<const std::uint8_t> data);
+                               std::span<const std::uint8_t> data);
 
 } // namespace qv::sim::plc::modbus
