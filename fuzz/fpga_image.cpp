@@ -35,7 +35,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     ImageReader reader(image);
     for (int id = 0; id < 40; ++id) {
         std::array<std::uint8_t, 16> bytes{};
-        reader.getBlock(static_cast<std::uint8_t>(id), 0, bytes);
+        (void)reader.getBlock(static_cast<std::uint8_t>(id), 0, bytes); // only that it stays inside
         reader.getBytes(static_cast<std::uint8_t>(id), 3, 4);
     }
     // A whole run only for images of a few rows: the work of a run grows with the rows.

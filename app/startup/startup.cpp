@@ -53,7 +53,7 @@ int runQuorvane(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf8(u8"Zenvaro"));
     QApplication::setApplicationName(QString::fromUtf8(u8"Quorvane"));
-    installQtTranslations(qapp);
+    (void)installQtTranslations(qapp); // told on stderr; Qt then speaks English
 
     InstanceLock lock(programFileName(argc > 0 ? argv[0] : nullptr));
     if (!lock.acquired()) {

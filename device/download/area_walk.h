@@ -14,9 +14,9 @@ public:
     virtual ~AreaSink() = default;
     // Writes the next `length` bytes of the image; `address` is where they went (the
     // current address, no transfer, for 0 bytes). False ends the walk.
-    virtual bool write(std::uint32_t length, std::uint32_t& address) = 0;
+    [[nodiscard]] virtual bool write(std::uint32_t length, std::uint32_t& address) = 0;
     // The shared table's entry `index`; false when there is none.
-    virtual bool shared(std::uint32_t index, std::uint32_t& address) = 0;
+    [[nodiscard]] virtual bool shared(std::uint32_t index, std::uint32_t& address) = 0;
     virtual void remember(std::uint32_t address) = 0;
 };
 

@@ -140,8 +140,9 @@ Outcome CodeDownload::run()
         if (result != 0)
             return fallBack(nullptr); // a block of the chain went bad
     }
+    // The image is written; a panel that misses the reset keeps it all the same.
     if (job_.resetAfter)
-        UsbResetDevice(connection_->framing());
+        (void)UsbResetDevice(connection_->framing());
     const int elapsed = job_.elapsedSeconds();
     const auto extent = static_cast<int>(getU32(map, sm::VarExtent));
     job_.output(text::kCodeDone);

@@ -7,6 +7,6 @@
 
 namespace qv::device {
 
-bool DownloadCodeThread(const DownloadJob& job, DownloadFlags& flags);
+[[nodiscard]] bool DownloadCodeThread(const DownloadJob& job, DownloadFlags& flags);
 
 } // namespace qv::device

@@ -59,10 +59,11 @@ bool DownloadWorker::start(BusyClaim claim, DownloadKind kind, DownloadJob job)
             std::optional<UsbDeviceHold> hold;
             if (list_)
                 hold.emplace(*list_, job.device);
+            // Either way the job has told its outcome in the output bar and its boxes.
             if (kind == DownloadKind::Code)
-                DownloadCodeThread(job, flags_);
+                (void)DownloadCodeThread(job, flags_);
             else
-                DownloadProjectThread(job, flags_);
+                (void)DownloadProjectThread(job, flags_);
         });
     } catch (const std::system_error&) {
         if (job.reports)

@@ -41,7 +41,7 @@ public:
     // download already runs.
     BusyClaim claim(ReportQueue* reports);
     // Runs the download on the worker thread; false ("计算机内存不足") when no thread starts.
-    bool start(BusyClaim claim, DownloadKind kind, DownloadJob job);
+    [[nodiscard]] bool start(BusyClaim claim, DownloadKind kind, DownloadJob job);
     void join();
     DownloadFlags& flags() { return flags_; }
 

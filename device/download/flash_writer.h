@@ -25,9 +25,9 @@ public:
     Once writeOnce(std::span<const std::uint8_t> piece, std::uint64_t limit, const char* noRoom,
                    std::uint32_t& badBlock);
     // Writes until the piece is in; `address` = where. `onBad` gets each bad block's number.
-    bool write(std::span<const std::uint8_t> piece, std::uint32_t& address,
+    [[nodiscard]] bool write(std::span<const std::uint8_t> piece, std::uint32_t& address,
                const std::function<void(std::uint32_t)>& onBad = {});
-    bool write(std::span<const std::uint8_t> piece, std::uint32_t& address, std::uint64_t limit, const char* noRoom,
+    [[nodiscard]] bool write(std::span<const std::uint8_t> piece, std::uint32_t& address, std::uint64_t limit, const char* noRoom,
                const std::function<void(std::uint32_t)>& onBad = {});
 
     std::uint32_t current = 0;

@@ -464,8 +464,9 @@ bool ProjectDownload::run()
         job_.message(text::kDownloadFailed);
         return false;
     }
+    // The image is written; a panel that misses the reset keeps it all the same.
     if (job_.resetAfter)
-        UsbResetDevice(connection_->framing());
+        (void)UsbResetDevice(connection_->framing());
     const int elapsed = job_.elapsedSeconds();
     job_.output(text::kProjectDone);
     job_.output(formatGbk("(下载时间:%d分%d秒)", elapsed / 60, elapsed % 60));

@@ -8,6 +8,6 @@
 namespace qv::device {
 
 // True when the project is in the panel.
-bool DownloadProjectThread(const DownloadJob& job, DownloadFlags& flags);
+[[nodiscard]] bool DownloadProjectThread(const DownloadJob& job, DownloadFlags& flags);
 
 } // namespace qv::device

@@ -37,7 +37,7 @@ public:
     // the block is absent or the bytes run past the image.
     std::optional<std::uint32_t> getBytes(std::uint8_t id, std::uint32_t offset, int count);
     // `out.size()` bytes of block `id` from `offset`; false as above.
-    bool getBlock(std::uint8_t id, std::uint32_t offset, std::span<std::uint8_t> out);
+    [[nodiscard]] bool getBlock(std::uint8_t id, std::uint32_t offset, std::span<std::uint8_t> out);
 
 private:
     std::span<const std::uint8_t> image_;

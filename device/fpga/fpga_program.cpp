@@ -169,8 +169,9 @@ void FpgaProgrammer::programTop()
     if (!checkDeviceId() || !initialise())
         return;
     // From here on the chip is taken out of programming mode whatever the later steps did.
+    // A failed step has kept its error code for run().
     if (securityRead() && actionChecks())
-        programAction();
+        (void)programAction();
     leave();
 }
 
@@ -621,10 +622,11 @@ void FpgaProgrammer::leave()
     std::array<std::uint8_t, 1> captured{};
     if (loadIr(ir::Leave) && io(link_.gotoState(ShiftIr)) && io(link_.shiftInOut(8, bypass, captured)) &&
         io(link_.gotoState(RunTestIdle))) {
+        // Each step keeps its own error code; the sequence only goes on while they pass.
         if (!(captured[0] & 0x04))
-            loadIr(ir::Exit) && clocks(1);
+            (void)(loadIr(ir::Exit) && clocks(1));
         if (ok())
-            io(link_.gotoState(TestLogicReset));
+            (void)io(link_.gotoState(TestLogicReset));
     }
     if (kept != 0)
         error_ = kept;

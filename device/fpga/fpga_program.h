@@ -95,38 +95,38 @@ public:
 private:
     bool ok() const { return error_ == 0; }
     bool fail(std::uint8_t code);
-    bool io(std::uint8_t linkResult);
+    [[nodiscard]] bool io(std::uint8_t linkResult);
     bool aborted();
 
     // TAP sequences.
-    bool loadIr(std::uint8_t code);
-    bool writeDr(int bits, std::span<const std::uint8_t> data);
-    bool readDr(int bits, std::span<std::uint8_t> out, std::span<const std::uint8_t> data = {});
-    bool clocks(int n);
-    bool streamDr(std::uint8_t block, std::uint64_t startBit, std::uint64_t bits);
-    bool poll(int attempts, std::uint8_t errorCode);
+    [[nodiscard]] bool loadIr(std::uint8_t code);
+    [[nodiscard]] bool writeDr(int bits, std::span<const std::uint8_t> data);
+    [[nodiscard]] bool readDr(int bits, std::span<std::uint8_t> out, std::span<const std::uint8_t> data = {});
+    [[nodiscard]] bool clocks(int n);
+    [[nodiscard]] bool streamDr(std::uint8_t block, std::uint64_t startBit, std::uint64_t bits);
+    [[nodiscard]] bool poll(int attempts, std::uint8_t errorCode);
     std::optional<Vector16> block16(std::uint8_t block);
 
     // Steps.
     void programTop();
-    bool checkDeviceId();
-    bool initialise();
-    bool keyCheck(std::span<const std::uint8_t> vector, Vector16& answer);
-    bool securityRead();
-    bool actionChecks();
-    bool checkDataPresent();
-    bool actionSupported();
-    bool programAction();
-    bool authenticate();
-    bool erase();
-    bool erasePoll();
-    bool smartErase();
+    [[nodiscard]] bool checkDeviceId();
+    [[nodiscard]] bool initialise();
+    [[nodiscard]] bool keyCheck(std::span<const std::uint8_t> vector, Vector16& answer);
+    [[nodiscard]] bool securityRead();
+    [[nodiscard]] bool actionChecks();
+    [[nodiscard]] bool checkDataPresent();
+    [[nodiscard]] bool actionSupported();
+    [[nodiscard]] bool programAction();
+    [[nodiscard]] bool authenticate();
+    [[nodiscard]] bool erase();
+    [[nodiscard]] bool erasePoll();
+    [[nodiscard]] bool smartErase();
     // The user row the image asks for; false when a block it lists runs past the image.
-    bool imageUserRow(Vector16& row);
-    bool writeUserRow(const Vector16& oldRow, Vector16 row);
-    bool rowPass(int pass);
-    bool encryptedPass(std::uint8_t block, std::uint8_t errorCode);
-    bool security();
+    [[nodiscard]] bool imageUserRow(Vector16& row);
+    [[nodiscard]] bool writeUserRow(const Vector16& oldRow, Vector16 row);
+    [[nodiscard]] bool rowPass(int pass);
+    [[nodiscard]] bool encryptedPass(std::uint8_t block, std::uint8_t errorCode);
+    [[nodiscard]] bool security();
     void leave();
 
     bool dualKeyPart() const;

@@ -37,15 +37,15 @@ public:
     // True only when the whole frame went out. After a reply read that timed out, what the
     // panel still sends is read and dropped first: a late answer would otherwise be taken for
     // the answer to this command, and every later one read one behind.
-    bool sendCommand(const UsbCommandPacket& packet);
+    [[nodiscard]] bool sendCommand(const UsbCommandPacket& packet);
     // A command that ends the exchange under way (a failed write's abort): sent at once; what
     // the panel may still send is read away before the next exchange's command.
-    bool sendClosingCommand(const UsbCommandPacket& packet) { return transmitCommand(packet); }
+    [[nodiscard]] bool sendClosingCommand(const UsbCommandPacket& packet) { return transmitCommand(packet); }
     // One data transfer; `piece` is at most dataPieceSize() bytes (HID: at most 64).
-    virtual bool sendData(std::span<const std::uint8_t> piece) = 0;
+    [[nodiscard]] virtual bool sendData(std::span<const std::uint8_t> piece) = 0;
     // One reply of at most 64 bytes into `out`, which is zeroed first; true only when the
     // whole reply arrived.
-    bool readReply(std::span<std::uint8_t> out);
+    [[nodiscard]] bool readReply(std::span<std::uint8_t> out);
     // The size of the pieces a block write is cut into.
     virtual std::size_t dataPieceSize() const = 0;
     // Whether a block of `length` bytes goes out without losing bytes (HID sends whole
@@ -64,7 +64,7 @@ protected:
         usb::Xfer xfer;          // the read as it went
         std::size_t wanted = 0;  // what a whole reply of the kind moves
     };
-    virtual bool transmitCommand(const UsbCommandPacket& packet) = 0;
+    [[nodiscard]] virtual bool transmitCommand(const UsbCommandPacket& packet) = 0;
     // The kind's reply read into a zeroed `out` of at most 64 bytes.
     virtual ReplyRead receiveReply(std::span<std::uint8_t> out, usb::Timeout timeout) = 0;
 

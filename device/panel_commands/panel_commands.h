@@ -29,21 +29,21 @@ struct BlockWriteControl {
 int UsbWriteBlock(PanelFraming& link, std::span<const std::uint8_t> data, std::uint32_t address,
                   const BlockWriteControl& control, std::uint32_t& resultWord);
 
-bool UsbResetDevice(PanelFraming& link);        // command 4, no reply
+[[nodiscard]] bool UsbResetDevice(PanelFraming& link);        // command 4, no reply
 // Command 3, no reply: it closes the exchange under way, so it goes out at once and a late
 // reply is read away before the next command instead.
-bool SendAbortWrite(PanelFraming& link);
-bool StartFirmwareUpgrade(PanelFraming& link);  // command 7, no reply
+[[nodiscard]] bool SendAbortWrite(PanelFraming& link);
+[[nodiscard]] bool StartFirmwareUpgrade(PanelFraming& link);  // command 7, no reply
 std::optional<std::uint8_t> QueryBusy(PanelFraming& link);          // command 2: 1 = busy
 std::optional<DeviceInfo> QueryDeviceInfo(PanelFraming& link);      // command 11
 // Command 6: fills `out` in 64-byte replies.
-bool ReadFlash(PanelFraming& link, std::uint32_t address, std::span<std::uint8_t> out);
+[[nodiscard]] bool ReadFlash(PanelFraming& link, std::uint32_t address, std::span<std::uint8_t> out);
 // Command 0x30: year, month, day, hour, minute, then second + 1.
-bool SendPanelClock(PanelFraming& link, const PanelTime& time);
+[[nodiscard]] bool SendPanelClock(PanelFraming& link, const PanelTime& time);
 // Command 0x31: the reply byte (1 = the flash passed). The disk panel needs three seconds
 // before it answers; the wait takes `clock`.
 std::optional<std::uint8_t> RunFlashTest(PanelFraming& link, WaitClock& clock);
 // Command 0x32: the coefficient as it is, little-endian.
-bool SendBuzzerCoefficient(PanelFraming& link, std::uint32_t coefficient);
+[[nodiscard]] bool SendBuzzerCoefficient(PanelFraming& link, std::uint32_t coefficient);
 
 } // namespace qv::device

@@ -13,7 +13,7 @@ SilentResultSound& SilentResultSound::instance()
 
 void SoundDeviceResultSound::PlayWave(const std::filesystem::path& file)
 {
-    player_.Play(file, SoundType::Wave);
+    (void)player_.Play(file, SoundType::Wave); // a result sound that cannot play only stays silent
 }
 
 std::optional<std::filesystem::path> ResultSoundFile(const std::filesystem::path& baseDir, unsigned char result)

@@ -15,7 +15,7 @@ public:
     DeviceCommandThread& operator=(const DeviceCommandThread&) = delete;
 
     // Starts `job`; false (nothing started) while the previous one runs.
-    bool start(std::function<void()> job);
+    [[nodiscard]] bool start(std::function<void()> job);
     bool running() const { return running_.load(); }
     void join();
 

@@ -18,9 +18,9 @@ using Device = std::optional<usb::UsbCandidate>;
 void SyncPanelClockWith(const Device& device, const DeviceCommandServices& s);
 // The FLASH test over an open link: reply 1 gives an output line and true; anything else
 // (0, no reply, a lost panel) the failure message and false.
-bool TestFlashOn(PanelFraming& link, const DeviceCommandServices& s);
+[[nodiscard]] bool TestFlashOn(PanelFraming& link, const DeviceCommandServices& s);
 // The same on `device`, opened for it ("USB未连接" when it does not open).
-bool TestFlashWith(const Device& device, const DeviceCommandServices& s);
+[[nodiscard]] bool TestFlashWith(const Device& device, const DeviceCommandServices& s);
 // The FLASH test; when it passed, the message box says so.
 void ClearFlashProjectWith(const Device& device, const DeviceCommandServices& s);
 // The buzzer coefficient as it is.

@@ -47,7 +47,7 @@ public:
     // One packet as the panel's firmware reads it (the vendor driver's n + 5 bytes or a
     // whole 64-byte packet); `reply` gets the read-back of command 4. False for a packet the
     // firmware refuses (too short, too many bits for its data); nothing is clocked then.
-    bool onPacket(std::span<const std::uint8_t> packet, std::vector<std::uint8_t>& reply);
+    [[nodiscard]] bool onPacket(std::span<const std::uint8_t> packet, std::vector<std::uint8_t>& reply);
 
     TapState state() const { return state_; }
     // The link's number of the TAP state after every packet.

@@ -108,7 +108,7 @@ public:
 
 private:
     // Applies a fault to this transfer; true when the transfer is to go on normally.
-    bool beginTransfer(std::unique_lock<std::mutex>& lock, SimTransfer& t, usb::Xfer& result,
+    [[nodiscard]] bool beginTransfer(std::unique_lock<std::mutex>& lock, SimTransfer& t, usb::Xfer& result,
                        std::span<std::uint8_t> bytes);
     void record(SimTransfer t, const usb::Xfer& result);
     void onCommand(std::span<const std::uint8_t> command);

@@ -15,7 +15,10 @@
 
 namespace qv::picture_tool {
 
-void prepareTessolinApplication(QCoreApplication& app) { installQtTranslations(app); }
+void prepareTessolinApplication(QCoreApplication& app)
+{
+    (void)installQtTranslations(app); // told on stderr; Qt then speaks English
+}
 
 int runTessolin(int argc, char** argv)
 {
@@ -35,7 +38,9 @@ int runTessolin(int argc, char** argv)
     services.folder = std::filesystem::current_path();
     services.usbHost = &device::ProgramUsbHost();
     MixerSoundPlayer sound;
-    services.playSound = [&sound](const std::filesystem::path& wave) { sound.Play(wave, SoundType::Wave); };
+    services.playSound = [&sound](const std::filesystem::path& wave) {
+        (void)sound.Play(wave, SoundType::Wave); // a sound that cannot play only stays silent
+    };
     CTessolinDlg dlg(services);
     // Runs once the dialog is up: the editor that started the tool stops showing it starting.
     QMetaObject::invokeMethod(&dlg, [] { AnnounceWindowShown(); }, Qt::QueuedConnection);

@@ -95,7 +95,7 @@ public:
     int fd() const { return fd_.get(); }
     const std::filesystem::path& tempPath() const { return tempPath_; }
     // Closes the file (synced first when `flush`) and renames it over the old one.
-    bool commit(bool flush = true);
+    [[nodiscard]] bool commit(bool flush = true);
 
 private:
     UniqueFd folder_;
@@ -148,20 +148,20 @@ public:
     // missing folders; a link, pipe or other non-file at the name is refused and left as it
     // is. `flush`: synced to the disk before the rename (a cache that can be made again
     // need not be).
-    bool replaceWhole(const std::filesystem::path& file, std::string_view bytes, bool flush = true) const;
+    [[nodiscard]] bool replaceWhole(const std::filesystem::path& file, std::string_view bytes, bool flush = true) const;
 
     // Removes the file (or a link itself, never what it leads to); never a folder. True when
     // nothing has the name afterwards.
-    bool removeFile(const std::filesystem::path& file) const;
+    [[nodiscard]] bool removeFile(const std::filesystem::path& file) const;
     // Renames the regular file `from` to `to` (both below the root), replacing what has that
     // name unless it is a folder; anything but a regular file at `from` is refused (reported)
     // and left. Sets `fault` missing when `from` is gone.
-    bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to,
+    [[nodiscard]] bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to,
                   FileFault* fault = nullptr) const;
     // Removes every regular file at the top of `folder`; a folder that is or lies behind a
     // link is refused and nothing is removed. False when refused or it cannot be read; true
     // when emptied or missing.
-    bool emptyFolder(const std::filesystem::path& folder) const;
+    [[nodiscard]] bool emptyFolder(const std::filesystem::path& folder) const;
 
 private:
     struct Parent;

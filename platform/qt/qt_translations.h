@@ -7,6 +7,6 @@ namespace qv {
 
 // Loads Qt's Simplified Chinese catalogue into `app`; false (with a line on stderr) when
 // the installed Qt has none, and Qt then speaks English.
-bool installQtTranslations(QCoreApplication& app);
+[[nodiscard]] bool installQtTranslations(QCoreApplication& app);
 
 } // namespace qv

@@ -23,8 +23,8 @@ public:
     MixerSoundPlayer(const MixerSoundPlayer&) = delete;
     MixerSoundPlayer& operator=(const MixerSoundPlayer&) = delete;
 
-    bool Play(const std::filesystem::path& file, SoundType type) override;
-    bool PlayWaveBytes(std::vector<std::uint8_t> riff) override;
+    [[nodiscard]] bool Play(const std::filesystem::path& file, SoundType type) override;
+    [[nodiscard]] bool PlayWaveBytes(std::vector<std::uint8_t> riff) override;
     void Close() override;
     bool IsOpen() const override;
     std::optional<SoundStatus> Status() const override;
@@ -36,9 +36,9 @@ public:
     std::string LastError() const;
 
 private:
-    bool EnsureDeviceLocked();
+    [[nodiscard]] bool EnsureDeviceLocked();
     void CloseLocked();
-    bool StartLocked(SDL_RWops* source, SoundType type);
+    [[nodiscard]] bool StartLocked(SDL_RWops* source, SoundType type);
 
     mutable std::mutex mutex_;
     bool ownsMixer_ = false;   // this player holds the process's mixer

@@ -24,9 +24,9 @@ public:
     virtual ~SoundPlayer() = default;
     // Closes the current sound, then opens `file` as `type` and starts it once. False when
     // there is no audio device or the file cannot be opened or decoded as that type.
-    virtual bool Play(const std::filesystem::path& file, SoundType type) = 0;
+    [[nodiscard]] virtual bool Play(const std::filesystem::path& file, SoundType type) = 0;
     // The same for a whole wave file held in memory.
-    virtual bool PlayWaveBytes(std::vector<std::uint8_t> riff) = 0;
+    [[nodiscard]] virtual bool PlayWaveBytes(std::vector<std::uint8_t> riff) = 0;
     // Stops and forgets the current sound; a no-op when none is open.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;

@@ -130,7 +130,7 @@ void CDlgVoiceAssistant::Speak()
         return;
     // Speaking is a try: an engine that fails says nothing, as a silent speaker would.
     if (Result<std::vector<std::uint8_t>> wave = services_.engine->SynthesizeWave(Request(text_->toPlainText())))
-        services_.player->PlayWaveBytes(std::move(wave).Value());
+        (void)services_.player->PlayWaveBytes(std::move(wave).Value()); // no sound device: silent too
 }
 
 void CDlgVoiceAssistant::Stop()

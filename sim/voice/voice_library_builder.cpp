@@ -84,8 +84,9 @@ VoiceLibraryOutcome BuildVoiceLibrary(SpeechEngine& engine, const VoiceLibraryRe
         return outcome;
 
     // The cache lies two folders below the project folder ("temp\\UsbDiskTemp"): neither may
-    // be a link the emptying would follow.
-    ConfinedFolder(request.folder.parent_path()).emptyFolder(request.cacheFolder);
+    // be a link the emptying would follow. A refusal is reported by the folder; the library
+    // itself is built either way.
+    (void)ConfinedFolder(request.folder.parent_path()).emptyFolder(request.cacheFolder);
     outcome.result = VoiceLibraryResult::Built;
     outcome.distinctWaves = writer.DistinctWaves();
     return outcome;
