@@ -36,8 +36,9 @@ void AppDeviceCommands::EnumDevicesAndSelect()
 void AppDeviceCommands::startExchange(std::function<void(const Device&, const DeviceCommandServices&)> exchange)
 {
     const Device device = app_.m_saDevices.Selected();
-    if (!worker_.start([device, exchange = std::move(exchange), s = services_] { exchange(device, s); }))
-        services_.output(text::kCommandRunning);
+    if (Result<void> started = worker_.start([device, exchange = std::move(exchange), s = services_] { exchange(device, s); });
+        !started)
+        services_.output(started.Message());
 }
 
 void AppDeviceCommands::scanThenExchange(std::function<void(const Device&, const DeviceCommandServices&)> exchange)

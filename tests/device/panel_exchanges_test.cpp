@@ -1,6 +1,11 @@
 // Clock, FLASH test, clear and buzzer against simulated panels of every kind.
+#include "device/download/download_texts.h"
+#include "device/tasks/device_command_thread.h"
 #include "device/tasks/device_texts.h"
 #include "tests/device/device_command_fixture.h"
+
+#include <future>
+#include <system_error>
 
 namespace qv::device::test {
 namespace {
@@ -157,6 +162,31 @@ TEST(DeviceCommands, APanelHeldByAnOperationIsRefused)
     BeepWith(device, 10, rig.services);
     EXPECT_EQ(panel->transferCount(), before);
     EXPECT_EQ(rig.drain().lines, (Lines{text::kDeviceHeld, text::kDeviceHeld}));
+}
+
+TEST(DeviceCommandThread, SaysWhyNothingStarted)
+{
+    // While a command waits for its panel, the next one is refused as still running.
+    DeviceCommandThread worker;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(worker.start([released] { released.wait(); }).Ok());
+    const Result<void> second = worker.start([] {});
+    EXPECT_EQ(second.Message(), std::string(text::kCommandRunning));
+    release.set_value();
+    worker.join();
+    EXPECT_TRUE(worker.start([] {}).Ok());
+    worker.join();
+
+    // No thread to be had: said so, and the worker is not left looking busy.
+    DeviceCommandThread starved([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Result<void> started = starved.start([] { ADD_FAILURE() << "ran without a thread"; });
+        EXPECT_EQ(started.Message(), std::string(text::kNoThread));
+        EXPECT_FALSE(starved.running());
+    }
 }
 
 } // namespace
