@@ -459,7 +459,10 @@ void BM_SaveProject(benchmark::State& state)
     };
     // What the measures before this one changed (the placed controls) the first save writes;
     // the measure starts from a saved project.
-    s.app->SaveAllDocumentsAndResetUndo();
+    if (!s.app->SaveAllDocumentsAndResetUndo()) {
+        state.SkipWithError("the save failed");
+        return;
+    }
     prepare();
     static const char* const kNames[] = {"save (nothing changed)", "save (every file changed)", "save (cold caches)"};
     measure(

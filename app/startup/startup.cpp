@@ -96,7 +96,9 @@ int runQuorvane(int argc, char** argv)
     prompt.setParent(window.get());
     window->showMaximized(); // the main window opens maximised
 
-    app.OpenLatestProject(3);
+    // Without a project to open the program starts with none; a file that would not load
+    // was named in a message.
+    (void)app.OpenLatestProject(3);
 
     QTimer::singleShot(0, &qapp, [] {
         if (nonInteractive()) {

@@ -32,7 +32,8 @@ CommitResult ApplyToProject(CEditorApp& app, const ComSetPage& page)
     if (result.refusal)
         return result;
     if (result.resolutionChanged) {
-        app.RescaleWindowsToResolution(oldWidth, oldHeight, page.width, page.height);
+        // A window that could not be rescaled was named in a message.
+        (void)app.RescaleWindowsToResolution(oldWidth, oldHeight, page.width, page.height);
         doc->m_nWindowWidth = page.width;
         doc->m_nWindowHeight = page.height;
         app.m_nResWidth = page.width;

@@ -20,7 +20,7 @@ public:
     bool IsCompiling() const override;
     std::filesystem::path ProjectFolder() const override;
     CDrawDoc* ProjectDocument() const override;
-    bool OpenWindowDocument(const std::filesystem::path& file) override;
+    [[nodiscard]] bool OpenWindowDocument(const std::filesystem::path& file) override;
     void SetProgress(int percent) override;
     void ResetCurrentTool() override;
     void WriteSysVarHeader() override;

@@ -130,7 +130,7 @@ bool DocTemplate::CloseDocument(CDrawDoc* doc)
 void DocTemplate::CloseAllDocuments()
 {
     while (!docs_.empty())
-        CloseDocument(docs_.back().get());
+        (void)CloseDocument(docs_.back().get()); // one of this template's: it closes
 }
 
 CDrawDoc* DocTemplate::FindByTitle(const std::string& titleGbk) const

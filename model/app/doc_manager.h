@@ -37,7 +37,7 @@ public:
     // A new blank document titled `titleGbk`, without a path.
     CDrawDoc* OpenNewDocument(std::string titleGbk);
     // Destroys `doc` (false when it is none of this template's).
-    bool CloseDocument(CDrawDoc* doc);
+    [[nodiscard]] bool CloseDocument(CDrawDoc* doc);
     void CloseAllDocuments();
 
     const std::vector<std::unique_ptr<CDrawDoc>>& Documents() const { return docs_; }

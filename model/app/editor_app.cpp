@@ -168,7 +168,7 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
     if (!IsProjectResolutionInRange(project->m_nWindowWidth, project->m_nWindowHeight)) {
         Prompt().ShowMessage(ProjectResolutionRefusal(path, project->m_nWindowWidth, project->m_nWindowHeight),
                              UiPrompts::Icon::Error);
-        m_pProjectTemplate->CloseDocument(project);
+        (void)m_pProjectTemplate->CloseDocument(project); // opened just now by this template
         return false;
     }
 
@@ -200,7 +200,7 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
     m_pWindowTemplate->OpenNewDocument(kSimulatorTitle);
     m_bLoadSavedVars = 1;
     RebuildSimulation();
-    WriteLatestProject(path);
+    (void)WriteLatestProject(path); // a failure is a line in the output; the project is open
     m_strProjectPath = path;
     project->ConnectSerialPort1();
     CopyMC8051Folder();

@@ -74,13 +74,13 @@ public:
     // Mode 3: the project named in "latest.txt", else the sample project. Mode 4: the
     // example project, else the sample project. Any other mode does nothing. Returns true
     // when a project was opened.
-    bool OpenLatestProject(int mode);
+    [[nodiscard]] bool OpenLatestProject(int mode);
 
     // The open sequence of a project file (start-up and the open commands): loads the
     // project document and every window file it lists, adds the simulator document and
     // writes "latest.txt". False (with a message naming the file) when the project file
     // cannot be loaded; nothing already open is changed then.
-    bool OpenProjectFile(const std::filesystem::path& hmiPath);
+    [[nodiscard]] bool OpenProjectFile(const std::filesystem::path& hmiPath);
 
     // Closes every document of both templates.
     void CloseAllDocuments();
@@ -88,29 +88,29 @@ public:
     // ---- Project commands (model/project/project_commands.cpp) ----
     // Each returns true when it did what it was asked (false: cancelled, refused or failed;
     // the user has been told why).
-    bool OnFileNewProject();  // no project open
-    bool OnProjectNew();      // a project open: save prompt, then close it
-    bool OnFileOpenProject(); // no project open
-    bool OnProjectOpen();
-    bool OnProjectClose();
-    bool OnProjectSaveAs();
+    [[nodiscard]] bool OnFileNewProject();  // no project open
+    [[nodiscard]] bool OnProjectNew();      // a project open: save prompt, then close it
+    [[nodiscard]] bool OnFileOpenProject(); // no project open
+    [[nodiscard]] bool OnProjectOpen();
+    [[nodiscard]] bool OnProjectClose();
+    [[nodiscard]] bool OnProjectSaveAs();
     // Saves every modified document except the simulator's; false when a save failed.
-    bool SaveModifiedDocuments();
+    [[nodiscard]] bool SaveModifiedDocuments();
     // Saves every document except the simulator's and restarts its undo history.
-    bool SaveAllDocumentsAndResetUndo();
+    [[nodiscard]] bool SaveAllDocumentsAndResetUndo();
     // 2 (do not save) without asking when nothing is modified, else the prompt's answer:
     // 0 cancel, 1 save, 2 do not save. Kept in m_nSaveChoice.
     int PromptSaveProject();
     // The save prompt of everything that closes the project (the project commands and the
     // main window): false when the caller must stop, since the user cancelled or a save
     // failed and closing then would lose the changes.
-    bool SaveBeforeClosing();
+    [[nodiscard]] bool SaveBeforeClosing();
     // Leaving the program: each modified document but the simulator's is asked about in
     // turn and saved when the answer is yes. False when the user cancelled or a save failed
     // (the program then stays, keeping the edits not yet saved).
-    bool SaveEachModifiedDocument();
+    [[nodiscard]] bool SaveEachModifiedDocument();
     // The first screen "win0.drw" of a new project, saved and listed in the project.
-    bool CreateFirstScreen();
+    [[nodiscard]] bool CreateFirstScreen();
 
     // ---- Project files (model/project/project_files.cpp) ----
     // Copies a picture into the project's "UserPicture" folder and returns its stored name
@@ -132,11 +132,11 @@ public:
     // After the variable table changed, every window of the project (open or not) has its
     // references fixed and is saved; false when a window could not be fixed (named in a
     // message, its file unchanged).
-    bool OnHmiVarDeleted(int row);
-    bool OnHmiVarsCleared(int row);
-    bool OnHmiVarMoved(int row);
-    bool OnHmiVarPasted(int row);
-    bool OnHmiVarsChanged(int row);
+    [[nodiscard]] bool OnHmiVarDeleted(int row);
+    [[nodiscard]] bool OnHmiVarsCleared(int row);
+    [[nodiscard]] bool OnHmiVarMoved(int row);
+    [[nodiscard]] bool OnHmiVarPasted(int row);
+    [[nodiscard]] bool OnHmiVarsChanged(int row);
     // A renumbering edit of the variable table (model/project/var_table_commit.h): every
     // window file written first, the project file last; done, or a failure saying why not
     // (the table, in memory and on disk, as it was).
@@ -150,7 +150,7 @@ public:
     void RefreshVariableBindings(std::string_view text);
     // Every screen scales to the new resolution; every sub-window shrinks with it when it no
     // longer fits, else keeps its size and is centred. Each is saved.
-    bool RescaleWindowsToResolution(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    [[nodiscard]] bool RescaleWindowsToResolution(int oldWidth, int oldHeight, int newWidth, int newHeight);
 
     void SetProjectDialogs(ProjectDialogs* dialogs) { m_projectDialogs = dialogs; }
     ProjectDialogs& Dialogs() const;
@@ -342,16 +342,16 @@ private:
     // The project file to open for `mode` (3 latest, 4 example), or nullopt.
     std::optional<std::filesystem::path> LatestProjectPath(int mode) const;
     // False (and a line in the output) when "latest.txt" cannot be written.
-    bool WriteLatestProject(const std::filesystem::path& hmiPath);
+    [[nodiscard]] bool WriteLatestProject(const std::filesystem::path& hmiPath);
     // A line in the output bar (GBK, the line end is added).
     void ReportLine(std::string textGbk);
     // The steps of a new project after the dialog and the folder check.
-    bool CreateProject(const std::filesystem::path& folder, const std::string& nameGbk, int width, int height);
+    [[nodiscard]] bool CreateProject(const std::filesystem::path& folder, const std::string& nameGbk, int width, int height);
     // The dialog and the folder check of a new project; nullopt when cancelled or refused.
     std::optional<NewProjectChoice> AskNewProject();
     enum class WalkSave { None, All };
     // Calls `fix` on every window of the project's lists, loading the ones that are not open.
-    bool ForEachProjectWindow(const std::function<void(CDrawDoc&, bool screen)>& fix, WalkSave save);
+    [[nodiscard]] bool ForEachProjectWindow(const std::function<void(CDrawDoc&, bool screen)>& fix, WalkSave save);
 
     friend class AppDocumentEnvironment;
 

@@ -34,7 +34,7 @@ public:
     std::optional<usb::UsbCandidate> Selected() const;
 
     // An operation's claim on a device. False when another operation holds it.
-    bool Hold(const usb::UsbCandidate& device);
+    [[nodiscard]] bool Hold(const usb::UsbCandidate& device);
     void Release(const usb::UsbCandidate& device);
     bool IsHeld(const usb::UsbCandidate& device) const;
 

@@ -21,7 +21,7 @@ bool isSameOrInside(const std::filesystem::path& inner, const std::filesystem::p
 
 // Reads a file's bytes; false for anything but a readable regular file (links followed). A
 // folder is refused before it is opened: reading one throws inside the stream library.
-bool readRegularFile(const std::filesystem::path& file, std::string& bytes);
+[[nodiscard]] bool readRegularFile(const std::filesystem::path& file, std::string& bytes);
 
 // A host path as GBK text for a message (characters GBK cannot hold become '?').
 std::string pathForMessage(const std::filesystem::path& p);
@@ -42,7 +42,7 @@ Result<void> copyOneFile(const std::filesystem::path& from, const std::filesyste
 
 // Makes `dir` with any missing parents and appends each folder it made, outermost first, to
 // `made`. False with `ec` set when `dir` is not a folder afterwards.
-bool createFoldersRecording(const std::filesystem::path& dir, std::vector<std::filesystem::path>& made,
+[[nodiscard]] bool createFoldersRecording(const std::filesystem::path& dir, std::vector<std::filesystem::path>& made,
                             std::error_code& ec);
 
 // Takes back what createFoldersRecording made: innermost first, each only while it is empty,

@@ -185,7 +185,7 @@ bool CEditorApp::CreateProject(const fs::path& folder, const std::string& nameGb
 
     RebuildSimulation();
     m_pWindowTemplate->OpenNewDocument(kSimulatorTitle);
-    WriteLatestProject(file);
+    (void)WriteLatestProject(file); // a failure is a line in the output; the project is open
     m_strProjectPath = file;
     project->ConnectSerialPort1();
     CopyMC8051Folder();

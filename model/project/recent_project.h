@@ -17,6 +17,6 @@ enum class RecentOpen {
 RecentOpen OpenRecentProject(CEditorApp& app, const std::filesystem::path& file);
 
 // Closes the open project and opens `file`, once `file` is known to load.
-bool ReplaceOpenProject(CEditorApp& app, const std::filesystem::path& file);
+[[nodiscard]] bool ReplaceOpenProject(CEditorApp& app, const std::filesystem::path& file);
 
 } // namespace qv

@@ -198,7 +198,7 @@ void ProjectTreeCommands::CreateWindow(WindowKind kind, const std::string& fileN
         fill(*doc);
     // Listed only once its file stands.
     if (!doc->SaveToWindowFolder()) {
-        app_.m_pWindowTemplate->CloseDocument(doc);
+        (void)app_.m_pWindowTemplate->CloseDocument(doc); // the window template's own document
         return;
     }
     AddWindow(kind, fileName);
@@ -512,7 +512,7 @@ bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std
         return false;
     }
     if (open)
-        app_.m_pWindowTemplate->CloseDocument(open);
+        (void)app_.m_pWindowTemplate->CloseDocument(open); // the window template's own document
     model_.RenameWindow(kind, index, newName);
     OpenWindowDocument(newName);
     CarryRenameIntoControls(oldName, newName);
@@ -570,7 +570,8 @@ void ProjectTreeCommands::ScreenProperties(int index)
             Message(why.Message());
             continue;
         }
-        RenameWindowFile(WindowKind::Screen, index, oldName, newName);
+        // Every failure was told; the dialog closes either way.
+        (void)RenameWindowFile(WindowKind::Screen, index, oldName, newName);
         return;
     }
 }
@@ -637,8 +638,9 @@ void ProjectTreeCommands::SubWindowProperties(int index)
     if (!doc->SaveToWindowFolder())
         return;
 
+    // Every failure was told; the window keeps its old name then.
     if (newName != oldName)
-        RenameWindowFile(WindowKind::SubWindow, index, oldName, newName);
+        (void)RenameWindowFile(WindowKind::SubWindow, index, oldName, newName);
 }
 
 // ---- delete -----------------------------------------------------------------------------
@@ -657,7 +659,7 @@ void ProjectTreeCommands::DeleteWindow(WindowKind kind)
     if (CDrawDoc* open = OpenedWindowDocument(name)) {
         if (open->IsModified() && !open->SaveToWindowFolder())
             return;
-        app_.m_pWindowTemplate->CloseDocument(open);
+        (void)app_.m_pWindowTemplate->CloseDocument(open); // the window template's own document
     }
     model_.RemoveWindow(kind, sel.index);
     CDrawDoc* project = app_.ProjectDoc();

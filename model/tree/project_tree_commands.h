@@ -68,7 +68,7 @@ private:
     // Done when the window can take the new name, else why not.
     Result<void> RenameRefusal(WindowKind kind, const std::string& oldName, const std::string& newName) const;
     // Moves the file (saving unsaved edits first), renames the entries and reopens it.
-    bool RenameWindowFile(WindowKind kind, int index, const std::string& oldName, const std::string& newName);
+    [[nodiscard]] bool RenameWindowFile(WindowKind kind, int index, const std::string& oldName, const std::string& newName);
     // Buttons and area controls of every window that named the old name name the new one.
     void CarryRenameIntoControls(const std::string& oldName, const std::string& newName);
     void ScreenProperties(int index);

@@ -41,8 +41,8 @@ class WindowDialogs {
 public:
     virtual ~WindowDialogs() = default;
     // true on OK; the members then hold what the user entered.
-    virtual bool EditScreen(ScreenDialogValues& values) = 0;
-    virtual bool EditSubWindow(SubWindowDialogValues& values) = 0;
+    [[nodiscard]] virtual bool EditScreen(ScreenDialogValues& values) = 0;
+    [[nodiscard]] virtual bool EditSubWindow(SubWindowDialogValues& values) = 0;
     // The open-file dialog of the import commands; nullopt when cancelled.
     virtual std::optional<std::filesystem::path> ChooseWindowFile(WindowKind kind) = 0;
 };

@@ -52,7 +52,7 @@ protected:
         doc->AddObject(std::move(obj));
         EXPECT_TRUE(doc->SaveToWindowFolder());
         const fs::path file = doc->GetPathName();
-        app->m_pWindowTemplate->CloseDocument(doc);
+        (void)app->m_pWindowTemplate->CloseDocument(doc); // the template's own document
         return file;
     }
 

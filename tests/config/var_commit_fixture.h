@@ -35,7 +35,7 @@ protected:
             doc->AddObject(numberBoundTo(-1));
             ASSERT_TRUE(doc->DoFileSave());
             if (w % 4 == 3)
-                app->m_pWindowTemplate->CloseDocument(doc);
+                (void)app->m_pWindowTemplate->CloseDocument(doc); // the template's own document
         }
     }
 

@@ -19,7 +19,8 @@ protected:
                                                             : addWindow(name, std::string(name).ends_with(".dlg"));
             ASSERT_TRUE(doc->DoFileSave());
         }
-        app->m_pWindowTemplate->CloseDocument(app->FindWindowDocByFileName("pop.dlg"));
+        // The template's own document: it closes.
+        (void)app->m_pWindowTemplate->CloseDocument(app->FindWindowDocByFileName("pop.dlg"));
         ASSERT_EQ(app->FindWindowDocByFileName("pop.dlg"), nullptr);
     }
 

@@ -98,7 +98,8 @@ TEST_F(Windows, ResolutionChangeScalesScreensShrinksOrCentresSubWindowsAndSavesA
     ASSERT_TRUE(screen->DoFileSave());
     subWindow("big.dlg", {100, 40}, 600, 400);  // does not fit 400 x 240 any more
     subWindow("small.dlg", {0, 0}, 100, 60);    // fits: centred
-    app->m_pWindowTemplate->CloseDocument(app->FindWindowDocByFileName("small.dlg"));
+    // The template's own document: it closes.
+    (void)app->m_pWindowTemplate->CloseDocument(app->FindWindowDocByFileName("small.dlg"));
 
     ASSERT_TRUE(app->RescaleWindowsToResolution(800, 480, 400, 240));
     EXPECT_TRUE(prompts.messages.empty());

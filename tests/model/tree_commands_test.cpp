@@ -539,7 +539,7 @@ TEST_F(TreeFixture, SubWindowPropertiesMoveTheWindowAndItsObjects)
 TEST_F(TreeFixture, ClickingAnItemActivatesOrOpensItsDocument)
 {
     openWith({"win0.drw", "b.drw"});
-    app->m_pWindowTemplate->CloseDocument(app->FindDocByTitle("b.drw"));
+    (void)app->m_pWindowTemplate->CloseDocument(app->FindDocByTitle("b.drw")); // the template's own document
     MC8051StopRequest = 0;
 
     commands->Open({TreeItemKind::Screen, 0});

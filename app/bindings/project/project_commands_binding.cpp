@@ -205,7 +205,7 @@ void bindProjectCommands(CMainFrame& frame, CEditorApp& app)
     CMainFrame* f = &frame;
     for (const Binding& b : kBindings)
         frame.commands().bind(b.key, [&app, f, run = b.run] {
-            (app.*run)();
+            (void)(app.*run)(); // a refusal or failure was told; the menus follow either way
             f->RefreshCommands();
         });
 }
