@@ -69,11 +69,9 @@ private:
 
 Outcome CodeDownload::run()
 {
-    connection_ = job_.host ? PanelConnection::open(*job_.host, job_.device).ValueOr(nullptr) : nullptr;
-    if (!connection_) {
-        job_.output(text::kUsbNotConnected);
+    connection_ = OpenJobConnection(job_);
+    if (!connection_)
         return Outcome::Failed;
-    }
     const DeviceInfo& p = job_.info;
     if (p.hardwareMajor != image::kVersionMajor || p.hardwareMinor != image::kVersionMinor) {
         job_.output(formatGbk("Quorvane软件的版本(V%d.%d)不同于目标硬件的版本(V%d.%d)，下载失败!\r\n", image::kVersionMajor,

@@ -67,13 +67,17 @@ DownloadStart runDownloadCommand(DownloadCommandHost& host, DownloadWorker& work
                        image::kVersionMajor, image::kVersionMinor));
 
     const auto device = s.list ? s.list->Selected() : std::nullopt;
-    std::unique_ptr<PanelConnection> connection;
-    if (device && s.host)
-        connection = PanelConnection::open(*s.host, *device).ValueOr(nullptr);
-    if (!connection) {
+    if (!device || !s.host) {
         s.output(text::kUsbNotConnected);
         return DownloadStart::NoDevice;
     }
+    auto opened = PanelConnection::open(*s.host, *device);
+    if (!opened) {
+        s.output(text::kUsbNotConnected);
+        s.output(OpenFailureLine(*device, opened.Message()));
+        return DownloadStart::NoDevice;
+    }
+    std::unique_ptr<PanelConnection> connection = std::move(opened).Value();
     // Every query in the selected device's own form; a panel that does not answer ends it.
     for (int i = 0; i < kBusyQueries; ++i) {
         const auto busy = QueryBusy(connection->framing());

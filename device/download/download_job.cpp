@@ -1,5 +1,7 @@
 #include "device/download/download_job.h"
 
+#include "device/tasks/device_texts.h"
+
 #include <algorithm>
 
 namespace qv::device {
@@ -32,6 +34,21 @@ BlockWriteControl downloadWriteControl(const DownloadJob& job, DownloadFlags& fl
 int DownloadJob::elapsedSeconds() const
 {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(now() - started).count());
+}
+
+std::unique_ptr<PanelConnection> OpenJobConnection(const DownloadJob& job)
+{
+    if (job.host == nullptr) {
+        job.output(text::kUsbNotConnected);
+        return nullptr;
+    }
+    auto opened = PanelConnection::open(*job.host, job.device);
+    if (!opened) {
+        job.output(text::kUsbNotConnected);
+        job.output(OpenFailureLine(job.device, opened.Message()));
+        return nullptr;
+    }
+    return std::move(opened).Value();
 }
 
 } // namespace qv::device

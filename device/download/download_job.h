@@ -1,6 +1,7 @@
 #pragma once
 // What one download works with: the panel (already queried), the project, the options and
 // where it reports. The command fills it on the GUI thread; the worker only reads it.
+#include "device/link/panel_connection.h"
 #include "device/panel_commands/device_info.h"
 #include "device/panel_commands/panel_commands.h"
 #include "device/link/wait_clock.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,10 @@ struct DownloadJob {
 // Block writes that stop on the abort flag and count into the shared progress, reported
 // to the job's queue.
 BlockWriteControl downloadWriteControl(const DownloadJob& job, DownloadFlags& flags);
+
+// The job's panel opened on the worker; null when it does not open, after "USB未连接" and the
+// line naming it and why went to the output bar.
+std::unique_ptr<PanelConnection> OpenJobConnection(const DownloadJob& job);
 
 inline constexpr std::uint32_t kReservedBlocks = 3;
 // The panel's block table: its first word, a block that went bad, a chain's end.

@@ -425,11 +425,9 @@ bool ProjectDownload::run()
     if (!openImage() || !checkAgainstPanel() || !openUserFiles())
         return false;
     const NandGeometry& g = facts_.geometry;
-    connection_ = job_.host ? PanelConnection::open(*job_.host, job_.device).ValueOr(nullptr) : nullptr;
-    if (!connection_) {
-        job_.output(text::kUsbNotConnected);
+    connection_ = OpenJobConnection(job_);
+    if (!connection_)
         return false;
-    }
     const std::uint64_t total = fileSize_ - image::kHeaderAreaSize;
     flags_.progressTotal = static_cast<int>(std::min<std::uint64_t>(total, 0x7FFFFFFF));
     flags_.progressDone = flags_.progressTotal.load() / 100;

@@ -1,5 +1,6 @@
 #include "device/link/panel_connection.h"
 
+#include "platform/text/gbk.h"
 #include "platform/usb/open_failure_text.h"
 
 namespace qv::device {
@@ -31,6 +32,11 @@ Result<std::unique_ptr<PanelConnection>> PanelConnection::open(usb::UsbHost& hos
     if (candidate.kind == usb::UsbKind::Disk && !hasPanelSignature(*opened.connection.disk, timeout))
         return Failure{usb::openFailureText(usb::OpenFailure::NotPanel)};
     return std::unique_ptr<PanelConnection>(new PanelConnection(host, std::move(opened.connection), candidate, timeout));
+}
+
+std::string OpenFailureLine(const usb::UsbCandidate& candidate, const std::string& why)
+{
+    return utf8ToGbk(candidate.node).value_or(candidate.node) + ": " + why + "\r\n";
 }
 
 } // namespace qv::device

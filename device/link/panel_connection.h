@@ -33,4 +33,7 @@ private:
     bool lateAtOpen_ = false;
 };
 
+// The output line naming a panel that did not open and why: "<node>: <why>\r\n" (GBK).
+std::string OpenFailureLine(const usb::UsbCandidate& candidate, const std::string& why);
+
 } // namespace qv::device

@@ -3,7 +3,6 @@
 #include "device/panel_commands/panel_commands.h"
 #include "device/link/panel_connection.h"
 #include "device/tasks/device_texts.h"
-#include "platform/text/gbk.h"
 
 #include <memory>
 
@@ -33,7 +32,7 @@ std::unique_ptr<PanelConnection> openFor(const Device& device, const DeviceComma
         else
             s.message(text::kUsbNotConnected);
         if (!why.empty())
-            s.output(utf8ToGbk(device->node).value_or(device->node) + ": " + why + "\r\n");
+            s.output(OpenFailureLine(*device, why));
     }
     return c;
 }

@@ -110,6 +110,27 @@ TEST(DownloadCommand, RefusalsStartNothing)
     }
 }
 
+// The selected panel is gone by the time the command opens it: the output bar names it and
+// says why, as a device command does.
+TEST(DownloadCommand, APanelThatDoesNotOpenIsNamedWithTheReason)
+{
+    for (const usb::UsbKind kind : kAllKinds) {
+        SCOPED_TRACE(kindName(kind));
+        CommandCase c(kind);
+        const auto device = c.list.Selected();
+        ASSERT_TRUE(device);
+        c.panel->unplug();
+        EXPECT_EQ(c.run(false), DownloadStart::NoDevice);
+        const std::string log = c.log();
+        const std::size_t notConnected = log.find(text::kUsbNotConnected);
+        ASSERT_NE(notConnected, std::string::npos) << log;
+        const std::string named = device->node + ": ";
+        const std::size_t reason = log.find(named, notConnected);
+        ASSERT_NE(reason, std::string::npos) << log;
+        EXPECT_GT(log.find("\r\n", reason), reason + named.size()) << "a reason after the name: " << log;
+    }
+}
+
 // A busy answer that comes after the time-out ends that download; the next one reads it away
 // before its first command, reads its own answers and goes through.
 TEST(DownloadCommand, TheDownloadAfterALateAnswerGoesThrough)
