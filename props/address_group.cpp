@@ -13,15 +13,9 @@ namespace {
 GroupLayout commonLayout(const ControlRef& r)
 {
     const LinkFields<void> link = r.linkFields();
-    GroupLayout g;
+    GroupLayout g = RefLinkLayout(r);
     g.use = r.option.offset;
     g.useWidth = r.option.width;
-    g.index = r.index;
-    g.target = link.target().offset;
-    g.elementType = link.elementType().offset;
-    g.station = link.station().offset;
-    g.elementNumber = link.elementNumber().offset;
-    g.allowOther = link.allowOther().offset;
     g.widthCode = link.widthCode().offset;
     if (r.unit == RefUnit::Bit)
         g.bit = link.bit().offset;

@@ -3,6 +3,7 @@
 // block: the four common groups (hide, write enable, move, font and background colour) and
 // the basic-control pages' read and write groups. A group is copied back only when the
 // user changed it, so stored values the pages cannot show stay byte for byte.
+#include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 #include "model/shape/shape_kind.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 namespace qv {
@@ -22,32 +24,40 @@ struct GroupLayout {
     int target = -1, elementType = -1, station = -1, elementNumber = -1, allowOther = -1, widthCode = -1;
     int bit = -1;
     int bitWidth = 4;
+
+    friend constexpr bool operator==(const GroupLayout&, const GroupLayout&) = default;
 };
 
-// A basic-control page's group: the reference's index, its link and, for bit groups kept
-// apart from the link, the bit.
-template <class IndexKind, class LinkKind>
-constexpr GroupLayout pageGroup(ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link)
+// The reference's index and the five fields of its link, which every group has.
+constexpr GroupLayout RefLinkLayout(const ControlRef& r)
 {
-    return {-1,
-            4,
-            index.offset,
-            link.target().offset,
-            link.elementType().offset,
-            link.station().offset,
-            link.elementNumber().offset,
-            link.allowOther().offset,
-            -1,
-            -1,
-            4};
-}
-template <class IndexKind, class LinkKind, class B, class BitKind>
-constexpr GroupLayout pageGroup(ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link, ParamField<B, BitKind> bit)
-{
-    GroupLayout g = pageGroup(index, link);
-    g.bit = bit.offset;
-    g.bitWidth = bit.width;
+    const LinkFields<void> link = r.linkFields();
+    GroupLayout g;
+    g.index = r.index;
+    g.target = link.target().offset;
+    g.elementType = link.elementType().offset;
+    g.station = link.station().offset;
+    g.elementNumber = link.elementNumber().offset;
+    g.allowOther = link.allowOther().offset;
     return g;
+}
+
+// A basic-control page's group, made from the kind's reference for `purpose`: its index, its
+// link and, where the kind keeps a bit apart from the link, that bit; the page shows no switch
+// and no width code. A kind without that reference does not compile.
+constexpr GroupLayout PageGroup(std::span<const ControlRef> refs, RefRole purpose)
+{
+    for (const ControlRef& r : refs) {
+        if (r.purpose != purpose)
+            continue;
+        GroupLayout g = RefLinkLayout(r);
+        if (r.bit.present()) {
+            g.bit = r.bit.offset;
+            g.bitWidth = r.bit.width;
+        }
+        return g;
+    }
+    throw std::logic_error("the kind keeps no reference for this page group");
 }
 
 // The type a group's hidden variable gets.

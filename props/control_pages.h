@@ -75,10 +75,8 @@ inline constexpr BlockField<SwitchControlPage> kSwitchControlFields[] = {
     {&SwitchControlPage::password, blocks::bit_switch::kUserLevel},
     {&SwitchControlPage::differentWrite, blocks::bit_switch::kDifferentWrite}};
 
-inline constexpr GroupLayout kSwitchReadGroup =
-    pageGroup(blocks::lamp::kBitIndex, blocks::bit_switch::kBitLink, blocks::lamp::kBitNumber);
-inline constexpr GroupLayout kSwitchWriteGroup =
-    pageGroup(blocks::bit_switch::kSecondIndex, blocks::bit_switch::kSecondLink, blocks::bit_switch::kSecondBit);
+inline constexpr GroupLayout kSwitchReadGroup = PageGroup(blocks::bit_switch::kRefs, RefRole::Main);
+inline constexpr GroupLayout kSwitchWriteGroup = PageGroup(blocks::bit_switch::kRefs, RefRole::SeparateWrite);
 
 inline constexpr const char8_t* kSwitchFunctions[] = {u8"打开( 置 1 )", u8"关闭( 置 0 )", u8"位取反", u8"复归型"};
 
@@ -86,8 +84,7 @@ struct IndicatorControlPage {  // "基本控制" of the indicator light
     AddressGroup read;
 };
 
-inline constexpr GroupLayout kIndicatorReadGroup =
-    pageGroup(blocks::lamp::kBitIndex, blocks::indicator::kBitLink, blocks::lamp::kBitNumber);
+inline constexpr GroupLayout kIndicatorReadGroup = PageGroup(blocks::indicator::kRefs, RefRole::Main);
 
 // ---- Radio button ----
 
@@ -124,8 +121,8 @@ inline constexpr BlockField<RadioControlPage> kRadioControlFields[] = {
     {&RadioControlPage::password, blocks::radio::kUserLevel},
     {&RadioControlPage::differentWrite, blocks::radio::kDifferentWrite}};
 
-inline constexpr GroupLayout kRadioReadGroup = pageGroup(blocks::radio::kValueIndex, blocks::radio::kValueLink);
-inline constexpr GroupLayout kRadioWriteGroup = pageGroup(blocks::radio::kSecondIndex, blocks::radio::kSecondLink);
+inline constexpr GroupLayout kRadioReadGroup = PageGroup(blocks::radio::kRefs, RefRole::Main);
+inline constexpr GroupLayout kRadioWriteGroup = PageGroup(blocks::radio::kRefs, RefRole::SeparateWrite);
 
 // ---- Button ----
 
@@ -194,7 +191,7 @@ inline constexpr BlockField<ButtonControlPage> kButtonControlFields[] = {
     {&ButtonControlPage::leaveFlag, blocks::button::kLeave.on},
     {&ButtonControlPage::leaveValue, blocks::button::kLeave.value}};
 
-inline constexpr GroupLayout kButtonOperatedGroup = pageGroup(blocks::button::kValueIndex, blocks::button::kValueLink);
+inline constexpr GroupLayout kButtonOperatedGroup = PageGroup(blocks::button::kRefs, RefRole::Main);
 
 inline constexpr const char8_t* kButtonOperations[] = {u8"=(设置为目标数)", u8"+(加上目标数)", u8"-(减去目标数)"};
 inline constexpr const char* kOperateVariableAction = "操作变量";
@@ -260,8 +257,8 @@ inline constexpr BlockField<NumberControlPage> kNumberControlFields[] = {
     {&NumberControlPage::password, blocks::number::kPasswordLevel},
     {&NumberControlPage::differentWrite, blocks::number::kOtherWriteOn}};
 
-inline constexpr GroupLayout kNumberReadGroup = pageGroup(blocks::number::kValueIndex, blocks::number::kReadLink);
-inline constexpr GroupLayout kNumberWriteGroup = pageGroup(blocks::number::kOtherIndex, blocks::number::kOtherWriteLink);
+inline constexpr GroupLayout kNumberReadGroup = PageGroup(blocks::number::kRefs, RefRole::Main);
+inline constexpr GroupLayout kNumberWriteGroup = PageGroup(blocks::number::kRefs, RefRole::SeparateWrite);
 
 inline constexpr const char* kDecimalsTooMany = "“小数位”不能大于“总位数”";
 

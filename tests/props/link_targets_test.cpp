@@ -2,6 +2,8 @@
 // types by family, the hidden variable's name, width and bit, refused input numbers, and
 // stored values past the lists.
 #include "props/address_group.h"
+#include "props/control_pages.h"
+#include "props/data_control_pages.h"
 #include "props/link_targets.h"
 #include "model/params/block_bytes.h"
 
@@ -287,6 +289,45 @@ TEST(CommonGroupLayout, EveryKindKeepsItsGroupsAtTheirOffsets)
         for (int k = 0; k < kKindCount; ++k)
             layouts += CommonGroupLayout(which, static_cast<ShapeKind>(k)) != nullptr;
     EXPECT_EQ(layouts, found);
+}
+
+// The basic pages' groups come from the kinds' reference tables; each must be the layout the
+// pages were written with field by field: index, link and, kept apart from the link, the bit.
+template <class IndexKind, class LinkKind>
+GroupLayout fieldByField(ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link, int bit = -1,
+                         int bitWidth = 4)
+{
+    return {-1, 4, index.offset, link.target().offset, link.elementType().offset, link.station().offset,
+            link.elementNumber().offset, link.allowOther().offset, -1, bit, bitWidth};
+}
+
+TEST(PageGroupLayout, EachGroupIsTheOneThePageWasWrittenWith)
+{
+    namespace bs = blocks::bit_switch;
+    namespace lamp = blocks::lamp;
+    const struct {
+        const char* what;
+        GroupLayout derived, written;
+    } cases[] = {
+        {"switch read", kSwitchReadGroup,
+         fieldByField(lamp::kBitIndex, bs::kBitLink, lamp::kBitNumber.offset, lamp::kBitNumber.width)},
+        {"switch write", kSwitchWriteGroup,
+         fieldByField(bs::kSecondIndex, bs::kSecondLink, bs::kSecondBit.offset, bs::kSecondBit.width)},
+        {"indicator read", kIndicatorReadGroup,
+         fieldByField(lamp::kBitIndex, blocks::indicator::kBitLink, lamp::kBitNumber.offset, lamp::kBitNumber.width)},
+        {"radio read", kRadioReadGroup, fieldByField(blocks::radio::kValueIndex, blocks::radio::kValueLink)},
+        {"radio write", kRadioWriteGroup, fieldByField(blocks::radio::kSecondIndex, blocks::radio::kSecondLink)},
+        {"button operated", kButtonOperatedGroup, fieldByField(blocks::button::kValueIndex, blocks::button::kValueLink)},
+        {"number read", kNumberReadGroup, fieldByField(blocks::number::kValueIndex, blocks::number::kReadLink)},
+        {"number write", kNumberWriteGroup, fieldByField(blocks::number::kOtherIndex, blocks::number::kOtherWriteLink)},
+        {"picture read", kPictureReadGroup,
+         fieldByField(blocks::dynamic_picture::kFrameIndex, blocks::dynamic_picture::kFrameLink)},
+        {"progress read", kProgressReadGroup,
+         fieldByField(blocks::progress_bar::kValueIndex, blocks::progress_bar::kValueLink)},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.derived == c.written) << c.what;
+    EXPECT_EQ(kSwitchReadGroup.bitWidth, 1) << "the shown bit is one byte, the written one four";
 }
 
 } // namespace

@@ -49,6 +49,7 @@ struct ControlRef {
     int link = kNoField;      // the first field of its PLC link (LinkFields)
     RefUnit unit = RefUnit::None;
     int pollRank = -1;        // where its PLC request comes among the kind's (the panel polls in that order)
+    FieldAt bit;              // a bit reference's bit where the kind keeps it apart from the link
 
     constexpr LinkFields<void> linkFields() const { return {link}; }
 };
@@ -80,6 +81,13 @@ struct RefOf {
     {
         RefOf r = *this;
         r.ref.option = {option.offset, option.width};
+        return r;
+    }
+    template <class T>
+    constexpr RefOf bitAt(ParamField<T, Kind> bit) const
+    {
+        RefOf r = *this;
+        r.ref.bit = {bit.offset, bit.width};
         return r;
     }
     constexpr RefOf words(LinkFields<Kind> link, int pollRank) const { return linked(link, RefUnit::Word, pollRank); }

@@ -63,10 +63,10 @@ inline constexpr Field<std::int32_t> kWriteBit = kWriteLink.bit();
 
 using Ref = RefOf<LampBlockTag>;
 inline constexpr ControlRef kRefs[] = {
-    Ref("bit", RefRole::Main, lamp::kBitIndex).cached(lamp::kBitAddress, lamp::kBitType).bits(kBitLink, 0),
+    Ref("bit", RefRole::Main, lamp::kBitIndex).cached(lamp::kBitAddress, lamp::kBitType).bitAt(lamp::kBitNumber).bits(kBitLink, 0),
     Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 2),
     Ref("write enable", RefRole::WriteEnable, kWriteIndex).cached(kWriteAddress, kWriteType).when(kWriteEnableOption).bits(kWriteLink, 3),
-    Ref("write bit", RefRole::SeparateWrite, kSecondIndex).cached(kSecondAddress, kSecondType).when(kDifferentWrite).bits(kSecondLink, 1),
+    Ref("write bit", RefRole::SeparateWrite, kSecondIndex).cached(kSecondAddress, kSecondType).when(kDifferentWrite).bitAt(kSecondBit).bits(kSecondLink, 1),
 };
 inline constexpr KindRefs kKindRefs{ShapeKind::BitSwitch, kRefs, true, fieldAt(kUserLevel)};
 } // namespace blocks::bit_switch
@@ -87,7 +87,7 @@ inline constexpr Field<std::int32_t> kHideBit = kHideLink.bit();
 
 using Ref = RefOf<LampBlockTag>;
 inline constexpr ControlRef kRefs[] = {
-    Ref("bit", RefRole::Main, lamp::kBitIndex).cached(lamp::kBitAddress, lamp::kBitType).bits(kBitLink, 0),
+    Ref("bit", RefRole::Main, lamp::kBitIndex).cached(lamp::kBitAddress, lamp::kBitType).bitAt(lamp::kBitNumber).bits(kBitLink, 0),
     Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOption).bits(kHideLink, 1),
 };
 inline constexpr KindRefs kKindRefs{ShapeKind::Indicator, kRefs, true, FieldAt{}};
