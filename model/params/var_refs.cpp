@@ -84,10 +84,15 @@ bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block)
                 return false;
         return true;
     case ShapeKind::Character: {
-        // The hide and move switches are tested by their low byte.
-        const CharacterBlock b{block};
-        return bound(cb::kStringIndex.offset) && (b.get(lowByte(cb::kHideOn)) == 0 || bound(cb::kHideIndex.offset))
-            && (b.get(lowByte(cb::kMoveOn)) == 0 || bound(cb::kMoveIndex.offset));
+        // Besides the string, a switched-on hide or move reference must be bound; this check
+        // reads those switches by their low byte.
+        if (!bound(controlRefsOf(kind).front().index))
+            return false;
+        for (const RefRole purpose : {RefRole::Hide, RefRole::Move})
+            if (const ControlRef* r = controlRefFor(kind, purpose);
+                blockReadU8(block, r->option.offset) != 0 && !bound(r->index))
+                return false;
+        return true;
     }
     default: {
         const KindRefs* k = kindRefsOf(kind);
