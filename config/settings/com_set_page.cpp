@@ -201,13 +201,11 @@ Result<void> CheckAcceptRules(const ComSetPage& page)
     return Done();
 }
 
-CommitResult CommitPage(const ComSetPage& page, CDrawDoc& doc)
+Result<CommitNotes> CommitPage(const ComSetPage& page, CDrawDoc& doc)
 {
-    CommitResult result;
-    if (Result<void> accepted = CheckAcceptRules(page); !accepted) {
-        result.refusal = accepted.Message();
-        return result;
-    }
+    if (Result<void> accepted = CheckAcceptRules(page); !accepted)
+        return Failure{accepted.Message()};
+    CommitNotes result;
     for (std::size_t i = 0; i < 2; ++i) {
         const PortFields& p = page.ports[i];
         const PortParams& sp = kPortParams[i];

@@ -89,8 +89,8 @@ struct PageView {
 void OnProtocolChanged(ComSetPage& page, int index, int firstFreeVarByte);
 PageView ViewOf(const ComSetPage& page);
 
-struct CommitResult {
-    std::optional<std::string> refusal;     // GBK; nothing was stored
+// What an accepted page's commit has to tell.
+struct CommitNotes {
     std::optional<std::string> touchNote;   // GBK; the protocols and lengths were kept
     bool resolutionChanged = false;
 };
@@ -100,8 +100,9 @@ struct CommitResult {
 Result<void> CheckAcceptRules(const ComSetPage& page);
 
 // Applies the accept rules in order and stores the page into `doc`'s serial parameters and
-// settings block. Rescaling the windows and saving are left to the caller.
-CommitResult CommitPage(const ComSetPage& page, CDrawDoc& doc);
+// settings block; a refused page (CheckAcceptRules) stores nothing. Rescaling the windows and
+// saving are left to the caller.
+Result<CommitNotes> CommitPage(const ComSetPage& page, CDrawDoc& doc);
 
 // The length stored for a page length: raised to the next multiple of 4.
 int StoredLength(int length);

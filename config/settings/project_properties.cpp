@@ -21,17 +21,17 @@ bool LoadFromProject(const CEditorApp& app, ComSetPage& page)
 
 int FirstFreeVarByte(const CEditorApp& app) { return static_cast<int>(GetVariableMemorySize(app) / 2); }
 
-CommitResult ApplyToProject(CEditorApp& app, const ComSetPage& page)
+Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
 {
     CDrawDoc* doc = app.ProjectDoc();
     if (!doc)
-        return {};
+        return CommitNotes{};
     const int oldWidth = doc->m_nWindowWidth;
     const int oldHeight = doc->m_nWindowHeight;
-    CommitResult result = CommitPage(page, *doc);
-    if (result.refusal)
+    Result<CommitNotes> result = CommitPage(page, *doc);
+    if (!result)
         return result;
-    if (result.resolutionChanged) {
+    if (result->resolutionChanged) {
         // A window that could not be rescaled was named in a message.
         (void)app.RescaleWindowsToResolution(oldWidth, oldHeight, page.width, page.height);
         doc->m_nWindowWidth = page.width;

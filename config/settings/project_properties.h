@@ -21,7 +21,7 @@ int FirstFreeVarByte(const CEditorApp& app);
 
 // Applies an accepted page. A refusal stores nothing; otherwise a changed resolution rescales
 // the windows, the project document is saved and its views repainted.
-CommitResult ApplyToProject(CEditorApp& app, const ComSetPage& page);
+Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page);
 
 // The connect button of port `index` (0 or 1): the page's COM number and baud go into the
 // project document's settings of that port, then its port opens on the page's framing.

@@ -394,11 +394,11 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
     };
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const settings_page::CommitResult result = settings_page::ApplyToProject(app, dlg.Page());
-    if (result.refusal)
-        dlg.showMessage(toQString(*result.refusal));
-    else if (result.touchNote)
-        dlg.showMessage(toQString(*result.touchNote));
+    const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(app, dlg.Page());
+    if (!result)
+        dlg.showMessage(toQString(result.Message()));
+    else if (result->touchNote)
+        dlg.showMessage(toQString(*result->touchNote));
 }
 
 } // namespace qv

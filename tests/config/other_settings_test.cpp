@@ -58,7 +58,7 @@ TEST(PanelFields, EachLandsAtItsSlotWithItsWidthAndLoadsBack)
         for (int b = 0; b < c.width; ++b)
             expected[c.offset + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(c.value >> (8 * b));
         // The page's other slots go back as they were loaded, so only this field changes.
-        ASSERT_FALSE(CommitPage(page, doc).refusal) << c.what;
+        ASSERT_TRUE(CommitPage(page, doc)) << c.what;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(doc.m_ProjectSettings[i], expected[i]) << c.what << " at " << i;
         }
@@ -168,7 +168,7 @@ TEST(OtherSettingsModel, ANewDocumentsLinkTimesAreTenMsThirtyMsAndOneSecond)
     }
     page.ports[1].timeoutMs = 2000;
     page.ports[1].ackDelayMs = 55;
-    ASSERT_FALSE(CommitPage(page, doc).refusal);
+    ASSERT_TRUE(CommitPage(page, doc));
     EXPECT_EQ(test::storedInt(doc, 188), 2);
     EXPECT_EQ(test::storedInt(doc, 192), 11);
     EXPECT_EQ(test::storedInt(doc, 196), 400);
@@ -193,7 +193,7 @@ TEST(OtherSettingsModel, AckDelayOnlyForPpiAndValuesStayInThePage)
     edited.dynamicSlaveAddress = true;
     StoreOther(page, 0, edited);
     EXPECT_EQ(doc.m_ProjectSettings, before); // reaches the project only with the sheet's OK
-    ASSERT_FALSE(CommitPage(page, doc).refusal);
+    ASSERT_TRUE(CommitPage(page, doc));
     EXPECT_EQ(doc.Setting(settings::kDynamicSlaveAddress), 1);
     EXPECT_EQ(test::storedInt(doc, 164), 11);
 }

@@ -32,10 +32,10 @@ TEST_F(PageFixture, LoadThenCommitWithoutChangeIsByteIdentical)
 {
     const ProjectSettings before = doc.m_ProjectSettings;
     const SerialParams serial = doc.m_serial;
-    const CommitResult r = CommitPage(Load(), doc);
-    EXPECT_FALSE(r.refusal);
-    EXPECT_FALSE(r.touchNote);
-    EXPECT_FALSE(r.resolutionChanged);
+    const Result<CommitNotes> r = CommitPage(Load(), doc);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->touchNote);
+    EXPECT_FALSE(r->resolutionChanged);
     EXPECT_EQ(doc.m_ProjectSettings, before);
     EXPECT_EQ(doc.m_serial, serial);
 }
@@ -65,7 +65,7 @@ TEST_F(PageFixture, EachFieldRoundTrips)
         page.shared[slot.offset] = static_cast<int>(slot.offset) % 200 + 1;
     page.uploadKeys = false;
     page.uploadOnHmiChange = true;
-    ASSERT_FALSE(CommitPage(page, doc).refusal);
+    ASSERT_TRUE(CommitPage(page, doc));
 
     ComSetPage again = Load();
     page.ports[0].commDelayMs = 10;    // cut to a multiple of 5
@@ -118,7 +118,7 @@ TEST_F(PageFixture, EachPortFieldLiesAtItsInt)
         ComSetPage page = LoadPage(d, "");
         page.ports[c.port].*c.field = c.value;
         ProjectSettings expected = d.m_ProjectSettings;
-        ASSERT_FALSE(CommitPage(page, d).refusal);
+        ASSERT_TRUE(CommitPage(page, d));
         for (int b = 0; b < 4; ++b)
             expected[c.offset + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(c.stored >> (8 * b));
         EXPECT_EQ(d.m_ProjectSettings, expected);
@@ -146,7 +146,7 @@ TEST_F(PageFixture, SerialParametersByTheirPlaces)
     page.ports[1].baud = 38400;
     page.ports[1].deviceAddress = 11;
     page.ports[1].openedDeviceAddress = 22;
-    ASSERT_FALSE(CommitPage(page, doc).refusal);
+    ASSERT_TRUE(CommitPage(page, doc));
     EXPECT_EQ(doc.m_serial, (SerialParams{3, 115200, 21, 9, 115200, 22, 11, 4, 38400, 38400}));
 }
 
@@ -187,13 +187,13 @@ TEST_F(PageFixture, AcceptRulesRefuseAndStoreNothing)
         CDrawDoc fresh;
         fresh.m_ProjectSettings = doc.m_ProjectSettings;
         const ProjectSettings before = fresh.m_ProjectSettings;
-        const CommitResult r = CommitPage(c.page, fresh);
+        const Result<CommitNotes> r = CommitPage(c.page, fresh);
         if (!c.message) {
-            EXPECT_FALSE(r.refusal) << c.what;
+            EXPECT_TRUE(r) << c.what;
             continue;
         }
-        ASSERT_TRUE(r.refusal) << c.what;
-        EXPECT_EQ(*r.refusal, c.message) << c.what;
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.Message(), c.message) << c.what;
         EXPECT_EQ(fresh.m_ProjectSettings, before) << c.what;
         EXPECT_EQ(fresh.m_serial.com1, 1) << c.what;
     }
@@ -214,9 +214,9 @@ TEST_F(PageFixture, SameTouchProtocolOnBothPortsKeepsProtocolsButStoresTheRest)
         p.ports[1].protocol = c.p2;
         p.ports[0].length = 301;
         p.ports[0].baud = 4800;
-        const CommitResult r = CommitPage(p, d);
-        EXPECT_FALSE(r.refusal);
-        EXPECT_EQ(r.touchNote.has_value(), c.kept);
+        const Result<CommitNotes> r = CommitPage(p, d);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->touchNote.has_value(), c.kept);
         EXPECT_EQ(test::storedInt(d, 112), c.kept ? 1 : c.p1);
         EXPECT_EQ(test::storedInt(d, 116), c.kept ? 128 : 304);
         EXPECT_EQ(d.m_serial.baud1, 4800);

@@ -58,8 +58,8 @@ TEST_F(PlcAppSettings, SlaveBasesAndDynamicStationComeFromThePage)
         p.Shared(settings::kDynamicSlaveAddress) = c.dynamic;
         p.Shared(settings::kNoCommAtSlaveZero) = c.silentAtZero;
         p.Shared(settings::kSlaveAddressOffset) = 500;
-        const page::CommitResult committed = page::CommitPage(p, *project);
-        ASSERT_FALSE(committed.refusal) << *committed.refusal;
+        const Result<page::CommitNotes> committed = page::CommitPage(p, *project);
+        ASSERT_TRUE(committed) << committed.Message();
         project->m_bPort1Connected = 1;
         freshRuntime();
         app->PollPlcPorts(); // takes the settings
