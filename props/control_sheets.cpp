@@ -298,15 +298,15 @@ void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetCon
     CommitDataControlPages(values, obj, context);
 }
 
-std::string CheckSheet(const SheetValues& values, const SheetContext& context)
+Result<void> CheckSheet(const SheetValues& values, const SheetContext& context)
 {
-    if (std::string refusal = CheckDataControlPages(values, context); !refusal.empty())
-        return refusal;
+    if (Result<void> checked = CheckDataControlPages(values, context); !checked)
+        return checked;
     // Compared as unsigned: 0 digits takes any decimals (the formatters hold them to the digits).
     if (const auto* number = std::get_if<NumberShapePage>(&values.appearance);
         number && number->decimals > number->digits - 1u)
-        return kDecimalsTooMany;
-    return {};
+        return Failure{kDecimalsTooMany};
+    return Done();
 }
 
 std::string KeepStoredUserCodeWhenMissing(SheetValues& values, const SheetContext& context)

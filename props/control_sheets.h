@@ -2,6 +2,7 @@
 // Loading and committing the controls' pages (button, bit switch, indicator light, radio
 // button, real-time number) and the common address-group pages, and the checks and hidden
 // variables the sheet's OK needs before anything is stored.
+#include "platform/report/result.h"
 #include "props/sheet_values.h"
 
 #include <string>
@@ -15,8 +16,8 @@ void LoadControlPages(const CDrawObj& obj, const SheetContext& context, SheetVal
 // Copies them back: block fields, groups the user changed, string-list entries changed.
 void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context);
 
-// The sheet-wide checks of OK (GBK message, empty when the sheet may close).
-std::string CheckSheet(const SheetValues& values, const SheetContext& context);
+// The sheet-wide checks of OK: done when the sheet may close, else why not (GBK).
+Result<void> CheckSheet(const SheetValues& values, const SheetContext& context);
 
 // A button set to run user code whose file is not in the project does not stop the sheet:
 // its action and file go back to what is stored, so OK keeps those two entries and stores

@@ -65,23 +65,23 @@ std::uint32_t RoundCurveInterval(std::uint32_t interval)
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(interval) + 49) / 50 * 50);
 }
 
-std::string CheckCurvePages(const CurveShapePage& shape, const CurveControlPage& control, const HmiVarTable& table)
+Result<void> CheckCurvePages(const CurveShapePage& shape, const CurveControlPage& control, const HmiVarTable& table)
 {
     // The painter divides by the samples less one, the labels less one and the range.
     if (control.samples < kMinCurveSamples)
-        return "“采样数”不能小于2";
+        return Failure{"“采样数”不能小于2"};
     if (shape.noLabels == 0 && static_cast<std::int32_t>(shape.labelCount) < static_cast<std::int32_t>(kMinCurveLabels))
-        return "“标注个数”不能小于2";
+        return Failure{"“标注个数”不能小于2"};
     if (static_cast<std::int64_t>(shape.maximum) == static_cast<std::int64_t>(static_cast<std::int32_t>(shape.minimum)))
-        return "“最大值”不能等于“最小值”";
+        return Failure{"“最大值”不能等于“最小值”"};
     if (shape.interval > kMaxCurveInterval)
-        return "“间隔”必须在0到10000之间";
+        return Failure{"“间隔”必须在0到10000之间"};
     for (int i = 0; i < control.count && i < kMaxCurves; ++i) {
         const std::optional<VarExtent> extent = varExtentOf(table, control.records[static_cast<std::size_t>(i)].varIndex);
         if (extent && extent->address + static_cast<std::int64_t>(extent->width) * control.samples > kVarMemSize)
-            return "曲线" + std::to_string(i) + "的“末地址”超出了变量内存（65536字节）";
+            return Failure{"曲线" + std::to_string(i) + "的“末地址”超出了变量内存（65536字节）"};
     }
-    return {};
+    return Done();
 }
 
 } // namespace qv

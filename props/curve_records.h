@@ -4,6 +4,7 @@
 // painter and the compiler divide by what the user typed.
 #include "model/document/draw_doc.h"
 #include "model/vars/var_bank.h"
+#include "platform/report/result.h"
 #include "props/data_control_pages.h"
 
 #include <span>
@@ -31,8 +32,8 @@ CurveRowText CurveRowTextOf(const CurveRecord& record, int i, std::uint32_t samp
 // The interval as stored: rounded up to the next multiple of 50 ms.
 std::uint32_t RoundCurveInterval(std::uint32_t interval);
 
-// The checks of OK across both curve pages (GBK message, empty when the sheet may close).
-std::string CheckCurvePages(const CurveShapePage& shape, const CurveControlPage& control, const HmiVarTable& table);
+// The checks of OK across both curve pages: done when the sheet may close, else why not (GBK).
+Result<void> CheckCurvePages(const CurveShapePage& shape, const CurveControlPage& control, const HmiVarTable& table);
 
 inline constexpr std::uint32_t kMinCurveSamples = 2;
 inline constexpr std::uint32_t kMinCurveLabels = 2;

@@ -188,13 +188,13 @@ void CommitDataControlPages(const SheetValues& values, CDrawObj& obj, const Shee
     std::visit(Commit{obj, context}, values.control);
 }
 
-std::string CheckDataControlPages(const SheetValues& values, const SheetContext& context)
+Result<void> CheckDataControlPages(const SheetValues& values, const SheetContext& context)
 {
     const auto* shape = std::get_if<CurveShapePage>(&values.appearance);
     const auto* control = std::get_if<CurveControlPage>(&values.control);
     if (shape && control)
         return CheckCurvePages(*shape, *control, context.varTable);
-    return {};
+    return Done();
 }
 
 bool CopyNewFrames(SheetValues& values, const SheetContext& context)

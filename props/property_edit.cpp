@@ -34,8 +34,8 @@ SheetContext SheetContextFor(CEditorApp& app, const CDrawObj& obj)
 
 bool ConfirmSheet(CEditorApp& app, SheetValues& values, const SheetContext& context)
 {
-    if (const std::string refusal = CheckSheet(values, context); !refusal.empty()) {
-        app.Prompt().ShowMessage(refusal, UiPrompts::Icon::Warning);
+    if (const Result<void> checked = CheckSheet(values, context); !checked) {
+        app.Prompt().ShowMessage(checked.Message(), UiPrompts::Icon::Warning);
         return false;
     }
     if (!CopyNewFrames(values, context))

@@ -280,7 +280,7 @@ TEST_F(ControlSheetsTest, DecimalsAreCheckedWhileTheSheetIsOpenAndAMissingUserCo
     for (const Digits& d : digitCases) {
         shape.digits = d.digits;
         shape.decimals = d.decimals;
-        EXPECT_EQ(CheckSheet(v, ctx), d.refused ? kDecimalsTooMany : "") << d.digits << '/' << d.decimals;
+        EXPECT_EQ(CheckSheet(v, ctx).Message(), d.refused ? kDecimalsTooMany : "") << d.digits << '/' << d.decimals;
     }
 
     CDrawObj& button = addObject(ShapeKind::Button);
@@ -295,7 +295,7 @@ TEST_F(ControlSheetsTest, DecimalsAreCheckedWhileTheSheetIsOpenAndAMissingUserCo
         return b;
     };
     SheetValues b = chooseUserCode();
-    EXPECT_EQ(CheckSheet(b, bctx), "");
+    EXPECT_TRUE(CheckSheet(b, bctx));
     const std::string missing = KeepStoredUserCodeWhenMissing(b, bctx);
     EXPECT_EQ(missing.rfind("用户代码文件\r\n“", 0), 0u) << missing;
     EXPECT_NE(missing.find("\\code\\a.hex”\r\n不存在!!!"), std::string::npos);
