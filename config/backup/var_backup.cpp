@@ -100,8 +100,8 @@ std::pair<std::size_t, std::string> managerFault(std::span<const std::string_vie
     if (names.count(input.name))
         return {kNameField, std::string(vars::text::kSameName) + "：" + input.name};
     const std::int64_t address = *parseDecimal(input.address);
-    if (std::string fault = AlignmentFault(input.type, address); !fault.empty())
-        return {kAddressField, fault};
+    if (Result<void> aligned = CheckAlignment(input.type, address); !aligned)
+        return {kAddressField, aligned.Message()};
     const int width = hmiVarTypeWidth(input.type);
     for (std::int64_t at = address; at < address + width; ++at)
         if (const int other = occupied[static_cast<std::size_t>(at)]; other >= 0)

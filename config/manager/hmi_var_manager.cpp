@@ -128,8 +128,8 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
         return {false, std::string(txt::kNoProject)};
     if (input.addSeveral && (input.count < 1 || input.count > kMaxBatchCount))
         return {false, prefix + std::string(txt::kCountRange)};
-    if (std::string fault = InputFault(input); !fault.empty())
-        return {false, prefix + fault};
+    if (Result<void> checked = CheckInput(input); !checked)
+        return {false, prefix + checked.Message()};
     std::unordered_set<std::string> names(t->name.begin(), t->name.end());
     if (names.count(input.name))
         return {false, prefix + std::string(txt::kSameName)};
@@ -140,8 +140,8 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
     const std::int64_t base = roundUp(GetVariableMemorySize(m_app) / 2, 4);
     if (base + width > kVarMemoryBytes)
         return {false, prefix + std::string(txt::kMemoryFull)};
-    if (std::string fault = AlignmentFault(input.type, base); !fault.empty())
-        return {false, prefix + fault};
+    if (Result<void> aligned = CheckAlignment(input.type, base); !aligned)
+        return {false, prefix + aligned.Message()};
     const std::string description = OneLineText(input.description);
     t->AppendRow(std::to_string(base), input.type, input.name, input.initValue, description);
     names.insert(input.name);
@@ -162,7 +162,7 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
             skipped.push_back(name + "（" + std::string(txt::kSameName) + "）");
             continue;
         }
-        if (!InitValueFault(input.type, value).empty()) {
+        if (!CheckInitValue(input.type, value)) {
             skipped.push_back(name + "（" + std::string(txt::kInitOutOfRange) + value + "）");
             continue;
         }
@@ -191,16 +191,16 @@ VarEditOutcome HmiVarManager::Modify(int row, const HmiVarInput& input)
     HmiVarTable* t = MutableTable();
     if (!isRow(t, row))
         return {};
-    if (std::string fault = InputFault(input); !fault.empty())
-        return {false, prefix + fault};
+    if (Result<void> checked = CheckInput(input); !checked)
+        return {false, prefix + checked.Message()};
     if (row < kSystemVarCount && (input.name != t->name[row] || input.type != t->type[row]))
         return {false, prefix + std::string(txt::kSystemNameFixed)};
     for (std::size_t i = 0; i < t->size(); ++i)
         if (i != static_cast<std::size_t>(row) && t->name[i] == input.name)
             return {false, prefix + std::string(txt::kSameName)};
     if (const auto address = parseDecimal(t->address[row]))
-        if (std::string fault = AlignmentFault(input.type, *address); !fault.empty())
-            return {false, prefix + fault};
+        if (Result<void> aligned = CheckAlignment(input.type, *address); !aligned)
+            return {false, prefix + aligned.Message()};
     HmiVarTable next = *t;
     next.type[row] = input.type;
     next.name[row] = input.name;

@@ -15,62 +15,63 @@ bool isBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
 } // namespace
 
-std::string NameFault(std::string_view name)
+Result<void> CheckName(std::string_view name)
 {
     if (name.empty())
-        return std::string(txt::kNameEmpty);
+        return Failure{std::string(txt::kNameEmpty)};
     if (!gbkToUtf8(name))
-        return "变量名字" + std::string(txt::kNotGbk);
+        return Failure{"变量名字" + std::string(txt::kNotGbk)};
     // Walked by character: ASCII bytes can be second bytes of GBK characters.
     for (std::size_t i = 0; i < name.size(); i += gbkCharLength(name, i))
         if (gbkCharLength(name, i) == 1 && isBlankOrControl(static_cast<unsigned char>(name[i])))
-            return std::string(txt::kNameBlank);
-    return {};
+            return Failure{std::string(txt::kNameBlank)};
+    return Done();
 }
 
 std::optional<std::int64_t> InitialValueOf(std::string_view initValue) { return parseDecimal(initValue); }
 
-std::string InitValueFault(std::string_view type, std::string_view initValue)
+Result<void> CheckInitValue(std::string_view type, std::string_view initValue)
 {
     const auto code = hmiVarTypeCode(type);
     if (!code)
-        return std::string(txt::kTypeInvalid) + std::string(type);
+        return Failure{std::string(txt::kTypeInvalid) + std::string(type)};
     const auto value = InitialValueOf(initValue);
     if (!value)
-        return std::string(txt::kInitNotNumber) + std::string(initValue);
+        return Failure{std::string(txt::kInitNotNumber) + std::string(initValue)};
     const HmiVarRange r = hmiVarTypeRange(*hmiVarTypeByCode(*code));
     if (*value < r.low || *value > r.high)
-        return std::string(txt::kInitOutOfRange) + std::string(initValue);
-    return {};
+        return Failure{std::string(txt::kInitOutOfRange) + std::string(initValue)};
+    return Done();
 }
 
-std::string AlignmentFault(std::string_view type, std::int64_t address)
+Result<void> CheckAlignment(std::string_view type, std::int64_t address)
 {
     const int width = hmiVarTypeWidth(type);
     if (width == 2 && address % 2 != 0)
-        return std::string(txt::kShortAlign);
+        return Failure{std::string(txt::kShortAlign)};
     if (width == 4 && address % 4 != 0)
-        return std::string(txt::kIntAlign);
-    return {};
+        return Failure{std::string(txt::kIntAlign)};
+    return Done();
 }
 
 std::optional<InputRefusal> FirstInputFault(const HmiVarInput& input)
 {
     if (!hmiVarTypeCode(input.type))
         return InputRefusal{InputField::Type, std::string(txt::kTypeInvalid) + input.type};
-    if (std::string fault = NameFault(input.name); !fault.empty())
-        return InputRefusal{InputField::Name, std::move(fault)};
-    if (std::string fault = InitValueFault(input.type, input.initValue); !fault.empty())
-        return InputRefusal{InputField::InitialValue, std::move(fault)};
+    if (Result<void> name = CheckName(input.name); !name)
+        return InputRefusal{InputField::Name, name.Message()};
+    if (Result<void> value = CheckInitValue(input.type, input.initValue); !value)
+        return InputRefusal{InputField::InitialValue, value.Message()};
     if (!gbkToUtf8(input.description))
         return InputRefusal{InputField::Description, "变量解释" + std::string(txt::kNotGbk)};
     return std::nullopt;
 }
 
-std::string InputFault(const HmiVarInput& input)
+Result<void> CheckInput(const HmiVarInput& input)
 {
-    auto refusal = FirstInputFault(input);
-    return refusal ? std::move(refusal->text) : std::string();
+    if (std::optional<InputRefusal> refusal = FirstInputFault(input))
+        return Failure{std::move(refusal->text)};
+    return Done();
 }
 
 std::string OneLineText(std::string_view text)

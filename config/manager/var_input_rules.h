@@ -2,6 +2,8 @@
 // What a variable the user typed must be before it enters the table: a name of printing
 // characters, one of the six types, a decimal initial value the type can hold, text GBK
 // can hold, and an address aligned for the type.
+#include "platform/report/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,12 +24,12 @@ struct HmiVarInput {
 
 inline constexpr int kMaxBatchCount = 30000;
 
-// Why the name cannot be used (without the add/modify prefix), or empty.
-std::string NameFault(std::string_view name);
-// Why the initial value does not suit the type, or empty. The type must be one of the six.
-std::string InitValueFault(std::string_view type, std::string_view initValue);
-// The alignment refusal for `address` and `type` (the system's own texts), or empty.
-std::string AlignmentFault(std::string_view type, std::int64_t address);
+// Done, or why the name cannot be used (without the add/modify prefix).
+Result<void> CheckName(std::string_view name);
+// Done, or why the initial value does not suit the type. The type must be one of the six.
+Result<void> CheckInitValue(std::string_view type, std::string_view initValue);
+// Done, or the alignment refusal for `address` and `type` (the system's own texts).
+Result<void> CheckAlignment(std::string_view type, std::int64_t address);
 // The first fault of type, name, initial value and GBK text with the field it concerns.
 enum class InputField { Type, Name, InitialValue, Description };
 struct InputRefusal {
@@ -35,8 +37,8 @@ struct InputRefusal {
     std::string text;
 };
 std::optional<InputRefusal> FirstInputFault(const HmiVarInput& input);
-// The text of FirstInputFault, or empty.
-std::string InputFault(const HmiVarInput& input);
+// Done, or the text of FirstInputFault.
+Result<void> CheckInput(const HmiVarInput& input);
 
 // The description as the table keeps it: line breaks become one blank each run, since the
 // backup file holds one value a line and the headers one variable a line.
