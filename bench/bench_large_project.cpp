@@ -169,10 +169,9 @@ LargeProject writeProject(int screens)
     for (int v = 0; v < kVariables; ++v)
         findOrAddVarRow(table, "unsigned short", "var" + std::to_string(v), "0", "", 2 * varTableEnd(table));
     TableDefaultsHost host(table, folder);
-    DocumentError error;
     for (int s = 0; s < screens; ++s) {
         const std::string name = "screen" + std::to_string(s) + ".drw";
-        project.AddScreenName(name);
+        (void)project.AddScreenName(name); // no path yet: the project file is written below
         CDrawDoc doc;
         doc.m_nMarginX = doc.m_nMarginY = kMargin;
         doc.m_nWindowWidth = kWidth;
@@ -189,10 +188,10 @@ LargeProject writeProject(int screens)
                 refreshVarRefs(added->Kind(), added->m_Params, [&](std::int32_t row) { return varBindingOf(table, row); });
             }
         }
-        if (!doc.OnSaveDocument(folder / "window" / name, &error))
+        if (!doc.OnSaveDocument(folder / "window" / name))
             std::fprintf(stderr, "cannot write %s\n", name.c_str());
     }
-    if (!project.OnSaveDocument(p.hmi, &error))
+    if (!project.OnSaveDocument(p.hmi))
         std::fprintf(stderr, "cannot write the project file\n");
     std::ofstream(p.base / CEditorApp::kLatestFileName) << p.hmi.string();
     return p;

@@ -7,14 +7,13 @@ namespace qv::fuzz {
 void RunOne(const std::uint8_t* data, std::size_t size)
 {
     CDrawDoc doc;
-    DocumentError error;
-    if (!doc.LoadFromBytes(asText(data, size), "fuzz.drw", &error)) {
-        require(!error.messageGbk.empty(), "a refused document gives no reason");
+    if (const Result<void> loaded = doc.LoadFromBytes(asText(data, size), "fuzz.drw"); !loaded) {
+        require(!loaded.Message().empty(), "a refused document gives no reason");
         return;
     }
     const std::string saved = doc.SerializeToBytes();
     CDrawDoc again;
-    require(again.LoadFromBytes(saved, "fuzz.drw", &error), "a saved document does not load again");
+    require(again.LoadFromBytes(saved, "fuzz.drw").Ok(), "a saved document does not load again");
     require(again.SerializeToBytes() == saved, "load then save changes the bytes");
 }
 

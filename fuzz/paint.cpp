@@ -11,8 +11,7 @@ namespace qv::fuzz {
 void RunOne(const std::uint8_t* data, std::size_t size)
 {
     CDrawDoc doc;
-    DocumentError error;
-    if (!doc.LoadFromBytes(asText(data, size), "fuzz.drw", &error))
+    if (!doc.LoadFromBytes(asText(data, size), "fuzz.drw"))
         return;
     PaintContext ctx;
     ctx.projectDir = "/nonexistent-project";

@@ -42,8 +42,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     // Controls resolve their variables through the project's table: take the window's own,
     // so the item compilers get past the binding check.
     CDrawDoc doc;
-    DocumentError error;
-    if (doc.LoadFromBytes(bytes, "fuzz.drw", &error))
+    if (doc.LoadFromBytes(bytes, "fuzz.drw"))
         input.variables = doc.m_varTable;
     input.screens = {{"a.drw", true, 1, bytes}};
 

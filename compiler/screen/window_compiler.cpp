@@ -100,9 +100,8 @@ private:
 
 bool WindowRun::load()
 {
-    DocumentError error;
-    if (!doc_.LoadFromBytes(window_.storedBytes, window_.fileName, &error)) {
-        failLater(error.messageGbk + "\r\n");
+    if (Result<void> loaded = doc_.LoadFromBytes(window_.storedBytes, window_.fileName); !loaded) {
+        failLater(loaded.Message() + "\r\n");
         return false;
     }
     doc_.SetTitle(window_.fileName);

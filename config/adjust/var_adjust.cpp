@@ -77,9 +77,8 @@ VarAdjustResult layOut(const HmiVarTable& table, const ObjectWalk& walk,
     walk([&](ShapeKind kind, std::span<const std::uint8_t> params) { collectVarSizes(kind, params, sizes, widthOf); });
     for (const auto& closed : closedWindows) {
         CDrawDoc doc;
-        DocumentError error;
-        if (!doc.OnOpenDocument(closed.file, &error)) {
-            result.unreadWindows.push_back(std::string(kWindowUnread) + closed.nameGbk + " " + error.messageGbk);
+        if (Result<void> opened = doc.OnOpenDocument(closed.file); !opened) {
+            result.unreadWindows.push_back(std::string(kWindowUnread) + closed.nameGbk + " " + opened.Message());
             continue;
         }
         for (const auto& obj : doc.m_objects)

@@ -20,9 +20,8 @@ int main(int argc, char** argv)
     for (const qv::gen::WindowLayout& layout : qv::gen::specialWindowLayouts()) {
         auto doc = builder.Build(layout);
         const std::filesystem::path file = folder / qv::gbkToUtf8(layout.fileName).value_or("window");
-        qv::DocumentError error;
-        if (!doc->OnSaveDocument(file, &error)) {
-            std::fprintf(stderr, "%s\n", qv::gbkToUtf8Lossy(error.messageGbk).c_str());
+        if (const qv::Result<void> saved = doc->OnSaveDocument(file); !saved) {
+            std::fprintf(stderr, "%s\n", qv::gbkToUtf8Lossy(saved.Message()).c_str());
             return 1;
         }
         std::printf("%s\n", file.string().c_str());

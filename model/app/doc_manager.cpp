@@ -43,8 +43,11 @@ CDrawDoc* DocTemplate::OpenDocumentFile(const std::filesystem::path& file, Docum
     if (open)
         return open;
     auto doc = std::make_unique<CDrawDoc>();
-    if (!doc->OnOpenDocument(file, error))
+    if (Result<void> opened = doc->OnOpenDocument(file); !opened) {
+        if (error)
+            error->messageGbk = opened.Message();
         return nullptr;
+    }
     return Adopt(std::move(doc));
 }
 

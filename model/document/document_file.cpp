@@ -173,19 +173,17 @@ std::string CDrawDoc::SerializeToBytes()
     return ar.TakeBytes();
 }
 
-bool CDrawDoc::LoadFromBytes(std::string_view bytes, std::string_view fileLabel, DocumentError* error)
+Result<void> CDrawDoc::LoadFromBytes(std::string_view bytes, std::string_view fileLabel)
 {
     CDrawDoc scratch;
     try {
         ArchiveReader ar(bytes, kDocumentClasses);
         scratch.Load(ar);
     } catch (const ArchiveError& e) {
-        if (error)
-            error->messageGbk = describe("打开文件", fileLabel, e.what());
-        return false;
+        return Failure{describe("打开文件", fileLabel, e.what())};
     }
     TakeStoredFieldsFrom(scratch);
-    return true;
+    return Done();
 }
 
 void CDrawDoc::TakeStoredFieldsFrom(CDrawDoc& other)
@@ -215,33 +213,31 @@ void CDrawDoc::TakeStoredFieldsFrom(CDrawDoc& other)
     ForgetUndoRing();
 }
 
-bool CDrawDoc::OnOpenDocument(const std::filesystem::path& file, DocumentError* error)
+Result<void> CDrawDoc::OnOpenDocument(const std::filesystem::path& file)
 {
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes); !read) {
         const std::string& readError = read.Message();
-        if (error)
-            error->messageGbk = describe("打开文件", fileLabelGbk(file), utf8ToGbk(readError).value_or(readError));
-        return false;
+        return Failure{describe("打开文件", fileLabelGbk(file), utf8ToGbk(readError).value_or(readError))};
     }
-    if (!LoadFromBytes(bytes, fileLabelGbk(file), error))
-        return false;
+    if (Result<void> loaded = LoadFromBytes(bytes, fileLabelGbk(file)); !loaded)
+        return loaded;
     SetPathName(file);
     m_bModified = false;
-    return true;
+    return Done();
 }
 
-bool CDrawDoc::OnSaveDocument(const std::filesystem::path& file, DocumentError* error)
+Result<void> CDrawDoc::OnSaveDocument(const std::filesystem::path& file)
 {
     // A window's references are row numbers of the project's table as it is now: the file
     // keeps that table with them, so an open can tell when the two files no longer agree.
     const CDrawDoc* project = documentEnvironment().ProjectDocument();
     if (project && project != this && !m_bIsProjectDoc)
         m_varTable = project->m_varTable;
-    return StoreToFile(file, error);
+    return StoreToFile(file);
 }
 
-bool CDrawDoc::StoreToFile(const std::filesystem::path& file, DocumentError* error)
+Result<void> CDrawDoc::StoreToFile(const std::filesystem::path& file)
 {
     // Saving every document stores one archive after another: each is written into the
     // storage the last one used, which stays in the caches and needs no fresh pages. An
@@ -262,14 +258,11 @@ bool CDrawDoc::StoreToFile(const std::filesystem::path& file, DocumentError* err
 
     if (scratch.capacity() > kKeptScratchBytes)
         scratch = std::string();
-    if (failure) {
-        if (error)
-            error->messageGbk = describe("保存文件", fileLabelGbk(file), *failure);
-        return false;
-    }
+    if (failure)
+        return Failure{describe("保存文件", fileLabelGbk(file), *failure)};
     SetPathName(file);
     m_bModified = false;
-    return true;
+    return Done();
 }
 
 void CDrawDoc::SetPathName(const std::filesystem::path& path)
@@ -286,11 +279,11 @@ bool CDrawDoc::DoFileSave()
 {
     if (m_pathName.empty())
         return false;
-    DocumentError error;
-    if (OnSaveDocument(m_pathName, &error))
+    const Result<void> saved = OnSaveDocument(m_pathName);
+    if (saved)
         return true;
     if (auto* prompts = documentEnvironment().Prompts())
-        prompts->ShowMessage(error.messageGbk, UiPrompts::Icon::Error);
+        prompts->ShowMessage(saved.Message(), UiPrompts::Icon::Error);
     return false;
 }
 

@@ -281,8 +281,9 @@ void CDrawDoc::FillProjectTree(ProjectTreeSink& tree)
             const std::string& name = list[i]->m_strName;
             (tree.*add)(std::to_string(i) + ":" + name);
             // A name that would leave the window folder is listed but never opened.
+            // One that does not open has been told and stays listed.
             if (auto file = resolveStoredPath(folder, name))
-                env.OpenWindowDocument(*file);
+                (void)env.OpenWindowDocument(*file);
             ++done;
             env.SetProgress(static_cast<int>(100 * done / total));
         }
@@ -299,13 +300,13 @@ bool CDrawDoc::SaveToWindowFolder()
     if (!file || m_strTitle.empty())
         return false;
     const std::string title = m_strTitle;
-    DocumentError error;
-    if (OnSaveDocument(*file, &error)) {
+    const Result<void> saved = OnSaveDocument(*file);
+    if (saved) {
         m_strTitle = title;
         return true;
     }
     if (auto* prompts = env.Prompts())
-        prompts->ShowMessage(error.messageGbk, UiPrompts::Icon::Error);
+        prompts->ShowMessage(saved.Message(), UiPrompts::Icon::Error);
     return false;
 }
 

@@ -86,7 +86,8 @@ public:
     virtual void AddSubWindowItem(std::string_view textGbk) = 0;
 };
 
-// Why a file could not be loaded or saved; the message (GBK) names the file.
+// Why a file could not be opened, for the document list's open calls; the message (GBK)
+// names the file.
 struct DocumentError {
     std::string messageGbk;
 };
@@ -109,21 +110,22 @@ public:
     // --- file ---------------------------------------------------------------------------
     // The stored bytes of this document (saving pads bit-switch and indicator texts).
     std::string SerializeToBytes();
-    // Replaces the stored fields with those of `bytes`; on failure nothing changes and
-    // `error` says why, naming `fileLabel`.
-    bool LoadFromBytes(std::string_view bytes, std::string_view fileLabel, DocumentError* error);
-    // Loads a file; sets the path and title on success. Nothing changes on failure.
-    bool OnOpenDocument(const std::filesystem::path& file, DocumentError* error);
+    // Replaces the stored fields with those of `bytes`; a failure (GBK) names `fileLabel` and
+    // says why, and nothing has changed.
+    Result<void> LoadFromBytes(std::string_view bytes, std::string_view fileLabel);
+    // Loads a file; sets the path and title on success. Nothing changes on failure, whose
+    // message (GBK) names the file.
+    Result<void> OnOpenDocument(const std::filesystem::path& file);
     // Writes the file through a temporary file and a rename; clears the modified flag and
     // takes the path on success. A window of the open project first takes the project's
     // variable table as its own copy: the rows its references are numbered against.
-    bool OnSaveDocument(const std::filesystem::path& file, DocumentError* error);
+    Result<void> OnSaveDocument(const std::filesystem::path& file);
     // The same write, of the document as it is (its own table copy included).
-    bool StoreToFile(const std::filesystem::path& file, DocumentError* error);
+    Result<void> StoreToFile(const std::filesystem::path& file);
     // Saves to the document's own path; a failure is shown through the prompts.
-    bool DoFileSave();
+    [[nodiscard]] bool DoFileSave();
     // Saves into the project's "window" folder under the document's title.
-    bool SaveToWindowFolder();
+    [[nodiscard]] bool SaveToWindowFolder();
 
     // --- objects -----------------------------------------------------------------------
     CDrawObj* AddObject(std::unique_ptr<CDrawObj> obj);
@@ -150,8 +152,8 @@ public:
     bool CanRedo() const;
     // The view's undo and redo commands after the selection is cleared; false when there
     // is nothing to step.
-    bool Undo();
-    bool Redo();
+    [[nodiscard]] bool Undo();
+    [[nodiscard]] bool Redo();
     // Applies `edit` once to each distinct object the ring holds (a copy replaces it; the
     // ring's sharing stays as it was).
     void EditUndoCopies(const std::function<void(CDrawObj&)>& edit);
@@ -174,11 +176,11 @@ public:
     // prompts have said why when not). A failed add or remove stays in memory with the
     // document marked modified; a failed rename is taken back, so the caller can undo its
     // file move and leave list, file and folder as they were.
-    bool AddScreenName(std::string_view fileNameGbk);
-    bool AddSubWindowName(std::string_view fileNameGbk);
-    bool RemoveScreenName(std::string_view fileNameGbk);
-    bool RemoveSubWindowName(std::string_view fileNameGbk);
-    bool RenameWindow(std::string_view oldNameGbk, std::string_view newNameGbk);
+    [[nodiscard]] bool AddScreenName(std::string_view fileNameGbk);
+    [[nodiscard]] bool AddSubWindowName(std::string_view fileNameGbk);
+    [[nodiscard]] bool RemoveScreenName(std::string_view fileNameGbk);
+    [[nodiscard]] bool RemoveSubWindowName(std::string_view fileNameGbk);
+    [[nodiscard]] bool RenameWindow(std::string_view oldNameGbk, std::string_view newNameGbk);
     int GetWindowIndex(std::string_view nameGbk) const;
     void FillProjectTree(ProjectTreeSink& tree);
 
@@ -273,7 +275,7 @@ private:
     void capUndoRing(std::size_t documentBytes);
     void noteUndoSources();
     void ForgetUndoRing();
-    bool SaveNameListEdit();
+    [[nodiscard]] bool SaveNameListEdit();
 
     // Where the simulator moved the window from (`stored`, what a save writes) and to.
     struct RunMove {

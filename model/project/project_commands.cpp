@@ -173,9 +173,8 @@ bool CEditorApp::CreateProject(const fs::path& folder, const std::string& nameGb
     project->m_bIsProjectDoc = 1;
     project->UpdateViewExtents();
     project->InitSystemVariables();
-    DocumentError error;
-    if (!project->OnSaveDocument(file, &error)) {
-        Prompt().ShowMessage(error.messageGbk, UiPrompts::Icon::Error);
+    if (Result<void> saved = project->OnSaveDocument(file); !saved) {
+        Prompt().ShowMessage(saved.Message(), UiPrompts::Icon::Error);
         CloseAllDocuments();
         removeMadeFolders(made);
         m_strProjectDir.clear();
@@ -238,9 +237,8 @@ bool ReplaceOpenProject(CEditorApp& app, const fs::path& file)
     // The open project is closed only once the chosen file is known to load.
     {
         CDrawDoc probe;
-        DocumentError error;
-        if (!probe.OnOpenDocument(file, &error)) {
-            app.Prompt().ShowMessage(error.messageGbk, UiPrompts::Icon::Error);
+        if (Result<void> opened = probe.OnOpenDocument(file); !opened) {
+            app.Prompt().ShowMessage(opened.Message(), UiPrompts::Icon::Error);
             return false;
         }
         if (!IsProjectResolutionInRange(probe.m_nWindowWidth, probe.m_nWindowHeight)) {

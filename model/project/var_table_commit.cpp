@@ -86,9 +86,8 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
                 continue; // nothing stored that could point at the wrong variable
             }
             CDrawDoc scratch;
-            DocumentError error;
-            if (!scratch.LoadFromBytes(open ? open->SerializeToBytes() : *old, name, &error))
-                return fail(error.messageGbk);
+            if (Result<void> loaded = scratch.LoadFromBytes(open ? open->SerializeToBytes() : *old, name); !loaded)
+                return fail(loaded.Message());
             if (!open) {
                 // A closed window read now may still be numbered for another table.
                 const WindowRebind rebind = RebindWindowToTable(scratch, before);
@@ -97,8 +96,8 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
             }
             remapObjects(scratch, edit.rowAfter, resolveAfter);
             scratch.m_varTable = edit.table;
-            if (!scratch.StoreToFile(*file, &error))
-                return fail(error.messageGbk);
+            if (Result<void> stored = scratch.StoreToFile(*file); !stored)
+                return fail(stored.Message());
             written.push_back({*file, std::move(old)});
             if (open && std::find(openWindows.begin(), openWindows.end(), open) == openWindows.end())
                 openWindows.push_back(open);
@@ -112,12 +111,11 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
         for (int k = 0; k < settings::kSystemVarIndexCount; ++k)
             if (const auto slot = settings::SystemVarIndex(k); project->Setting(slot) >= 0)
                 project->SetSetting(slot, edit.rowAfter(project->Setting(slot)));
-    DocumentError error;
-    if (!project->OnSaveDocument(project->GetPathName(), &error)) {
+    if (Result<void> saved = project->OnSaveDocument(project->GetPathName()); !saved) {
         project->m_varTable = before;
         project->m_ProjectSettings = settingsBefore;
         project->SetModifiedFlag(modifiedBefore);
-        return fail(error.messageGbk);
+        return fail(saved.Message());
     }
 
     // The edit stands: the open windows take what their files now hold.
@@ -133,7 +131,7 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
         if (doc->GetTitle() == kSimulatorTitle)
             continue;
         if (doc != project && std::find(openWindows.begin(), openWindows.end(), doc) == openWindows.end())
-            doc->DoFileSave();
+            (void)doc->DoFileSave(); // a failure has been shown; the table edit stands
         doc->ResetUndoHistory();
     }
     RebuildSimulation();

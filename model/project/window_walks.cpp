@@ -25,24 +25,25 @@ bool CEditorApp::ForEachProjectWindow(const std::function<void(CDrawDoc&, bool s
     for (const bool screen : {true, false}) {
         for (const auto& entry : screen ? project->m_screenNames : project->m_subWindowNames) {
             const std::string& name = entry->m_strName;
-            DocumentError error;
             if (CDrawDoc* open = FindWindowDocByFileName(name)) {
                 fix(*open, screen);
-                if (save == WalkSave::All && !open->OnSaveDocument(open->GetPathName(), &error))
-                    failures.push_back(error.messageGbk);
+                if (save != WalkSave::All)
+                    continue;
+                if (Result<void> saved = open->OnSaveDocument(open->GetPathName()); !saved)
+                    failures.push_back(saved.Message());
                 continue;
             }
             const auto file = resolveStoredPath(windowFolder, name);
             if (!file || !entryExists(*file))
                 continue; // nothing stored that could point at the wrong variable
             CDrawDoc closed;
-            if (!closed.OnOpenDocument(*file, &error)) {
-                failures.push_back(error.messageGbk);
+            if (Result<void> opened = closed.OnOpenDocument(*file); !opened) {
+                failures.push_back(opened.Message());
                 continue;
             }
             fix(closed, screen);
-            if (!closed.OnSaveDocument(*file, &error))
-                failures.push_back(error.messageGbk);
+            if (Result<void> saved = closed.OnSaveDocument(*file); !saved)
+                failures.push_back(saved.Message());
         }
     }
     if (failures.empty())

@@ -45,11 +45,8 @@ Result<void> loadScratch(const fs::path& file, CDrawDoc& doc)
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes); !read)
         return read;
-    DocumentError docError;
     const std::string label = utf8ToGbk(file.filename().string()).value_or(std::string());
-    if (!doc.LoadFromBytes(bytes, label, &docError))
-        return Failure{docError.messageGbk};
-    return Done();
+    return doc.LoadFromBytes(bytes, label);
 }
 
 } // namespace
@@ -121,10 +118,11 @@ void ProjectTreeCommands::AddWindow(WindowKind kind, const std::string& fileName
 {
     model_.Select(model_.AppendWindow(kind, fileNameGbk));
     CDrawDoc* project = app_.ProjectDoc();
+    // A failed save of the project has been shown; the name stays listed, the project modified.
     if (kind == WindowKind::Screen)
-        project->AddScreenName(fileNameGbk);
+        (void)project->AddScreenName(fileNameGbk);
     else
-        project->AddSubWindowName(fileNameGbk);
+        (void)project->AddSubWindowName(fileNameGbk);
 }
 
 // ---- open -------------------------------------------------------------------------------
@@ -380,7 +378,7 @@ void ProjectTreeCommands::FitSubWindowToScreen(CDrawDoc& doc)
     doc.m_nWindowWidth = static_cast<int>(w);
     doc.m_nWindowHeight = static_cast<int>(h);
     doc.UpdateAllViews(nullptr);
-    doc.SaveToWindowFolder();
+    (void)doc.SaveToWindowFolder(); // a failure has been shown
 }
 
 void ProjectTreeCommands::ImportSpecialSubWindows()
@@ -663,10 +661,11 @@ void ProjectTreeCommands::DeleteWindow(WindowKind kind)
     }
     model_.RemoveWindow(kind, sel.index);
     CDrawDoc* project = app_.ProjectDoc();
+    // A failed save of the project has been shown; the name is gone, the project modified.
     if (kind == WindowKind::Screen)
-        project->RemoveScreenName(name);
+        (void)project->RemoveScreenName(name);
     else
-        project->RemoveSubWindowName(name);
+        (void)project->RemoveSubWindowName(name);
 }
 
 } // namespace qv

@@ -22,6 +22,7 @@
 #include "tests/app/small_project.h"
 #include "tests/compiler/image_reader.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -231,8 +232,7 @@ TEST_F(CompileCommand, OkCompilesTheProjectWhileTheCloseBoxIsRefused)
     EXPECT_EQ(project->Setting(settings::kBuzzerCoefficient), 15);
     EXPECT_FALSE(project->IsModified());
     CDrawDoc reloaded;
-    DocumentError error;
-    ASSERT_TRUE(reloaded.OnOpenDocument(dir.path() / "demo" / "demo.hmi", &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(reloaded.OnOpenDocument(dir.path() / "demo" / "demo.hmi")));
     EXPECT_EQ(reloaded.Setting(settings::kFlashSizeCode), 1);
     EXPECT_EQ(reloaded.Setting(settings::kBuzzerCoefficient), 15);
 }

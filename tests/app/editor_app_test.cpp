@@ -8,6 +8,7 @@
 #include "tests/app/scripted_prompts.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/model/project_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -44,20 +45,20 @@ protected:
         CDrawDoc project;
         project.m_nWindowWidth = width;
         project.m_nWindowHeight = height;
+        // No path yet: the lists are saved with the project below.
         for (const auto& s : screensGbk)
-            project.AddScreenName(s);
+            (void)project.AddScreenName(s);
         for (const auto& s : subsGbk)
-            project.AddSubWindowName(s);
+            (void)project.AddSubWindowName(s);
         const fs::path file = folder / (nameUtf8 + ".hmi");
-        DocumentError error;
-        EXPECT_TRUE(project.OnSaveDocument(file, &error)) << error.messageGbk;
+        EXPECT_TRUE(Succeeded(project.OnSaveDocument(file)));
         std::vector<std::string> all = screensGbk;
         all.insert(all.end(), subsGbk.begin(), subsGbk.end());
         for (const auto& w : all) {
             if (std::find(missing.begin(), missing.end(), w) != missing.end())
                 continue;
             CDrawDoc window;
-            EXPECT_TRUE(window.OnSaveDocument(folder / "window" / *gbkToUtf8(w), &error)) << error.messageGbk;
+            EXPECT_TRUE(Succeeded(window.OnSaveDocument(folder / "window" / *gbkToUtf8(w))));
         }
         return file;
     }
@@ -187,10 +188,9 @@ TEST_F(AppFixture, OpeningAProjectFillsTheVariableMemoryFromItsTable)
     project.m_nWindowHeight = 480;
     project.m_varTable.AppendRow("100", "unsigned short", "speed", "1234", "");
     project.m_varTable.AppendRow("102", "signed char", "delta", "-2", "");
-    DocumentError error;
-    ASSERT_TRUE(project.OnSaveDocument(base() / "vars" / "vars.hmi", &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(project.OnSaveDocument(base() / "vars" / "vars.hmi")));
     auto app = makeApp();
-    app->m_VarMem.write(500, 1, 0x5A); // left from before: a rebuild starts from zero
+    EXPECT_TRUE(app->m_VarMem.write(500, 1, 0x5A)); // left from before: a rebuild starts from zero
     ASSERT_TRUE(app->OpenProjectFile(base() / "vars" / "vars.hmi"));
     for (VarBank* bank : {&app->m_VarMem, &app->m_VarMemRun}) {
         EXPECT_EQ(bank->readTyped(100, 3), 1234);

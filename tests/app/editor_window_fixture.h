@@ -8,6 +8,7 @@
 #include "tests/app/mainframe_fixture.h"
 #include "tests/app/scripted_prompts.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,20 +57,19 @@ protected:
     {
         const std::filesystem::path folder = projectFolder.empty() ? dir.path() / "demo" : projectFolder;
         std::filesystem::create_directories(folder / "window");
-        DocumentError error;
         CDrawDoc project;
         project.m_nWindowWidth = 320;
         project.m_nWindowHeight = 240;
         for (const char* w : windowsGbk)
             project.m_screenNames.push_back(std::make_unique<CDrawObj>(std::string(w)));
         const std::filesystem::path hmiFile = folder / (folder.filename().string() + ".hmi");
-        ASSERT_TRUE(project.OnSaveDocument(hmiFile, &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(project.OnSaveDocument(hmiFile)));
         for (const char* w : windowsGbk) {
             CDrawDoc window;
             window.m_nWindowWidth = windowWidth;
             window.m_nWindowHeight = windowHeight;
             const std::filesystem::path file = folder / "window" / gbkToUtf8Lossy(w);
-            ASSERT_TRUE(window.OnSaveDocument(file, &error)) << error.messageGbk;
+            ASSERT_TRUE(Succeeded(window.OnSaveDocument(file)));
         }
         ASSERT_TRUE(app->OpenProjectFile(hmiFile));
     }

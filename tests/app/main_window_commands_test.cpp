@@ -8,6 +8,7 @@
 #include "app/mainframe/toolbar_layout.h"
 #include "app/view/draw_view.h"
 #include "tests/app/editor_window_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 #include <QAction>
 #include <QMenu>
@@ -165,8 +166,7 @@ TEST_F(MainWindowCommands, BackgroundChangesThePaperUndoesSavesAndGreys)
 
     ASSERT_TRUE(run(cmd::ProjectSave));
     CDrawDoc reopened;
-    DocumentError error;
-    ASSERT_TRUE(reopened.OnOpenDocument(dir.path() / "demo" / "window" / "a.drw", &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(reopened.OnOpenDocument(dir.path() / "demo" / "window" / "a.drw")));
     EXPECT_EQ(reopened.m_paperColor, 0x00123456u);
 
     app->m_bCompiling = 1;

@@ -11,6 +11,7 @@
 #include "tests/app/small_project.h"
 #include "tests/model/project_fixture.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -137,8 +138,7 @@ TEST_F(MainFrameProject, AWindowMadeLateUndoesToTheOpenedDocument)
         CDrawDoc window; // stored without margins: the open moves it onto the page's
         window.m_nMarginX = window.m_nMarginY = 0;
         window.AddObject(std::make_unique<CDrawRect>(Rect{10, 20, 30, 40}));
-        DocumentError error;
-        ASSERT_TRUE(window.OnSaveDocument(project.parent_path() / "window" / "win1.drw", &error));
+        ASSERT_TRUE(Succeeded(window.OnSaveDocument(project.parent_path() / "window" / "win1.drw")));
     }
     ASSERT_TRUE(app->OpenProjectFile(project));
     CDrawDoc* doc = app->FindWindowDocByFileName("win1.drw");

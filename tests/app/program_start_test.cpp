@@ -3,6 +3,7 @@
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <csignal>
 #include <filesystem>
@@ -121,8 +122,7 @@ TEST_F(ProgramStart, OpensTheLatestProjectAndRemembersIt)
             qv::CDrawDoc project;
             project.m_nWindowWidth = 800;
             project.m_nWindowHeight = 480;
-            qv::DocumentError error;
-            ASSERT_TRUE(project.OnSaveDocument(file, &error)) << error.messageGbk;
+            ASSERT_TRUE(Succeeded(project.OnSaveDocument(file)));
         } else {
             ASSERT_TRUE(qv::writeFileAtomically(file, std::string(40, '\x07')));
         }

@@ -12,6 +12,7 @@
 #include "tests/platform/serial_pty_fixture.h"
 #include "tests/sim/plc_peer_bytes.h"
 #include "model/protocols/serial_protocols.h"
+#include "tests/fixtures/result_check.h"
 
 #include <cstring>
 #include <thread>
@@ -146,10 +147,9 @@ TEST_F(RunModeView, PanelWriteOfTheScreenNumberSwitchesOnTheGuiThread)
         CDrawDoc second;
         second.m_nWindowWidth = 800;
         second.m_nWindowHeight = 480;
-        DocumentError error;
-        ASSERT_TRUE(second.OnSaveDocument(dir.path() / "demo" / "window" / "win1.drw", &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(second.OnSaveDocument(dir.path() / "demo" / "window" / "win1.drw")));
     }
-    project->AddScreenName("win1.drw");
+    (void)project->AddScreenName("win1.drw"); // the list in memory is what the screen variable picks from
     const auto address = SystemVarAddress(*app, SystemVar::HuaMian, 1);
     ASSERT_TRUE(address);
     struct Case {

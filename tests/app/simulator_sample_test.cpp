@@ -11,6 +11,7 @@
 #include "sim/runtime/keypad_entry.h"
 #include "sim/runtime/sim_runtime.h"
 #include "tests/app/editor_window_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 #include <QTest>
 
@@ -45,14 +46,13 @@ protected:
         fs::copy(source, copy, fs::copy_options::recursive);
         const fs::path hmi = copy / fs::path(u8"示例工程.hmi");
         CDrawDoc project;
-        DocumentError error;
-        EXPECT_TRUE(project.OnOpenDocument(hmi, &error)) << error.messageGbk;
+        EXPECT_TRUE(Succeeded(project.OnOpenDocument(hmi)));
         const auto row = findVarRow(project.m_varTable, std::string("温度"));
         EXPECT_TRUE(row.has_value());
 
         CDrawDoc screen;
         const fs::path win0 = copy / "window" / "win0.drw";
-        EXPECT_TRUE(screen.OnOpenDocument(win0, &error)) << error.messageGbk;
+        EXPECT_TRUE(Succeeded(screen.OnOpenDocument(win0)));
         auto number = std::make_unique<CDrawRect>(Rect{38 + 400, 38 + 330, 38 + 520, 38 + 370});
         number->SetKind(ShapeKind::RealTimeNumber);
         blockWriteI32(number->m_Params, 84, row.value_or(-1));
@@ -66,7 +66,7 @@ protected:
         button->m_Params[121] = 1;
         buttonRect = button->m_rcPosition;
         screen.AddObject(std::move(button));
-        EXPECT_TRUE(screen.OnSaveDocument(win0, &error)) << error.messageGbk;
+        EXPECT_TRUE(Succeeded(screen.OnSaveDocument(win0)));
         return hmi;
     }
 

@@ -5,6 +5,7 @@
 #include "app/drawing_tools/tool_commands.h"
 #include "app/drawing_tools/tool_shapes.h"
 #include "tests/app/view_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 #include <functional>
 #include <set>
@@ -35,10 +36,9 @@ TEST_F(CreationTool, RectangleDragMakesOneSelectedObjectThatSavesAndReloadsUncha
     EXPECT_EQ(CEditTool::s_nCurShape, kRectangleShape) << "a real drag keeps the tool for the next object";
 
     const fs::path file = dir.path() / "saved.drw";
-    DocumentError error;
-    ASSERT_TRUE(doc->OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc->OnSaveDocument(file)));
     CDrawDoc reloaded;
-    ASSERT_TRUE(reloaded.OnOpenDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(reloaded.OnOpenDocument(file)));
     ASSERT_EQ(reloaded.m_objects.size(), 1u);
     EXPECT_EQ(reloaded.m_objects.front()->m_rcPosition, obj->m_rcPosition);
     EXPECT_EQ(reloaded.SerializeToBytes(), doc->SerializeToBytes());
@@ -169,10 +169,9 @@ TEST_F(CreationTool, EveryKindOfTheDrawingAndControlBarsIsMadePaintedAndSaved)
     EXPECT_FALSE(image.isNull());
 
     const fs::path file = dir.path() / "all.drw";
-    DocumentError error;
-    ASSERT_TRUE(doc->OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc->OnSaveDocument(file)));
     CDrawDoc reloaded;
-    ASSERT_TRUE(reloaded.OnOpenDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(reloaded.OnOpenDocument(file)));
     ASSERT_EQ(reloaded.m_objects.size(), doc->m_objects.size());
     for (std::size_t i = 0; i < doc->m_objects.size(); ++i)
         EXPECT_EQ(reloaded.m_objects[i]->Kind(), doc->m_objects[i]->Kind());

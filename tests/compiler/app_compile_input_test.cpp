@@ -7,6 +7,7 @@
 #include "platform/files/atomic_file.h"
 #include "tests/compiler/compile_fixture.h"
 #include "tests/compiler/image_walker.h"
+#include "tests/fixtures/result_check.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -99,12 +100,12 @@ public:
     void compileCursors(compile::CompileContext& ctx) override
     {
         CDrawDoc copy;
-        projectLoaded = copy.LoadFromBytes(ctx.input().projectBytes, "p.hmi", nullptr);
+        projectLoaded = copy.LoadFromBytes(ctx.input().projectBytes, "p.hmi").Ok();
     }
     void compileWindow(compile::CompileContext&, const compile::WindowSource& w, compile::WindowKind) override
     {
         CDrawDoc copy;
-        objects.push_back(copy.LoadFromBytes(w.storedBytes, w.fileName, nullptr)
+        objects.push_back(copy.LoadFromBytes(w.storedBytes, w.fileName)
                               ? static_cast<int>(copy.m_objects.size()) : -1);
         if (objects.size() == 1) {
             firstDone.set_value();
@@ -128,7 +129,7 @@ TEST_F(AppProject, TheWorkerCompilesCopiesTakenAtTheStartWhileTheUserEdits)
     for (const auto* list : {&in->screens, &in->subWindows})
         for (const compile::WindowSource& w : *list) {
             CDrawDoc reloaded;
-            ASSERT_TRUE(reloaded.LoadFromBytes(w.storedBytes, w.fileName, nullptr)) << w.fileName;
+            ASSERT_TRUE(Succeeded(reloaded.LoadFromBytes(w.storedBytes, w.fileName))) << w.fileName;
             EXPECT_EQ(reloaded.SerializeToBytes(), w.storedBytes) << "the copy is the stored form";
         }
 

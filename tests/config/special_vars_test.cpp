@@ -1,6 +1,7 @@
 // The special-variables page: load and commit against the settings block and the project.
 #include "tests/config/manager_fixture.h"
 #include "config/special/special_vars_page.h"
+#include "tests/fixtures/result_check.h"
 
 #include <gtest/gtest.h>
 
@@ -174,8 +175,7 @@ TEST_F(SpecialVarsProjectTest, ApplyStoresSavesAndClearsSlotZeroOnlyWhenTheRange
 
     // The saved project file holds the new values.
     CDrawDoc reread;
-    DocumentError error;
-    ASSERT_TRUE(reread.OnOpenDocument(hmi(), &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(reread.OnOpenDocument(hmi())));
     const SpecialVarsPage loaded = LoadPage(reread.m_ProjectSettings);
     EXPECT_EQ(loaded.promStart, 28);
     EXPECT_EQ(loaded.promLength, 100);

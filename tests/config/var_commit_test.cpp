@@ -6,6 +6,7 @@
 #include "config/manager/hmi_var_manager.h"
 #include "config/manager/var_manager_texts.h"
 #include "tests/config/var_commit_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 #include <algorithm>
 #include <csignal>
@@ -62,8 +63,7 @@ TEST_F(VarCommitTest, AWindowWithoutItsOwnTableIsReadAsNumberedForTheProject)
     // A file written before windows kept the table: nothing tells another numbering apart.
     auto old = load(folder / "window" / "w7.drw");
     old->m_varTable.Clear();
-    DocumentError error;
-    ASSERT_TRUE(old->StoreToFile(folder / "window" / "w7.drw", &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(old->StoreToFile(folder / "window" / "w7.drw")));
     const Bindings before = bindings();
     const std::string out = reopen();
     EXPECT_EQ(bindings(), before);

@@ -3,6 +3,7 @@
 // saves and closing.
 #include "model/app/doc_manager.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(DocumentIndex, AFileAlreadyOpenGivesItsDocumentAgain)
     DocumentError error;
     for (const char* name : {"a.drw", "b.drw"}) {
         CDrawDoc window;
-        ASSERT_TRUE(window.OnSaveDocument(dir / "window" / name, &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(window.OnSaveDocument(dir / "window" / name)));
     }
     fs::create_symlink(dir / "window" / "a.drw", dir / "link.drw");
 

@@ -11,6 +11,7 @@
 #include "model/document/ui_prompts.h"
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 using namespace qv;
 
@@ -299,26 +300,25 @@ TEST(DocumentNames, ListsAreEditedAndSavedAtOnce)
     test::TempDir dir;
     FakeEnvironment env;
     CDrawDoc doc;
-    DocumentError error;
-    ASSERT_TRUE(doc.OnSaveDocument(dir / "工程.hmi", &error));
-    doc.AddScreenName("主画面.drw");
-    doc.AddScreenName("画面2.drw");
-    doc.AddSubWindowName("主画面.drw");
-    doc.AddSubWindowName("键盘.dlg");
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(dir / "工程.hmi")));
+    EXPECT_TRUE(doc.AddScreenName("主画面.drw"));
+    EXPECT_TRUE(doc.AddScreenName("画面2.drw"));
+    EXPECT_TRUE(doc.AddSubWindowName("主画面.drw"));
+    EXPECT_TRUE(doc.AddSubWindowName("键盘.dlg"));
 
     EXPECT_EQ(doc.GetWindowIndex("画面2.drw"), 1);
     EXPECT_EQ(doc.GetWindowIndex("主画面.drw"), 0);     // the screen list is asked first
     EXPECT_EQ(doc.GetWindowIndex("键盘.dlg"), 1);       // counted within the sub-window list
     EXPECT_EQ(doc.GetWindowIndex("无.drw"), -1);
 
-    doc.RenameWindow("主画面.drw", "首页.drw");          // first match in each list
+    EXPECT_TRUE(doc.RenameWindow("主画面.drw", "首页.drw")); // first match in each list
     EXPECT_EQ(doc.m_screenNames[0]->m_strName, "首页.drw");
     EXPECT_EQ(doc.m_subWindowNames[0]->m_strName, "首页.drw");
-    doc.RemoveScreenName("画面2.drw");
-    doc.RemoveSubWindowName("不存在.dlg");              // nothing removed, still saved
+    EXPECT_TRUE(doc.RemoveScreenName("画面2.drw"));
+    EXPECT_TRUE(doc.RemoveSubWindowName("不存在.dlg")); // nothing removed, still saved
 
     CDrawDoc reopened;
-    ASSERT_TRUE(reopened.OnOpenDocument(dir / "工程.hmi", &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(reopened.OnOpenDocument(dir / "工程.hmi")));
     ASSERT_EQ(reopened.m_screenNames.size(), 1u);
     EXPECT_EQ(reopened.m_screenNames[0]->m_strName, "首页.drw");
     EXPECT_EQ(reopened.m_subWindowNames.size(), 2u);
@@ -330,8 +330,7 @@ TEST(DocumentNames, FailedSavesAreReportedAndARenameIsTakenBack)
     test::TempDir dir;
     FakeEnvironment env;
     CDrawDoc doc;
-    DocumentError error;
-    ASSERT_TRUE(doc.OnSaveDocument(dir / "工程.hmi", &error));
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(dir / "工程.hmi")));
     ASSERT_TRUE(doc.AddScreenName("主画面.drw"));
     ASSERT_TRUE(doc.AddSubWindowName("主画面.drw"));
     // A folder in the file's place: every save fails.

@@ -9,6 +9,7 @@
 #include "tests/fixtures/param_bytes.h"
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <sys/stat.h>
 
@@ -132,8 +133,7 @@ TEST(DocumentFile, LoadThenSaveIsByteIdentical)
 {
     const std::string original = richDocumentBytes();
     CDrawDoc doc;
-    DocumentError error;
-    ASSERT_TRUE(doc.LoadFromBytes(original, "rich.drw", &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.LoadFromBytes(original, "rich.drw")));
     EXPECT_EQ(doc.SerializeToBytes(), original);
     ASSERT_EQ(doc.m_objects.size(), 3u);
     EXPECT_EQ(doc.m_objects[0]->m_bLocked, 0xFFFF);   // widened without sign extension
@@ -152,7 +152,7 @@ TEST(DocumentFile, TwoStateTextsOfBitSwitchAndIndicatorAreSavedAsFour)
         obj->SetKind(kind);
         obj->m_strFiles = {"a", "b"};
         CDrawDoc loaded;
-        ASSERT_TRUE(loaded.LoadFromBytes(doc.SerializeToBytes(), "x.drw", nullptr));
+        ASSERT_TRUE(Succeeded(loaded.LoadFromBytes(doc.SerializeToBytes(), "x.drw")));
         const std::vector<std::string> four{"a", "b", "", ""};
         EXPECT_EQ(obj->m_strFiles, four);                          // the object itself keeps four
         EXPECT_EQ(loaded.m_objects.front()->m_strFiles, four);
@@ -175,9 +175,9 @@ TEST(DocumentFile, TruncatedFilesFailAndChangeNothing)
     doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 1, 2, 2}));
     const std::string before = doc.SerializeToBytes();
     for (std::size_t n = 0; n < good.size(); n += (n < 64 ? 1 : 7)) {
-        DocumentError error;
-        ASSERT_FALSE(doc.LoadFromBytes(std::string_view(good).substr(0, n), "cut.drw", &error)) << n;
-        EXPECT_NE(error.messageGbk.find("cut.drw"), std::string::npos);
+        const Result<void> loaded = doc.LoadFromBytes(std::string_view(good).substr(0, n), "cut.drw");
+        ASSERT_FALSE(loaded) << n;
+        EXPECT_NE(loaded.Message().find("cut.drw"), std::string::npos);
     }
     EXPECT_EQ(doc.SerializeToBytes(), before);
 }
@@ -200,9 +200,9 @@ TEST(DocumentFile, MalformedDocumentsAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CDrawDoc doc;
-        DocumentError error;
-        EXPECT_FALSE(doc.LoadFromBytes(c.bytes, "bad.drw", &error));
-        EXPECT_FALSE(error.messageGbk.empty());
+        const Result<void> loaded = doc.LoadFromBytes(c.bytes, "bad.drw");
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(loaded.Message().empty());
         EXPECT_TRUE(doc.m_objects.empty());
     }
 }
@@ -213,7 +213,7 @@ TEST(DocumentFile, VariableColumnsOfDifferentLengthsAreRefused)
     doc.m_varTable.AppendRow("0", "unsigned char", "a", "0", "");
     doc.m_varTable.description.clear();
     CDrawDoc loaded;
-    EXPECT_FALSE(loaded.LoadFromBytes(doc.SerializeToBytes(), "v.hmi", nullptr));
+    EXPECT_FALSE(loaded.LoadFromBytes(doc.SerializeToBytes(), "v.hmi"));
 }
 
 TEST(DocumentFile, EmbeddedObjectsAreRefusedByNameAndTheFileIsKept)
@@ -228,10 +228,10 @@ TEST(DocumentFile, EmbeddedObjectsAreRefusedByNameAndTheFileIsKept)
         const auto file = dir / "嵌入.drw";
         ASSERT_TRUE(writeFileAtomically(file, *content));
         CDrawDoc doc;
-        DocumentError error;
-        EXPECT_FALSE(doc.OnOpenDocument(file, &error));
-        EXPECT_NE(error.messageGbk.find("OLE"), std::string::npos);
-        EXPECT_NE(error.messageGbk.find("嵌入.drw"), std::string::npos);
+        const Result<void> opened = doc.OnOpenDocument(file);
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.Message().find("OLE"), std::string::npos);
+        EXPECT_NE(opened.Message().find("嵌入.drw"), std::string::npos);
         EXPECT_TRUE(doc.GetPathName().empty());   // never opened, so never saved over
         std::string after;
         ASSERT_TRUE(readWholeFile(file, after));
@@ -246,20 +246,20 @@ TEST(DocumentFile, SaveAndOpenThroughFiles)
     CDrawDoc doc;
     doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 3, 4}));
     doc.SetModifiedFlag();
-    DocumentError error;
-    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetTitle(), "画面1.drw");
 
     CDrawDoc reopened;
-    ASSERT_TRUE(reopened.OnOpenDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(reopened.OnOpenDocument(file)));
     EXPECT_EQ(reopened.SerializeToBytes(), doc.SerializeToBytes());
 
     // A save that cannot be written reports it and leaves the old file alone.
     std::string before;
     ASSERT_TRUE(readWholeFile(file, before));
-    EXPECT_FALSE(doc.OnSaveDocument(dir / "missing" / "x.drw", &error));
-    EXPECT_NE(error.messageGbk.find("x.drw"), std::string::npos);
+    const Result<void> refused = doc.OnSaveDocument(dir / "missing" / "x.drw");
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Message().find("x.drw"), std::string::npos);
     std::string after;
     ASSERT_TRUE(readWholeFile(file, after));
     EXPECT_EQ(after, before);
@@ -274,9 +274,8 @@ TEST(DocumentFile, EachSaveHoldsOnlyItsOwnBytes)
     for (int i = 0; i < 50; ++i)
         large.AddObject(std::make_unique<CDrawRect>(Rect{i, i, i + 5, i + 5}));
     small.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 3, 4}));
-    DocumentError error;
-    ASSERT_TRUE(large.OnSaveDocument(dir / "large.drw", &error)) << error.messageGbk;
-    ASSERT_TRUE(small.OnSaveDocument(dir / "small.drw", &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(large.OnSaveDocument(dir / "large.drw")));
+    ASSERT_TRUE(Succeeded(small.OnSaveDocument(dir / "small.drw")));
     for (auto* doc : {&large, &small}) {
         std::string bytes;
         ASSERT_TRUE(readWholeFile(doc->GetPathName(), bytes));
@@ -292,8 +291,7 @@ TEST(DocumentFile, ASaveWritesOnlyAFileThatChanges)
     const auto file = dir / "screen.drw";
     CDrawDoc doc;
     CDrawObj* rect = doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 3, 4}));
-    DocumentError error;
-    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
     const auto fileInode = [&] {
         struct stat st {};
         return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -305,12 +303,12 @@ TEST(DocumentFile, ASaveWritesOnlyAFileThatChanges)
 
     const auto first = fileInode();
     doc.SetModifiedFlag();
-    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
     EXPECT_EQ(fileInode(), first);
     EXPECT_FALSE(doc.IsModified());
 
     rect->m_rcPosition.right = 30;
-    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
     EXPECT_NE(fileInode(), first);
     EXPECT_EQ(saved(), doc.SerializeToBytes());
 
@@ -318,13 +316,13 @@ TEST(DocumentFile, ASaveWritesOnlyAFileThatChanges)
     std::string damaged = saved();
     damaged.back() ^= 1;
     ASSERT_TRUE(writeFileAtomically(file, damaged));
-    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
     EXPECT_EQ(saved(), doc.SerializeToBytes());
 
     // A named pipe in the file's place is not waited on: the save writes the file.
     std::filesystem::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
     EXPECT_EQ(saved(), doc.SerializeToBytes());
 }

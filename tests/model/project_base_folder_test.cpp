@@ -9,6 +9,7 @@
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/stored_path.h"
 #include "tests/model/project_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 namespace qv::test {
 namespace {
@@ -26,8 +27,7 @@ TEST(BaseFolder, EveryDocumentLoadsAndSavesByteIdentically)
         std::string bytes;
         ASSERT_TRUE(readWholeFile(entry.path(), bytes));
         CDrawDoc doc;
-        DocumentError error;
-        ASSERT_TRUE(doc.LoadFromBytes(bytes, entry.path().filename().string(), &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(doc.LoadFromBytes(bytes, entry.path().filename().string())));
         EXPECT_TRUE(doc.SerializeToBytes() == bytes) << "load-then-save changed the file";
         ++checked;
     }
@@ -40,8 +40,7 @@ TEST(BaseFolder, SampleProjectsAreWhatANewProjectWouldBe)
         SCOPED_TRACE(project.string());
         const fs::path file = shippedBase() / project;
         CDrawDoc doc;
-        DocumentError error;
-        ASSERT_TRUE(doc.OnOpenDocument(file, &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(doc.OnOpenDocument(file)));
         std::vector<std::string> subWindows;
         for (const auto& entry : doc.m_subWindowNames)
             subWindows.push_back(entry->m_strName);
@@ -112,9 +111,8 @@ TEST(BaseFolder, SampleWindowsHoldTheControlsTheirTextsPromise)
         SCOPED_TRACE(utf8(c.window) + " " + utf8(c.target));
         const fs::path folder = shippedBase() / fs::path(c.project);
         CDrawDoc project, window;
-        DocumentError error;
-        ASSERT_TRUE(project.OnOpenDocument(folder / (folder.filename().string() + ".hmi"), &error)) << error.messageGbk;
-        ASSERT_TRUE(window.OnOpenDocument(folder / "window" / utf8(c.window), &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(project.OnOpenDocument(folder / (folder.filename().string() + ".hmi"))));
+        ASSERT_TRUE(Succeeded(window.OnOpenDocument(folder / "window" / utf8(c.window))));
         bool found = false;
         for (const auto& obj : window.m_objects) {
             if (obj->Kind() != c.kind || !obj->m_bControl)
@@ -151,8 +149,7 @@ TEST(BaseFolder, SampleTextsShowOnWhatTheyAreDrawnOver)
         for (const auto& entry : fs::directory_iterator(shippedBase() / project / "window")) {
             SCOPED_TRACE(entry.path().string());
             CDrawDoc doc;
-            DocumentError error;
-            ASSERT_TRUE(doc.OnOpenDocument(entry.path(), &error)) << error.messageGbk;
+            ASSERT_TRUE(Succeeded(doc.OnOpenDocument(entry.path())));
             for (std::size_t i = 0; i < doc.m_objects.size(); ++i) {
                 CDrawObj& text = *doc.m_objects[i];
                 if (text.Kind() != ShapeKind::Text || text.m_strName.empty())

@@ -9,6 +9,7 @@
 #include "platform/text/gbk.h"
 #include "tests/app/scripted_prompts.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +144,7 @@ protected:
     std::unique_ptr<CDrawDoc> load(const fs::path& file)
     {
         auto doc = std::make_unique<CDrawDoc>();
-        DocumentError error;
-        EXPECT_TRUE(doc->OnOpenDocument(file, &error)) << error.messageGbk;
+        EXPECT_TRUE(Succeeded(doc->OnOpenDocument(file)));
         return doc;
     }
 

@@ -4,6 +4,7 @@
 // saves left must be gone after the open.
 #include "platform/files/temp_file.h"
 #include "tests/model/project_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 #include <csignal>
 #include <cstdio>
@@ -45,8 +46,7 @@ std::vector<fs::path> temporaryFiles(const fs::path& project)
     for (const fs::path& f : files) {
         for (auto* list : {&oldDocs, &newDocs}) {
             auto doc = std::make_unique<CDrawDoc>();
-            DocumentError error;
-            if (!doc->OnOpenDocument(f, &error))
+            if (!doc->OnOpenDocument(f))
                 ::_exit(3);
             list->push_back(std::move(doc));
         }
@@ -55,8 +55,7 @@ std::vector<fs::path> temporaryFiles(const fs::path& project)
     for (;;)
         for (auto* list : {&newDocs, &oldDocs})
             for (std::size_t i = 0; i < files.size(); ++i) {
-                DocumentError error;
-                if (!(*list)[i]->OnSaveDocument(files[i], &error))
+                if (!(*list)[i]->OnSaveDocument(files[i]))
                     ::_exit(4);
                 const char tick = 1;
                 if (::write(pipe, &tick, 1) != 1)
@@ -84,8 +83,7 @@ TEST_F(ProjectTest, SavesKilledAtRandomLeaveEveryFileOldOrNewAndNoTemporaryAfter
         std::map<fs::path, std::set<std::string>> allowed;
         for (const fs::path& f : files) {
             CDrawDoc doc;
-            DocumentError error;
-            ASSERT_TRUE(doc.OnOpenDocument(f, &error)) << error.messageGbk;
+            ASSERT_TRUE(Succeeded(doc.OnOpenDocument(f)));
             allowed[f] = {readText(f), doc.SerializeToBytes()};
             doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 30, 40}));
             allowed[f].insert(doc.SerializeToBytes());

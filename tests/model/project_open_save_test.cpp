@@ -4,6 +4,7 @@
 #include "tests/model/project_fixture.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/temp_file.h"
+#include "tests/fixtures/result_check.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -63,8 +64,7 @@ TEST_F(Project, AResolutionOutsideTheProjectRangeIsRefusedWithAMessageNamingTheF
             auto doc = load(good / "good.hmi");
             doc->m_nWindowWidth = c.width;
             doc->m_nWindowHeight = c.height;
-            DocumentError error;
-            ASSERT_TRUE(doc->OnSaveDocument(hostile, &error));
+            ASSERT_TRUE(Succeeded(doc->OnSaveDocument(hostile)));
         }
         const std::string expected = "打开文件“" + hostile.string() + "”失败：工程分辨率" + std::to_string(c.width) +
                                      "X" + std::to_string(c.height) + "超出范围1..8192";
@@ -87,8 +87,7 @@ TEST_F(Project, AResolutionOutsideTheProjectRangeIsRefusedWithAMessageNamingTheF
     auto doc = load(good / "good.hmi");
     doc->m_nWindowWidth = 8192;
     doc->m_nWindowHeight = 1;
-    DocumentError error;
-    ASSERT_TRUE(doc->OnSaveDocument(edge, &error));
+    ASSERT_TRUE(Succeeded(doc->OnSaveDocument(edge)));
     app->CloseAllDocuments();
     EXPECT_TRUE(app->OpenProjectFile(edge)) << "both ends of the range open";
     EXPECT_EQ(app->m_nResWidth, 8192);

@@ -1,6 +1,7 @@
 // After the variable table changed, every window of the project, open or not, has its
 // references fixed and saved.
 #include "tests/model/project_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 namespace qv::test {
 namespace {
@@ -49,8 +50,7 @@ TEST_F(VarFixups, DeletingAVariableRenumbersEveryWindowFileAndTheSystemSlots)
         auto closed = load(folder / "window" / "pop.dlg");
         for (std::int32_t row : {i - 1, i, i + 1, -1})
             closed->AddObject(numberBoundTo(row));
-        DocumentError error;
-        ASSERT_TRUE(closed->OnSaveDocument(folder / "window" / "pop.dlg", &error));
+        ASSERT_TRUE(Succeeded(closed->OnSaveDocument(folder / "window" / "pop.dlg")));
     }
     CDrawDoc* project = app->ProjectDoc();
     project->SetSetting(settings::SystemVarIndex(0), i);
@@ -88,8 +88,7 @@ TEST_F(VarFixups, EveryMemberReachesTheWindowsThatAreNotOpen)
         closed->m_objects.clear();
         for (std::int32_t row : {r - 1, r, r + 1})
             closed->AddObject(numberBoundTo(row));
-        DocumentError error;
-        ASSERT_TRUE(closed->OnSaveDocument(folder / "window" / "pop.dlg", &error));
+        ASSERT_TRUE(Succeeded(closed->OnSaveDocument(folder / "window" / "pop.dlg")));
         EXPECT_TRUE(c.run(*app, r));
         EXPECT_EQ(storedRows("pop.dlg"), c.expected);
     }

@@ -3,6 +3,7 @@
 #include "model/document/document_view.h"
 #include "model/project/compile_all.h"
 #include "tests/model/project_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 namespace qv::test {
 namespace {
@@ -62,8 +63,7 @@ TEST_F(Windows, SimulatorMovesAreNoEdits)
     const int m = 38;
     const auto saved = [&] {
         CDrawDoc file;
-        DocumentError error;
-        EXPECT_TRUE(file.OnOpenDocument(pop->GetPathName(), &error)) << error.messageGbk;
+        EXPECT_TRUE(Succeeded(file.OnOpenDocument(pop->GetPathName())));
         return std::make_pair(file.m_ptWindowOrigin, file.m_objects.at(0)->m_rcPosition);
     };
     pop->TakeUndoSnapshot();

@@ -9,6 +9,7 @@
 #include "model/params/blocks/curve_block.h"
 #include "model/params/blocks/dynamic_picture_block.h"
 #include "model/params/run_state.h"
+#include "tests/fixtures/result_check.h"
 
 namespace qv {
 namespace {
@@ -77,7 +78,7 @@ TEST(RunState, SaveWritesTheStoredValues)
         c.run(*doc.m_objects.front());
         doc.m_objects.front()->m_Params[600] = 8;
         CDrawDoc reloaded;
-        ASSERT_TRUE(reloaded.LoadFromBytes(doc.SerializeToBytes(), "t", nullptr));
+        ASSERT_TRUE(Succeeded(reloaded.LoadFromBytes(doc.SerializeToBytes(), "t")));
         ParamBlock expected = storedBlock;
         expected[600] = 8;
         EXPECT_EQ(reloaded.m_objects.front()->m_Params, expected);

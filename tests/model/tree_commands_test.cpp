@@ -5,6 +5,7 @@
 #include "model/project/system_windows.h"
 #include "model/tree/tree_menus.h"
 #include "tests/model/tree_fixture.h"
+#include "tests/fixtures/result_check.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -291,8 +292,7 @@ TEST_F(TreeFixture, RenameCarriesTheNewNameIntoEveryControlThatNamesTheWindow)
 
         // On disk: the window that had nothing else waiting names the new name.
         CDrawDoc reread;
-        DocumentError error;
-        ASSERT_TRUE(reread.OnOpenDocument(windowDir() / "win0.drw", &error));
+        ASSERT_TRUE(Succeeded(reread.OnOpenDocument(windowDir() / "win0.drw")));
         EXPECT_EQ(namedWindow(*reread.m_objects[0]), c.to);
         std::string output;
         app->m_reports.drain([&](Report& r) {
@@ -339,8 +339,7 @@ TEST_F(TreeFixture, DeletingAWindowKeepsItsUnsavedEditsInTheFile)
     select(WindowKind::Screen, "b.drw");
     commands->Run(tree_cmd::DeleteScreen);
     CDrawDoc reread;
-    DocumentError error;
-    ASSERT_TRUE(reread.OnOpenDocument(windowDir() / "b.drw", &error));
+    ASSERT_TRUE(Succeeded(reread.OnOpenDocument(windowDir() / "b.drw")));
     EXPECT_EQ(reread.m_objects.size(), 1u);
 }
 
@@ -358,8 +357,7 @@ TEST_F(TreeFixture, ImportingASubWindowCopiesItWithItsPicturesAndOpensIt)
         pic->m_strFiles = {"\\UserPicture\\logo.bmp", "\\UserPicture\\shared.bmp", "\\UserPicture\\missing.bmp"};
         source.AddObject(std::move(pic));
         fs::create_directories(other / "window");
-        DocumentError error;
-        ASSERT_TRUE(source.OnSaveDocument(other / "window" / "pop.dlg", &error));
+        ASSERT_TRUE(Succeeded(source.OnSaveDocument(other / "window" / "pop.dlg")));
         ASSERT_TRUE(writeFile(other / "UserPicture" / "logo.bmp", "logo"));
         ASSERT_TRUE(writeFile(other / "UserPicture" / "shared.bmp", "theirs"));
     }

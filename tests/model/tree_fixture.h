@@ -8,6 +8,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/text/gbk.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/result_check.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +121,7 @@ inline void saveWindowFile(const fs::path& file, int width, int height, Point or
     doc.m_ptWindowOrigin = origin;
     for (int i = 0; i < objects; ++i)
         doc.AddObject(std::make_unique<CDrawRect>(Rect{50 + 10 * i, 50, 90 + 10 * i, 80}));
-    DocumentError error;
-    ASSERT_TRUE(doc.OnSaveDocument(file, &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
 }
 
 class TreeFixture : public ::testing::Test {
@@ -159,8 +159,7 @@ protected:
             saveWindowFile(windowDir() / hostName(s), width / 2, height / 2, {width / 4, height / 4});
         }
         const fs::path file = projectDir() / "demo.hmi";
-        DocumentError error;
-        EXPECT_TRUE(project.OnSaveDocument(file, &error)) << error.messageGbk;
+        EXPECT_TRUE(Succeeded(project.OnSaveDocument(file)));
         return file;
     }
 
@@ -237,8 +236,7 @@ protected:
         EXPECT_EQ(tm().Windows(WindowKind::Screen), namesOf(project->m_screenNames));
         EXPECT_EQ(tm().Windows(WindowKind::SubWindow), namesOf(project->m_subWindowNames));
         CDrawDoc saved;
-        DocumentError error;
-        ASSERT_TRUE(saved.OnOpenDocument(projectDir() / "demo.hmi", &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(saved.OnOpenDocument(projectDir() / "demo.hmi")));
         EXPECT_EQ(namesOf(saved.m_screenNames), namesOf(project->m_screenNames));
         EXPECT_EQ(namesOf(saved.m_subWindowNames), namesOf(project->m_subWindowNames));
         const auto files = windowFiles();

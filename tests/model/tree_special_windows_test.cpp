@@ -6,6 +6,7 @@
 #include "tests/model/tree_fixture.h"
 
 #include "model/tree/tree_menus.h"
+#include "tests/fixtures/result_check.h"
 
 #include <cstring>
 #include <set>
@@ -38,8 +39,7 @@ TEST(SpecialWindows, ShippedFilesLoadSaveBackAndBindOnlySystemRows)
         std::string bytes;
         ASSERT_TRUE(readWholeFile(folder / hostName(name), bytes));
         CDrawDoc doc;
-        DocumentError error;
-        ASSERT_TRUE(doc.LoadFromBytes(bytes, name, &error)) << gbkToUtf8Lossy(error.messageGbk);
+        ASSERT_TRUE(Succeeded(doc.LoadFromBytes(bytes, name)));
         EXPECT_EQ(doc.SerializeToBytes(), bytes);
         EXPECT_FALSE(doc.m_objects.empty());
         EXPECT_TRUE(CheckSubWindowPlacement(doc.m_ptWindowOrigin.x, doc.m_ptWindowOrigin.y, doc.m_nWindowWidth,
@@ -59,8 +59,7 @@ TEST(SpecialWindows, KeysAndFunctionsAreThoseTheRunTimeLooksFor)
     const fs::path folder = sourceDir() / "base" / "images" / "SpecialWindow";
     auto load = [&](std::string_view name) {
         CDrawDoc doc;
-        DocumentError error;
-        EXPECT_TRUE(doc.OnOpenDocument(folder / hostName(name), &error)) << gbkToUtf8Lossy(name);
+        EXPECT_TRUE(Succeeded(doc.OnOpenDocument(folder / hostName(name)))) << gbkToUtf8Lossy(name);
         return functionTexts(doc);
     };
     std::set<std::string> keypad;

@@ -21,6 +21,7 @@
 #include "props/ui/page_seams.h"
 #include "tests/props/ui/control_sheet_fixture.h"
 #include "config/adjust/var_layout.h"
+#include "tests/fixtures/result_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -560,8 +561,7 @@ TEST_F(ControlSheetDialogTest, BitSwitchOnMitsubishiMCreatesOneSharedHiddenVaria
         EXPECT_EQ(project->m_varTable.address[i], std::to_string(layout.addresses[i])) << project->m_varTable.name[i];
     // The project file holds the variable at that address, and the header names it.
     CDrawDoc saved;
-    DocumentError error;
-    ASSERT_TRUE(saved.OnOpenDocument(project->GetPathName(), &error)) << error.messageGbk;
+    ASSERT_TRUE(Succeeded(saved.OnOpenDocument(project->GetPathName())));
     EXPECT_EQ(saved.m_varTable.name, project->m_varTable.name);
     EXPECT_EQ(saved.m_varTable.address, project->m_varTable.address);
     std::ifstream in(header, std::ios::binary);

@@ -18,6 +18,7 @@
 #include "tests/compiler/image_reader.h"
 #include "tests/platform/serial_pty_fixture.h"
 #include "config/ui/com_set_dlg.h"
+#include "tests/fixtures/result_check.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -39,8 +40,7 @@ protected:
         // Both of the project's ports, on whatever COM numbers it names, open on
         // pseudo-terminals; every other number is unmapped.
         CDrawDoc stored;
-        DocumentError error;
-        ASSERT_TRUE(stored.OnOpenDocument(hmi, &error)) << error.messageGbk;
+        ASSERT_TRUE(Succeeded(stored.OnOpenDocument(hmi)));
         const char* map = std::getenv(kComMapEnv);
         oldComMap = map ? std::optional<std::string>(map) : std::nullopt;
         mapComPorts({{stored.m_serial.com1, port1.path()}, {stored.m_serial.com2, port2.path()}});
