@@ -59,7 +59,7 @@ struct Project {
     {
         CDrawDoc* doc = app->m_pWindowTemplate->OpenNewDocument(name);
         doc->SetPathName(dir / "window" / name);
-        project->AddScreenName(name);
+        (void)project->AddScreenName(name); // the list in memory is what the simulation reads
         return *doc;
     }
     // A mix of kinds with variables, PLC links, sample curves and frames.
@@ -134,7 +134,7 @@ void BM_AnimationTick(benchmark::State& state)
     for (int i = 0; i < 500; ++i)
         Project::addControl(doc, i % 100);
     p.app->RebuildSimulation();
-    p.app->m_VarMemRun.writeByte(1000, 1); // the frames step every tick
+    (void)p.app->m_VarMemRun.writeByte(1000, 1); // inside the bank; the frames step every tick
     for (auto _ : state)
         p.app->AnimateObjects();
     state.counters["objects"] = 500;

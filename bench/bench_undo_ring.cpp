@@ -118,8 +118,9 @@ void BM_UndoOneObjectMove(benchmark::State& state)
         moveOne(doc, n++);
 
     const auto start = std::chrono::steady_clock::now();
-    doc.Undo();
-    doc.Redo();
+    // The edits above leave a step to undo and then one to redo.
+    (void)doc.Undo();
+    (void)doc.Redo();
     const double undoRedo = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     window.report(state, objects, ring);

@@ -98,7 +98,7 @@ void BM_TextToPlaylist(benchmark::State& state)
     qv::VarBank memory;
     const std::string name = "U:\\SOUND.YYK";
     for (std::size_t i = 0; i < name.size(); ++i)
-        memory.writeByte(static_cast<std::int64_t>(i), static_cast<std::uint8_t>(name[i]));
+        (void)memory.writeByte(static_cast<std::int64_t>(i), static_cast<std::uint8_t>(name[i])); // at the bank's start
     qv::sim::PanelServiceCall select{memory};
     select.regs = {qv::sim::kSoundService, 7};
     service.Serve(select);

@@ -22,7 +22,7 @@ std::uint32_t le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16
 std::vector<std::uint8_t> recordAt(const VarBank& memory, std::uint16_t address, std::uint16_t size)
 {
     std::vector<std::uint8_t> bytes(size);
-    memory.readBytes(address, bytes);
+    (void)memory.readBytes(address, bytes); // a record past the bank's end stays zeros
     return bytes;
 }
 
@@ -49,7 +49,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
 
     auto memory = std::make_unique<VarBank>();
     for (int i = 0; i < 0x4000; ++i)
-        memory->writeByte(0x100 + i, static_cast<std::uint8_t>(i * 7 + 1));
+        (void)memory->writeByte(0x100 + i, static_cast<std::uint8_t>(i * 7 + 1)); // all inside the bank
     sim::RecordFiles files;
     const int h = files.open(project, path, claimed.recordSize, claimed.capacity);
     if (h == 0)

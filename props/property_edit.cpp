@@ -57,7 +57,7 @@ bool ConfirmSheet(CEditorApp& app, SheetValues& values, const SheetContext& cont
         r.group->state.varIndex = outcome.row;
     }
     if (table.size() != rowsBefore) {
-        project->DoFileSave();
+        (void)project->DoFileSave(); // a failure has been shown; the edit stays in memory
         app.WriteSysVarHeader();
     }
     return true;

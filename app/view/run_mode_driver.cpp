@@ -141,7 +141,8 @@ void RunModeDriver::OnTouchScreenByte(std::uint8_t byte)
         return;
     sim::TouchController touch(project->m_TouchCalibration, app_.m_nResWidth, app_.m_nResHeight);
     touch.repaint = [this] { view_.viewport()->update(); };
-    touch.saveProject = [project] { project->DoFileSave(); };
+    // A failure has been shown; the calibration stays in memory.
+    touch.saveProject = [project] { (void)project->DoFileSave(); };
     const auto pen = touch.OnByte(byte);
     if (!pen)
         return;

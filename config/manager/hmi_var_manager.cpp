@@ -173,7 +173,7 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
     // Rows are only appended: no index of an existing row changes, so no window is touched.
     CDrawDoc* project = m_app.ProjectDoc();
     project->SetModifiedFlag();
-    project->DoFileSave();
+    (void)project->DoFileSave(); // a failure has been shown; the edit stays in memory
     WriteVariableHeaders(m_app, false);
 
     VarEditOutcome out{true, {}, static_cast<int>(t->size()) - 1};
@@ -317,7 +317,7 @@ bool HmiVarManager::Close(bool noAutoAdjust)
         return false;
     project->SetSetting(settings::kNoAutoAddressAdjust, noAutoAdjust ? 1 : 0);
     project->SetModifiedFlag();
-    project->DoFileSave();
+    (void)project->DoFileSave(); // a failure has been shown; the edit stays in memory
     return !noAutoAdjust;
 }
 

@@ -39,7 +39,7 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
         app.m_nResWidth = page.width;
         app.m_nResHeight = page.height;
     }
-    doc->DoFileSave();
+    (void)doc->DoFileSave(); // a failure has been shown; the edit stays in memory
     doc->UpdateAllViews(nullptr);
     return result;
 }

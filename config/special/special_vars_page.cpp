@@ -117,7 +117,7 @@ CommitOutcome ApplyToProject(CEditorApp& app, const SpecialVarsPage& page, const
     // The saved range no longer matches the variables it held.
     if (out.rangeChanged && clearSlot)
         clearSlot(0);
-    doc->DoFileSave();
+    (void)doc->DoFileSave(); // a failure has been shown; the edit stays in memory
     doc->UpdateAllViews(nullptr);
     return out;
 }

@@ -166,7 +166,7 @@ void CEditorApp::SyncScreenVariables()
         const auto live = m_VarMemRun.readByte(*address);
         if (!live || m_VarMem.readByte(*address) == live)
             continue;
-        m_VarMem.writeByte(*address, *live);
+        (void)m_VarMem.writeByte(*address, *live); // the byte was just read there
         s.changed(*this);
     }
 }

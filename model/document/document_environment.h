@@ -46,7 +46,7 @@ public:
 
     // Opens a window file through the second document template (visible); false when it
     // could not be opened (the environment has told the user why).
-    virtual bool OpenWindowDocument(const std::filesystem::path& file) { return false; }
+    [[nodiscard]] virtual bool OpenWindowDocument(const std::filesystem::path& file) { return false; }
     virtual void SetProgress(int percent) {}
     // The drawing tools go back to the selection tool.
     virtual void ResetCurrentTool() {}

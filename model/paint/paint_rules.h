@@ -51,7 +51,7 @@ PicturePtr LoadStoredPicture(const PaintContext& ctx, std::string_view storedNam
 // first, so nothing stale shows through) and copied with the key colour left out; without a
 // work surface, drawn straight with the key left out (same pixels, nothing allocated). A
 // picture that cannot be found or decoded draws nothing. Returns whether a picture was drawn.
-bool PaintPictureByRule(const PaintContext& ctx, const PaintSurfaces& dcs, std::string_view storedName, const Rect& r,
+[[nodiscard]] bool PaintPictureByRule(const PaintContext& ctx, const PaintSurfaces& dcs, std::string_view storedName, const Rect& r,
                         bool transparent, ColorRef key);
 
 // The placeholder of a control whose required variable is not bound: a white box with

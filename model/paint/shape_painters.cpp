@@ -79,8 +79,9 @@ void PaintPictureShape(CDrawObj& obj, const PaintSurfaces& dcs, const PaintConte
 {
     if (obj.m_strFiles.empty())
         return;
-    PaintPictureByRule(ctx, dcs, obj.m_strFiles.front(), obj.m_rcPosition.normalized(), obj.m_bTransparent != 0,
-                       obj.m_clrTransparent & 0x00FFFFFF);
+    // A picture that cannot be found draws nothing.
+    (void)PaintPictureByRule(ctx, dcs, obj.m_strFiles.front(), obj.m_rcPosition.normalized(), obj.m_bTransparent != 0,
+                             obj.m_clrTransparent & 0x00FFFFFF);
 }
 
 void PaintTextShape(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&)

@@ -149,7 +149,7 @@ AddVarOutcome FindOrAddProjectVar(CEditorApp& app, std::string_view type, std::s
     else
         outcome = FindOrAddVarRow(app, project->m_varTable, type, name, initial, description);
     if (outcome.created)
-        project->DoFileSave();
+        (void)project->DoFileSave(); // a failure has been shown; the row is in the table
     if (outcome.row >= 0)
         outcome.errorGbk.clear();
     return outcome;
@@ -248,7 +248,8 @@ void WriteClockVariables(CEditorApp& app, const PanelTime& time)
         return;
     for (const ClockField& f : kClockFields)
         if (const auto var = boundSettingVar(*project, f.var, f.width))
-            app.m_VarMemRun.write(var->address, f.width, static_cast<std::uint64_t>(time.*f.field));
+            // One whose bytes would pass the bank's end is refused whole and left unwritten.
+            (void)app.m_VarMemRun.write(var->address, f.width, static_cast<std::uint64_t>(time.*f.field));
 }
 
 bool OnClockVariableWritten(CEditorApp& app, PanelClock& clock, std::int64_t address)
@@ -283,7 +284,7 @@ void SaveSystemVariablesAsInitial(CEditorApp& app)
         if (const auto value = app.m_VarMem.read(var->address, s.width))
             project->m_varTable.initValue[static_cast<std::size_t>(var->row)] = std::to_string(*value);
     }
-    project->DoFileSave();
+    (void)project->DoFileSave(); // a failure has been shown
 }
 
 RebuildReport writeInitialValues(const HmiVarTable& table, VarBank& bank)
@@ -306,7 +307,7 @@ RebuildReport writeInitialValues(const HmiVarTable& table, VarBank& bank)
         else if (!initial)
             problem = std::string("初始值无效（").append(table.initValue[row]).append("）");
         if (problem.empty())
-            bank.writeTyped(*address, *code, *initial);
+            (void)bank.writeTyped(*address, *code, *initial); // type and range checked above
         else
             report.skipped.push_back(std::string("HMI变量").append(name).append(problem).append("，已跳过\r\n"));
     }

@@ -40,7 +40,7 @@ public:
     PanelTime now() const;
     // Makes `time` the panel's current time. False, and the clock unchanged, when the fields
     // name no real moment.
-    bool set(const PanelTime& time);
+    [[nodiscard]] bool set(const PanelTime& time);
     void reset() { offset_.store(0, std::memory_order_relaxed); }
     std::int64_t offsetSeconds() const { return offset_.load(std::memory_order_relaxed); }
 

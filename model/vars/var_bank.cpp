@@ -94,7 +94,7 @@ void VarBank::copyFrom(const VarBank& other)
 std::vector<std::uint8_t> VarBank::snapshot() const
 {
     std::vector<std::uint8_t> out(bytes_.size());
-    readBytes(0, out);
+    (void)readBytes(0, out); // the whole bank, always inside it
     return out;
 }
 

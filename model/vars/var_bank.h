@@ -29,10 +29,10 @@ public:
     // width 1, 2, 4 or 8; nullopt (read) or false (write) for another width or a range
     // outside the bank.
     std::optional<std::uint64_t> read(std::int64_t address, int width) const;
-    bool write(std::int64_t address, int width, std::uint64_t value);
+    [[nodiscard]] bool write(std::int64_t address, int width, std::uint64_t value);
 
     std::optional<std::uint8_t> readByte(std::int64_t address) const;
-    bool writeByte(std::int64_t address, std::uint8_t value);
+    [[nodiscard]] bool writeByte(std::int64_t address, std::uint8_t value);
     // A 16-bit address cannot leave the bank, so these need no check (the emulator's MOVX).
     std::uint8_t byteAt(std::uint16_t address) const { return bytes_[address].load(std::memory_order_relaxed); }
     void setByteAt(std::uint16_t address, std::uint8_t value) { bytes_[address].store(value, std::memory_order_relaxed); }
@@ -40,11 +40,11 @@ public:
     // By HMI type code (0..5): signed types are sign-extended on reading; writing stores the
     // low bytes of `value`. nullopt / false for an unknown code or a range outside the bank.
     std::optional<std::int64_t> readTyped(std::int64_t address, int typeCode) const;
-    bool writeTyped(std::int64_t address, int typeCode, std::int64_t value);
+    [[nodiscard]] bool writeTyped(std::int64_t address, int typeCode, std::int64_t value);
 
     // Byte ranges (compiler image, saved non-volatile ranges).
-    bool readBytes(std::int64_t address, std::span<std::uint8_t> out) const;
-    bool writeBytes(std::int64_t address, std::span<const std::uint8_t> in);
+    [[nodiscard]] bool readBytes(std::int64_t address, std::span<std::uint8_t> out) const;
+    [[nodiscard]] bool writeBytes(std::int64_t address, std::span<const std::uint8_t> in);
 
     void clear();
     void copyFrom(const VarBank& other);

@@ -20,8 +20,9 @@ std::optional<std::string> PanelServiceCall::TextAt(std::uint16_t address, std::
 
 void PanelServiceCall::StoreTextAt(std::uint16_t address, const std::string& text)
 {
+    // A byte past the bank's end is not stored.
     for (std::size_t i = 0; i < text.size(); ++i)
-        memory.writeByte(std::int64_t{address} + static_cast<std::int64_t>(i), static_cast<std::uint8_t>(text[i]));
+        (void)memory.writeByte(std::int64_t{address} + static_cast<std::int64_t>(i), static_cast<std::uint8_t>(text[i]));
 }
 
 PanelServiceCall PanelServiceCall::FromCpu(const Mc8051Cpu& cpu, VarBank& memory)

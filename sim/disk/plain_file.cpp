@@ -77,7 +77,7 @@ void PlainFile::read(VarBank& memory, std::uint16_t address, std::uint32_t lengt
     const std::size_t done =
         transferAll(bytes.size(), [&](std::size_t at) { return ::read(fd_, bytes.data() + at, bytes.size() - at); });
     if (done > 0)
-        memory.writeBytes(address, std::span<const std::uint8_t>(bytes.data(), done));
+        (void)memory.writeBytes(address, std::span<const std::uint8_t>(bytes.data(), done)); // ends at the bank's end
 }
 
 } // namespace qv::sim

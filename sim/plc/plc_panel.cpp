@@ -59,7 +59,7 @@ void PlcLinks::showPanelWrite(std::uint32_t address, std::span<const std::uint8_
     for (std::size_t i = 0; i < data.size(); ++i) {
         const std::int64_t at = std::int64_t{address} + static_cast<std::int64_t>(i);
         if (at != skipped[0] && at != skipped[1])
-            shown_.writeByte(at, data[i]);
+            (void)shown_.writeByte(at, data[i]); // a byte past the bank's end is not shown
     }
 }
 

@@ -105,7 +105,7 @@ void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)
                     step = -step, next = v;
                 if (next < minimum)
                     next -= step, step = -step;
-                ctx.live->writeTyped(s.address + width * k, s.type, next);
+                (void)ctx.live->writeTyped(s.address + width * k, s.type, next); // past the bank: not stored
                 v = next;
             }
         }
@@ -127,7 +127,7 @@ void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)
         }
         std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
         bytes.push_back(0);
-        ctx.live->writeBytes(address, bytes);
+        (void)ctx.live->writeBytes(address, bytes); // a text that does not fit is not stored
     }
 }
 
@@ -152,8 +152,9 @@ bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t ela
         if (frame >= frames) {
             if (mode == 2) {
                 SetRunParam(obj, dp::kFrame, static_cast<std::uint16_t>(frames - 1));
-                ctx.live->writeByte(address, 0);
-                ctx.displayed->writeByte(address, 0);
+                // An address outside the bank has nothing to reset.
+                (void)ctx.live->writeByte(address, 0);
+                (void)ctx.displayed->writeByte(address, 0);
                 return false;
             }
             frame = 0;
@@ -176,8 +177,9 @@ bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t ela
             if (samples < 2)
                 continue;
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * (samples - 1)));
-            ctx.live->readBytes(s.address, bytes);
-            ctx.live->writeBytes(s.address + width, bytes);
+            // Samples past the bank's end are neither read nor shifted.
+            (void)ctx.live->readBytes(s.address, bytes);
+            (void)ctx.live->writeBytes(s.address + width, bytes);
         }
         SetRunParam(obj, cv::kSampleElapsed, 0);
         return true;

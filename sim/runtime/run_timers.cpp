@@ -61,9 +61,9 @@ bool RunTimers::Timer1Tick()
     if (!address)
         return repaint;
     const auto screen = static_cast<std::uint8_t>(project->Setting(settings::kIdleReturnScreen));
-    app_.m_VarMemRun.writeByte(*address, screen);
+    (void)app_.m_VarMemRun.writeByte(*address, screen); // a system variable's address, inside the bank
     if (app_.m_VarMem.readByte(*address) != screen) {
-        app_.m_VarMem.writeByte(*address, screen);
+        (void)app_.m_VarMem.writeByte(*address, screen);
         OnScreenVarChanged(app_);
         return true;
     }

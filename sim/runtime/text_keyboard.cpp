@@ -54,7 +54,7 @@ StringArea readString(const CEditorApp& app, const CDrawObj& obj)
     if (!s.valid())
         return s;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(s.capacity));
-    app.m_VarMemRun.readBytes(s.address, bytes);
+    (void)app.m_VarMemRun.readBytes(s.address, bytes); // outside the bank: an empty text
     const auto nul = std::find(bytes.begin(), bytes.end(), 0);
     s.text.assign(bytes.begin(), nul);
     if (static_cast<std::int64_t>(s.text.size()) > s.capacity - 1)
@@ -66,8 +66,9 @@ void writeString(CEditorApp& app, const StringArea& s)
 {
     std::vector<std::uint8_t> bytes(s.text.begin(), s.text.end());
     bytes.push_back(0);
-    app.m_VarMemRun.writeBytes(s.address, bytes);
-    app.m_VarMem.writeBytes(s.address, bytes);
+    // A text that does not fit is not stored.
+    (void)app.m_VarMemRun.writeBytes(s.address, bytes);
+    (void)app.m_VarMem.writeBytes(s.address, bytes);
 }
 
 // The caret index held on a character start inside the text.
@@ -94,7 +95,7 @@ void convert(CEditorApp& app, const CDrawObj& obj, const std::string& text)
     if (clamp)
         value = std::clamp<std::int64_t>(value, obj.Param(kConvertMin), obj.Param(kConvertMax));
     const std::int64_t address = obj.Param(kConvertAddress);
-    app.m_VarMemRun.writeTyped(address, f.typeCode, value);
+    (void)app.m_VarMemRun.writeTyped(address, f.typeCode, value); // past the bank: not stored
     OnClockVariableWritten(app, app.m_PanelClock, address);
 }
 

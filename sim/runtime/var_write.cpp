@@ -22,8 +22,9 @@ void setSystemByte(CEditorApp& app, PortWriter* writer, SystemVar id, std::uint8
         const std::array<std::uint8_t, 1> data{value};
         NotifyVarWrite(writer, *address, 1, data);
     }
-    app.m_VarMem.writeByte(*address, value);
-    app.m_VarMemRun.writeByte(*address, value);
+    // A system variable's address, inside the bank.
+    (void)app.m_VarMem.writeByte(*address, value);
+    (void)app.m_VarMemRun.writeByte(*address, value);
 }
 
 } // namespace
@@ -42,9 +43,10 @@ bool WriteRunValue(CEditorApp& app, PortWriter* writer, std::int64_t address, in
     for (int i = 0; i < width; ++i)
         data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     NotifyVarWrite(writer, address, static_cast<std::uint32_t>(width), std::span(data.data(), static_cast<std::size_t>(width)));
-    app.m_VarMemRun.write(address, width, value);
+    // A range past the bank's end is not stored.
+    (void)app.m_VarMemRun.write(address, width, value);
     if (both)
-        app.m_VarMem.write(address, width, value);
+        (void)app.m_VarMem.write(address, width, value);
     // The clock reads the stored fields, so it runs once the new value is in place.
     OnClockVariableWritten(app, app.m_PanelClock, address);
     return true;
@@ -58,7 +60,7 @@ bool WriteRunBit(CEditorApp& app, PortWriter* writer, std::int64_t address, int 
     const auto value = static_cast<std::uint8_t>(on ? (*old | (1u << bit)) : (*old & ~(1u << bit)));
     const std::array<std::uint8_t, 1> data{value};
     NotifyVarWrite(writer, address, kBitChange | static_cast<std::uint32_t>(bit), data);
-    app.m_VarMemRun.writeByte(address, value);
+    (void)app.m_VarMemRun.writeByte(address, value); // the byte was just read there
     OnClockVariableWritten(app, app.m_PanelClock, address);
     return true;
 }

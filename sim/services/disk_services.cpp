@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> mapName(PanelServiceState& state, Mc8051Req
     if (!name)
         return std::nullopt;
     auto path = MapDrivePath(*name, state.context.projectDir);
-    request.bank().writeBytes(address, std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size()));
+    // The name was read from there, so it fits.
+    (void)request.bank().writeBytes(address, std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size()));
     return path;
 }
 
@@ -101,7 +102,8 @@ void ServeDeleteFile(PanelServiceState& state, Mc8051Request& request)
         if (auto name = request.text(request.p1())) {
             deleted = DeletePlainFile(*name, state.context.projectDir);
             state.disks.budget.recount(); // what the file held is free again
-            request.bank().writeBytes(request.p1(), std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size()));
+            // The name was read from there, so it fits.
+            (void)request.bank().writeBytes(request.p1(), std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size()));
         }
     }
     request.setC1(flag(deleted));

@@ -152,8 +152,9 @@ void ServeVariableArithmetic(PanelServiceState&, Mc8051Request& request)
     const std::uint16_t w = request.p3();
     const auto w16 = static_cast<std::int16_t>(w);
 
-    auto store32 = [&](std::int64_t value) { bank.write(d, 4, static_cast<std::uint32_t>(wrap32(value))); };
-    auto store16 = [&](std::int64_t value) { bank.write(d, 2, static_cast<std::uint16_t>(value)); };
+    // A result past the bank's end is not stored.
+    auto store32 = [&](std::int64_t value) { (void)bank.write(d, 4, static_cast<std::uint32_t>(wrap32(value))); };
+    auto store16 = [&](std::int64_t value) { (void)bank.write(d, 2, static_cast<std::uint16_t>(value)); };
 
     const std::uint8_t sub = request.c1();
     if (sub <= 5 && sub >= 1) {
@@ -221,9 +222,10 @@ void ServeSecondsToTime(PanelServiceState&, Mc8051Request& request)
     if (!seconds || !isValidVarRange(destination, 4))
         return;
     const auto total = static_cast<std::uint32_t>(*seconds);
-    bank.write(destination, 2, static_cast<std::uint16_t>(total / 3600));
-    bank.writeByte(destination + 2, static_cast<std::uint8_t>((total % 3600) / 60));
-    bank.writeByte(destination + 3, static_cast<std::uint8_t>(total % 60));
+    // The four bytes were checked to lie inside the bank.
+    (void)bank.write(destination, 2, static_cast<std::uint16_t>(total / 3600));
+    (void)bank.writeByte(destination + 2, static_cast<std::uint8_t>((total % 3600) / 60));
+    (void)bank.writeByte(destination + 3, static_cast<std::uint8_t>(total % 60));
 }
 
 void ServePolarToPoint(PanelServiceState&, Mc8051Request& request)
@@ -245,8 +247,9 @@ void ServePolarToPoint(PanelServiceState&, Mc8051Request& request)
     const double theta = static_cast<double>(*angle) * 0.017453292222222222;
     const double x = centreX + static_cast<double>(radius) * std::sin(theta);
     const double y = centreY - static_cast<double>(radius) * std::cos(theta);
-    bank.write(destination, 2, wrapToU16(x));
-    bank.write(destination + 2, 2, wrapToU16(y));
+    // The four bytes were checked to lie inside the bank.
+    (void)bank.write(destination, 2, wrapToU16(x));
+    (void)bank.write(destination + 2, 2, wrapToU16(y));
 }
 
 void ServeScaleByFloat(PanelServiceState&, Mc8051Request& request)
@@ -264,7 +267,7 @@ void ServeScaleByFloat(PanelServiceState&, Mc8051Request& request)
     if (!source || !factorBits)
         return;
     const float factor = std::bit_cast<float>(static_cast<std::uint32_t>(*factorBits));
-    bank.write(request.p1(), 4, std::bit_cast<std::uint32_t>(*source * factor));
+    (void)bank.write(request.p1(), 4, std::bit_cast<std::uint32_t>(*source * factor)); // past the bank: not stored
 }
 
 } // namespace qv::sim

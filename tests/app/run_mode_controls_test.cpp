@@ -77,7 +77,7 @@ TEST_F(RunModeControls, ButtonOperationsFollowTheMouse)
         SCOPED_TRACE(c.what);
         doc->m_objects.clear();
         move({700, 600});
-        app->m_VarMemRun.writeByte(900, 10);
+        EXPECT_TRUE(app->m_VarMemRun.writeByte(900, 10));
         operateButton(c.enable, c.value, c.op);
         c.act(*this);
         EXPECT_EQ(byte(900), c.expected);
@@ -89,7 +89,7 @@ TEST_F(RunModeControls, ClearWriteEnableAndRadio)
     CDrawObj& b = operateButton(132, 136, 0);
     blockWriteI32(b.m_Params, 212, 1);
     blockWriteI32(b.m_Params, 220, 901);
-    app->m_VarMemRun.writeByte(900, 10);
+    EXPECT_TRUE(app->m_VarMemRun.writeByte(900, 10));
     press({350, 320});
     EXPECT_EQ(byte(900), 10);
     EXPECT_EQ(ParamU8(b, 121), 3); // the drawn state still follows the press
@@ -102,7 +102,7 @@ TEST_F(RunModeControls, ClearWriteEnableAndRadio)
     QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 120));
     EXPECT_EQ(byte(902), 7);
     r.m_Params[13] = 3; // super users only: the login window opens (no warning window here)
-    app->m_VarMemRun.writeByte(902, 0);
+    EXPECT_TRUE(app->m_VarMemRun.writeByte(902, 0));
     QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 120));
     EXPECT_EQ(byte(902), 0);
     EXPECT_EQ(app->m_strSimSysWindow, "系统登陆.dlg");

@@ -181,8 +181,8 @@ TEST_F(SimulatorUserCode, PressPlaysTheKeyClickOnce)
     for (const Case c : {Case{1, 1}, Case{0, 0}}) {
         SCOPED_TRACE(c.keySound);
         player.clicks.clear();
-        app->m_VarMem.writeByte(*keySound, c.keySound);
-        app->m_VarMemRun.writeByte(*keySound, c.keySound);
+        EXPECT_TRUE(app->m_VarMem.writeByte(*keySound, c.keySound));
+        EXPECT_TRUE(app->m_VarMemRun.writeByte(*keySound, c.keySound));
         QTest::mousePress(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
         QTest::mouseRelease(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
         ASSERT_EQ(player.clicks.size(), c.clicks);

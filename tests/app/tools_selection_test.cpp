@@ -210,7 +210,7 @@ TEST_F(SelectionTool, ClickOnAControlSelectsItWithoutOperatingIt)
         CDrawObj* control = addObject({300, 300, 400, 340}, c.kind);
         c.bind(*control);
         for (VarBank* bank : {&app->m_VarMem, &app->m_VarMemRun})
-            bank->writeByte(c.address, 0x41);
+            EXPECT_TRUE(bank->writeByte(c.address, 0x41));
         const auto params = control->m_Params;
         const std::int32_t runState = control->m_nRunState;
 

@@ -330,8 +330,8 @@ TEST(ButtonPainter, HideBitInTheSimulator)
     };
     for (const Case& c : cases) {
         auto bank = std::make_unique<VarBank>();
-        bank->writeByte(100, c.byte);
-        bank->writeByte(101, 0x08);
+        EXPECT_TRUE(bank->writeByte(100, c.byte));
+        EXPECT_TRUE(bank->writeByte(101, 0x08));
         auto obj = makeButton({.noBorder = 1});
         obj->SetParam(kHideOption, 1);
         SetParamI32(*obj, 184, c.address);

@@ -45,7 +45,7 @@ protected:
     {
         std::vector<std::uint8_t> bytes(gbk.begin(), gbk.end());
         bytes.push_back(0);
-        bank.writeBytes(kTextAddress, bytes);
+        EXPECT_TRUE(bank.writeBytes(kTextAddress, bytes));
     }
     void setText(std::string_view gbk) { setText(gbk, live); }
 
@@ -204,7 +204,7 @@ TEST_F(CharacterPaint, HideBitOnlyInLiveRunMode)
         {true, false, false, false}, {true, false, true, true}, {false, false, false, true}, {true, true, false, true}};
     for (const Case& c : cases) {
         surface.clear(kPaper);
-        live.writeByte(301, c.bit ? 0x08 : 0xF7);
+        EXPECT_TRUE(live.writeByte(301, c.bit ? 0x08 : 0xF7));
         ctx.runMode = c.runMode;
         ctx.compiling = c.compiling;
         paint();
@@ -222,12 +222,12 @@ TEST_F(CharacterPaint, MoveVariableAndColourVariables)
 {
     obj->SetParam(lowByte(kMoveOn), 1);
     SetParamI32(*obj, 56, 400);
-    live.write(400, 2, 100);
-    live.write(402, 2, 50);
+    EXPECT_TRUE(live.write(400, 2, 100));
+    EXPECT_TRUE(live.write(402, 2, 50));
     obj->SetParam(kBackVarOn, 1);
     SetParamI32(*obj, 180, 500);
     SetParamU8(*obj, 184, 3);
-    live.write(500, 2, 0xF800); // RGB565 red
+    EXPECT_TRUE(live.write(500, 2, 0xF800)); // RGB565 red
     ctx.runMode = true;
     paint();
     EXPECT_EQ(surface.getPixel(140, 90), rgb(248, 0, 0)); // margins 38 + (100, 50)
@@ -252,8 +252,8 @@ TEST_F(CharacterPaint, ConversionRewritesBothBanksAndClampsOnlyWhileTheKeyboardI
     };
     const Case cases[] = {{true, 5000, 1000, "1000"}, {false, 5000, 5000, "5000"}, {true, -7, 0, "0"}, {true, 12, 12, "12"}};
     for (const Case& c : cases) {
-        live.write(200, 4, static_cast<std::uint32_t>(c.value));
-        run.write(200, 4, static_cast<std::uint32_t>(c.value));
+        EXPECT_TRUE(live.write(200, 4, static_cast<std::uint32_t>(c.value)));
+        EXPECT_TRUE(run.write(200, 4, static_cast<std::uint32_t>(c.value)));
         setText("", live);
         setText("9", run);
         ctx.keyboardIdle = c.keyboardIdle;
@@ -268,7 +268,7 @@ TEST_F(CharacterPaint, ConversionRewritesBothBanksAndClampsOnlyWhileTheKeyboardI
     // The compiler keeps no banks: the text still shows the value, nothing is written.
     ctx.feedback = nullptr;
     setText("", live);
-    live.write(200, 4, 77);
+    EXPECT_TRUE(live.write(200, 4, 77));
     surface.clear(kPaper);
     paint();
     EXPECT_EQ(textIn(live), "");
@@ -343,7 +343,7 @@ TEST_F(CharacterPaint, HostileBlockValuesEndTheWalk)
     for (const Case& c : cases) {
         SetUp();
         for (std::int64_t a = 0xFFF0; a < 0x10000; ++a)
-            live.writeByte(a, 0xC4);
+            EXPECT_TRUE(live.writeByte(a, 0xC4));
         setText(text);
         obj->SetParam(kShowCursor, 1);
         obj->m_nRunState = 1;

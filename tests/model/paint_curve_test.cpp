@@ -69,7 +69,7 @@ struct CurveFixture {
     {
         int a = kSamples;
         for (std::uint8_t v : values)
-            mem.writeByte(a++, v);
+            EXPECT_TRUE(mem.writeByte(a++, v));
     }
     std::int16_t stored16(int offset) const
     {
@@ -279,7 +279,7 @@ TEST(CurvePainter, HideBitInRunModeOnly)
         f.set(blocks::curve::kHideIndex.offset, 0);
         f.set(blocks::curve::kHideAddress.offset, kHideByte);
         f.set(blocks::curve::kHideBit.offset, 10);  // bit 2 of the next byte
-        f.mem.writeByte(kHideByte + 1, c.bit ? 0x04 : 0xFB);
+        EXPECT_TRUE(f.mem.writeByte(kHideByte + 1, c.bit ? 0x04 : 0xFB));
         f.ctx.runMode = c.run;
         f.ctx.compiling = c.compiling;
         f.paint();
@@ -291,14 +291,14 @@ TEST(CurvePainter, CurvesReadFromTheVariableTableStopAtTheMemoryEnd)
 {
     // Row 1 is an "unsigned int" at 65532: one element fits, the rest lies past the end.
     CurveFixture f;
-    f.mem.write(65532, 4, 100);
+    EXPECT_TRUE(f.mem.write(65532, 4, 100));
     f.record(0, 1, kInk, blocks::curve::kDots, 1);
     f.paint();
     EXPECT_EQ(f.target.getPixel(18, 10), kInk);
     EXPECT_EQ(countPixels(f.target, kInk, f.target.bounds()), 1);
     // The caller's look-up wins over the tables: an "unsigned short" at 65534.
     CurveFixture h;
-    h.mem.write(65534, 2, 50);
+    EXPECT_TRUE(h.mem.write(65534, 2, 50));
     h.ctx.lookupVar = [](std::int32_t row) { return VarBinding{row == 0 ? 65534 : -1, 3}; };
     h.record(0, 0, kInk, blocks::curve::kDots, 1);
     h.paint();
@@ -364,7 +364,7 @@ struct BarFixture {
         bar->SetParam(kBarDirection, kRight);
         ctx.varMem = &mem;
     }
-    void value(std::uint8_t v) { mem.writeByte(kBarValue, v); }
+    void value(std::uint8_t v) { EXPECT_TRUE(mem.writeByte(kBarValue, v)); }
     void paint(bool withData = true)
     {
         target.reset(120, 70, kWhite);
@@ -506,7 +506,7 @@ TEST(ProgressBarPainter, HideBitInRunMode)
         f.bar->SetParam(kHideIndex, 0);
         f.bar->SetParam(kHideAddress, kHideByte);
         f.bar->SetParam(kHideBit, 0);
-        f.mem.writeByte(kHideByte, bit ? 1 : 0);
+        EXPECT_TRUE(f.mem.writeByte(kHideByte, bit ? 1 : 0));
         f.ctx.runMode = true;
         f.paint();
         EXPECT_EQ(f.barBox().isEmpty(), !bit);
@@ -521,7 +521,7 @@ TEST(ProgressBarPainter, ExtremeLimitsAndBoxes)
     using namespace blocks::progress_bar;
     BarFixture f;
     f.bar->SetParam(kValueType, 4);  // signed 32-bit
-    f.mem.write(kBarValue, 4, 0);
+    EXPECT_TRUE(f.mem.write(kBarValue, 4, 0));
     f.bar->SetParam(kMinimum, INT_MIN);
     f.bar->SetParam(kMaximum, INT_MAX);
     f.bar->SetParam(kBarDirection, kRight);
@@ -530,7 +530,7 @@ TEST(ProgressBarPainter, ExtremeLimitsAndBoxes)
     // Half of a box 2^32 - 1 wide: the bar ends just left of x 0.
     EXPECT_EQ(f.target.getPixel(0, 20), kWhite);
     EXPECT_EQ(f.barBox(), Rect{});
-    f.mem.write(kBarValue, 4, 1000);
+    EXPECT_TRUE(f.mem.write(kBarValue, 4, 1000));
     f.paint();
     EXPECT_EQ(f.barBox(), (Rect{0, 10, 120, 60}));
 }

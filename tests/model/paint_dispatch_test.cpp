@@ -157,8 +157,8 @@ TEST(PaintRules, UnboundPlaceholder)
 TEST(PaintRules, VariableReadsAreBoundsChecked)
 {
     VarBank bank;
-    bank.writeTyped(0xFFFC, 4, -2);
-    bank.writeByte(10, 0x05);
+    EXPECT_TRUE(bank.writeTyped(0xFFFC, 4, -2));
+    EXPECT_TRUE(bank.writeByte(10, 0x05));
     PaintContext ctx;
     EXPECT_FALSE(ctx.readVar(0, 1)); // no memory attached
     ctx.varMem = &bank;

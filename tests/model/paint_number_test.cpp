@@ -102,7 +102,7 @@ TEST(RealTimeNumber, IntegerValueTextByTypeAndFormat)
     for (const Case& c : cases) {
         Fixture fx;
         auto obj = makeNumber(c.type);
-        fx.bank->writeTyped(kValueAddress, c.type, c.stored);
+        EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, c.type, c.stored));
         obj->SetParam(kDecimals, c.decimals);
         obj->SetParam(kDigits, c.digits);
         obj->SetParam(kFill, c.fill);
@@ -121,7 +121,7 @@ void storeInOrder(VarBank& bank, std::int64_t address, double value, int order)
     const float f = static_cast<float>(value);
     order >= 4 ? std::memcpy(bytes, &value, 8) : std::memcpy(bytes, &f, 4);
     for (int i = 0; i < (order >= 4 ? 8 : 4); ++i)
-        bank.writeByte(address + orders[order][i], bytes[i]);
+        EXPECT_TRUE(bank.writeByte(address + orders[order][i], bytes[i]));
 }
 
 TEST(RealTimeNumber, FloatingPointByteOrders)
@@ -221,7 +221,7 @@ TEST(RealTimeNumber, LineLayoutByAlignment)
 TEST(RealTimeNumber, AlignmentPlacesTheInk)
 {
     Fixture fx;
-    fx.bank->writeTyped(kValueAddress, 3, 7);
+    EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 7));
     auto obj = makeNumber();
     obj->SetParam(kDigits, 1);
     std::map<int, Rect> boxes;
@@ -239,8 +239,8 @@ TEST(RealTimeNumber, AlignmentPlacesTheInk)
 TEST(RealTimeNumber, BackgroundBorderAndTooSmallBoxes)
 {
     Fixture fx;
-    fx.bank->writeTyped(kValueAddress, 3, 1);
-    fx.bank->writeTyped(300, 3, 0xF800);  // pure red in RGB565
+    EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 1));
+    EXPECT_TRUE(fx.bank->writeTyped(300, 3, 0xF800));  // pure red in RGB565
     struct Case {
         const char* what;
         int border, threeD, transparent, fromVar;
@@ -281,7 +281,7 @@ TEST(RealTimeNumber, BackgroundBorderAndTooSmallBoxes)
 TEST(RealTimeNumber, CharactersStartInsideTheBorderOfEitherType)
 {
     Fixture fx;
-    fx.bank->writeTyped(kValueAddress, 3, 8);
+    EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 8));
     const auto firstInk = [&](int width, int threeD) {
         auto obj = makeNumber();
         obj->SetParam(kBorderWidth, width);
@@ -300,8 +300,8 @@ TEST(RealTimeNumber, CharactersStartInsideTheBorderOfEitherType)
 TEST(RealTimeNumber, FontColourFromTheVariable)
 {
     Fixture fx;
-    fx.bank->writeTyped(kValueAddress, 3, 8);
-    fx.bank->writeTyped(302, 3, 0x07E0);  // pure green in RGB565
+    EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 8));
+    EXPECT_TRUE(fx.bank->writeTyped(302, 3, 0x07E0));  // pure green in RGB565
     auto obj = makeNumber();
     obj->SetParam(kFontVarOn, 1);
     SetParamI32(*obj, 152, 302);
@@ -313,7 +313,7 @@ TEST(RealTimeNumber, FontColourFromTheVariable)
 TEST(RealTimeNumber, TurnedTextReadsBottomToTop)
 {
     Fixture fx;
-    fx.bank->writeTyped(kValueAddress, 3, 12345);
+    EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 12345));
     auto obj = makeNumber();
     obj->m_rcPosition = {20, 5, 50, 95};
     obj->SetParam(kTurned, 1);
@@ -342,15 +342,15 @@ TEST(RealTimeNumber, RunModeHideMoveAndLowBoxes)
             o.SetParam(kHideOn, 1);
             SetParamI32(o, 124, 400);
             o.SetParam(kHideBit, 2);
-            m.writeByte(400, byte);
+            EXPECT_TRUE(m.writeByte(400, byte));
         };
     };
     const auto move = [](std::int32_t address) {
         return [address](CDrawObj& o, VarBank& m) {
             o.SetParam(kMoveOn, 1);
             SetParamI32(o, 120, address);
-            m.writeTyped(500, 2, 100);
-            m.writeTyped(502, 2, 50);
+            EXPECT_TRUE(m.writeTyped(500, 2, 100));
+            EXPECT_TRUE(m.writeTyped(502, 2, 50));
         };
     };
     const auto low = [](CDrawObj& o, VarBank&) { o.m_rcPosition = {10, 10, 150, 20}; };
@@ -368,7 +368,7 @@ TEST(RealTimeNumber, RunModeHideMoveAndLowBoxes)
         Fixture fx;
         fx.ctx.runMode = c.run;
         fx.ctx.margins = {38, 38};
-        fx.bank->writeTyped(kValueAddress, 3, 42);
+        EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 42));
         auto obj = makeNumber();
         obj->SetParam(kBorderWidth, 1);
         obj->SetParam(kBorderColor, static_cast<std::int32_t>(rgb(0, 100, 0)));
@@ -463,7 +463,7 @@ TEST(RealTimeNumber, PictureCharacters)
     };
     for (const Case& c : cases) {
         Fixture fx;
-        fx.bank->writeTyped(kValueAddress, 3, 15);
+        EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 15));
         auto obj = makeNumber();
         obj->m_rcPosition = c.vertical ? Rect{20, 5, 50, 95} : kPos;
         obj->SetParam(kPictureFont, 1);
@@ -485,7 +485,7 @@ TEST(RealTimeNumber, PictureCharacters)
     }
     // With the transparent option the key colour of each picture leaves the background.
     Fixture fx;
-    fx.bank->writeTyped(kValueAddress, 3, 15);
+    EXPECT_TRUE(fx.bank->writeTyped(kValueAddress, 3, 15));
     auto obj = makeNumber();
     obj->SetParam(kPictureFont, 1);
     obj->SetParam(kPictureTransparent, 1);
@@ -516,8 +516,8 @@ TEST(RealTimeNumber, HostileBlocksDoNotCrash)
                 obj->SetParam(kHideBit, INT_MIN);
                 obj->SetParam(kMoveOn, 1);
                 SetParamI32(*obj, 120, 0);
-                fx.bank->writeTyped(0, 2, -32768);
-                fx.bank->writeTyped(2, 2, 32767);
+                EXPECT_TRUE(fx.bank->writeTyped(0, 2, -32768));
+                EXPECT_TRUE(fx.bank->writeTyped(2, 2, 32767));
                 PictureFont font(fx.ctx, *obj);
                 EXPECT_EQ(test::inkOutside(fx.paint(*obj), kUnder, pos), 0) << pos.left << " " << vertical << pictures;
                 obj->SetParam(kBorderWidth, 2);

@@ -77,7 +77,7 @@ TEST_F(StatePaint, LampsShowTheStateOfTheirBit)
     for (const ShapeKind kind : {ShapeKind::BitSwitch, ShapeKind::Indicator}) {
         for (const Case& c : cases) {
             auto obj = lamp(kind);
-            mem.writeByte(101, c.byte101);
+            EXPECT_TRUE(mem.writeByte(101, c.byte101));
             surface.clear(kPaper);
             if (kind == ShapeKind::BitSwitch)
                 PaintBitSwitch(*obj, {surface}, ctx, c.state);
@@ -87,7 +87,7 @@ TEST_F(StatePaint, LampsShowTheStateOfTheirBit)
         }
         // The document's paint takes the state from the variable.
         auto obj = lamp(kind);
-        mem.writeByte(101, 0x02);
+        EXPECT_TRUE(mem.writeByte(101, 0x02));
         PaintObject(*obj, {surface}, 1, ctx);
         EXPECT_EQ(surface.getPixel(30, 25), on);
     }
@@ -105,7 +105,7 @@ TEST_F(StatePaint, LampCaptionHintAndMissingPicture)
         obj->m_logfont.lfHeight = 16;
         obj->m_strFiles[2] = "ON";
         SetParamI32(*obj, c.captionColourOffset, static_cast<std::int32_t>(caption));
-        mem.writeByte(101, 0x02);
+        EXPECT_TRUE(mem.writeByte(101, 0x02));
         surface.clear(kPaper);
         PaintObject(*obj, {surface}, 1, ctx);
         EXPECT_GT(countPixels(surface, caption, {10, 10, 50, 40}), 0);
@@ -148,9 +148,9 @@ TEST_F(StatePaint, UnboundAndHiddenControls)
         {"shown while the bit is 1", ShapeKind::Indicator, [](CDrawObj& o) { SetParamU8(o, 27, 1); SetParamI32(o, 44, 300); SetParamI32(o, 100, 8); }, true, on},
         {"unreadable hide bit", ShapeKind::Indicator, [](CDrawObj& o) { SetParamU8(o, 27, 1); SetParamI32(o, 44, 300); SetParamI32(o, 100, INT_MAX); }, true, kWhite},
     };
-    mem.writeByte(101, 0x02);
-    mem.writeByte(300, 0x00);
-    mem.writeByte(301, 0x01);
+    EXPECT_TRUE(mem.writeByte(101, 0x02));
+    EXPECT_TRUE(mem.writeByte(300, 0x00));
+    EXPECT_TRUE(mem.writeByte(301, 0x01));
     for (const Case& c : cases) {
         auto obj = lamp(c.kind);
         c.set(*obj);
@@ -181,7 +181,7 @@ TEST_F(StatePaint, RadioSelectedByItsOwnValue)
         SetParamU8(*obj, 12, 2);   // signed 16-bit
         obj->SetParam(blocks::radio::kOwnValue, 3);
         obj->SetParam(blocks::radio::kPictureMode, c.pictureMode ? 1 : 0);
-        mem.write(200, 2, static_cast<std::uint32_t>(c.variable));
+        EXPECT_TRUE(mem.write(200, 2, static_cast<std::uint32_t>(c.variable)));
         surface.clear(kPaper);
         PaintRadioButton(*obj, {surface}, ctx, c.state);
         EXPECT_EQ(surface.getPixel(31, 31), c.centre) << c.pictureMode << " " << c.variable << " " << c.state;
@@ -205,8 +205,8 @@ TEST_F(StatePaint, DynamicPictureFrames)
         ColorRef centre;
     };
     const Case cases[] = {
-        {"frame from the variable", [this](CDrawObj&) { mem.writeByte(100, 2); }, false, rgb(30, 0, 0)},
-        {"frame beyond the list", [this](CDrawObj&) { mem.writeByte(100, 9); }, false, rgb(40, 0, 0)},
+        {"frame from the variable", [this](CDrawObj&) { EXPECT_TRUE(mem.writeByte(100, 2)); }, false, rgb(30, 0, 0)},
+        {"frame beyond the list", [this](CDrawObj&) { EXPECT_TRUE(mem.writeByte(100, 9)); }, false, rgb(40, 0, 0)},
         {"fixed frame", [](CDrawObj& o) { SetParamU8(o, 44, 1); SetParamI32(o, 72, 1); }, false, rgb(20, 0, 0)},
         {"fixed frame beyond", [](CDrawObj& o) { SetParamU8(o, 44, 2); SetParamI32(o, 72, 0xFFFF); }, false, rgb(40, 0, 0)},
         {"frame address unbound", [](CDrawObj& o) { SetParamI32(o, 48, -1); }, false, kWhite},
@@ -219,13 +219,13 @@ TEST_F(StatePaint, DynamicPictureFrames)
         {"empty list in the editor", [](CDrawObj& o) { o.m_strFiles.clear(); }, false, kRed},
         {"empty list in run mode", [](CDrawObj& o) { o.m_strFiles.clear(); }, true, kPaper},
     };
-    mem.writeByte(300, 0);
+    EXPECT_TRUE(mem.writeByte(300, 0));
     for (const Case& c : cases) {
         auto obj = makeShape(ShapeKind::DynamicPicture, {10, 10, 50, 40});
         obj->m_strFiles = {"\\UserPicture\\f0.bmp", "\\UserPicture\\f1.bmp", "\\UserPicture\\f2.bmp",
                            "\\UserPicture\\f3.bmp"};
         SetParamI32(*obj, 48, 100);
-        mem.writeByte(100, 0);
+        EXPECT_TRUE(mem.writeByte(100, 0));
         c.set(*obj);
         ctx.runMode = c.runMode;
         surface.clear(kPaper);
@@ -242,10 +242,10 @@ TEST_F(StatePaint, DynamicPictureMovesAndAsksTheTableAgain)
     SetParamI32(*obj, 64, 5);
     SetParamU8(*obj, 76, 1);       // move by the variable at 400
     SetParamI32(*obj, 92, 400);
-    mem.write(400, 2, static_cast<std::uint16_t>(-30));
-    mem.write(402, 2, 2);
-    mem.writeByte(100, 0);
-    mem.writeByte(500, 1);
+    EXPECT_TRUE(mem.write(400, 2, static_cast<std::uint16_t>(-30)));
+    EXPECT_TRUE(mem.write(402, 2, 2));
+    EXPECT_TRUE(mem.writeByte(100, 0));
+    EXPECT_TRUE(mem.writeByte(500, 1));
     ctx.runMode = true;
     ctx.lookupVar = [](std::int32_t row) { return VarBinding{row == 5 ? 500 : -1, 1}; };
     PaintObject(*obj, {surface}, 1, ctx);

@@ -43,8 +43,8 @@ TEST_F(VarServices, RebuildWritesEveryUsableRowAndSkipsTheRest)
 
 TEST_F(VarServices, RebuildClearsBothBanksAndRederivesEveryWindowsReferences)
 {
-    app->m_VarMem.write(5000, 4, 0xDEADBEEF);
-    app->m_VarMemRun.write(6000, 4, 0xDEADBEEF);
+    EXPECT_TRUE(app->m_VarMem.write(5000, 4, 0xDEADBEEF));
+    EXPECT_TRUE(app->m_VarMemRun.write(6000, 4, 0xDEADBEEF));
     table().AppendRow("40", "unsigned short", "m_Value", "7", "");
     CDrawDoc* screen = addWindow("a.drw");
     auto obj = std::make_unique<CDrawRect>(Rect{0, 0, 10, 10});
@@ -73,7 +73,7 @@ TEST_F(VarServices, ScreenNumbersBeyondTheListAreIgnored)
     } steps[] = {{1, "b.drw"}, {2, "b.drw"}, {255, "b.drw"}, {0, "a.drw"}};
     for (const auto& s : steps) {
         app->m_strSimSubWindow = "sub.dlg";
-        app->m_VarMemRun.writeByte(0, s.value);
+        EXPECT_TRUE(app->m_VarMemRun.writeByte(0, s.value));
         OnScreenVarChanged(*app);
         EXPECT_EQ(app->m_strSimScreen, s.screen) << int(s.value);
     }
@@ -104,13 +104,13 @@ TEST_F(VarServices, SubWindowSwitching)
     addWindow("s1.dlg", true);
     addWindow(keypad, true);
     test::storeInt(*addWindow("s3.dlg", true), 80, 1);
-    project->AddSubWindowName("closed.dlg");
+    (void)project->AddSubWindowName("closed.dlg"); // the list in memory is what is switched by
     const struct {
         std::uint8_t value;
         const char* shown;
     } steps[] = {{0, "s1.dlg"}, {1, "s1.dlg"}, {2, "s1.dlg"}, {3, "s1.dlg"}, {9, "s1.dlg"}, {255, ""}};
     for (const auto& s : steps) {
-        app->m_VarMemRun.writeByte(1, s.value);
+        EXPECT_TRUE(app->m_VarMemRun.writeByte(1, s.value));
         OnSubWindowVarChanged(*app);
         EXPECT_EQ(app->m_strSimSubWindow, s.shown) << int(s.value);
     }
@@ -128,7 +128,7 @@ TEST_F(VarServices, Login)
         {2, 58260417, 0, 2}, {3, 96103725, 0, 3},
     };
     for (const auto& c : cases) {
-        app->m_VarMem.writeByte(13, c.level);
+        EXPECT_TRUE(app->m_VarMem.writeByte(13, c.level));
         EXPECT_EQ(CheckUserPassword(*app, c.password), c.result) << int(c.level) << " " << c.password;
         EXPECT_EQ(project->m_nUserLevel, c.loggedIn);
     }
@@ -153,9 +153,9 @@ TEST_F(VarServices, ClockFollowsThePanelTimeTheCodeSets)
     EXPECT_EQ(app->m_VarMemRun.readByte(7), 12);
 
     // The running code sets 2013-03-04 05:06:07.
-    app->m_VarMemRun.write(2, 2, 2013);
+    EXPECT_TRUE(app->m_VarMemRun.write(2, 2, 2013));
     for (const auto& [address, value] : {std::pair{4, 3}, {5, 4}, {7, 5}, {8, 6}, {9, 7}})
-        app->m_VarMemRun.writeByte(address, static_cast<std::uint8_t>(value));
+        EXPECT_TRUE(app->m_VarMemRun.writeByte(address, static_cast<std::uint8_t>(value)));
     EXPECT_FALSE(OnClockVariableWritten(*app, clock, 10));  // the back light is no clock variable
     EXPECT_TRUE(OnClockVariableWritten(*app, clock, 9));
     EXPECT_EQ(clock.now(), (PanelTime{2013, 3, 4, 5, 6, 7, 1}));
@@ -164,16 +164,16 @@ TEST_F(VarServices, ClockFollowsThePanelTimeTheCodeSets)
     EXPECT_EQ(clock.now().minute, 7);
 
     const std::int64_t offset = clock.offsetSeconds();
-    app->m_VarMemRun.writeByte(4, 13);
+    EXPECT_TRUE(app->m_VarMemRun.writeByte(4, 13));
     EXPECT_FALSE(OnClockVariableWritten(*app, clock, 4));
     EXPECT_EQ(clock.offsetSeconds(), offset);
 }
 
 TEST_F(VarServices, SaveSettingsAsInitialNeverReadsPastTheBank)
 {
-    app->m_VarMem.writeByte(10, 100);
-    app->m_VarMem.write(16, 4, 12345678);
-    app->m_VarMem.write(0xFFFC, 4, 0xFFFFFFFF);
+    EXPECT_TRUE(app->m_VarMem.writeByte(10, 100));
+    EXPECT_TRUE(app->m_VarMem.write(16, 4, 12345678));
+    EXPECT_TRUE(app->m_VarMem.write(0xFFFC, 4, 0xFFFFFFFF));
     table().address[14] = "65534";  // m_AdvancedUser: 4 bytes would leave the bank
     table().address[15] = "65532";
     SaveSystemVariablesAsInitial(*app);
@@ -190,13 +190,13 @@ TEST_F(VarServices, SettingAndClockVariablesAtTheLastByteAreLeftAlone)
 {
     table().address[9] = "65535"; // m_BackLight
     table().address[8] = "65535"; // m_ClockSecond
-    app->m_VarMem.writeByte(0xFFFF, 77);
+    EXPECT_TRUE(app->m_VarMem.writeByte(0xFFFF, 77));
     SaveSystemVariablesAsInitial(*app);
     EXPECT_EQ(table().initValue[9], "255");
 
     FixedWallClock pc;
     PanelClock clock(pc);
-    app->m_VarMemRun.writeByte(0xFFFF, 99);
+    EXPECT_TRUE(app->m_VarMemRun.writeByte(0xFFFF, 99));
     WriteClockVariables(*app, clock.now());
     EXPECT_EQ(app->m_VarMemRun.readByte(0xFFFF), 99);
     EXPECT_FALSE(OnClockVariableWritten(*app, clock, 0xFFFF));
@@ -263,7 +263,7 @@ TEST_F(VarServices, WindowIndexByFileName)
 // taken away runs what was pending first. A byte the rebuild clears shows whether it ran.
 TEST_F(VarServices, RebuildRequestsOfABurstRebuildOnce)
 {
-    const auto mark = [&] { app->m_VarMemRun.writeByte(6000, 0x5A); };
+    const auto mark = [&] { EXPECT_TRUE(app->m_VarMemRun.writeByte(6000, 0x5A)); };
     const auto rebuilt = [&] { return app->m_VarMemRun.readByte(6000) == 0; };
 
     mark();

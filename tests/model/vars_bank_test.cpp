@@ -100,7 +100,7 @@ TEST(VarBank, SharedBetweenThreads)
     auto bank = std::make_unique<VarBank>();
     std::thread writer([&] {
         for (std::uint32_t i = 0; i < 20000; ++i)
-            bank->write(i % 0x100 * 4, 4, i);
+            EXPECT_TRUE(bank->write(i % 0x100 * 4, 4, i));
     });
     std::uint64_t seen = 0;
     for (int i = 0; i < 20000; ++i)

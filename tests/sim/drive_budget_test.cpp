@@ -116,7 +116,7 @@ TEST(DriveBudget, APlainFileGrowsOnlyWithinTheBudget)
     std::ofstream(d.usb("DATA.BIN")) << "0123456789";
     auto memory = std::make_unique<VarBank>();
     for (int i = 0; i < 200; ++i)
-        memory->writeByte(0x100 + i, static_cast<std::uint8_t>('a' + i % 26));
+        EXPECT_TRUE(memory->writeByte(0x100 + i, static_cast<std::uint8_t>('a' + i % 26)));
     d.disks.plain.open(ConfinedFolder(d.project.path()), d.usb("DATA.BIN"));
     ASSERT_TRUE(d.disks.plain.isOpen());
 

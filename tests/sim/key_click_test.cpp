@@ -11,10 +11,10 @@ TEST(KeyClick, SoundsWhenTheKeySoundVariableIsSet)
     TempDir base;
     RecordingPlayer player;
     VarBank displayed;
-    displayed.writeByte(0x20, 1);
-    displayed.writeByte(0xFFFE, 1);
-    displayed.writeByte(0xFFFF, 1);
-    displayed.writeByte(0, 1);
+    EXPECT_TRUE(displayed.writeByte(0x20, 1));
+    EXPECT_TRUE(displayed.writeByte(0xFFFE, 1));
+    EXPECT_TRUE(displayed.writeByte(0xFFFF, 1));
+    EXPECT_TRUE(displayed.writeByte(0, 1));
     struct Case { std::int64_t address; bool clicks; };
     for (const Case& c : {Case{0x20, true}, Case{0x21, false}, Case{0xFFFE, true}, Case{0xFFFF, false}, Case{0, false},
                           Case{-1, false}, Case{0x10000, false}}) {

@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Mc8051Memory, MovxThroughRegisterIgnoresDphAndMarksWrites)
 {
     CpuFixture f;
-    f.bank->writeByte(0x0040, 0x5A);
-    f.bank->writeByte(0x1240, 0x11);
+    EXPECT_TRUE(f.bank->writeByte(0x0040, 0x5A));
+    EXPECT_TRUE(f.bank->writeByte(0x1240, 0x11));
     // MOV DPTR,#0x1200; MOV R1,#0x40; MOVX A,@R1; INC A; MOVX @DPTR,A
     f.load({0x90, 0x12, 0x00, 0x79, 0x40, 0xE3, 0x04, 0xF0});
     f.steps(3);

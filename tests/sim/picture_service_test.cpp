@@ -41,11 +41,11 @@ protected:
     {
         const std::int64_t at = 0x500;
         for (int i = 0; const int v : {x, y, w, h}) {
-            memory.write(at + 2 * i, 2, static_cast<std::uint16_t>(v));
+            EXPECT_TRUE(memory.write(at + 2 * i, 2, static_cast<std::uint16_t>(v)));
             ++i;
         }
         for (std::size_t i = 0; i < 16; ++i)
-            memory.writeByte(at + 8 + static_cast<std::int64_t>(i), i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
+            EXPECT_TRUE(memory.writeByte(at + 8 + static_cast<std::int64_t>(i), i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0));
         PanelServiceCall call{memory};
         call.regs = {kPictureService, static_cast<std::uint8_t>(subCode), 0x00, 0x05};
         ServePicture(call, context);

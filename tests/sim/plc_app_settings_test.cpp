@@ -64,8 +64,8 @@ TEST_F(PlcAppSettings, SlaveBasesAndDynamicStationComeFromThePage)
         freshRuntime();
         app->PollPlcPorts(); // takes the settings
 
-        app->m_VarMemRun.writeByte(502, c.stationByte);
-        app->m_VarMemRun.write(302, 2, 0);
+        EXPECT_TRUE(app->m_VarMemRun.writeByte(502, c.stationByte));
+        EXPECT_TRUE(app->m_VarMemRun.write(302, 2, 0));
         // Register 101 is the second from the base: HMI address 300 + 2.
         for (std::uint8_t b : plc::peer::withCrc({c.asked, 6, 0, 101, 0xAB, 0xCD}))
             app->OnSerialByte(b, project->m_serial.com1);

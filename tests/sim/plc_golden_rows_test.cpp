@@ -232,10 +232,10 @@ TEST(PlcGoldenRows, PanelProtocol)
     rig.settings.ports[0].maxLength = 256;
     rig.settings.uploadOnChange = true;
     rig.apply();
-    rig.live->writeByte(0, 0x11);
-    rig.live->writeByte(1, 0x22);
+    EXPECT_TRUE(rig.live->writeByte(0, 0x11));
+    EXPECT_TRUE(rig.live->writeByte(1, 0x22));
     for (int i = 0; i < 4; ++i)
-        rig.live->writeByte(0xFFFC + i, static_cast<std::uint8_t>(0xA1 + i));
+        EXPECT_TRUE(rig.live->writeByte(0xFFFC + i, static_cast<std::uint8_t>(0xA1 + i)));
     const struct {
         const char* what;
         B request, answer;

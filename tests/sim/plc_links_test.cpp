@@ -91,7 +91,7 @@ TEST(PlcTick, DynamicStationZeroSkipsTheRecordWithoutSending)
     rig.settings.stationOffset = 500;
     rig.apply();
     rig.load({plcRecord(3, 0, 1, 100, 200, 1), plcRecord(3, 0, 1, 100, 200, 2)});
-    rig.live->writeByte(502, 9);
+    EXPECT_TRUE(rig.live->writeByte(502, 9));
     rig.tick(5);
     EXPECT_EQ(rig.links.pollState(1), PollState::Done);
     EXPECT_EQ(rig.io.sentCount(), 0u);
@@ -107,7 +107,7 @@ TEST(PlcTick, PortWithoutRecordsServesWritesAndTimesOutByTheSlot)
     rig.load({});
     EXPECT_TRUE(rig.links.queueRegisterWrite(1, 3, 1, 40, 10));
     EXPECT_TRUE(rig.links.isSlotBusy(1));
-    rig.live->write(10, 2, 0xBEEF);
+    EXPECT_TRUE(rig.live->write(10, 2, 0xBEEF));
     rig.tick(5);
     EXPECT_EQ(rig.io.last(), withCrc({3, 6, 0, 40, 0xBE, 0xEF}));
     for (int i = 0; i < 250; ++i)
@@ -128,7 +128,7 @@ TEST(PlcWrites, UserCodeRequestsTakeTheSlotOfAModbusMasterOnly)
     EXPECT_TRUE(requests->QueueSerialWrite(1, 1, 2, 7, 20));
     EXPECT_TRUE(requests->IsSerialRequestBusy(1));
     EXPECT_FALSE(requests->QueueSerialWrite(1, 1, 1, 9, 30)); // busy
-    rig.live->write(20, 4, 0x44332211);
+    EXPECT_TRUE(rig.live->write(20, 4, 0x44332211));
     rig.tick(5);
     EXPECT_EQ(rig.io.last(), withCrc({1, 16, 0, 7, 0, 2, 4, 0x22, 0x11, 0x44, 0x33}));
     rig.feed(withCrc({1, 16, 0, 7, 0, 2}));
@@ -156,7 +156,7 @@ TEST(PlcWrites, UserCodeRegisterWritesChooseTheFunctionByCountAndOption)
         rig.settings.singleRegisterFunction6 = c.function6;
         rig.apply();
         rig.load({});
-        rig.live->write(20, 4, 0x44332211);
+        EXPECT_TRUE(rig.live->write(20, 4, 0x44332211));
         const auto requests = MakePlcRequests(rig.links);
         ASSERT_TRUE(requests->QueueSerialWrite(1, 4, c.count, 300, 20));
         rig.tick(5);
@@ -228,7 +228,7 @@ TEST(PlcWrites, ChangesMapToElements)
         PlcRig rig(c.protocol);
         rig.load({c.record});
         for (int i = 0; i < 4; ++i)
-            rig.live->writeByte(100 + i, static_cast<std::uint8_t>(0x11 * (i + 1)));
+            EXPECT_TRUE(rig.live->writeByte(100 + i, static_cast<std::uint8_t>(0x11 * (i + 1))));
         const Bytes data{0};
         rig.links.onVarWrite(c.address, c.length, data, 0);
         rig.tick(5);
@@ -303,8 +303,8 @@ TEST(PlcWrites, TwoChangesInOneTickBothGoOutInOrder)
 {
     PlcRig rig(proto::ModbusMaster);
     rig.load({plcRecord(3, 0, 4, 100)});
-    rig.live->write(100, 2, 7);
-    rig.live->write(104, 2, 9);
+    EXPECT_TRUE(rig.live->write(100, 2, 7));
+    EXPECT_TRUE(rig.live->write(104, 2, 9));
     rig.links.onVarWrite(100, 2, Bytes{7, 0}, 0);
     rig.links.onVarWrite(104, 2, Bytes{9, 0}, 0);
     rig.tick(5);
@@ -321,14 +321,14 @@ TEST(PlcWrites, AChangeDuringTheWriteOfItsElementGoesOutAfterIt)
 {
     PlcRig rig(proto::ModbusMaster);
     rig.load({plcRecord(3, 0, 4, 100)});
-    rig.live->write(100, 2, 7);
+    EXPECT_TRUE(rig.live->write(100, 2, 7));
     rig.links.onVarWrite(100, 2, Bytes{7, 0}, 0);
     rig.tick(5);
     ASSERT_EQ(rig.io.last(), withCrc({1, 6, 0, 0, 0, 7}));
     const Bytes echo = rig.io.last();
-    rig.live->write(100, 2, 8);
+    EXPECT_TRUE(rig.live->write(100, 2, 8));
     rig.links.onVarWrite(100, 2, Bytes{8, 0}, 0);
-    rig.live->write(100, 2, 9);
+    EXPECT_TRUE(rig.live->write(100, 2, 9));
     rig.links.onVarWrite(100, 2, Bytes{9, 0}, 0);
     rig.feed(echo);
     rig.tick(5);
@@ -344,8 +344,8 @@ TEST(PlcWrites, PpiChangeOverTwoElementsIsWrittenElementByElement)
 {
     PlcRig rig(proto::SiemensPpi);
     rig.load({plcRecord(2, 10, 4, 100)});
-    rig.live->writeByte(101, 0x5A);
-    rig.live->writeByte(102, 0xA5);
+    EXPECT_TRUE(rig.live->writeByte(101, 0x5A));
+    EXPECT_TRUE(rig.live->writeByte(102, 0xA5));
     rig.links.onVarWrite(101, 2, Bytes{0x5A, 0xA5}, 0);
     std::vector<Bytes> writes;
     for (int round = 0; round < 2; ++round) {
@@ -579,7 +579,7 @@ TEST(PanelProtocol, FramesAndAnswers)
     EXPECT_EQ(rig.io.sentCount(), 0u);
     // A read of 10 bytes is answered by a 21-byte write frame.
     for (int i = 0; i < 10; ++i)
-        rig.live->writeByte(0x100 + i, static_cast<std::uint8_t>(i + 1));
+        EXPECT_TRUE(rig.live->writeByte(0x100 + i, static_cast<std::uint8_t>(i + 1)));
     rig.feed(frame(1, 5, 0x100, {}, 10));
     ASSERT_EQ(rig.io.sentCount(), 1u);
     EXPECT_EQ(rig.io.last(), frame(0, 5, 0x100, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10));
@@ -682,7 +682,7 @@ TEST(ModbusSlave, AnswersInsideTheBankOnly)
     rig.settings.slaveRegisterBase = 100;
     rig.settings.slaveHmiBase = 200;
     rig.apply();
-    rig.live->write(204, 2, 0x1234);
+    EXPECT_TRUE(rig.live->write(204, 2, 0x1234));
     rig.feed(withCrc({1, 3, 0, 102, 0, 1}));
     EXPECT_EQ(rig.io.last(), withCrc({1, 3, 2, 0x12, 0x34}));
     rig.feed(withCrc({1, 6, 0, 101, 0xAB, 0xCD}));
@@ -767,7 +767,7 @@ TEST(SerialDispatch, RunningProgramOwnsTheBytesOnlyWithEaAndEs)
     const Bytes reply = withCrc({1, 3, 2, 0, 7});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.running << " " << int{c.ie});
-        rig.live->write(100, 2, 0);
+        EXPECT_TRUE(rig.live->write(100, 2, 0));
         rig.tick(5);
         ASSERT_EQ(rig.links.pollState(1), Sent);
         const int before = ring->pending().load();

@@ -106,7 +106,7 @@ TEST(ModbusPeer, MasterPollsAndWritesALibmodbusSlave)
         tick();
         ASSERT_TRUE(link.owner.waitFor([&] { return link.links.pollState(1) != Sent; }));
     };
-    link.rig.live->write(400, 2, 0x5150);
+    EXPECT_TRUE(link.rig.live->write(400, 2, 0x5150));
     for (int record = 0; record < 3; ++record) {
         awaitReply();
         tick();
@@ -121,11 +121,11 @@ TEST(ModbusPeer, MasterPollsAndWritesALibmodbusSlave)
     ASSERT_TRUE(link.links.isSlotBusy(1));
     awaitReply();
     EXPECT_EQ(server.reg(50), 0x5150);
-    link.rig.live->writeByte(101, 0x77);
+    EXPECT_TRUE(link.rig.live->writeByte(101, 0x77));
     link.links.onVarWrite(101, 1, std::vector<std::uint8_t>{0x77}, 0);             // function 6
-    link.rig.live->writeByte(301, 0x08);
+    EXPECT_TRUE(link.rig.live->writeByte(301, 0x08));
     link.links.onVarWrite(301, 0x80000003u, std::vector<std::uint8_t>{0x08}, 0);   // coil 111, function 5
-    link.rig.live->write(104, 4, 0x0A0B0C0Du);
+    EXPECT_TRUE(link.rig.live->write(104, 4, 0x0A0B0C0Du));
     link.links.onVarWrite(104, 4, std::vector<std::uint8_t>{0x0D, 0x0C, 0x0B, 0x0A}, 0); // function 16
     for (int i = 0; i < 3; ++i)
         awaitReply();
@@ -213,7 +213,7 @@ TEST(ModbusPeer, SlaveAnswersALibmodbusMasterThroughTheBases)
     // Answers come whenever a busy machine gets to them: the time-out only guards a hang.
     modbus_set_response_timeout(master.ctx, 30, 0);
 
-    link.rig.live->write(204, 2, 0x1234);
+    EXPECT_TRUE(link.rig.live->write(204, 2, 0x1234));
     std::uint16_t regs[2] = {};
     ASSERT_EQ(modbus_read_registers(master.ctx, 102, 1, regs), 1);
     EXPECT_EQ(regs[0], 0x1234);

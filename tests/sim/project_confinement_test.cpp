@@ -66,7 +66,7 @@ TEST(ProjectConfinement, DiskServicesNeitherFollowLinksNorBlockOnPipes)
         {"U:\\PIPE", 0x2130, "....", "UsbDisk/PIPE"},
     };
     for (const Try& t : tries)
-        f.live->writeBytes(t.at + 2, std::span(reinterpret_cast<const std::uint8_t*>("...."), 4));
+        EXPECT_TRUE(f.live->writeBytes(t.at + 2, std::span(reinterpret_cast<const std::uint8_t*>("...."), 4)));
     std::string program = R"(
 void setName(unsigned int at, const char *s) { while (*s) M8(at++) = *s++; M8(at) = 0; }
 /* open, size, read 4 bytes, overwrite the start with "EVIL", close */
@@ -226,7 +226,7 @@ TEST(ProjectConfinementVtf, SavesRefuseLinksAndPipesWithoutBlocking)
         c.plant(p.project.path(), p.outside.path());
         const auto before = snapshotOf(p.outside.path());
         VarBank live, shown;
-        live.writeByte(0x10, 0x42);
+        EXPECT_TRUE(live.writeByte(0x10, 0x42));
         expectNoBlock(
             [&] {
                 EXPECT_FALSE(SaveVarToFlash(p.project.path(), 0, 0x10, 4, live)) << c.what;

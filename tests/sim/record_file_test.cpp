@@ -79,7 +79,7 @@ struct WordRecords : RecordFixture {
     bool append(std::uint16_t v, bool overwrite)
     {
         const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-        memory->writeBytes(0x100, bytes);
+        EXPECT_TRUE(memory->writeBytes(0x100, bytes));
         const bool done = files.append(h, *memory, 0x100, overwrite);
         EXPECT_EQ(done, model.append(v, overwrite)) << "append of " << v;
         return done;
@@ -87,7 +87,7 @@ struct WordRecords : RecordFixture {
     std::optional<std::uint16_t> read(std::uint32_t n)
     {
         std::uint8_t bytes[2] = {};
-        memory->writeBytes(0x200, bytes);
+        EXPECT_TRUE(memory->writeBytes(0x200, bytes));
         if (!files.read(h, *memory, 0x200, n) || !memory->readBytes(0x200, bytes))
             return std::nullopt;
         return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);

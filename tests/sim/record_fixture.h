@@ -23,12 +23,12 @@ struct RecordFixture {
     }
     bool append(int h, char value, bool overwrite)
     {
-        memory->writeByte(0x100, static_cast<std::uint8_t>(value));
+        EXPECT_TRUE(memory->writeByte(0x100, static_cast<std::uint8_t>(value)));
         return files.append(h, *memory, 0x100, overwrite);
     }
     char record(int h, std::uint32_t n)
     {
-        memory->writeByte(0x200, 0);
+        EXPECT_TRUE(memory->writeByte(0x200, 0));
         return files.read(h, *memory, 0x200, n) ? static_cast<char>(*memory->readByte(0x200)) : '?';
     }
 };

@@ -136,7 +136,7 @@ TEST_F(RunInputTest, ButtonOperationsOnPressReleaseEnterLeave)
         b.m_Params[127] = c.op;
         blockWriteI32(b.m_Params, c.enable, 1);
         b.m_Params[static_cast<std::size_t>(c.value)] = 7;
-        app->m_VarMemRun.write(502, 2, static_cast<std::uint64_t>(c.start));
+        EXPECT_TRUE(app->m_VarMemRun.write(502, 2, static_cast<std::uint64_t>(c.start)));
         c.act(*in, b);
         EXPECT_EQ(live(502, 2), c.expected);
         ASSERT_EQ(writer->changes.size(), 1u);
@@ -154,13 +154,13 @@ TEST_F(RunInputTest, WriteEnableClearKeepsStateChangeOnly)
     click(b);
     EXPECT_EQ(ParamU8(b, 121), 2);
     EXPECT_EQ(app->m_strSimScreen, "s0.drw");
-    app->m_VarMemRun.writeByte(501, 2);
+    EXPECT_TRUE(app->m_VarMemRun.writeByte(501, 2));
     click(b);
     EXPECT_EQ(app->m_strSimScreen, "s1.drw");
     EXPECT_EQ(live(sysAddress(SystemVar::HuaMian), 1), 1);
     EXPECT_EQ(live(sysAddress(SystemVar::ChildWindow), 1), 255);
     EXPECT_EQ(clicks, 2); // one key click per press while m_KeySound is on
-    app->m_VarMem.writeByte(*SystemVarAddress(*app, SystemVar::KeySound, 1), 0);
+    EXPECT_TRUE(app->m_VarMem.writeByte(*SystemVarAddress(*app, SystemVar::KeySound, 1), 0));
     click(b);
     EXPECT_EQ(clicks, 2);
 }
@@ -191,7 +191,7 @@ TEST_F(RunInputTest, BitSwitchActionsAnnounceTheBit)
         blockWriteI32(s.m_Params, 20, 500);
         s.m_Params[25] = 11; // byte 501, bit 3
         s.m_Params[26] = c.action;
-        app->m_VarMemRun.writeByte(501, c.before);
+        EXPECT_TRUE(app->m_VarMemRun.writeByte(501, c.before));
         click(s);
         EXPECT_EQ(live(501, 1), c.after);
         if (c.action <= 3) {
@@ -233,7 +233,7 @@ TEST_F(RunInputTest, PermissionRefusalLoginAndLogout)
     app->m_strSimSysWindow = "系统登陆.dlg";
     const auto level = SystemVarAddress(*app, SystemVar::CurrentUser, 1);
     ASSERT_TRUE(level);
-    app->m_VarMem.writeByte(*level, 2);
+    EXPECT_TRUE(app->m_VarMem.writeByte(*level, 2));
     const std::string password = "4321";
     table().initValue[static_cast<std::size_t>(test::storedInt(*project, 4 + 4 * int(SystemVar::AdvancedUser)))] = password;
     CDrawObj& ok = button("键盘\"确定\"");
@@ -285,7 +285,7 @@ TEST_F(RunInputTest, NumericKeypadEntry)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app->m_VarMemRun.write(502, 2, 0xABCD);
+        EXPECT_TRUE(app->m_VarMemRun.write(502, 2, 0xABCD));
         CDrawObj& n = numberEntry(c.type, c.decimals, 0, c.minimum, c.maximum, c.noRangeCheck);
         click(n);
         ASSERT_EQ(app->m_strSimSysWindow, "数字键盘.dlg");
@@ -366,7 +366,7 @@ TEST_F(RunInputTest, KeypadValuesReadWithAPointInADecimalCommaLocale)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app->m_VarMemRun.write(502, 4, 0xABCDABCD);
+        EXPECT_TRUE(app->m_VarMemRun.write(502, 4, 0xABCDABCD));
         click(numberEntry(5, c.decimals, c.floatMode, 0, 0, 1)); // unsigned int, no range check
         ASSERT_EQ(app->m_strSimSysWindow, "数字键盘.dlg");
         pressKeys(c.keys);

@@ -93,7 +93,7 @@ TEST_F(RunTimersTest, SamplingFollowsElapsedMilliseconds)
     blockWriteI32(curve.m_Params, 880, 1);
     blockWriteI32(curve.m_Params, 884, 1000);
     app->RebuildSimulation();
-    app->m_VarMemRun.writeByte(1000, 7);
+    EXPECT_TRUE(app->m_VarMemRun.writeByte(1000, 7));
 
     timers->Timer1Tick(); // the first tick measures from here
     clock.now += 700;      // a late tick still counts its real time
@@ -109,16 +109,16 @@ TEST_F(RunTimersTest, SecondTimerSavesSlotZeroAndTheClock)
 {
     project->SetSetting(settings::kPromRamStart, 200);
     project->SetSetting(settings::kPromRamLength, 4);
-    app->m_VarMemRun.write(200, 4, 0x01020304);
+    EXPECT_TRUE(app->m_VarMemRun.write(200, 4, 0x01020304));
     EXPECT_TRUE(timers->Timer2Tick());
-    app->m_VarMemRun.write(200, 4, 0);
-    app->m_VarMem.write(200, 4, 0);
+    EXPECT_TRUE(app->m_VarMemRun.write(200, 4, 0));
+    EXPECT_TRUE(app->m_VarMem.write(200, 4, 0));
     EXPECT_TRUE(LoadVarToFlash(dir.path(), 0, app->m_VarMem, app->m_VarMemRun));
     EXPECT_EQ(app->m_VarMemRun.read(200, 4), 0x01020304u);
 
     const auto second = SystemVarAddress(*app, SystemVar::ClockYear, 2);
     ASSERT_TRUE(second);
-    app->m_VarMemRun.write(*second, 2, 0);
+    EXPECT_TRUE(app->m_VarMemRun.write(*second, 2, 0));
     app->m_strSimScreen = "系统设置.drw";
     EXPECT_FALSE(timers->Timer2Tick());
     EXPECT_EQ(app->m_VarMemRun.read(*second, 2), 0u);

@@ -153,7 +153,7 @@ TEST_F(SimRebuild, SampleCurvesAndStrings)
         blockWriteI32(str.m_Params, 36, stringRow); // the rebuild derives the address at +40
         app->RebuildSimulation();
         std::vector<std::uint8_t> got(t.stored.size());
-        app->m_VarMemRun.readBytes(3000, got);
+        EXPECT_TRUE(app->m_VarMemRun.readBytes(3000, got));
         EXPECT_EQ(got, t.stored) << t.capacity;
     }
 }

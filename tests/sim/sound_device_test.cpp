@@ -24,7 +24,7 @@ protected:
     int Sound(int subCode, const std::string& name = "")
     {
         for (std::size_t i = 0; i <= name.size(); ++i)
-            memory.writeByte(0x80 + static_cast<std::int64_t>(i), i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
+            EXPECT_TRUE(memory.writeByte(0x80 + static_cast<std::int64_t>(i), i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0));
         sim::PanelServiceCall call{memory};
         call.regs = {sim::kSoundService, static_cast<std::uint8_t>(subCode), 0x80, 0x00};
         service.Serve(call);
@@ -80,7 +80,7 @@ TEST_F(SoundOnDevice, CloseSoundFromAnotherThreadWhilePlaying)
     std::thread emulator([&] {
         VarBank own;
         for (std::size_t i = 0; i < 12; ++i)
-            own.writeByte(0x80 + static_cast<std::int64_t>(i), static_cast<std::uint8_t>("U:\\TONE.WAV"[i]));
+            EXPECT_TRUE(own.writeByte(0x80 + static_cast<std::int64_t>(i), static_cast<std::uint8_t>("U:\\TONE.WAV"[i])));
         while (!done.load()) {
             sim::PanelServiceCall call{own};
             call.regs = {sim::kSoundService, 1, 0x80, 0x00};

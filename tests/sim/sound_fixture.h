@@ -93,8 +93,8 @@ protected:
     void PutText(std::uint16_t address, const std::string& text)
     {
         for (std::size_t i = 0; i < text.size(); ++i)
-            memory.writeByte(address + static_cast<std::int64_t>(i), static_cast<std::uint8_t>(text[i]));
-        memory.writeByte(address + static_cast<std::int64_t>(text.size()), 0);
+            EXPECT_TRUE(memory.writeByte(address + static_cast<std::int64_t>(i), static_cast<std::uint8_t>(text[i])));
+        EXPECT_TRUE(memory.writeByte(address + static_cast<std::int64_t>(text.size()), 0));
     }
 
     std::string TextAt(std::uint16_t address)

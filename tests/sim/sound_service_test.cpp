@@ -75,7 +75,7 @@ TEST_F(SoundServiceFixture, NumbersAreSpokenInWords)
 {
     WriteLibrary(LibraryOn("UsbDisk"));
     ASSERT_EQ(SelectLibrary("U:\\SOUND.YYK"), 1);
-    memory.write(0x300, 4, static_cast<std::uint32_t>(-5));
+    EXPECT_TRUE(memory.write(0x300, 4, static_cast<std::uint32_t>(-5)));
     sim::PanelServiceCall call{memory};
     call.regs = {sim::kSoundService, 6, 1, 0, 0x00, 0x03};
     service.Serve(call);
@@ -135,8 +135,8 @@ TEST_F(SoundServiceFixture, PlaysFilesByTheirDriveAndKind)
         EXPECT_EQ(player.IsOpen(), c.result == 1) << c.name;
     }
     // A name running to the bank's end without a NUL is refused.
-    memory.writeByte(0xFFFE, 'U');
-    memory.writeByte(0xFFFF, ':');
+    EXPECT_TRUE(memory.writeByte(0xFFFE, 'U'));
+    EXPECT_TRUE(memory.writeByte(0xFFFF, ':'));
     EXPECT_EQ(Sound(1, 0xFFFE), 0);
 }
 

@@ -37,14 +37,14 @@ protected:
     {
         std::vector<std::uint8_t> bytes(text.begin(), text.end());
         bytes.push_back(0);
-        app->m_VarMemRun.writeBytes(kText, bytes);
-        app->m_VarMem.writeBytes(kText, bytes);
+        EXPECT_TRUE(app->m_VarMemRun.writeBytes(kText, bytes));
+        EXPECT_TRUE(app->m_VarMem.writeBytes(kText, bytes));
         app->m_nInputCaretIndex = caret;
     }
     std::string text(int n = 8)
     {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
-        app->m_VarMemRun.readBytes(kText, bytes);
+        EXPECT_TRUE(app->m_VarMemRun.readBytes(kText, bytes));
         return std::string(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     void keys(std::initializer_list<const char*> names)

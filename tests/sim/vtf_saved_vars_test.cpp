@@ -70,8 +70,9 @@ protected:
 
     void fillLive(std::int64_t address, int count, std::uint8_t first)
     {
+        // Bytes past the bank's end are left out: one case fills across it.
         for (int i = 0; i < count; ++i)
-            live->writeByte(address + i, std::uint8_t(first + i));
+            (void)live->writeByte(address + i, std::uint8_t(first + i));
     }
 
     bool save(int slot, std::int64_t address, std::int64_t length)
@@ -113,7 +114,7 @@ TEST_F(SavedVarsTest, ClaimedSlotKeepsItsRangeUntilCleared)
     EXPECT_EQ(contents(), first);
 
     // The same range again rewrites the bytes in place.
-    live->writeByte(0x105, 0xEE);
+    EXPECT_TRUE(live->writeByte(0x105, 0xEE));
     ASSERT_TRUE(save(3, 0x100, 16));
     const std::string second = contents();
     ASSERT_EQ(second.size(), first.size());

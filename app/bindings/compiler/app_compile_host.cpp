@@ -45,7 +45,7 @@ void AppCompileHost::saveModifiedDocuments()
     // compiles the documents in memory, not the files.
     for (CDrawDoc* doc : app_.GetDocManager().AllDocuments())
         if (doc->IsModified() && doc->GetTitle() != CEditorApp::kSimulatorTitle)
-            doc->DoFileSave();
+            (void)doc->DoFileSave();
 }
 
 void AppCompileHost::stopEmulator()

@@ -99,7 +99,7 @@ void writeText(VarBank& bank, std::int64_t address, const std::string& text)
 {
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     bytes.push_back(0);
-    bank.writeBytes(address, bytes);
+    (void)bank.writeBytes(address, bytes); // a text that does not fit is left out
 }
 
 // Clamps the conversion variable of one bank into [min, max] by its type (max wins when the
@@ -121,7 +121,7 @@ void clampConversion(VarBank& bank, const ControlVarRef& ref, std::int32_t min, 
     if (clamped > hi)
         clamped = hi;
     if (clamped != *v)
-        bank.writeTyped(ref.address, ref.type, clamped);
+        (void)bank.writeTyped(ref.address, ref.type, clamped); // read there just now
 }
 
 // Clamp and text refresh of the string/number conversion; returns the text to show.
@@ -469,7 +469,8 @@ void PaintAreaControl(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
     PaintContext sys = ctx;
     sys.projectDir = ctx.baseDir.empty() ? std::filesystem::path(".") : ctx.baseDir;
     const auto arrow = [&](std::string_view name, std::int64_t x) {
-        PaintPictureByRule(sys, dcs, name, Rect::saturated(x, y, x + pitch, y + h), false, 0);
+        // A missing arrow picture leaves its place blank.
+        (void)PaintPictureByRule(sys, dcs, name, Rect::saturated(x, y, x + pitch, y + h), false, 0);
     };
     arrow(page == 0 ? "images\\sys\\up0.bmp" : "images\\sys\\up1.bmp", x0);
     for (std::int64_t j = 0, k = page * perPage; j < perPage && k < count; ++j, ++k)

@@ -126,10 +126,11 @@ void PaintRadioButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
 
     if (on(obj, kPictureMode)) {
         const std::size_t picture = selected ? 0 : 1;
+        // A picture that cannot be found draws nothing.
         if (picture < obj.m_strFiles.size())
-            PaintPictureByRule(ctx, dcs, obj.m_strFiles[picture], r,
-                               on(obj, selected ? kSelectedTransparent : kUnselectedTransparent),
-                               ParamColor(obj, selected ? kSelectedKey : kUnselectedKey));
+            (void)PaintPictureByRule(ctx, dcs, obj.m_strFiles[picture], r,
+                                     on(obj, selected ? kSelectedTransparent : kUnselectedTransparent),
+                                     ParamColor(obj, selected ? kSelectedKey : kUnselectedKey));
         return;
     }
     SurfaceStateGuard guard(dc);
@@ -205,7 +206,8 @@ void PaintDynamicPicture(CDrawObj& obj, const PaintSurfaces& dcs, const PaintCon
         return;
     }
     frameNumber = std::min(frameNumber, obj.m_strFiles.size() - 1);
-    PaintPictureByRule(ctx, dcs, obj.m_strFiles[frameNumber], r, on(obj, kTransparent), ParamColor(obj, kKey));
+    // A frame that cannot be found draws nothing.
+    (void)PaintPictureByRule(ctx, dcs, obj.m_strFiles[frameNumber], r, on(obj, kTransparent), ParamColor(obj, kKey));
 }
 
 } // namespace qv
