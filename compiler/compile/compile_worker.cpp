@@ -177,20 +177,20 @@ bool CompileRun::appendBlocks(CompileContext& ctx, image::StartMapValues& v)
         v.plcBlockLength = length;
     }
 
-    UserCode code = loadUserCode(in_.projectFolder);
-    if (code.status == UserCode::Status::Invalid) {
-        log(code.message + "\r\n");
+    const Result<UserCode> code = loadUserCode(in_.projectFolder);
+    if (!code) {
+        log(code.Message() + "\r\n");
         log(text::kUserCodeInvalid);
-        messageBox(code.message);
+        messageBox(code.Message());
         return false;
     }
-    if (code.status == UserCode::Status::Present) {
-        const auto block = userCodeBlock(*code.image, code.length);
+    if (code->present()) {
+        const auto block = userCodeBlock(*code->image, code->length);
         if (Result<void> written = appendBlock(ctx, block, block.size(), 0xFF); !written) {
             logFileError(written);
             return false;
         }
-        v.userCodeLength = static_cast<std::uint32_t>(code.length);
+        v.userCodeLength = static_cast<std::uint32_t>(code->length);
     }
     return true;
 }

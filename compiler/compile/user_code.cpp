@@ -18,42 +18,33 @@ constexpr std::uint64_t kMaxUserCodeHexBytes = 4u << 20;
 
 } // namespace
 
-UserCode loadUserCode(const std::filesystem::path& projectFolder)
+Result<UserCode> loadUserCode(const std::filesystem::path& projectFolder)
 {
-    UserCode code;
     const auto path = resolveStoredPath(projectFolder, "\\MC8051\\MC8051.hex");
     if (!path)
-        return code;
+        return UserCode{};
     // Put on the panel: never read through a link or from a pipe; a refused file stops the
     // compile or download and is named.
     std::string refusal;
     const ConfinedFolder folder(projectFolder, [&refusal](const std::string& gbk) { refusal = gbk; });
     const UniqueFd fd = folder.openFile(*path, O_RDONLY);
     if (!fd) {
-        if (!refusal.empty()) {
-            code.status = UserCode::Status::Invalid;
-            code.message = refusal;
-        }
-        return code; // missing, or a folder of that name
+        if (!refusal.empty())
+            return Failure{refusal};
+        return UserCode{}; // missing, or a folder of that name
     }
     std::string text;
     if (Result<void> read = readWholeDescriptor(fd.get(), *path, text, kMaxUserCodeHexBytes); !read) {
         const std::string& why = read.Message();
-        code.status = UserCode::Status::Invalid;
-
-        code.message = "无法读取MC8051.hex文件(" + utf8ToGbk(why).value_or(why) + ")";
-        return code;
+        return Failure{"无法读取MC8051.hex文件(" + utf8ToGbk(why).value_or(why) + ")"};
     }
     auto image = std::make_unique<hex::CodeImage>();
     const Result<int> length = hex::ReadIntelHex(text, *image);
-    if (!length) {
-        code.status = UserCode::Status::Invalid;
-        code.message = length.Message();
-        return code;
-    }
+    if (!length)
+        return Failure{length.Message()};
     if (length.Value() < 4)
-        return code;
-    code.status = UserCode::Status::Present;
+        return UserCode{};
+    UserCode code;
     code.length = length.Value();
     code.image = std::move(image);
     return code;

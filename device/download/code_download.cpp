@@ -78,19 +78,20 @@ Outcome CodeDownload::run()
                               image::kVersionMinor, p.hardwareMajor, p.hardwareMinor));
         return Outcome::Failed;
     }
-    const compile::UserCode code = compile::loadUserCode(job_.projectDir);
-    if (code.status == compile::UserCode::Status::Invalid) {
+    const Result<compile::UserCode> loaded = compile::loadUserCode(job_.projectDir);
+    if (!loaded) {
         job_.output(text::kBadCodeFile);
-        job_.output(code.message + "\r\n");
+        job_.output(loaded.Message() + "\r\n");
         return Outcome::Failed;
     }
-    const std::int64_t codeSize = code.status == compile::UserCode::Status::Present ? code.length + 256 : 0;
+    const compile::UserCode& code = loaded.Value();
+    const std::int64_t codeSize = code.present() ? code.length + 256 : 0;
     const std::int64_t limit = std::int64_t{p.sramBytes} - p.storedSramNeed - 256;
     if (std::int64_t{p.sramBytes} < std::int64_t{p.storedSramNeed} + codeSize) {
         job_.output(formatGbk("下载失败!MC8051单片机代码不得大于%lld字节\r\n", static_cast<long long>(limit)));
         return Outcome::Failed;
     }
-    if (code.status != compile::UserCode::Status::Present) {
+    if (!code.present()) {
         job_.message(text::kNoCode); // nothing to write: the panel is not read either
         return Outcome::Failed;
     }

@@ -285,13 +285,14 @@ bool ProjectDownload::parameterBlock()
 
 bool ProjectDownload::userCodeChain()
 {
-    const compile::UserCode code = compile::loadUserCode(job_.projectDir);
-    if (code.status == compile::UserCode::Status::Invalid) {
+    const Result<compile::UserCode> loaded = compile::loadUserCode(job_.projectDir);
+    if (!loaded) {
         job_.output(text::kBadCodeFile);
-        job_.output(code.message + "\r\n");
+        job_.output(loaded.Message() + "\r\n");
         return false;
     }
-    if (code.status != compile::UserCode::Status::Present)
+    const compile::UserCode& code = loaded.Value();
+    if (!code.present())
         return true;
     const std::int64_t limit = std::int64_t{job_.info.sramBytes} - sramNeed_ - 256;
     if (code.length > limit) {
