@@ -26,7 +26,8 @@ constexpr unsigned kPictureFileNameBytes = 16;
 VarRefField curveRecordRef(int i)
 {
     const cv::Record r = cv::record(i);
-    return {"curve record", RefRole::Main, r.index.offset, kNoField, r.type.offset, FieldAt{}, kNoField, RefUnit::None, -1};
+    return {"curve record", RefRole::Main, r.index.offset, kNoField, r.type.offset, FieldAt{}, kNoField, RefUnit::None, -1,
+            FieldAt{}};
 }
 
 template <class Fn>

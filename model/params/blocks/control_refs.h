@@ -60,7 +60,7 @@ struct RefOf {
     ControlRef ref;
 
     constexpr RefOf(std::string_view role, RefRole purpose, ParamField<std::int32_t, Kind> index)
-        : ref{role, purpose, index.offset, kNoField, kNoField, FieldAt{}, kNoField, RefUnit::None, -1}
+        : ref{role, purpose, index.offset, kNoField, kNoField, FieldAt{}, kNoField, RefUnit::None, -1, FieldAt{}}
     {
     }
     constexpr RefOf cached(ParamField<std::int32_t, Kind> address, ParamField<std::uint8_t, Kind> type) const
