@@ -189,7 +189,7 @@ void variables(const fs::path& scratch)
 
     auto live = std::make_unique<VarBank>();
     for (int i = 0; i < 64; ++i)
-        live->writeByte(100 + i, static_cast<std::uint8_t>(i));
+        (void)live->writeByte(100 + i, static_cast<std::uint8_t>(i)); // inside the bank: cannot fail
     fs::remove_all(scratch);
     fs::create_directories(scratch / "NandFlash");
     std::string vtf;
@@ -240,7 +240,7 @@ void recordFiles(const fs::path& scratch)
         sim::RecordFiles files;
         const int h = files.open(scratch, path, s.size, s.capacity);
         for (int i = 0; i < s.appends; ++i) {
-            memory->writeByte(0x100, static_cast<std::uint8_t>('A' + i));
+            (void)memory->writeByte(0x100, static_cast<std::uint8_t>('A' + i)); // inside the bank: cannot fail
             (void)files.append(h, *memory, 0x100, true); // the file is the seed whatever each call did
         }
         for (std::uint32_t n : s.deletes)
