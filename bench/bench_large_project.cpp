@@ -166,8 +166,9 @@ LargeProject writeProject(int screens)
     project.InitSystemVariables();
     HmiVarTable& table = project.m_varTable;
     const auto firstVar = static_cast<std::int32_t>(table.size());
+    // 300 two-byte variables fit the memory, so none is refused.
     for (int v = 0; v < kVariables; ++v)
-        findOrAddVarRow(table, "unsigned short", "var" + std::to_string(v), "0", "", 2 * varTableEnd(table));
+        (void)findOrAddVarRow(table, "unsigned short", "var" + std::to_string(v), "0", "", 2 * varTableEnd(table));
     TableDefaultsHost host(table, folder);
     for (int s = 0; s < screens; ++s) {
         const std::string name = "screen" + std::to_string(s) + ".drw";

@@ -15,8 +15,8 @@ inline const std::filesystem::path kTreeBase = std::filesystem::path(QV_SOURCE_D
 class TableDefaultsHost final : public KindDefaultsHost {
 public:
     TableDefaultsHost(HmiVarTable& table, std::filesystem::path project) : table_(table), project_(std::move(project)) {}
-    AddVarOutcome FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
-                                  std::string_view description) override
+    Result<AddedVar> FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
+                                     std::string_view description) override
     {
         return findOrAddVarRow(table_, type, name, initial, description, 2 * varTableEnd(table_));
     }

@@ -47,14 +47,14 @@ bool ConfirmSheet(CEditorApp& app, SheetValues& values, const SheetContext& cont
     HmiVarTable& table = project->m_varTable;
     const std::size_t rowsBefore = table.size();
     for (HiddenVarRequest& r : requests) {
-        const AddVarOutcome outcome = FindOrAddVarRow(app, table, r.type, r.name, kHiddenVarInitial, kHiddenVarDescription);
-        if (outcome.row < 0) {
+        const Result<AddedVar> added = FindOrAddVarRow(app, table, r.type, r.name, kHiddenVarInitial, kHiddenVarDescription);
+        if (!added) {
             while (table.size() > rowsBefore)
                 table.EraseRow(table.size() - 1);
-            app.Prompt().ShowMessage(outcome.errorGbk, UiPrompts::Icon::Error);
+            app.Prompt().ShowMessage(added.Message(), UiPrompts::Icon::Error);
             return false;
         }
-        r.group->state.varIndex = outcome.row;
+        r.group->state.varIndex = added->row;
     }
     if (table.size() != rowsBefore) {
         (void)project->DoFileSave(); // a failure has been shown; the edit stays in memory

@@ -159,9 +159,10 @@ public:
         : table_(table), baseDir_(baseDir), pictureDir_(pictureDir)
     {
     }
-    AddVarOutcome FindOrAddHmiVar(std::string_view, std::string_view, std::string_view, std::string_view) override
+    // The generated windows bind no variables.
+    Result<AddedVar> FindOrAddHmiVar(std::string_view, std::string_view, std::string_view, std::string_view) override
     {
-        return {};
+        return Failure{};
     }
     VarBinding ResolveVar(std::int32_t row) override { return varBindingOf(table_, row); }
     std::string CopyUserPicture(std::string_view stored) override

@@ -225,16 +225,18 @@ KindDefaultsOutcome applyKindDefaults(CDrawObj& obj, KindDefaultsHost& host)
         defaults->look(obj);
 
     for (const DefaultVar& var : defaults->vars) {
-        const AddVarOutcome added = host.FindOrAddHmiVar(var.type, var.name, var.initial, var.description);
-        if (added.created)
+        const Result<AddedVar> added = host.FindOrAddHmiVar(var.type, var.name, var.initial, var.description);
+        if (added && added->created)
             ++outcome.varsCreated;
-        if (added.row < 0)
-            outcome.refused.push_back(added.errorGbk);
+        if (!added)
+            outcome.refused.push_back(added.Message());
         const auto ref = refAt(obj.Kind(), block, var.refIndex);
         if (!ref)
             continue;
-        blockWriteI32(block, ref->index, added.row);
-        const VarBinding binding = host.ResolveVar(added.row);
+        // A refused variable leaves the reference unbound.
+        const std::int32_t row = added ? added->row : -1;
+        blockWriteI32(block, ref->index, row);
+        const VarBinding binding = host.ResolveVar(row);
         if (ref->address != kNoField)
             blockWriteI32(block, ref->address, binding.address);
         if (ref->type != kNoField && binding.type)

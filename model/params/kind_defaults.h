@@ -64,8 +64,9 @@ const KindDefaults* kindDefaults(ShapeKind kind);
 class KindDefaultsHost {
 public:
     virtual ~KindDefaultsHost() = default;
-    virtual AddVarOutcome FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
-                                          std::string_view description) = 0;
+    // A refusal (GBK) is collected and shown once.
+    virtual Result<AddedVar> FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
+                                             std::string_view description) = 0;
     virtual VarBinding ResolveVar(std::int32_t row) = 0;
     // Copies a base-folder picture into the project; returns the name to store.
     virtual std::string CopyUserPicture(std::string_view storedSource) = 0;

@@ -13,8 +13,8 @@ class AppKindDefaultsHost final : public KindDefaultsHost {
 public:
     explicit AppKindDefaultsHost(CEditorApp& app) : app_(app) {}
 
-    AddVarOutcome FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
-                                  std::string_view description) override
+    Result<AddedVar> FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
+                                     std::string_view description) override
     {
         return FindOrAddProjectVar(app_, type, name, initial, description);
     }

@@ -107,20 +107,20 @@ std::vector<std::int32_t> rowsByName(const HmiVarTable& from, const HmiVarTable&
     return rows;
 }
 
-AddVarOutcome findOrAddVarRow(HmiVarTable& table, std::string_view type, std::string_view name,
-                              std::string_view initial, std::string_view description, std::int64_t memorySize)
+Result<AddedVar> findOrAddVarRow(HmiVarTable& table, std::string_view type, std::string_view name,
+                                 std::string_view initial, std::string_view description, std::int64_t memorySize)
 {
     if (const auto row = findVarRow(table, name))
-        return {*row, false, {}};
+        return AddedVar{*row, false};
     const int width = hmiVarTypeWidth(type);
     if (width == 0)
-        return {-1, false, std::string("无效的HMI变量类型：").append(type)};
+        return Failure{std::string("无效的HMI变量类型：").append(type)};
     const std::int64_t address = memorySize / 2;
     if (!isValidVarRange(address, width))
-        return {-1, false, std::string("HMI变量内存（64K字节）已满，无法添加变量：").append(name)};
+        return Failure{std::string("HMI变量内存（64K字节）已满，无法添加变量：").append(name)};
     table.AppendRow(std::to_string(address), std::string(type), std::string(name), std::string(initial),
                     std::string(description));
-    return {static_cast<int>(table.size() - 1), true, {}};
+    return AddedVar{static_cast<int>(table.size() - 1), true};
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 // row index to address and type, the end of the used memory, find-or-add by name.
 #include "model/document/draw_doc.h"
 #include "model/params/var_refs.h"
+#include "platform/report/result.h"
 
 #include <cstdint>
 #include <optional>
@@ -53,16 +54,16 @@ std::optional<int> findVarRow(const HmiVarTable& table, std::string_view name);
 // renamed where it stood); else -1 (the variable is gone).
 std::vector<std::int32_t> rowsByName(const HmiVarTable& from, const HmiVarTable& to);
 
-struct AddVarOutcome {
-    int row = -1;          // -1 when refused
+// The row a variable was found at or added as.
+struct AddedVar {
+    int row = -1;
     bool created = false;
-    std::string errorGbk;  // why it was refused
 };
 
 // The row named `name`, else a new row at address `memorySize / 2` (the used memory as
-// GetVariableMemorySize gives it). Refused, with the table unchanged, when the variable
-// would not fit in the 64 KiB memory or the type is none of the six.
-AddVarOutcome findOrAddVarRow(HmiVarTable& table, std::string_view type, std::string_view name,
-                              std::string_view initial, std::string_view description, std::int64_t memorySize);
+// GetVariableMemorySize gives it). Refused (GBK), with the table unchanged, when the
+// variable would not fit in the 64 KiB memory or the type is none of the six.
+Result<AddedVar> findOrAddVarRow(HmiVarTable& table, std::string_view type, std::string_view name,
+                                 std::string_view initial, std::string_view description, std::int64_t memorySize);
 
 } // namespace qv

@@ -129,41 +129,39 @@ std::int64_t GetVariableMemorySize(const CEditorApp& app)
     return 2 * std::max({end, curveMax, stringMax});
 }
 
-AddVarOutcome FindOrAddVarRow(const CEditorApp& app, HmiVarTable& table, std::string_view type, std::string_view name,
-                              std::string_view initial, std::string_view description)
+Result<AddedVar> FindOrAddVarRow(const CEditorApp& app, HmiVarTable& table, std::string_view type,
+                                 std::string_view name, std::string_view initial, std::string_view description)
 {
     // Most requests name a variable that exists: the used memory, a walk over every object
     // of every window, is only needed for a new row.
     if (const auto row = findVarRow(table, name))
-        return {*row, false, {}};
+        return AddedVar{*row, false};
     return findOrAddVarRow(table, type, name, initial, description, GetVariableMemorySize(app));
 }
 
-AddVarOutcome FindOrAddProjectVar(CEditorApp& app, std::string_view type, std::string_view name,
-                                  std::string_view initial, std::string_view description)
+Result<AddedVar> FindOrAddProjectVar(CEditorApp& app, std::string_view type, std::string_view name,
+                                     std::string_view initial, std::string_view description)
 {
     CDrawDoc* project = app.ProjectDoc();
-    AddVarOutcome outcome;
     if (!project)
-        outcome.errorGbk = std::string("没有打开的工程，无法添加HMI变量：").append(name);
-    else
-        outcome = FindOrAddVarRow(app, project->m_varTable, type, name, initial, description);
-    if (outcome.created)
+        return Failure{std::string("没有打开的工程，无法添加HMI变量：").append(name)};
+    Result<AddedVar> added = FindOrAddVarRow(app, project->m_varTable, type, name, initial, description);
+    if (added && added->created)
         (void)project->DoFileSave(); // a failure has been shown; the row is in the table
-    if (outcome.row >= 0)
-        outcome.errorGbk.clear();
-    return outcome;
+    return added;
 }
 
 int FindOrAddHmiVar(CEditorApp& app, std::string_view type, std::string_view name, std::string_view initial,
                     std::string_view description, bool* created)
 {
-    const AddVarOutcome outcome = FindOrAddProjectVar(app, type, name, initial, description);
+    const Result<AddedVar> added = FindOrAddProjectVar(app, type, name, initial, description);
     if (created)
-        *created = outcome.created;
-    if (outcome.row < 0)
-        app.Prompt().ShowMessage(outcome.errorGbk, UiPrompts::Icon::Error);
-    return outcome.row;
+        *created = added && added->created;
+    if (!added) {
+        app.Prompt().ShowMessage(added.Message(), UiPrompts::Icon::Error);
+        return -1;
+    }
+    return added->row;
 }
 
 std::uint8_t FindWindowIndex(const CEditorApp& app, std::string_view fileName)

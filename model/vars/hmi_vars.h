@@ -37,14 +37,14 @@ std::int64_t GetVariableMemorySize(const CEditorApp& app);
 
 // findOrAddVarRow on `table` with the application's used memory, which is only worked out
 // when no row is named `name`.
-AddVarOutcome FindOrAddVarRow(const CEditorApp& app, HmiVarTable& table, std::string_view type, std::string_view name,
-                              std::string_view initial, std::string_view description);
+Result<AddedVar> FindOrAddVarRow(const CEditorApp& app, HmiVarTable& table, std::string_view type,
+                                 std::string_view name, std::string_view initial, std::string_view description);
 
 // The row named `name`, else a new row at the end of the used memory (the project document
-// is then saved at once). Row -1, with the table unchanged and the reason in the outcome,
-// when the memory is full or no project is open; nothing is shown.
-AddVarOutcome FindOrAddProjectVar(CEditorApp& app, std::string_view type, std::string_view name,
-                                  std::string_view initial, std::string_view description);
+// is then saved at once). Refused (GBK), with the table unchanged, when the memory is full
+// or no project is open; nothing is shown.
+Result<AddedVar> FindOrAddProjectVar(CEditorApp& app, std::string_view type, std::string_view name,
+                                     std::string_view initial, std::string_view description);
 // The same, showing the reason of a refusal in a box: -1 then.
 int FindOrAddHmiVar(CEditorApp& app, std::string_view type, std::string_view name, std::string_view initial,
                     std::string_view description, bool* created = nullptr);

@@ -31,8 +31,8 @@ constexpr int kMargin = 38;
 class TableDefaultsHost final : public KindDefaultsHost {
 public:
     explicit TableDefaultsHost(HmiVarTable& table) : table_(table) {}
-    AddVarOutcome FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
-                                  std::string_view description) override
+    Result<AddedVar> FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
+                                     std::string_view description) override
     {
         return findOrAddVarRow(table_, type, name, initial, description, 2 * varTableEnd(table_));
     }
@@ -161,7 +161,7 @@ constexpr Group kGroups[] = {
 // above 7 (a later byte of their variable); the number shown as a float in a turned byte order.
 std::function<void(CDrawRect&)> everyBranch(TableDefaultsHost& host)
 {
-    const int row = host.FindOrAddHmiVar("unsigned int", "m_Branches", "0", "").row;
+    const int row = host.FindOrAddHmiVar("unsigned int", "m_Branches", "0", "").Value().row;
     return [row, &host](CDrawRect& o) {
         int n = 0;
         for (const Group& g : kGroups) {

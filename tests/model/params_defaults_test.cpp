@@ -40,8 +40,8 @@ public:
         EXPECT_TRUE(writeFileAtomically(base / "images" / "sys" / "switchON.bmp", "on-picture"));
     }
 
-    AddVarOutcome FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
-                                  std::string_view description) override
+    Result<AddedVar> FindOrAddHmiVar(std::string_view type, std::string_view name, std::string_view initial,
+                                     std::string_view description) override
     {
         return findOrAddVarRow(table, type, name, initial, description, 2 * varTableEnd(table));
     }

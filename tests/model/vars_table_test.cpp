@@ -1,5 +1,6 @@
 // The variable table: the 16 system rows, row look-ups, the used memory and find-or-add.
 #include "model/document/draw_doc.h"
+#include "tests/fixtures/result_check.h"
 #include "tests/fixtures/settings_bytes.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/vars/system_vars.h"
@@ -101,15 +102,17 @@ TEST(HmiVarTable, NewProjectUsesFiftySixBytesAndPlacesTheFirstUserVariableAt28)
 {
     HmiVarTable t = systemTable();
     EXPECT_EQ(varTableEnd(t), 28);
-    const AddVarOutcome added = findOrAddVarRow(t, "unsigned char", "m_First", "0", "d", 2 * varTableEnd(t));
-    EXPECT_TRUE(added.created);
-    EXPECT_EQ(added.row, 16);
+    const Result<AddedVar> added = findOrAddVarRow(t, "unsigned char", "m_First", "0", "d", 2 * varTableEnd(t));
+    ASSERT_TRUE(Succeeded(added));
+    EXPECT_TRUE(added->created);
+    EXPECT_EQ(added->row, 16);
     EXPECT_EQ(t.address[16], "28");
     EXPECT_EQ(varTableEnd(t), 32);
 
-    const AddVarOutcome again = findOrAddVarRow(t, "signed int", "m_First", "9", "other", 2 * varTableEnd(t));
-    EXPECT_FALSE(again.created);
-    EXPECT_EQ(again.row, 16);
+    const Result<AddedVar> again = findOrAddVarRow(t, "signed int", "m_First", "9", "other", 2 * varTableEnd(t));
+    ASSERT_TRUE(Succeeded(again));
+    EXPECT_FALSE(again->created);
+    EXPECT_EQ(again->row, 16);
     EXPECT_EQ(t.size(), 17u);
 }
 
@@ -118,18 +121,18 @@ TEST(HmiVarTable, FindOrAddRefusesWhenTheMemoryIsFull)
     HmiVarTable t = systemTable();
     t.AppendRow("65528", "unsigned int", "m_Near", "0", "");
     // 0xFFF8 + 4 = 0xFFFC: the next 4-byte variable just fits.
-    AddVarOutcome last = findOrAddVarRow(t, "unsigned int", "m_Last", "0", "", 2 * varTableEnd(t));
-    ASSERT_TRUE(last.created);
-    EXPECT_EQ(t.address[static_cast<std::size_t>(last.row)], "65532");
+    const Result<AddedVar> last = findOrAddVarRow(t, "unsigned int", "m_Last", "0", "", 2 * varTableEnd(t));
+    ASSERT_TRUE(Succeeded(last));
+    ASSERT_TRUE(last->created);
+    EXPECT_EQ(t.address[static_cast<std::size_t>(last->row)], "65532");
 
     const std::size_t rows = t.size();
-    const AddVarOutcome full = findOrAddVarRow(t, "unsigned char", "m_Full", "0", "", 2 * varTableEnd(t));
-    EXPECT_EQ(full.row, -1);
-    EXPECT_FALSE(full.created);
-    EXPECT_FALSE(full.errorGbk.empty());
+    const Result<AddedVar> full = findOrAddVarRow(t, "unsigned char", "m_Full", "0", "", 2 * varTableEnd(t));
+    EXPECT_FALSE(full);
+    EXPECT_FALSE(full.Message().empty());
     EXPECT_EQ(t.size(), rows);
     // An existing name is still found when the memory is full.
-    EXPECT_EQ(findOrAddVarRow(t, "unsigned char", "m_HuaMian", "0", "", 2 * varTableEnd(t)).row, 0);
+    EXPECT_EQ(findOrAddVarRow(t, "unsigned char", "m_HuaMian", "0", "", 2 * varTableEnd(t)).Value().row, 0);
 }
 
 TEST(HmiVarTable, BindingOfARow)
@@ -169,7 +172,7 @@ TEST(HmiVarTable, BindingOfARow)
     EXPECT_EQ(unevenSnapshot(0).address, -1);
     // The out-of-range address counts as the 32-bit edge: the table is full, nothing wraps.
     EXPECT_EQ(varTableEnd(t), 2147483652);
-    EXPECT_EQ(findOrAddVarRow(t, "unsigned char", "m_More", "0", "", 2 * varTableEnd(t)).row, -1);
+    EXPECT_FALSE(findOrAddVarRow(t, "unsigned char", "m_More", "0", "", 2 * varTableEnd(t)));
 }
 
 TEST(HmiVarTable, RowsByNameFollowTheVariables)
