@@ -90,12 +90,12 @@ public:
     // `eventMask` is a set of CommEvent bits, `writeBufferSize` the longest single write.
     // Returns false when the port cannot be opened or configured; then nothing is left open
     // and LastError()/LastErrorText() say why. The monitor is not started: StartMonitoring.
-    bool InitPort(CComPortOwner* owner, int port, int baud, char parity, int dataBits, int stopBits,
-                  std::uint32_t eventMask, int writeBufferSize);
+    [[nodiscard]] bool InitPort(CComPortOwner* owner, int port, int baud, char parity, int dataBits, int stopBits,
+                                std::uint32_t eventMask, int writeBufferSize);
 
     // Starts the monitor thread of an open port; false when the port is not open or the
     // thread cannot be created. Starting a running monitor is a no-op returning true.
-    bool StartMonitoring();
+    [[nodiscard]] bool StartMonitoring();
 
     // Queues a copy of the bytes; the monitor thread sends queued writes whole and in order.
     // Writes queued while the monitor is stopped go out when it starts. Safe from any thread.
@@ -132,8 +132,9 @@ private:
     };
     enum class PassEnd { Drained, Stop, Lost, HungUp };
 
-    bool Fail(PortError error, std::string text);
-    bool FailCall(const char* call, std::string reason);
+    // Both record why and return false, for `return Fail(...)`.
+    [[nodiscard]] bool Fail(PortError error, std::string text);
+    [[nodiscard]] bool FailCall(const char* call, std::string reason);
     void CloseDescriptors();
     void MonitorThread();
     PassEnd ReceivePass(std::string& lostReason);

@@ -59,7 +59,7 @@ struct LinkOverCable {
         rig.apply();
         links.setSettings(rig.settings);
         EXPECT_TRUE(port.InitPort(&owner, kCom, 19200, 'N', 8, 1, CommEvent::RxChar, 4096)) << port.LastErrorText();
-        port.StartMonitoring();
+        EXPECT_TRUE(port.StartMonitoring());
         io.setPort(1, &port);
     }
     ~LinkOverCable()
