@@ -5,7 +5,10 @@
 # GB18030 is GBK's superset with identical bytes for every GBK character; it is named here
 # because the standard library's own literals hold characters GBK lacks ("\u00b5s" in
 # <chrono>), which a pure GBK execution set refuses to compile.
-set(QV_COMMON_FLAGS -finput-charset=UTF-8 -fexec-charset=GB18030 -Wall -Wextra -Wno-unused-parameter)
+# A dropped Result or [[nodiscard]] success flag is an error: a call that means to drop one
+# says so with a (void) cast and a comment why.
+set(QV_COMMON_FLAGS -finput-charset=UTF-8 -fexec-charset=GB18030 -Wall -Wextra -Wno-unused-parameter
+                    -Werror=unused-result)
 
 if(QV_SANITIZE STREQUAL "address")
   set(QV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
