@@ -257,7 +257,8 @@ void CDlgHmiVarManager::OnButton(Button b)
                 SelectRow(*row);
         break;
     case Button::Adjust:
-        m_ask->AdjustAddresses(this, m_app);
+        // A refused adjustment has told why in the output bar; the list is refilled either way.
+        (void)m_ask->AdjustAddresses(this, m_app);
         FillList();
         break;
     case Button::Special:
@@ -288,8 +289,9 @@ void CDlgHmiVarManager::done(int result)
     // Every way out stores the flag, saves, and lays the addresses out unless forbidden.
     if (!m_closing && m_manager.Table()) {
         m_closing = true;
+        // The dialog closes whether or not the adjustment is applied; a refusal is in the output bar.
         if (m_manager.Close(m_noAdjust->isChecked()))
-            m_ask->AdjustAddresses(this, m_app);
+            (void)m_ask->AdjustAddresses(this, m_app);
     }
     QDialog::done(result);
 }
