@@ -28,7 +28,7 @@ constexpr Rect kRightButton{130, 70, 210, 104};
 // The keyboards: one row of key names per line; a key spans `units` cells.
 struct KeyCell {
     std::string_view key;   // the key name of its function text
-    std::string_view face;  // empty: the key name
+    std::string_view face{};  // empty: the key name
     int units = 1;
 };
 
