@@ -207,7 +207,7 @@ void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& service
     if (saved)
         return;
     // The bitmap writer's reason names the host path: UTF-8, made GBK here for the box.
-    const std::string error = utf8ToGbk(saved.Message()).value_or(saved.Message());
+    const std::string error = Utf8ToGbkLossy(saved.Message());
 
     std::string message = "保存位图失败：";
     const std::u8string name = file->u8string();

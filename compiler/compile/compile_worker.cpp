@@ -60,7 +60,7 @@ void CompileRun::logFileError(const Result<void>& written)
     if (written.Message().empty())
         return;
     std::string reason = "(";
-    reason += utf8ToGbk(written.Message()).value_or(written.Message());
+    reason += Utf8ToGbkLossy(written.Message());
     reason += ")\r\n";
     log(std::move(reason));
 }
@@ -72,7 +72,7 @@ CompileOutcome CompileRun::failed()
         return {};
     if (Result<void> removed = removeProjectFile(in_.projectFolder, imagePath_);
         !removed && removed.Message() != loggedFileError_)
-        log(utf8ToGbk(removed.Message()).value_or(removed.Message()) + "\r\n");
+        log(Utf8ToGbkLossy(removed.Message()) + "\r\n");
     return {};
 }
 
@@ -211,7 +211,7 @@ CompileOutcome CompileRun::internalError(std::string_view reason)
 {
     std::string line = text::kInternalError;
     line += "(";
-    line += utf8ToGbk(reason).value_or(std::string(reason));
+    line += Utf8ToGbkLossy(reason);
     line += ")\r\n";
     log(line);
     messageBox(std::move(line));

@@ -36,7 +36,7 @@ Result<UserCode> loadUserCode(const std::filesystem::path& projectFolder)
     std::string text;
     if (Result<void> read = readWholeDescriptor(fd.get(), *path, text, kMaxUserCodeHexBytes); !read) {
         const std::string& why = read.Message();
-        return Failure{"无法读取MC8051.hex文件(" + utf8ToGbk(why).value_or(why) + ")"};
+        return Failure{"无法读取MC8051.hex文件(" + Utf8ToGbkLossy(why) + ")"};
     }
     auto image = std::make_unique<hex::CodeImage>();
     const Result<int> length = hex::ReadIntelHex(text, *image);

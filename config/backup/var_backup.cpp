@@ -187,7 +187,7 @@ Result<void> ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem:
         return Failure{bytes.Message()};
     if (Result<void> written = writeFileAtomically(file, *bytes); !written) {
         const std::string& error = written.Message();
-        return Failure{"无法写入HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error)};
+        return Failure{"无法写入HMI变量备份文件：" + pathForMessage(file) + " " + Utf8ToGbkLossy(error)};
     }
     return Done();
 }
@@ -201,7 +201,7 @@ Result<void> ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& fi
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes, kMaxBackupFileBytes); !read) {
         const std::string& error = read.Message();
-        return Failure{"无法打开HMI变量备份文件：" + pathForMessage(file) + " " + utf8ToGbk(error).value_or(error)};
+        return Failure{"无法打开HMI变量备份文件：" + pathForMessage(file) + " " + Utf8ToGbkLossy(error)};
     }
     Result<HmiVarTable> table = ParseHmiVarBackup(bytes);
     if (!table)

@@ -168,7 +168,7 @@ std::vector<std::string> MoveStagedIntoPlace(const fs::path& projectDir, const F
         bool gone = false;
         if (const Result<void> moved = moveProjectFile(dir, staged, file, &gone); !moved && !gone) {
             const std::string& error = moved.Message();
-            lines.push_back(std::string(kMoveFailed) + nameOf(file) + " " + utf8ToGbk(error).value_or(error));
+            lines.push_back(std::string(kMoveFailed) + nameOf(file) + " " + Utf8ToGbkLossy(error));
             pending = true;
         }
     }

@@ -135,7 +135,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
                                                              EncodeDriverFile(table.tag, table.rows));
                 !written) {
                 const std::string& error = written.Message();
-                staged.failure = std::string(kNotWritten) + name + " " + utf8ToGbk(error).value_or(error);
+                staged.failure = std::string(kNotWritten) + name + " " + Utf8ToGbkLossy(error);
                 continue;
             }
             staged.staged = true;
@@ -154,7 +154,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
         if (t.staged) {
             t.staged = false;
             t.failure = std::string(kNotWritten) + pathForMessage(DriverFilePath(projectDir, t.id.protocol, t.id.port).filename()) +
-                        " " + utf8ToGbk(error).value_or(error);
+                        " " + Utf8ToGbkLossy(error);
         }
     return out;
 }

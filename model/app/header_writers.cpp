@@ -18,7 +18,7 @@ HeaderWriters g_writers;
 constexpr const char* kUserCodeHex = "\\MC8051\\MC8051.HEX";
 constexpr const char* kSavedVars = "\\NandFlash\\VarToFlash.vtf";
 
-std::string gbkLine(const std::string& utf8) { return utf8ToGbk(utf8).value_or(utf8) + "\r\n"; }
+std::string gbkLine(const std::string& utf8) { return Utf8ToGbkLossy(utf8) + "\r\n"; }
 
 // The file may be missing, or stored with other letter case by the 8051 tool chain. Never
 // through a link: a linked "MC8051" folder keeps the file it leads to, and the output says so.

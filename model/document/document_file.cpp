@@ -218,7 +218,7 @@ Result<void> CDrawDoc::OnOpenDocument(const std::filesystem::path& file)
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes); !read) {
         const std::string& readError = read.Message();
-        return Failure{describe("打开文件", fileLabelGbk(file), utf8ToGbk(readError).value_or(readError))};
+        return Failure{describe("打开文件", fileLabelGbk(file), Utf8ToGbkLossy(readError))};
     }
     if (Result<void> loaded = LoadFromBytes(bytes, fileLabelGbk(file)); !loaded)
         return loaded;
@@ -254,7 +254,7 @@ Result<void> CDrawDoc::StoreToFile(const std::filesystem::path& file)
     scratch = ar.TakeBytes();
     if (!failure && !holdsBytes(file, scratch))
         if (Result<void> written = writeOwnFile(file, scratch, false); !written)
-            failure = utf8ToGbk(written.Message()).value_or(written.Message());
+            failure = Utf8ToGbkLossy(written.Message());
 
     if (scratch.capacity() > kKeptScratchBytes)
         scratch = std::string();

@@ -79,7 +79,7 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
                 std::string bytes;
                 if (Result<void> read = readWholeFile(*file, bytes); !read)
                     return fail(std::string(txt::kCannotReadFile) + pathForMessage(*file) + " " +
-                                utf8ToGbk(read.Message()).value_or(read.Message()));
+                                Utf8ToGbkLossy(read.Message()));
 
                 old = std::move(bytes);
             } else if (!open) {

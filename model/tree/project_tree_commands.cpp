@@ -340,7 +340,7 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
         if (copied)
             copied = writeOwnFile(*dest, bytes);
         if (!copied) {
-            Message(quoted("导入失败", *name, utf8ToGbk(copied.Message()).value_or(copied.Message())));
+            Message(quoted("导入失败", *name, Utf8ToGbkLossy(copied.Message())));
             return;
         }
         // Pictures live in the source project's "UserPicture" beside its "window" folder.
@@ -443,7 +443,7 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
         }
         Result<void> written = present ? Done() : writeOwnFile(*dest, bytes);
         if (!written) {
-            note(quoted("导入失败", name, utf8ToGbk(written.Message()).value_or(written.Message())));
+            note(quoted("导入失败", name, Utf8ToGbkLossy(written.Message())));
             continue;
         }
 
@@ -496,7 +496,7 @@ bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std
     std::error_code ec;
     fs::rename(*oldFile, *newFile, ec);
     if (ec) {
-        Message(quoted(KindWord(kind), oldName, "修改名字失败：") + utf8ToGbk(ec.message()).value_or(""));
+        Message(quoted(KindWord(kind), oldName, "修改名字失败：") + Utf8ToGbkLossy(ec.message()));
         return false;
     }
     // The project file must list the new name before anything else follows the move; when
@@ -506,7 +506,7 @@ bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std
         fs::rename(*newFile, *oldFile, back);
         if (back)
             Message(quoted(KindWord(kind), oldName, "的文件现名为") + "“" + newName + "”：" +
-                    utf8ToGbk(back.message()).value_or(""));
+                    Utf8ToGbkLossy(back.message()));
         return false;
     }
     if (open)

@@ -18,9 +18,13 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
+    // How many input bytes one replacement stands for, given the input from the bad sequence on.
+    using SkipLength = std::size_t (*)(std::string_view rest);
+
     // Converts the whole input; on an invalid or unrepresentable sequence either fails
-    // or, with a replacement, emits it and skips one byte.
-    std::optional<std::string> run(std::string_view in, std::string_view replacement = {}, bool lossy = false)
+    // or, with a replacement, emits it and skips `skip` bytes (one when none is given).
+    std::optional<std::string> run(std::string_view in, std::string_view replacement = {}, bool lossy = false,
+                                   SkipLength skip = nullptr)
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             return std::nullopt;
@@ -48,8 +52,9 @@ public:
             out += replacement;
             used = out.size();
             out.resize(used + srcLeft * 2 + 8);
-            ++src;
-            --srcLeft;
+            const std::size_t skipped = skip ? skip(std::string_view(src, srcLeft)) : 1;
+            src += skipped;
+            srcLeft -= skipped;
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
         out.resize(used);
@@ -80,6 +85,26 @@ bool isAscii(std::string_view s)
     return true;
 }
 
+// A whole UTF-8 character when `rest` starts with one (so one that GBK cannot hold becomes a
+// single replacement), else one byte.
+std::size_t utf8CharLength(std::string_view rest)
+{
+    const auto lead = static_cast<unsigned char>(rest[0]);
+    std::size_t n = 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        n = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        n = 4;
+    if (n > rest.size())
+        return 1;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
@@ -103,6 +128,13 @@ std::string gbkToUtf8Lossy(std::string_view gbk)
     if (isAscii(gbk))
         return std::string(gbk);
     return gbkToUtf8Converter().run(gbk, "\xEF\xBF\xBD", true).value_or(std::string());
+}
+
+std::string Utf8ToGbkLossy(std::string_view utf8)
+{
+    if (isAscii(utf8))
+        return std::string(utf8);
+    return utf8ToGbkConverter().run(utf8, "?", true, utf8CharLength).value_or(std::string());
 }
 
 std::vector<std::string> splitGbk(std::string_view s, char separator)

@@ -25,6 +25,11 @@ std::optional<std::string> utf8ToGbk(std::string_view utf8);
 // For display and logs: invalid sequences become U+FFFD instead of failing.
 std::string gbkToUtf8Lossy(std::string_view gbk);
 
+// For a UTF-8 failure text (a system error, a host path) shown inside a GBK message: a
+// character GBK cannot hold, or a byte that is not UTF-8, becomes '?', so the message never
+// mixes encodings and never loses its reason.
+std::string Utf8ToGbkLossy(std::string_view utf8);
+
 // Splits on an ASCII separator, never inside a two-byte character.
 std::vector<std::string> splitGbk(std::string_view s, char separator);
 

@@ -30,6 +30,24 @@ TEST(Gbk, RefusesWhatTheOtherSideCannotHold)
     EXPECT_EQ(gbkToUtf8Lossy("a\x81"), "a\xEF\xBF\xBD");
 }
 
+TEST(Gbk, LossyToGbkReplacesEachCharacterGbkCannotHold)
+{
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::string gbk;
+    } cases[] = {
+        {"plain text passes", "No such file or directory", "No such file or directory"},
+        {"Chinese passes", reinterpret_cast<const char*>(u8"文件不存在 (No such file)"), "文件不存在 (No such file)"},
+        {"one mark for a four-byte character", reinterpret_cast<const char*>(u8"文件😀名"), "文件?名"},
+        {"one mark for a three-byte character", reinterpret_cast<const char*>(u8"aกb"), "a?b"},
+        {"a byte that is not UTF-8", "a\xFF" "b", "a?b"},
+        {"a lone continuation byte", "a\x80" "b", "a?b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToGbkLossy(c.utf8), c.gbk) << c.name;
+}
+
 TEST(Gbk, SplitNeverCutsATwoByteCharacter)
 {
     const auto parts = splitGbk("\\UserPicture\\" + kShallow + ".bmp", '\\');

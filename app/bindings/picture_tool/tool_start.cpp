@@ -5,7 +5,7 @@
 #include "model/app/editor_app.h"
 #include "model/document/ui_prompts.h"
 #include "model/project/file_copies.h"
-#include "platform/qt/qtext.h"
+#include "platform/text/gbk.h"
 #include "platform/process/window_shown.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::file
     }
     if (!process.startDetached())
         return Failure{"无法启动Tessolin: " + pathForMessage(*program) + ": " +
-                       fromQString(process.errorString()).value_or(process.errorString().toStdString())};
+                       Utf8ToGbkLossy(process.errorString().toStdString())};
     return Done();
 }
 
