@@ -4,6 +4,7 @@
 #include "device/download/bad_block.h"
 #include "platform/files/atomic_file.h"
 #include "platform/picture/picture.h"
+#include "platform/text/gbk.h"
 #include "picture_tool/transport/udp_tool_link.h"
 #include "picture_tool/transport/usb_tool_link.h"
 #include "picture_tool/records/picture_record.h"
@@ -24,7 +25,7 @@ std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::str
     for (const auto& p : paths) {
         Result<PicturePtr> loaded = loadPictureFile(p);
         if (!loaded) {
-            report.message(text::kCannotDecode + gbkPath(p) + " (" + loaded.Message() + ")");
+            report.message(text::kCannotDecode + gbkPath(p) + " (" + Utf8ToGbkLossy(loaded.Message()) + ")");
             return std::nullopt;
         }
         PicturePtr pic = std::move(loaded).Value();

@@ -3,6 +3,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
 #include "platform/picture/wmf_player.h"
+#include "platform/text/gbk.h"
 #include "platform/picture/wmf_work.h"
 #include "platform/surface/picture_cache.h"
 
@@ -174,7 +175,7 @@ Result<PicturePtr> loadPictureBeneath(const ConfinedFolder& folder, const std::f
     FileFault fault = FileFault::none;
     const UniqueFd fd = folder.openFile(path, O_RDONLY, &fault);
     if (!fd)
-        return Failure{fault == FileFault::missing ? "no such file" : refusalLine(path.filename(), fault)};
+        return Failure{fault == FileFault::missing ? "no such file" : gbkToUtf8Lossy(refusalLine(path.filename(), fault))};
     return loadPictureDescriptor(fd.get(), path);
 }
 

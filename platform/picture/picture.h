@@ -25,7 +25,8 @@ constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 4096;
 // early (a failure). A picture given is never null.
 Result<PicturePtr> decodePicture(std::string_view bytes, const std::atomic<bool>* stop = nullptr);
 
-// decodePicture of a file, cached by path, size and modification time (thread-safe).
+// decodePicture of a file, cached by path, size and modification time (thread-safe). Its
+// failure message, like every loader's here, is UTF-8: it may carry the system's reason.
 Result<PicturePtr> loadPictureFile(const std::filesystem::path& path);
 
 // The same for the regular file open as `fd` (read from where it stands), `path` naming it.
@@ -33,7 +34,8 @@ Result<PicturePtr> loadPictureDescriptor(int fd, const std::filesystem::path& pa
 
 class ConfinedFolder;
 // The same for a file of a project folder that goes on the panel: opened through `folder`,
-// so a link or pipe there is refused (and reported) instead of read.
+// so a link or pipe there is refused (and reported) instead of read; the failure then holds
+// the refusal line made UTF-8 like the other messages.
 Result<PicturePtr> loadPictureBeneath(const ConfinedFolder& folder, const std::filesystem::path& path);
 
 } // namespace qv
