@@ -155,7 +155,7 @@ bool CEditorApp::CreateProject(const fs::path& folder, const std::string& nameGb
                                 folder / kNewProjectFolders[2], folder / kNewProjectFolders[3]}) {
         std::error_code ec;
         if (!createFoldersRecording(dir, made, ec)) {
-            Prompt().ShowMessage(std::string(txt::kCannotCreateFolder) + pathForMessage(dir) + " " + ec.message(),
+            Prompt().ShowMessage(std::string(txt::kCannotCreateFolder) + pathForMessage(dir) + " " + Utf8ToGbkLossy(ec.message()),
                                  UiPrompts::Icon::Error);
             removeMadeFolders(made);
             return false;

@@ -1,6 +1,7 @@
 #include "picture_tool/transport/udp_tool_link.h"
 
 #include "compiler/image/le_bytes.h"
+#include "platform/text/gbk.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -26,9 +27,11 @@ sockaddr_in socketAddress(const UdpAddress& a)
     return s;
 }
 
+// GBK; the system's reason (UTF-8 under a UTF-8 locale) converted.
 std::string failure(const char* step)
 {
-    return std::string("socket初始化错误") + ": " + step + ": " + std::strerror(errno);
+    const int err = errno;
+    return std::string("socket初始化错误") + ": " + step + ": " + Utf8ToGbkLossy(std::strerror(err));
 }
 
 } // namespace
