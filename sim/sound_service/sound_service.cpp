@@ -30,8 +30,9 @@ std::string CacheFileName(std::string_view character)
 }
 
 // Plays the regular file at `file` below `folder`: the player opens the descriptor checked
-// here, so a link or a pipe put in its place is never followed or opened.
-bool PlayConfined(SoundPlayer& player, const ConfinedFolder& folder, const std::filesystem::path& file, SoundType type)
+// here, so a link or a pipe put in its place is never followed or opened. False when the file
+// is refused or does not play.
+[[nodiscard]] bool PlayConfined(SoundPlayer& player, const ConfinedFolder& folder, const std::filesystem::path& file, SoundType type)
 {
     const UniqueFd fd = folder.openFile(file, O_RDONLY);
     return fd && player.Play(descriptorPath(fd.get()), type);
@@ -196,8 +197,11 @@ void SoundService::AdvancePlaylist()
         player_.Close();
         if (nextPiece_ < pieces_.size()) {
             const std::filesystem::path& file = pieces_[nextPiece_++];
+            // A piece that does not play (not cached, refused, unreadable) leaves the player
+            // closed, so the next check goes on to the next piece, as for a character without
+            // a wave; the folder has already reported a refusal.
             if (!file.empty())
-                PlayConfined(player_, ConfinedFolder(projectFolder_), file, SoundType::Wave);
+                (void)PlayConfined(player_, ConfinedFolder(projectFolder_), file, SoundType::Wave);
         } else {
             currentPiece_ = pieces_.size();
         }
