@@ -67,17 +67,11 @@ DownloadStart runDownloadCommand(DownloadCommandHost& host, DownloadWorker& work
                        image::kVersionMajor, image::kVersionMinor));
 
     const auto device = s.list ? s.list->Selected() : std::nullopt;
-    if (!device || !s.host) {
-        s.output(text::kUsbNotConnected);
+    const GbkSink output = [&s](const std::string& gbk) { s.output(gbk); };
+    std::unique_ptr<PanelConnection> connection =
+        OpenOrSayWhy(s.host, device ? &*device : nullptr, output, output);
+    if (!connection)
         return DownloadStart::NoDevice;
-    }
-    auto opened = PanelConnection::open(*s.host, *device);
-    if (!opened) {
-        s.output(text::kUsbNotConnected);
-        s.output(OpenFailureLine(*device, opened.Message()));
-        return DownloadStart::NoDevice;
-    }
-    std::unique_ptr<PanelConnection> connection = std::move(opened).Value();
     // Every query in the selected device's own form; a panel that does not answer ends it.
     for (int i = 0; i < kBusyQueries; ++i) {
         const auto busy = QueryBusy(connection->framing());

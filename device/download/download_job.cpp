@@ -38,17 +38,8 @@ int DownloadJob::elapsedSeconds() const
 
 std::unique_ptr<PanelConnection> OpenJobConnection(const DownloadJob& job)
 {
-    if (job.host == nullptr) {
-        job.output(text::kUsbNotConnected);
-        return nullptr;
-    }
-    auto opened = PanelConnection::open(*job.host, job.device);
-    if (!opened) {
-        job.output(text::kUsbNotConnected);
-        job.output(OpenFailureLine(job.device, opened.Message()));
-        return nullptr;
-    }
-    return std::move(opened).Value();
+    const GbkSink output = [&job](const std::string& gbk) { job.output(gbk); };
+    return OpenOrSayWhy(job.host, &job.device, output, output);
 }
 
 } // namespace qv::device

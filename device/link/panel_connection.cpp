@@ -1,5 +1,6 @@
 #include "device/link/panel_connection.h"
 
+#include "device/tasks/device_texts.h"
 #include "platform/text/gbk.h"
 #include "platform/usb/open_failure_text.h"
 
@@ -37,6 +38,22 @@ Result<std::unique_ptr<PanelConnection>> PanelConnection::open(usb::UsbHost& hos
 std::string OpenFailureLine(const usb::UsbCandidate& candidate, const std::string& why)
 {
     return utf8ToGbk(candidate.node).value_or(candidate.node) + ": " + why + "\r\n";
+}
+
+std::unique_ptr<PanelConnection> OpenOrSayWhy(usb::UsbHost* host, const usb::UsbCandidate* device,
+                                              const GbkSink& notConnected, const GbkSink& line)
+{
+    if (host == nullptr || device == nullptr) {
+        notConnected(std::string(text::kUsbNotConnected));
+        return nullptr;
+    }
+    auto opened = PanelConnection::open(*host, *device);
+    if (!opened) {
+        notConnected(std::string(text::kUsbNotConnected));
+        line(OpenFailureLine(*device, opened.Message()));
+        return nullptr;
+    }
+    return std::move(opened).Value();
 }
 
 } // namespace qv::device

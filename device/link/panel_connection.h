@@ -5,6 +5,7 @@
 #include "platform/report/result.h"
 #include "platform/usb/usb_host.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,5 +36,12 @@ private:
 
 // The output line naming a panel that did not open and why: "<node>: <why>\r\n" (GBK).
 std::string OpenFailureLine(const usb::UsbCandidate& candidate, const std::string& why);
+
+// Opens `device` through `host` for a command or a download. When either is missing or the
+// panel does not open, `notConnected` gets "USB未连接" and then `line` the line naming the
+// panel and why; the result is null.
+using GbkSink = std::function<void(const std::string& gbk)>;
+std::unique_ptr<PanelConnection> OpenOrSayWhy(usb::UsbHost* host, const usb::UsbCandidate* device,
+                                              const GbkSink& notConnected, const GbkSink& line);
 
 } // namespace qv::device

@@ -19,22 +19,9 @@ std::unique_ptr<PanelConnection> openFor(const Device& device, const DeviceComma
         s.output(text::kDeviceHeld);
         return nullptr;
     }
-    std::string why;
-    std::unique_ptr<PanelConnection> c;
-    if (device && s.host != nullptr) {
-        auto opened = PanelConnection::open(*s.host, *device);
-        why = opened.Message();
-        c = std::move(opened).ValueOr(nullptr);
-    }
-    if (!c) {
-        if (how == OpenFail::Line)
-            s.output(text::kUsbNotConnected);
-        else
-            s.message(text::kUsbNotConnected);
-        if (!why.empty())
-            s.output(OpenFailureLine(*device, why));
-    }
-    return c;
+    const GbkSink output = [&s](const std::string& gbk) { s.output(gbk); };
+    const GbkSink message = [&s](const std::string& gbk) { s.message(gbk); };
+    return OpenOrSayWhy(s.host, device ? &*device : nullptr, how == OpenFail::Line ? output : message, output);
 }
 
 } // namespace
