@@ -105,13 +105,17 @@ function(qv_test_compile_setup target kind)
   endif()
 endfunction()
 
-# qv_test_dir(<name> DEPS libs... [QT] [LABELS threads] [SOURCES files... PREFIX p]): every
-# .cpp of the current tests folder (or only SOURCES) in one GoogleTest program; each test case
-# runs as its own CTest test (ctest -j), its name led by PREFIX when given.
-# QT brings Qt Widgets and the Qt test library.
+# qv_test_dir(<name> DEPS libs... [QT] [LABELS threads] [SOURCES files... PREFIX p]
+#             [SLOW patterns...]): every .cpp of the current tests folder (or only SOURCES) in
+# one GoogleTest program; each test case runs as its own CTest test (ctest -j), its name led
+# by PREFIX when given. QT brings Qt Widgets and the Qt test library.
 # Programs labelled "threads" (threaded, headless) run again under ThreadSanitizer.
+# A test may take a minute before it counts as hung; the few that need longer (GoogleTest
+# patterns under SLOW, e.g. "UndoRingCap.*") get five and the label "slow".
+set(QV_TEST_TIMEOUT 60)
+set(QV_SLOW_TEST_TIMEOUT 300)
 function(qv_test_dir name)
-  cmake_parse_arguments(A "QT" "PREFIX" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "QT" "PREFIX" "DEPS;LABELS;SOURCES;SLOW" ${ARGN})
   if(QV_THREAD_TESTS_ONLY AND NOT "threads" IN_LIST A_LABELS)
     return()
   endif()
@@ -144,9 +148,19 @@ function(qv_test_dir name)
   # The launcher sets the shared test environment (offscreen Qt, dummy audio, leak
   # suppressions) for discovery and for every run.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/run_test.sh)
-  set(props TIMEOUT 120)
+  set(props TIMEOUT ${QV_TEST_TIMEOUT})
   if(A_LABELS)
     list(APPEND props LABELS ${A_LABELS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" PROPERTIES ${props})
+  if(NOT A_SLOW)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" PROPERTIES ${props})
+    return()
+  endif()
+  list(JOIN A_SLOW ":" slow)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" TEST_FILTER "-${slow}"
+                       PROPERTIES ${props})
+  # A property's value cannot be a list here: the slow tests carry "slow" in place of their
+  # program's label (the ThreadSanitizer run takes them with -L "threads|slow").
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" TEST_FILTER "${slow}"
+                       PROPERTIES TIMEOUT ${QV_SLOW_TEST_TIMEOUT} LABELS slow)
 endfunction()

@@ -7,6 +7,7 @@
 #include "device/ui/device_select_dlg.h"
 #include "app/mainframe/docking_bars.h"
 #include "compiler/ui/compile_confirm_dialog.h"
+#include "tests/app/modal_driver.h"
 #include "tests/app/editor_window_fixture.h"
 #include "tests/app/small_project.h"
 
@@ -50,10 +51,7 @@ protected:
     template <class Dialog>
     void whenShown(std::function<void(Dialog&)> act)
     {
-        QTimer::singleShot(0, [act] {
-            if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
-                act(*d);
-        });
+        whenModal<Dialog>(act);
     }
     bool said(const char* gbk)
     {

@@ -11,6 +11,7 @@
 #include "device/virtual_panel/sim_usb_host.h"
 #include "device/ui/download_option_dlg.h"
 #include "platform/files/atomic_file.h"
+#include "tests/app/modal_driver.h"
 #include "tests/app/editor_window_fixture.h"
 #include "tests/app/small_project.h"
 #include "tests/device/download_rig.h"
@@ -58,10 +59,7 @@ protected:
     template <class Dialog>
     void acceptWhenShown()
     {
-        QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
-                d->accept();
-        });
+        whenModal<Dialog>([](Dialog& d) { d.accept(); });
     }
     bool outputHas(const char8_t* text) { return frame->outputBar()->text().contains(utf8(text)); }
 
@@ -226,10 +224,8 @@ TEST_F(ReadmePanelsOnTheWindow, TheSampleDownloadsFromTheMenuToEachKind)
         frame->RefreshCommands();
         // The options dialog lists the panels it finds; this kind's entry is chosen there.
         bool listed = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<CDlgDownloadOption*>(QApplication::activeModalWidget());
-            if (d == nullptr)
-                return;
+        whenModal<CDlgDownloadOption>([&](CDlgDownloadOption& dlg) {
+            CDlgDownloadOption* d = &dlg;
             const UsbDeviceList::Snapshot s = app->m_saDevices.Get();
             for (int i = 0; i < static_cast<int>(s.devices.size()); ++i)
                 if (s.kindAt(i) == kind) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -49,7 +50,10 @@ TEST(FolderDialog, AnswersOkWithTheFolderAndCancelWithTwo)
             QFileDialog* dlg = picker.dialog();
             ASSERT_NE(dlg, nullptr);
             if (c.accept) {
-                dlg->selectFile(target);
+                // Typed into the name field: selectFile() leaves a focused field empty.
+                auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(target);
                 static_cast<QDialog*>(dlg)->accept();
             } else {
                 dlg->reject();

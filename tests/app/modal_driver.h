@@ -1,10 +1,13 @@
 #pragma once
 // Drives the modal dialogs a command opens: `whenModal<T>(act)` runs `act` on the next modal
-// widget of type T once the event loop shows it. A modal widget of another type that stays
-// up is rejected after a generous time-out, so a wrong dialog fails the test, not hangs it.
+// widget of type T once the event loop shows it, then keeps watching that widget until it has
+// closed. Every wait has a deadline that fails the test and closes what is still up: a modal
+// of another type that stays up, or the dialog `act` left open (its own checks refused what
+// the test typed), never hangs the test program.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -13,25 +16,52 @@
 
 namespace qv::test {
 
+// Closes a modal widget the test gave up on: rejected when it is a dialog, closed otherwise.
+inline void closeStrandedModal(QWidget* modal)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else if (modal != nullptr)
+        modal->close();
+}
+
 template <class T>
 void whenModal(std::function<void(T&)> act, int giveUpMs = 20000)
 {
+    struct Watch {
+        QElapsedTimer clock;
+        QPointer<QWidget> actedOn; // set once `act` has run
+        bool acted = false;
+    };
     auto* poll = new QTimer(qApp);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
+    auto watch = std::make_shared<Watch>();
+    watch->clock.start();
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, started, giveUpMs] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, watch, giveUpMs] {
+        const auto finish = [poll] {
+            poll->stop();
+            poll->deleteLater();
+        };
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* wanted = dynamic_cast<T*>(modal)) {
-            poll->stop();
-            poll->deleteLater();
-            act(*wanted);
-        } else if (started->elapsed() > giveUpMs) {
-            poll->stop();
-            poll->deleteLater();
-            ADD_FAILURE() << "the expected dialog never showed";
-            if (auto* other = qobject_cast<QDialog*>(modal))
-                other->reject();
+        if (!watch->acted) {
+            if (auto* wanted = dynamic_cast<T*>(modal)) {
+                watch->acted = true;
+                watch->actedOn = modal;
+                watch->clock.restart();
+                act(*wanted);
+            } else if (watch->clock.elapsed() > giveUpMs) {
+                finish();
+                ADD_FAILURE() << "the expected dialog never showed";
+                closeStrandedModal(modal);
+            }
+            return;
+        }
+        if (watch->actedOn.isNull() || !watch->actedOn->isVisible()) {
+            finish();
+        } else if (watch->clock.elapsed() > giveUpMs) {
+            finish();
+            ADD_FAILURE() << "the dialog stayed open after the test answered it";
+            closeStrandedModal(watch->actedOn);
         }
     });
     poll->start();

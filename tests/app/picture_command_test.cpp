@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -53,7 +54,11 @@ protected:
     void choose(const fs::path& typed)
     {
         whenModal<QFileDialog>([typed](QFileDialog& d) {
-            d.selectFile(QString::fromStdString(typed.string()));
+            // Typed into the name field as a user does. selectFile() leaves a focused field
+            // empty, and the dialog's Open would then only enter the folder and stay up.
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(typed.string()));
             static_cast<QDialog&>(d).accept(); // the dialog's own checks, as its Open button
         });
         QToolButton* button = pictureButton();

@@ -2,6 +2,7 @@
 #include "app/mainframe/main_frame.h"
 #include "app/shell/main_frame_setup.h"
 #include "sim/ui/serial_debug_dlg.h"
+#include "tests/app/modal_driver.h"
 #include "tests/app/qt_app.h"
 #include "tests/model/project_fixture.h"
 #include "tests/platform/serial_pty_fixture.h"
@@ -41,9 +42,8 @@ TEST_F(SimCommandsTest, SerialDebuggingOpensOnPortOneAndReleasesIt)
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
     bool connected = false;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<CSerialDebugDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
+    whenModal<CSerialDebugDlg>([&](CSerialDebugDlg& shown) {
+        CSerialDebugDlg* dlg = &shown;
         dlg->connectButton()->click();
         connected = dlg->IsConnected();
         dlg->reject();

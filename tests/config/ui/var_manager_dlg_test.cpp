@@ -1,5 +1,6 @@
 // The variable manager dialog driven by real clicks, with the small dialogs scripted; the
 // variable dialog's range text; the progress dialog running a real adjustment.
+#include "tests/app/modal_driver.h"
 #include "tests/app/qt_app.h"
 #include "tests/config/manager_fixture.h"
 #include "config/adjust/var_adjust.h"
@@ -187,11 +188,9 @@ TEST_F(VarManagerDlgTest, ThePlcMapReadiesItsManagerAndShowsItsRowsMovedWhenItCl
         if (b->text() == QString::fromUtf8(u8"HMI变量"))
             manager = b;
     ASSERT_NE(manager, nullptr);
-    QTimer::singleShot(0, [&specialVars] {
-        if (auto* d = dynamic_cast<CDlgHmiVarManager*>(QApplication::activeModalWidget())) {
-            specialVars = d->button(CDlgHmiVarManager::Button::Special)->isEnabled();
-            d->reject(); // the closing adjustment moves m_Text to 28
-        }
+    whenModal<CDlgHmiVarManager>([&specialVars](CDlgHmiVarManager& d) {
+        specialVars = d.button(CDlgHmiVarManager::Button::Special)->isEnabled();
+        d.reject(); // the closing adjustment moves m_Text to 28
     });
     QTest::mouseClick(manager, Qt::LeftButton);
     EXPECT_TRUE(specialVars);

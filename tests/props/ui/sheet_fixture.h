@@ -4,6 +4,7 @@
 #include "app/mainframe/property_sheet.h"
 #include "app/bindings/properties/props_commands.h"
 #include "app/drawing_tools/object_properties.h"
+#include "tests/app/modal_driver.h"
 #include "tests/app/view_fixture.h"
 
 #include <QApplication>
@@ -27,19 +28,11 @@ protected:
         ViewFixture::TearDown();
     }
 
-    // Runs `act` on the sheet once it is shown (the sheet is modal, so this waits on a timer).
+    // Runs `act` on the sheet once it is shown; a sheet that never shows, or stays up after
+    // `act`, fails the test after a deadline instead of hanging it.
     void whenSheetOpens(std::function<void(CMyPropertySheet&)> act)
     {
-        auto* poll = new QTimer(view.get());
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-            if (auto* sheet = dynamic_cast<CMyPropertySheet*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                act(*sheet);
-            }
-        });
-        poll->start();
+        whenModal<CMyPropertySheet>(std::move(act));
     }
 
     static void press(CMyPropertySheet& sheet, QDialogButtonBox::StandardButton which)
