@@ -7,8 +7,8 @@ namespace {
 
 constexpr MenuEntry Sep{Owner::App, 0};
 
-constexpr MenuEntry kFile128[] = {FileNewProject, FileOpenProject, Sep, RecentFile, Sep, Exit};
-constexpr MenuEntry kView128[] = {ViewStandardBar, ViewStatusBar, ViewProjectBar, ViewOutputBar};
+constexpr MenuEntry kFileMenuWithoutProject[] = {FileNewProject, FileOpenProject, Sep, RecentFile, Sep, Exit};
+constexpr MenuEntry kViewMenuWithoutProject[] = {ViewStandardBar, ViewStatusBar, ViewProjectBar, ViewOutputBar};
 constexpr MenuEntry kHelp[] = {About};
 
 constexpr MenuEntry kProject[] = {ProjectNew, ProjectOpen, ProjectClose, ProjectSave, ProjectSaveAs,
@@ -16,7 +16,7 @@ constexpr MenuEntry kProject[] = {ProjectNew, ProjectOpen, ProjectClose, Project
 constexpr MenuEntry kEdit[] = {Undo, Redo, Sep, Cut, Copy, Paste, Clear, SelectAll, Sep, Properties,
                                LockSelection, UnlockSelection, Sep, LockProject, UnlockProject, Sep,
                                SystemSettings};
-constexpr MenuEntry kView129[] = {ViewStandardBar, ViewDrawingBar, ViewControlsBar, ViewLayoutBar,
+constexpr MenuEntry kViewMenu[] = {ViewStandardBar, ViewDrawingBar, ViewControlsBar, ViewLayoutBar,
                                   ViewProjectBar, ViewOutputBar, ViewStatusBar, Sep, FullScreen,
                                   FullScreenSimulation, Sep, ShowCtrlNumbers};
 // The drawing toolbar's commands, then the menu's own end: the window's paper colour, which
@@ -52,16 +52,16 @@ constexpr MenuEntry kTools[] = {SerialDebug, SyncClock, FpgaUpdate, ClearFlash, 
 
 const MenuDef kCentreInWindowMenu{u8"居中于窗口", kCentreInWindow};
 
-const MenuDef kMenu128[] = {
-    {u8"文件(&F)", kFile128},
-    {u8"查看(&V)", kView128},
+const MenuDef kMenuBarWithoutProject[] = {
+    {u8"文件(&F)", kFileMenuWithoutProject},
+    {u8"查看(&V)", kViewMenuWithoutProject},
     {u8"帮助(&H)", kHelp},
 };
 
-const MenuDef kMenu129[] = {
+const MenuDef kMenuBarWithProject[] = {
     {u8"工程(&P)", kProject},
     {u8"编辑(&E)", kEdit},
-    {u8"查看(&V)", kView129},
+    {u8"查看(&V)", kViewMenu},
     {u8"绘图(&D)", kDrawMenu},
     {u8"控件(&C)", kControls},
     {u8"布局(&L)", kLayoutMenu},
@@ -80,8 +80,8 @@ std::span<const MenuEntry> layoutCommands() { return kLayout; }
 std::span<const MenuDef> menuBar(MenuBarId which)
 {
     if (which == MenuBarId::NoDocument)
-        return kMenu128;
-    return kMenu129;
+        return kMenuBarWithoutProject;
+    return kMenuBarWithProject;
 }
 
 } // namespace qv::cmd

@@ -1,5 +1,5 @@
 #pragma once
-// The two menu bars as data: 128 while no document is open, 129 with a project open. An
+// The two menu bars as data: one while no document is open, one with a project open. An
 // entry names a command of the table; id 0 is a separator.
 #include "app/commands/command_table.h"
 
