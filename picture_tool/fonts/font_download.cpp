@@ -126,6 +126,8 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
         if (!selection.chosen[static_cast<std::size_t>(n)])
             continue;
         std::string bytes;
+        // Named, not skipped in silence: the end line would otherwise report every chosen font
+        // written when some are not.
         if (!readWholeFile(fontPath(folder, n), bytes, g.capacity)) {
             report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
             continue;
@@ -164,6 +166,7 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
             return false;
         }
         if (status == 0) {
+            // What was written: the choice's total also counts fonts whose files did not open.
             report.message(withNumber("字库下载完毕,共占用Flash空间%d字节", static_cast<long long>(written)));
             return true;
         }
