@@ -35,6 +35,8 @@ constexpr std::array<FontBox, 15> kBoxes{{
     {1138, 22, 1, 66048, "选择鼠标和触摸屏必须使用的字库"},
 }};
 
+constexpr const char* kFontWriteFailed = "USB通信错误!!!";
+
 } // namespace
 
 std::vector<FontBoxView> fontBoxes()
@@ -102,7 +104,7 @@ Placed placeFont(std::vector<std::uint8_t>& directory, int slot, std::span<const
                  std::uint64_t& address, const FlashGeometry& g, ToolLink& link, DownloadReport& report,
                  TransferContext& context)
 {
-    const Placed placed = placeBlock(link, data, address, g.capacity - 1, g, report, context);
+    const Placed placed = placeBlock(link, data, address, g.capacity - 1, g, report, context, kFontWriteFailed);
     if (placed == Placed::Full)
         report.message("FLASH容量不够!!!");
     if (placed != Placed::Written)
@@ -162,7 +164,7 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
     for (std::uint32_t at : {g.block, 3 * g.block}) {
         std::uint32_t status = 0;
         if (!link.writeBlock(directory, at, status)) {
-            report.message(context.aborted() ? text::kAborted : "USB通信错误!!!");
+            report.message(context.aborted() ? text::kAborted : kFontWriteFailed);
             return false;
         }
         if (status == 0) {

@@ -151,12 +151,12 @@ std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count,
 }
 
 Placed placeBlock(ToolLink& link, std::span<const std::uint8_t> data, std::uint64_t& address, std::uint64_t limit,
-                  const FlashGeometry& g, DownloadReport& report, TransferContext& context)
+                  const FlashGeometry& g, DownloadReport& report, TransferContext& context, const std::string& failedText)
 {
     for (;;) {
         std::uint32_t status = 0;
         if (!link.writeBlock(data, static_cast<std::uint32_t>(address), status)) {
-            report.message(context.aborted() ? text::kAborted : text::kCommFailed);
+            report.message(context.aborted() ? text::kAborted : failedText);
             return Placed::Failed;
         }
         if (status == 0)
