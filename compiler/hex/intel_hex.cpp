@@ -72,6 +72,7 @@ Result<int> ReadIntelHex(std::string_view text, CodeImage& image)
         }
     }
 
+    // The last byte too: left as it was, it kept the previous project's code.
     image.fill(0xFF);
     std::uint32_t dataBytes = 0;
     std::uint32_t highestEnd = 0;
@@ -82,6 +83,8 @@ Result<int> ReadIntelHex(std::string_view text, CodeImage& image)
         const std::uint32_t count = b[0];
         const std::uint32_t address = std::uint32_t(b[1]) << 8 | b[2];
         const std::uint8_t type = b[3];
+        // A record whose length or sum is off is corrupt: taken as read, its bytes would run
+        // on the panel as code.
         if (b.size() != count + 5)
             return Failure{"*.Hex文件失败(错误的记录)!"};
         std::uint8_t sum = 0;

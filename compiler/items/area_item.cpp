@@ -71,6 +71,8 @@ void writeArrowPictures(screen::ItemCompileArgs& a, Surface& dc, const Rect& cel
 void compileEditForm(screen::ItemCompileArgs& a, ControlFontRegistry& fonts, std::uint32_t at)
 {
     CDrawObj& o = a.control;
+    // Height 0 draws at the default 16-pixel cell: tables laid out for a cell of 0 would hold
+    // empty glyphs.
     const std::int64_t height = o.m_logfont.lfHeight == 0 ? 16 : std::llabs(std::int64_t{o.m_logfont.lfHeight});
     const int h = static_cast<int>(std::min<std::int64_t>(height, kMaxCellHeight + 1));
     const int fullWidth = (h + 1) & ~1;

@@ -82,7 +82,7 @@ void drawFrame(screen::ItemCompileArgs& a, Surface& canvas, const Rect& r, bool 
         return;
     const ColorRef light = keyed ? keySafe(highlightOf(border)) : highlightOf(border);
     Rect ring = r;
-    for (int i = 0; i < std::min(width, 0x3F) && !ring.isEmpty(); ++i) {
+    for (int i = 0; i < width && !ring.isEmpty(); ++i) {
         canvas.draw3dRect(ring, border, light);
         ring = ring.deflated(1);
     }

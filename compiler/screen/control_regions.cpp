@@ -200,6 +200,8 @@ ControlPlan prepareControlLists(std::span<const std::unique_ptr<CDrawObj>> objec
     for (std::size_t i = 0; i < objects.size(); ++i) {
         objects[i]->m_rcPosition = objects[i]->m_rcPosition.normalized();
         const CDrawObj& o = *objects[i];
+        // A flagged control of a kind with no item would get an offset entry naming no item:
+        // the panel would read the next item twice.
         plan.info[i].compilable = o.IsControl() && IsBindingValid(o) && items::itemTypeOf(o.Kind()).has_value();
     }
 

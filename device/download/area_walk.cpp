@@ -155,6 +155,8 @@ WalkResult walkItemAreas(std::span<std::uint8_t> item, AreaSink& sink)
     if (item.empty())
         return {WalkEnd::Damaged, "item at its record's end"};
     const std::uint8_t type = item[0];
+    // The compile writes no other type: skipped, its areas would be read as the next item's
+    // and every later address patched wrong.
     if (type >= std::size(kWriters))
         return {WalkEnd::Damaged, "unknown item type " + std::to_string(type)};
     ItemWriter w(item, sink);

@@ -72,7 +72,10 @@ DownloadStart runDownloadCommand(DownloadCommandHost& host, DownloadWorker& work
         OpenOrSayWhy(s.host, device ? &*device : nullptr, output, output);
     if (!connection)
         return DownloadStart::NoDevice;
-    // Every query in the selected device's own form; a panel that does not answer ends it.
+    // Every query in the selected device's own form, the quick download's too: in the vendor
+    // driver's form a HID or disk panel never answers, and the download would then check the
+    // image against the device information of an earlier query. A panel that does not answer
+    // ends the command.
     for (int i = 0; i < kBusyQueries; ++i) {
         const auto busy = QueryBusy(connection->framing());
         if (!busy) {

@@ -6,6 +6,8 @@ namespace qv::device {
 
 MachineNameProblem checkMachineName(std::string_view name)
 {
+    // The panel's field holds ASCII: another character would reach it as bytes it does not
+    // read as a name.
     if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == 0; }))
         return MachineNameProblem::NotAscii;
     return name.size() > kMaxMachineName ? MachineNameProblem::TooLong : MachineNameProblem::None;

@@ -37,6 +37,8 @@ public:
     HidFraming(usb::HidReports& hid, usb::Timeout t) : PanelFraming(t), hid_(hid) {}
     UsbKind kind() const override { return UsbKind::Hid; }
     std::size_t dataPieceSize() const override { return kPacketSize; }
+    // A tail short of a report would never be sent while the command announced it: the panel
+    // would wait for bytes that do not come and the block would be reported written.
     bool acceptsBlockLength(std::size_t length) const override { return length % kPacketSize == 0; }
 
     bool transmitCommand(const UsbCommandPacket& packet) override

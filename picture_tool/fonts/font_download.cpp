@@ -35,6 +35,8 @@ constexpr std::array<FontBox, 15> kBoxes{{
     {1138, 22, 1, 66048, "选择鼠标和触摸屏必须使用的字库"},
 }};
 
+constexpr const char* kFontWriteFailed = "USB通信错误!!!";
+
 } // namespace
 
 std::vector<FontBoxView> fontBoxes()
@@ -102,7 +104,7 @@ Placed placeFont(std::vector<std::uint8_t>& directory, int slot, std::span<const
                  std::uint64_t& address, const FlashGeometry& g, ToolLink& link, DownloadReport& report,
                  TransferContext& context)
 {
-    const Placed placed = placeBlock(link, data, address, g.capacity - 1, g, report, context);
+    const Placed placed = placeBlock(link, data, address, g.capacity - 1, g, report, context, kFontWriteFailed);
     if (placed == Placed::Full)
         report.message("FLASH容量不够!!!");
     if (placed != Placed::Written)
@@ -126,6 +128,8 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
         if (!selection.chosen[static_cast<std::size_t>(n)])
             continue;
         std::string bytes;
+        // Named, not skipped in silence: the end line would otherwise report every chosen font
+        // written when some are not.
         if (!readWholeFile(fontPath(folder, n), bytes, g.capacity)) {
             report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
             continue;
@@ -160,10 +164,11 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
     for (std::uint32_t at : {g.block, 3 * g.block}) {
         std::uint32_t status = 0;
         if (!link.writeBlock(directory, at, status)) {
-            report.message(context.aborted() ? text::kAborted : "USB通信错误!!!");
+            report.message(context.aborted() ? text::kAborted : kFontWriteFailed);
             return false;
         }
         if (status == 0) {
+            // What was written: the choice's total also counts fonts whose files did not open.
             report.message(withNumber("字库下载完毕,共占用Flash空间%d字节", static_cast<long long>(written)));
             return true;
         }

@@ -73,16 +73,18 @@ Result<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionF
     if (k.foreground)
         colour(form.foreground);
     // Entries 7 and 8 end in a one-byte interval; entry 9 in a one-byte width (% 100).
+    // Refused only what the bytes cannot carry: cut to a byte, the panel would get another
+    // value than the one shown.
     const bool lastIsByte = entry == 7 || entry == 8 || entry == 9;
     for (int i = 0; i < k.valueCount; ++i) {
         const int v = form.values[static_cast<std::size_t>(i)];
         if (lastIsByte && i == k.valueCount - 1) {
-            if (v < 0 || v > 255)
+            if (v < 0 || (entry != 9 && v > 255))
                 return fail("参数值必须在0到255之间!!");
             b.push_back(static_cast<std::uint8_t>(entry == 9 ? v % 100 : v));
         } else {
-            if (v < 0 || v > 9999)
-                return fail("参数值必须在0到9999之间!!");
+            if (v < 0 || v / 100 > 255)
+                return fail("参数值必须在0到25599之间!!");
             b.push_back(static_cast<std::uint8_t>(v / 100));
             b.push_back(static_cast<std::uint8_t>(v % 100));
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The display instructions a host controller sends the panel: 0x81, the code, parameters,
 // 0x84. Numbers go as n / 100 and n % 100, colours as blue, green, red, texts as GBK bytes.
-// Values the two-byte form cannot carry and texts past the 512-byte write buffer are refused.
+// Values the bytes cannot carry (two-byte numbers past 25599, negatives) and texts past the
+// 512-byte write buffer are refused.
 #include "platform/report/result.h"
 
 #include <array>

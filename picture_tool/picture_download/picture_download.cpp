@@ -38,6 +38,8 @@ std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::str
     return out;
 }
 
+// A flash type without a geometry (two chips) stops after its message: written with the
+// geometry in force, its data would land at addresses the panel does not read them from.
 std::optional<FlashGeometry> geometryOrMessage(int type, DownloadReport& report)
 {
     auto g = flashGeometry(type);
@@ -46,6 +48,8 @@ std::optional<FlashGeometry> geometryOrMessage(int type, DownloadReport& report)
     return g;
 }
 
+// Checked against the panel's own geometry once it is known: the one in force before the
+// exchange may hold more entries than the panel's directory block, which would overflow it.
 bool checkPanelStart(const PanelStart& start, std::size_t count, DownloadReport& report)
 {
     const FlashGeometry& g = start.geometry;
@@ -147,12 +151,12 @@ std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count,
 }
 
 Placed placeBlock(ToolLink& link, std::span<const std::uint8_t> data, std::uint64_t& address, std::uint64_t limit,
-                  const FlashGeometry& g, DownloadReport& report, TransferContext& context)
+                  const FlashGeometry& g, DownloadReport& report, TransferContext& context, const std::string& failedText)
 {
     for (;;) {
         std::uint32_t status = 0;
         if (!link.writeBlock(data, static_cast<std::uint32_t>(address), status)) {
-            report.message(context.aborted() ? text::kAborted : text::kCommFailed);
+            report.message(context.aborted() ? text::kAborted : failedText);
             return Placed::Failed;
         }
         if (status == 0)
@@ -230,6 +234,8 @@ bool writePictures(const std::vector<std::string>& paths, const std::vector<Pict
     }
     if (!savePicH())
         return false;
+    // No completion message after it: without its directory the panel finds none of the
+    // pictures, and "done" would report the failed download as a success.
     if (!placedDirectory) {
         report.message(text::kBadDirectory);
         return false;

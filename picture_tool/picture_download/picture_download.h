@@ -49,13 +49,6 @@ std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count,
 
 enum class Placed { Written, Full, Failed };
 
-// Writes `data` at `address`, moving on past each bad block by the panel's rule
-// (device/download/bad_block.h) while `address` stays at or below `limit`: Full when the
-// next try would start above it. A status word naming a block `data` does not cover is
-// refused.
-Placed placeBlock(ToolLink& link, std::span<const std::uint8_t> data, std::uint64_t& address, std::uint64_t limit,
-                  const FlashGeometry& g, DownloadReport& report, TransferContext& context);
-
 // Messages shared by the downloads.
 namespace text {
 inline const std::string kNoFiles = "请先添加文件!!!";
@@ -78,6 +71,15 @@ inline const std::string kBadDirectoryAddress = "下位机报告的图片基地�
 inline const std::string kBadStatus = "下位机报告的坏块地址不在所写的区域内!!!";
 inline const std::string kCannotDecode = "无法读取图片: ";
 } // namespace text
+
+// Writes `data` at `address`, moving on past each bad block by the panel's rule
+// (device/download/bad_block.h) while `address` stays at or below `limit`: Full when the
+// next try would start above it. A status word naming a block `data` does not cover is
+// refused.
+// `failedText` is what a failed write says when the user did not abort.
+Placed placeBlock(ToolLink& link, std::span<const std::uint8_t> data, std::uint64_t& address, std::uint64_t limit,
+                  const FlashGeometry& g, DownloadReport& report, TransferContext& context,
+                  const std::string& failedText = text::kCommFailed);
 
 // `pattern` with its one %d replaced by `n`.
 std::string withNumber(const std::string& pattern, long long n);

@@ -2,6 +2,7 @@
 
 #include "compiler/image/le_bytes.h"
 #include "platform/text/gbk.h"
+#include "platform/text/system_error.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -27,11 +28,18 @@ sockaddr_in socketAddress(const UdpAddress& a)
     return s;
 }
 
-// GBK; the system's reason (UTF-8 under a UTF-8 locale) converted.
-std::string failure(const char* step)
+// GBK: the tool's text and the system's reason.
+std::string failure()
 {
     const int err = errno;
-    return std::string("socket初始化错误") + ": " + step + ": " + Utf8ToGbkLossy(std::strerror(err));
+    return std::string("socket初始化错误") + ": " + Utf8ToGbkLossy(systemErrorText(err));
+}
+
+bool bindTo(int fd, sockaddr_in& local)
+{
+    socklen_t len = sizeof local;
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+           ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0;
 }
 
 } // namespace
@@ -53,24 +61,27 @@ Result<std::unique_ptr<UdpToolLink>> UdpToolLink::open(const UdpAddress& panel, 
 {
     const auto fail = [](std::string text) { return Failure{std::move(text)}; };
     if (std::getenv(kLoopbackOnlyEnv) != nullptr && panel.ip[0] != 127)
-        return fail("socket初始化错误: only loopback panels are reachable here");
+        return fail("socket初始化错误: 这里只能连接本机回环地址上的下位机");
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return fail(failure("socket"));
+        return fail(failure());
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(localPort);
     local.sin_addr.s_addr = panel.ip[0] == 127 ? htonl(INADDR_LOOPBACK) : htonl(INADDR_ANY);
-    socklen_t len = sizeof local;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0) {
-        std::string text = failure("bind");
-        ::close(fd);
-        return fail(std::move(text));
+    // A PC port that cannot be had (another program holds it) is no failure: the link goes on
+    // from a free port, as a socket left unbound sends from one.
+    if (!bindTo(fd, local)) {
+        local.sin_port = 0;
+        if (!bindTo(fd, local)) {
+            std::string text = failure();
+            ::close(fd);
+            return fail(std::move(text));
+        }
     }
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
-        std::string text = failure("eventfd");
+        std::string text = failure();
         ::close(fd);
         return fail(std::move(text));
     }
@@ -121,8 +132,10 @@ void UdpToolLink::receiveLoop()
         {
             const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(n));
             std::lock_guard lock(mutex_);
+            // One reply at a time, and only one that can answer what is in flight: a stray or
+            // late answer taken for a data datagram's would count a piece written that was lost.
             if (reply_ || unansweringLocked(datagram))
-                continue; // one reply at a time, and only one that can answer what is in flight
+                continue;
             reply_.emplace(datagram.begin(), datagram.end());
         }
         replied_.notify_all();
@@ -186,6 +199,8 @@ bool UdpToolLink::writeBlock(std::span<const std::uint8_t> data, std::uint32_t a
         const auto r = send(d, kUdpSends, options_.replyWait, true);
         if (!r)
             return false;
+        // A bad block met by any piece stays the block's status: the last piece's 0 would
+        // report a block written that is not.
         if (r->size() >= 7) {
             const std::uint32_t word = image::getU32(*r, 3);
             if (word != 0)

@@ -59,8 +59,9 @@ struct UdpOptions {
 
 class UdpToolLink final : public ToolLink {
 public:
-    // Binds the PC port (0: any free port) and starts the receive thread. Fails with a reason
-    // starting "socket初始化错误" when the socket cannot be made or bound.
+    // Binds the PC port (0: any free port; a port held elsewhere: a free one) and starts the
+    // receive thread. Fails with a reason starting "socket初始化错误" when the socket cannot be
+    // made or bound at all.
     static Result<std::unique_ptr<UdpToolLink>> open(const UdpAddress& panel, std::uint16_t localPort,
                                                      TransferContext& context, UdpOptions options = {});
     ~UdpToolLink() override;

@@ -63,6 +63,7 @@ bool DeletePlainFile(std::string& name, const std::filesystem::path& projectDir)
     const auto path = MapDrivePath(name, projectDir);
     if (!path)
         return false;
+    // What the deletion gives: true for a file still there would report a failure as success.
     return ConfinedFolder(projectDir).removeFile(*path);
 }
 

@@ -330,6 +330,8 @@ bool PlcLinks::queueSlot(int n, Link& l, const Slot& s)
     const bool slotWaits = l.inflight != Inflight::Write;
     if ((slotWaits && same(l.slot)) || std::any_of(l.queue.begin(), l.queue.end(), same))
         return true;
+    // Queued, not dropped: a change that found the slot busy never reached the PLC, which kept
+    // the old value.
     if (l.queue.size() >= kWriteQueueSize) {
         events_.reportLine(fmt::format("{}{}: {}", text::kPort, n, text::kWriteQueueFull));
         return false;

@@ -149,7 +149,8 @@ void PlcLinks::parseSlave(int n, Link& l, std::uint8_t b, std::size_t max)
         break;
     }
     case FC_WRITE_MULTIPLE_REGISTERS: {
-        // The byte count must be the quantity's: a frame that disagrees with itself is refused.
+        // The byte count must be the quantity's: stored by one and echoed with the other, the
+        // answer would confirm registers that were not written.
         if (quantity < 1 || quantity > kSlaveMaxWriteRegisters || req[6] != 2 * quantity)
             return;
         if (!live_.writeBytes(address, SwapValues(std::span(req).subspan(7, req[6]), 2)))

@@ -24,7 +24,8 @@ std::int64_t recordWidth(const Writable& w, const PlcMapRecord& r)
     }
 }
 
-// The first bit the read of a bit record puts at its HMI start.
+// The first bit the read of a bit record puts at its HMI start. Counted from the record's own
+// element number, a record not starting a group of eight wrote a change to the wrong element.
 int firstBit(Layout layout, int number)
 {
     if (layout == Layout::OctalBits)
@@ -87,7 +88,8 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
                 break;
             }
             case Layout::Registers: {
-                // From the even address below, every register the change touches.
+                // From the even address below, every register the change touches: (bytes + 1) / 2
+                // alone lost the second register of a change that starts at an odd address.
                 const int even = offset & ~1;
                 slot.rec.elementNumber = static_cast<std::uint16_t>(r.elementNumber + even / 2);
                 slot.rec.hmiAddress = static_cast<std::uint16_t>(start + even);
@@ -97,7 +99,8 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
                 break;
             }
             case Layout::Elements: {
-                // One write per element the change touches (the protocol writes one at a time).
+                // One write per element the change touches (the protocol writes one at a time);
+                // a change over two elements was otherwise not sent at all.
                 for (int e = offset / w.width; e <= (offset + static_cast<int>(bytes) - 1) / w.width; ++e) {
                     Slot one = slot;
                     one.rec.elementNumber = static_cast<std::uint16_t>(r.elementNumber + e);

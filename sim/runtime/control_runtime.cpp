@@ -137,7 +137,8 @@ bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t ela
         const std::int32_t address = obj.Param(dp::kFrameAddress);
         const std::uint8_t mode = obj.Param(dp::kPlayMode);
         const std::int64_t frames = static_cast<std::int64_t>(obj.m_strFiles.size());
-        // Without pictures there is no frame to step to.
+        // Without pictures there is no frame to step to: playback once would end on frame
+        // 65535, a picture past the list.
         if (address < 0 || (mode != 1 && mode != 2) || frames == 0)
             return false;
         const std::uint8_t ticks = ctx.live->readByte(address).value_or(0);

@@ -128,6 +128,8 @@ std::uint8_t SoundService::SelectLibrary(PanelServiceCall& call)
     if (!cache || !folder.emptyFolder(*cache))
         return 0;
     libraryName_ = name;
+    // "A:\" is the SD card's letter too: kept as 'A' it would select no library, and every
+    // text spoken after this 1 would stay silent.
     libraryName_[0] = drive->letter;
     return 1;
 }

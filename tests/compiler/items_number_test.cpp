@@ -1,4 +1,5 @@
 // Real-time number items read back from the image with the item layout written out here.
+#include "tests/compiler/image_reader.h"
 #include "tests/compiler/items_fixture.h"
 #include "tests/fixtures/param_bytes.h"
 
@@ -128,6 +129,24 @@ TEST(ItemsNumber, BorderGivesABackgroundPictureBeforeTheTable)
     EXPECT_EQ(c.u8(50), 0);
     EXPECT_EQ(c.u8(2) & 0x3F, 1);
     EXPECT_EQ(std::uint8_t(c.image[c.controlPicture + picture]), 0x82);   // the table's first slot
+}
+
+// A three-dimensional border draws one ring per pixel of its width, past the 63 the item's
+// width field holds too: the picture shows the frame the editor shows.
+TEST(ItemsNumber, EveryRingOfAWideThreeDimensionalBorderIsDrawn)
+{
+    auto o = number({40, 40, 240, 240});
+    SetParamI32(*o, 40, 70);              // border width past the field's six bits
+    SetParamI32(*o, 44, 0);               // black border, white highlight
+    SetParamI32(*o, 48, 1);               // three-dimensional
+    const CompiledItem c = compileOneControl(std::move(o));
+    ASSERT_TRUE(c.ok) << c.log;
+    EXPECT_EQ(c.u8(2) & 0x3F, 70 & 0x3F);
+    // Rows bottom up: the bottom edge of ring k (from 0) is row k; column 100 is inside it.
+    const std::vector<std::uint16_t> px = readRunPixels(c.image, c.controlPicture, 200 * 70);
+    ASSERT_EQ(px.size(), 200u * 70u);
+    for (const int ring : {0, 62, 63, 64, 69})
+        EXPECT_EQ(px[static_cast<std::size_t>(ring) * 200 + 100], 0xFFFF) << "ring " << ring;
 }
 
 TEST(ItemsNumber, WritingGroupAndVariableColours)

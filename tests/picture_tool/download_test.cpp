@@ -441,7 +441,25 @@ TEST(UdpLink, OnlyAReplyRepeatingTheHeaderAnswersAWrite)
     EXPECT_EQ(peer.link->sequence(), 1);
 }
 
-TEST(UdpLink, RefusesAnotherPanelUnderTheTestRunnerAndABoundPort)
+// A block over two datagrams whose first piece met a bad block: the second piece's answer of
+// 0 does not make the block written.
+TEST(UdpLink, ABadBlockAnyPieceMetIsTheBlocksStatus)
+{
+    AnsweringPeer peer;
+    ASSERT_TRUE(peer.link);
+    peer.clock.answer = [&](int call) {
+        if (call == 0)
+            peer.answerWith({code::UdpMark, 0x01, 0, 0x00, 0x40, 0x02, 0x00});
+        else
+            peer.answerWith({code::UdpMark, 0x01, 1, 0, 0, 0, 0});
+    };
+    std::uint32_t status = 0;
+    ASSERT_TRUE(peer.link->writeBlock(std::vector<std::uint8_t>(kUdpPiece + 100, 0x5A), 0x20000, status));
+    EXPECT_EQ(status, 0x24000u);
+    EXPECT_EQ(peer.link->sequence(), 2);
+}
+
+TEST(UdpLink, RefusesAnotherPanelUnderTheTestRunner)
 {
     std::atomic<bool> abort{false};
     TransferContext context{&abort, {}};
@@ -449,11 +467,27 @@ TEST(UdpLink, RefusesAnotherPanelUnderTheTestRunnerAndABoundPort)
     const auto elsewhere = UdpToolLink::open({{192, 168, 1, 18}, 8088}, 0, context);
     EXPECT_FALSE(elsewhere);
     EXPECT_EQ(elsewhere.Message().rfind("socket初始化错误", 0), 0u);
-    auto first = UdpToolLink::open({{127, 0, 0, 1}, 9}, 0, context);
-    ASSERT_TRUE(first);
-    const auto taken = UdpToolLink::open({{127, 0, 0, 1}, 9}, (*first)->localPort(), context);
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(taken.Message().rfind("socket初始化错误", 0), 0u);
+    EXPECT_EQ(elsewhere.Message().find("only"), std::string::npos) << "the whole text is Chinese";
+}
+
+// A PC port another program holds is no failure: the link talks to the panel from a free port.
+TEST(UdpLink, APortHeldElsewhereLeavesTheLinkOnAFreePort)
+{
+    std::atomic<bool> abort{false};
+    TransferContext context{&abort, {}};
+    auto panel = makePanel(0, 0);
+    SimUdpPanel peer(panel);
+    auto first = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context);
+    ASSERT_TRUE(first) << first.Message();
+    const std::uint16_t held = (*first)->localPort();
+    auto second = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, held, context);
+    ASSERT_TRUE(second) << second.Message();
+    EXPECT_NE((*second)->localPort(), held);
+    const std::vector<std::uint8_t> block(1280, 0x3C);
+    std::uint32_t status = 1;
+    ASSERT_TRUE((*second)->writeBlock(block, 0x20000, status));
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(panel->readNand(0x20000, block.size()), block);
 }
 
 } // namespace

@@ -94,6 +94,30 @@ TEST(FontDownload, UserFontGoesWithoutItsPrefixInWholePagesAndMissingFilesAreNam
                             [](const std::string& m) { return m.find("31.zk") != std::string::npos; }));
 }
 
+// A font write the link fails says the font download's own text, not the picture download's.
+TEST(FontDownload, AFailedFontWriteSaysUsbCommunicationError)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "zk");
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 2), std::string(100, 'a')));
+    for (const std::size_t failing : {std::size_t{1}, std::size_t{4}}) { // a font's data, the directory's data
+        device::virtual_panel::SimPanelSettings s;
+        s.kind = usb::UsbKind::EzUsb;
+        auto panel = std::make_shared<device::virtual_panel::SimPanel>(s);
+        panel->injectFault(failing, device::virtual_panel::SimFault::ShortTransfer);
+        std::atomic<bool> abort{false};
+        TransferContext context{&abort, {}};
+        UsbToolLink link(panel->connect().pipes, context);
+        Quiet report;
+        FontSelection sel;
+        sel.chosen[2] = true;
+        sel.total = 512;
+        EXPECT_FALSE(downloadFonts(sel, dir.path(), *flashGeometry(0), link, context, report)) << failing;
+        ASSERT_FALSE(report.messages.empty()) << failing;
+        EXPECT_EQ(report.messages.back(), "USB通信错误!!!") << failing;
+    }
+}
+
 TEST(FontMaker, EachRunPutsAPrefixInFrontAndAMissingFileStaysMissing)
 {
     test::TempDir dir;

@@ -31,6 +31,21 @@ TEST(Instruction, NumbersGoAsHundredsAndRest)
     EXPECT_EQ(*buildInstruction(6, f), (std::vector<std::uint8_t>{0x81, 0x20, 0, 1, 0, 2, 3, 0, 0x84}));
 }
 
+// Every value the bytes carry goes out: numbers up to 25599 as hundreds and rest, a line
+// width of any size as its last two decimal digits.
+TEST(Instruction, ValuesPastTheUsualRangeGoOutAsTheirBytes)
+{
+    InstructionForm f = defaultForm(3);
+    f.values = {0, 25599, 10000};
+    EXPECT_EQ(*buildInstruction(3, f), (std::vector<std::uint8_t>{0x81, 0x10, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 255,
+                                                                   99, 100, 0, 0x84}));
+    InstructionForm line = defaultForm(9);
+    line.values[4] = 305;
+    const auto b = buildInstruction(9, line);
+    ASSERT_TRUE(b) << b.Message();
+    EXPECT_EQ(b->at(b->size() - 2), 5);
+}
+
 TEST(Instruction, ValuesTheWireCannotCarryAreRefused)
 {
     struct Case {
@@ -41,7 +56,9 @@ TEST(Instruction, ValuesTheWireCannotCarryAreRefused)
     const std::vector<Case> cases{
         {"x of 25600", 6, [](InstructionForm& f) { f.values[0] = 25600; }},
         {"negative y", 6, [](InstructionForm& f) { f.values[1] = -1; }},
-        {"value above 9999", 3, [](InstructionForm& f) { f.values[2] = 10000; }},
+        {"value of 25600", 3, [](InstructionForm& f) { f.values[2] = 25600; }},
+        {"interval of 256", 7, [](InstructionForm& f) { f.values[4] = 256; }},
+        {"negative line width", 9, [](InstructionForm& f) { f.values[4] = -1; }},
         {"colour above 255", 14, [](InstructionForm& f) { f.foreground.r = 256; }},
         {"text past the write buffer", 0, [](InstructionForm& f) { f.text.assign(600, 'a'); }},
     };

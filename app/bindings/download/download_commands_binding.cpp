@@ -99,6 +99,8 @@ void installDownloadCommands(CMainFrame& frame, CEditorApp& app)
 
 QString UserCodeFileShown(const std::filesystem::path& projectDir)
 {
+    // The file as the download finds it on disk: a fixed "MC8051.HEX" would name another file
+    // where names keep their case.
     const std::filesystem::path file =
         resolveStoredPath(projectDir, "\\MC8051\\MC8051.hex").value_or(projectDir / "MC8051" / "MC8051.hex");
     return QString::fromStdString(file.generic_string());
