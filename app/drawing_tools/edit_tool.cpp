@@ -28,7 +28,6 @@ int CPointerTool::s_nMode = CPointerTool::None;
 int CPointerTool::s_nSizingHandle = 0;
 Point CPointerTool::s_ptLastDoc;
 
-std::string CRectTool::s_strNewPicture;
 CDrawObj* CRectTool::s_pNewObject = nullptr;
 
 CEditTool::CEditTool(int shape) : m_nShape(shape) { s_toolList.push_back(this); }
@@ -251,7 +250,7 @@ void CRectTool::OnLButtonDown(CDrawView& view, unsigned flags, Point point)
         view.App().Prompt().ShowMessage("CRectTool::OnLButtonDown", UiPrompts::Icon::Error);
     obj->SetKind(def != nullptr && def->kind ? *def->kind : ShapeKind::Rectangle);
     if (m_nShape == kPictureShape)
-        obj->m_strFiles.push_back(s_strNewPicture);
+        obj->m_strFiles.push_back(view.App().m_strNewPicture);
 
     CDrawObj* added = doc->AddObject(std::move(obj));
     view.SelectShape(added);

@@ -79,8 +79,6 @@ public:
     void OnLButtonUp(CDrawView& view, unsigned flags, Point point) override;
     void OnMouseMove(CDrawView& view, unsigned flags, Point point) override;
 
-    // The stored picture name the next picture object gets (set by the picture command).
-    static std::string s_strNewPicture;
     // The object the current drag created (nullptr when the press made none).
     static CDrawObj* s_pNewObject;
     // The object leaves its document (deleted, undone, reloaded): the drag forgets it.

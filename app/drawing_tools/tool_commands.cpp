@@ -55,7 +55,7 @@ bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& c
         app.Prompt().ShowMessage(stored.Message(), UiPrompts::Icon::Error);
         return false;
     }
-    CRectTool::s_strNewPicture = stored.Value();
+    app.m_strNewPicture = stored.Value();
     CEditTool::s_nCurShape = kPictureShape;
     return true;
 }

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -457,9 +458,11 @@ bool CDrawView::AcceptsToolInput() const
            && m_app.m_bCompiling.load() == 0;
 }
 
+bool CDrawView::AcceptsRunClicks() const { return IsActive() && m_app.m_bCompiling.load() == 0; }
+
 void CDrawView::mousePressEvent(QMouseEvent* event)
 {
-    if (IsRunMode() && event->button() == Qt::RightButton && IsActive() && m_app.m_bCompiling.load() == 0)
+    if (IsRunMode() && event->button() == Qt::RightButton && AcceptsRunClicks())
         ForwardRunMouse(RunMouse::RightDown, event);
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -467,7 +470,11 @@ void CDrawView::mousePressEvent(QMouseEvent* event)
     }
     if (IsRunMode()) {
         CEditTool::s_nCurShape = kSelectionShape;
-        ForwardRunMouse(RunMouse::Down, event);
+        // Left clicks reach the simulated controls only in the active view and never while a
+        // compile runs; the release goes where its press went.
+        m_runPressForwarded = AcceptsRunClicks();
+        if (m_runPressForwarded)
+            ForwardRunMouse(RunMouse::Down, event);
         return;
     }
     if (!AcceptsToolInput())
@@ -483,7 +490,8 @@ void CDrawView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (IsRunMode()) {
-        ForwardRunMouse(RunMouse::Up, event);
+        if (std::exchange(m_runPressForwarded, false))
+            ForwardRunMouse(RunMouse::Up, event);
         return;
     }
     if (!AcceptsToolInput()) {
@@ -498,7 +506,8 @@ void CDrawView::mouseReleaseEvent(QMouseEvent* event)
 void CDrawView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && IsRunMode()) {
-        ForwardRunMouse(RunMouse::DoubleClick, event);
+        if (AcceptsRunClicks())
+            ForwardRunMouse(RunMouse::DoubleClick, event);
         return;
     }
     if (event->button() != Qt::LeftButton || !AcceptsToolInput())

@@ -158,6 +158,8 @@ private:
     void FollowSubWindowActivation();
     // Editing input goes to the tools only when this holds.
     bool AcceptsToolInput() const;
+    // Run-mode clicks go to the simulated controls only when this holds.
+    bool AcceptsRunClicks() const;
     std::vector<CDrawDoc*> DocumentsToDraw() const;
     void RenderFrame(const Rect& dirtyDoc);
     void PrepareRunCanvas();
@@ -173,6 +175,7 @@ private:
     std::optional<Rect> m_rubberBand;   // client coordinates, normalised
     bool m_bCapture = false;
     bool m_followingActivation = false;
+    bool m_runPressForwarded = false; // the run-mode press went to the controls
     QTimer* m_caretTimer = nullptr;
 };
 

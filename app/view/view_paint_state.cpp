@@ -35,6 +35,8 @@ void FillPaintContext(CEditorApp& app, bool runMode, Point margins, PaintContext
     ctx.projectDir = app.m_strProjectDir;
     ctx.baseDir = app.BaseDir();
     ctx.margins = margins;
+    // The character control's conversion clamp runs in any mode.
+    ctx.keyboardIdle = keyboardIdle(app);
     ctx.loadPicture = [](const std::filesystem::path& file) { return loadPictureFile(file).ValueOr(nullptr); };
     // Without a project the painters keep to the addresses cached in the objects.
     if (const CDrawDoc* project = app.ProjectDoc())
@@ -49,7 +51,6 @@ void FillPaintContext(CEditorApp& app, bool runMode, Point margins, PaintContext
         ctx.keypadText = terminatedText(app.m_szKeypadText);
         ctx.pinyinLetters = terminatedText(app.m_szPinyin);
         ctx.pinyinPage = app.m_nPinyinPage;
-        ctx.keyboardIdle = keyboardIdle(app);
         ctx.runBackground = app.m_pRunBackDC;
     }
     if (feedback != nullptr) {

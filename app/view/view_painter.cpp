@@ -40,8 +40,9 @@ void paintSurroundBezelAndPaper(Surface& paint, const ViewFrame& frame, ColorRef
     paint.fillRect(device, paper);
 }
 
-// A control without a painter (a reserved kind) still shows where it is: its frame, above
-// everything painted, in the editor only (the compiler renders through the painters).
+// A control without a painter (a reserved kind) draws nothing; in an editing view its frame
+// shows where it is, above everything painted, or such an object could not be found to be
+// selected or deleted. The simulator and the compiled panel show nothing there.
 void paintUnpaintedControlFrames(Surface& paint, const CDrawDoc& doc)
 {
     SurfaceStateGuard guard(paint);
@@ -94,7 +95,8 @@ void PaintViewFrame(ViewSurfaces& surfaces, const ViewFrame& frame)
         paintSurroundBezelAndPaper(paint, frame, frame.documents.front()->m_paperColor);
         for (CDrawDoc* doc : frame.documents) {
             PaintAll(doc->m_objects, surfaces.surfaces(), frame.context, frame.isSelected, frame.reaches);
-            paintUnpaintedControlFrames(paint, *doc);
+            if (!frame.context.runMode)
+                paintUnpaintedControlFrames(paint, *doc);
         }
     } else {
         paint.fillRect(frame.clientInDoc, kSurroundColor);

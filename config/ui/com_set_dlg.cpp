@@ -177,6 +177,9 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // The page opens as both protocols shape it: a stale length or copy setting is put right.
+    for (int i = 0; i < 2; ++i)
+        settings_page::OnProtocolChanged(m_page, i, m_firstFreeVarByte);
     ShowPage();
     RememberShown();
     for (int i = 0; i < 2; ++i)

@@ -268,6 +268,7 @@ public:
     std::filesystem::path m_strProjectDir;  // host folder of the ".hmi" file
     std::string m_strProjectName;           // GBK: the ".hmi" file name without extension
     std::filesystem::path m_strProjectPath; // host path of the ".hmi" file
+    std::string m_strNewPicture;            // stored name the picture tool places next
 
     std::atomic<int> m_bCompiling{0};
     std::atomic<int> m_bDownloading{0};

@@ -134,10 +134,10 @@ void ProjectTreeCommands::Open(const TreeItemRef& ref)
         return;
     if (ref.kind == TreeItemKind::Simulator && host_.FocusViewIsRunMode())
         return;
-    if (ref.kind == TreeItemKind::ScreensFolder || ref.kind == TreeItemKind::SubWindowsFolder)
-        return;
     MC8051StopRequest = 1;
     host_.CloseSound();
+    if (ref.kind == TreeItemKind::ScreensFolder || ref.kind == TreeItemKind::SubWindowsFolder)
+        return;
 
     if (ref.kind == TreeItemKind::Root) {
         host_.ActivateDocument(*project);
@@ -240,15 +240,15 @@ void ProjectTreeCommands::NewSubWindow()
     for (;;) {
         if (!dialogs_->EditSubWindow(v))
             return;
-        if (const Result<void> why = NewNameRefusal(WindowKind::SubWindow, v.name); !why) {
-            Message(why.Message());
-            continue;
-        }
         x = v.centred ? CentredOrigin(resW, v.width) : std::int64_t{v.x};
         y = v.centred ? CentredOrigin(resH, v.height) : std::int64_t{v.y};
         if (const Result<void> why = CheckSubWindowPlacement(x, y, v.width, v.height, resW, resH); !why) {
             Message(why.Message());
             return;
+        }
+        if (const Result<void> why = NewNameRefusal(WindowKind::SubWindow, v.name); !why) {
+            Message(why.Message());
+            continue;
         }
         break;
     }
@@ -256,14 +256,13 @@ void ProjectTreeCommands::NewSubWindow()
     CreateWindow(WindowKind::SubWindow, v.name + std::string(kSubWindowExtension), {static_cast<int>(x), static_cast<int>(y)},
                  static_cast<int>(v.width), static_cast<int>(v.height), [&](CDrawDoc& doc) {
                      doc.SetSetting(settings::kModeless, v.modeless ? 1 : 0);
-                     doc.SetSetting(settings::kCentred, v.centred ? 1 : 0);
-                     doc.SetSetting(settings::kThirdLayer, v.thirdLayer ? 1 : 0);
                      // The window's background: a picture covering it, the standard dialog face.
                      const int left = app_.m_nMarginX.load() + doc.m_ptWindowOrigin.x;
                      const int top = app_.m_nMarginY.load() + doc.m_ptWindowOrigin.y;
                      auto face = std::make_unique<CDrawRect>(Rect{left, top, left + doc.m_nWindowWidth, top + doc.m_nWindowHeight});
                      face->SetKind(ShapeKind::Picture);
-                     face->m_strFiles.push_back(CopyUserPicture(app_, kDialogPicture));
+                     app_.m_strNewPicture = CopyUserPicture(app_, kDialogPicture);
+                     face->m_strFiles.push_back(app_.m_strNewPicture);
                      SetKindDefaults(*doc.AddObject(std::move(face)), app_);
                  });
 }
@@ -291,16 +290,19 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
     const auto chosen = dialogs_->ChooseWindowFile(kind);
     if (!chosen)
         return;
-    const auto name = utf8ToGbk(chosen->filename().string());
+    auto name = utf8ToGbk(chosen->filename().string());
     if (!name) {
         Message("文件名含有GBK不能表示的字符，不能导入");
         return;
     }
     const std::string_view ext = ExtensionOf(kind);
-    if (name->size() <= ext.size() || name->substr(name->size() - ext.size()) != ext) {
+    if (name->size() <= ext.size() || !gbkEqualsNoCase(std::string_view(*name).substr(name->size() - ext.size()), ext)) {
         Message(quoted("请选择", std::string("*").append(ext), "文件"));
         return;
     }
+    // Listed and copied with the extension in lower case: the compiler and the pages tell a
+    // sub-window from a screen by ".dlg", so a "*.DLG" kept as it is would compile as a screen.
+    name->replace(name->size() - ext.size(), ext.size(), ext);
     if (const Result<void> why = CheckWindowName(StemOfWindowName(*name, kind)); !why) {
         Message(why.Message());
         return;
@@ -386,8 +388,9 @@ void ProjectTreeCommands::ImportSpecialSubWindows()
     if (!Ready())
         return;
     std::string report;
-    for (const std::string& line : ImportSpecialWindowFiles())
+    for (const std::string& line : ImportSpecialWindowFiles([this](const std::string& line) { Message(line); }))
         report.append(report.empty() ? "" : "\r\n").append(line);
+    // The failures the import adds to its own lines come in one box, after them.
     if (!report.empty())
         Message(report);
 }
@@ -396,8 +399,9 @@ void ProjectTreeCommands::NewProjectCreated()
 {
     if (!Ready())
         return;
-    for (const std::string& line : ImportSpecialWindowFiles())
-        app_.m_reports.appendText(line + "\r\n");
+    const auto toOutput = [this](const std::string& line) { app_.m_reports.appendText(line + "\r\n"); };
+    for (const std::string& line : ImportSpecialWindowFiles(toOutput))
+        toOutput(line);
     // The import opened each special sub-window in turn; the user starts on the first screen.
     const TreeItemRef first{TreeItemKind::Screen, 0};
     if (!model_.Exists(first))
@@ -407,7 +411,7 @@ void ProjectTreeCommands::NewProjectCreated()
         host_.ActivateDocument(*screen);
 }
 
-std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
+std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles(const std::function<void(const std::string&)>& alreadyThere)
 {
     const auto folder = resolveStoredPath(app_.BaseDir(), kSpecialWindowFolder);
     std::vector<std::string> report;
@@ -416,7 +420,7 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles()
     for (std::string_view special : kUndeletableSubWindows) {
         const std::string name(special);
         if (model_.FindWindow(WindowKind::SubWindow, name) >= 0) {
-            note(quoted("特殊子窗口", name, "已存在!!!"));
+            alreadyThere(quoted("特殊子窗口", name, "已存在!!!"));
             continue;
         }
         const auto source = folder ? resolveStoredPath(*folder, name) : std::nullopt;

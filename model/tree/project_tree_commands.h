@@ -75,9 +75,10 @@ private:
     void SubWindowProperties(int index);
     void CopyPicturesOf(const CDrawDoc& doc, const std::filesystem::path& sourceProject);
     void FitSubWindowToScreen(CDrawDoc& doc);
-    // Imports the seven undeletable sub-windows and their pictures; the lines (GBK) saying
-    // what was not imported and why.
-    std::vector<std::string> ImportSpecialWindowFiles();
+    // Imports the seven undeletable sub-windows and their pictures. `alreadyThere` hears the
+    // "已存在" line of each one listed already, as it is met; the lines returned (GBK) say
+    // what else was not imported and why.
+    std::vector<std::string> ImportSpecialWindowFiles(const std::function<void(const std::string&)>& alreadyThere);
 
     CEditorApp& app_;
     ProjectTreeModel& model_;

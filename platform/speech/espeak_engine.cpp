@@ -9,12 +9,19 @@ namespace {
 
 struct Collected {
     std::vector<std::int16_t> samples;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
+// Called between pieces of the text; a non-zero return stops the synthesis.
 int CollectSamples(short* wav, int count, espeak_EVENT* events)
 {
-    if (wav && count > 0 && events && events->user_data)
-        static_cast<Collected*>(events->user_data)->samples.insert(static_cast<Collected*>(events->user_data)->samples.end(), wav, wav + count);
+    auto* collected = events ? static_cast<Collected*>(events->user_data) : nullptr;
+    if (!collected)
+        return 0;
+    if (collected->cancel && collected->cancel->load())
+        return 1;
+    if (wav && count > 0)
+        collected->samples.insert(collected->samples.end(), wav, wav + count);
     return 0;
 }
 
@@ -49,13 +56,20 @@ public:
             return fail("the speech library does not know this voice");
         espeak_SetParameter(espeakRATE, SpeechRateWordsPerMinute(request.rate), 0);
         Collected collected;
+        collected.cancel = request.cancel;
+        const auto cancelled = [&request] { return request.cancel && request.cancel->load(); };
         if (!request.textUtf8.empty()) {
-            if (espeak_Synth(request.textUtf8.c_str(), request.textUtf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                             &collected) != EE_OK)
+            const espeak_ERROR synth = espeak_Synth(request.textUtf8.c_str(), request.textUtf8.size() + 1, 0, POS_CHARACTER, 0,
+                                                    espeakCHARS_UTF8, nullptr, &collected);
+            if (cancelled())
+                return fail("the speech was cancelled");
+            if (synth != EE_OK)
                 return fail("the speech library refused the text");
             if (espeak_Synchronize() != EE_OK)
                 return fail("the speech library did not finish the text");
         }
+        if (cancelled())
+            return fail("the speech was cancelled");
         return MakeVoiceWave(collected.samples.data(), collected.samples.size(), sampleRate_);
     }
 

@@ -4,6 +4,7 @@
 // re-entrant; an implementation serialises its callers.
 #include "platform/report/result.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct SpeechRequest {
     std::string textUtf8;
     std::string voice; // identifier; empty: the engine's default
     int rate = 0;      // the rate slider, -10 (slowest) .. 10 (fastest), 0 normal
+    // When set (by another thread), the engine stops early and the result is a failure.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 class SpeechEngine {

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -428,19 +429,23 @@ void FillPage(ControlPageWidget* self, NumberShapePage& p, const SheetSources&)
 
 // ---- fill style ------------------------------------------------------------------------
 
-namespace {
-
-QLabel* gradientPreview(QWidget* parent, ColorRef from, ColorRef to, bool horizontal)
+QPixmap GradientSwatch(ColorRef from, ColorRef to, std::uint32_t style, int width, int height)
 {
-    constexpr int kWidth = 80, kHeight = 40;
-    Surface surface(kWidth, kHeight);
-    const Rect area{0, 0, kWidth, kHeight};
-    if (horizontal)
+    Surface surface(width, height);
+    const Rect area{0, 0, width, height};
+    if (style == 1)
         FillGradientHorizontal(surface, from, to, area);
     else
         FillGradientVertical(surface, from, to, area);
+    return QPixmap::fromImage(wrapSurface(surface).copy());
+}
+
+namespace {
+
+QLabel* gradientPreview(QWidget* parent, ColorRef from, ColorRef to, std::uint32_t style)
+{
     auto* label = new QLabel(parent);
-    label->setPixmap(QPixmap::fromImage(wrapSurface(surface).copy()));
+    label->setPixmap(GradientSwatch(from, to, style, 80, 40));
     return label;
 }
 
@@ -457,7 +462,7 @@ CDlgFillStyle::CDlgFillStyle(ColorRef fill, ColorRef highlight, std::uint32_t st
         m_radios[i] = new QRadioButton(u8text(names[i]), this);
         m_radios[i]->setChecked(style == static_cast<std::uint32_t>(i));
         row->addWidget(m_radios[i]);
-        row->addWidget(gradientPreview(this, fill, highlight, i == 1));
+        row->addWidget(gradientPreview(this, fill, highlight, static_cast<std::uint32_t>(i)));
         box->addLayout(row);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

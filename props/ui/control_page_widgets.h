@@ -10,10 +10,14 @@
 #include <array>
 #include <filesystem>
 
+class QPixmap;
 class QRadioButton;
 class QTableWidget;
 
 namespace qv {
+
+// A fill style's gradient from the fill to the highlight colour (0 vertical, else horizontal).
+QPixmap GradientSwatch(ColorRef from, ColorRef to, std::uint32_t style, int width, int height);
 
 // "填充样式": the style (0 vertical, 1 horizontal gradient) from the fill to the highlight colour.
 class CDlgFillStyle : public QDialog {

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -135,6 +136,7 @@ void FillPage(ControlPageWidget* self, CharacterControlPage& p, const SheetSourc
     auto* operated = new QWidget(clickGroup);
     auto* operatedForm = new QFormLayout(operated);
     QComboBox* operatedVar = named(b.variable(sources.varNames, p.operatedVar), "operatedVar");
+    // Its stored default is row 0, the screen number: a click would switch screens unasked.
     b.requireWhenOn(operate, operatedVar, operate->text());
     addRow(operatedForm, u8"地址:", operatedVar);
     addRow(operatedForm, u8"等于(=)", named(b.unsignedEdit(p.clickValue, 0, kMaxClickValue), "clickValue"));
@@ -147,8 +149,8 @@ void FillPage(ControlPageWidget* self, CharacterControlPage& p, const SheetSourc
     convertBox->addWidget(convert);
     auto* converted = new QWidget(convertGroup);
     auto* convertedForm = new QFormLayout(converted);
+    // The control was made with a variable of its own for the number ("m_ZiFuStrToInt").
     QComboBox* numberVar = named(b.variable(sources.varNames, p.numberVar), "numberVar");
-    b.requireWhenOn(convert, numberVar, convert->text());
     addRow(convertedForm, u8"数值地址:", numberVar);
     addRow(convertedForm, u8"限制最小值：", named(b.signedEdit(p.minimum), "minimum"));
     addRow(convertedForm, u8"限制最大值：", named(b.signedEdit(p.maximum), "maximum"));
@@ -311,10 +313,10 @@ public:
         defBox->addWidget(m_list);
         auto* buttons = new QHBoxLayout;
         auto* add = named(new QPushButton(u8text(u8"添加"), m_definition), "add");
-        auto* batch = named(new QPushButton(u8text(u8"批量添加"), m_definition), "batchAdd");
+        auto* batch = named(new QPushButton(u8text(u8"批量添加"), this), "batchAdd");
         m_delete = named(new QPushButton(u8text(u8"删除"), m_definition), "delete");
         m_clear = named(new QPushButton(u8text(u8"清空"), m_definition), "clear");
-        for (QPushButton* button : {add, batch, m_delete, m_clear})
+        for (QPushButton* button : {add, m_delete, m_clear})
             buttons->addWidget(button);
         defBox->addLayout(buttons);
         defBox->addWidget(named(b.check(u8text(u8"透明"), p.transparent), "transparent"));
@@ -324,6 +326,8 @@ public:
         m_preview->setScaledContents(true);
         defBox->addWidget(m_preview);
         box->addWidget(m_definition);
+        // Outside the group: the user area hides the frame definition, never "批量添加".
+        box->addWidget(batch);
 
         m_frames = p.frames;
         for (int i = 0; i < static_cast<int>(m_frames.size()); ++i)
@@ -365,8 +369,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
-        // The basic-control page's location radios decide whether frames are defined here.
-        m_definition->setVisible(m_location != 1);
+        // The page paints its preview again: the location may have changed on the other page.
+        preview(m_list->currentRow());
         ControlPageWidget::showEvent(event);
     }
 
@@ -410,6 +414,9 @@ private:
         m_width = picture->pixels.width();
         m_height = picture->pixels.height();
         m_preview->setPixmap(QPixmap::fromImage(wrapSurface(picture->pixels).copy()));
+        // Once a preview is drawn, the basic-control page's location radios decide whether
+        // frames are defined here.
+        m_definition->setVisible(m_location != 1);
     }
     void enableButtons()
     {
@@ -478,7 +485,8 @@ void FillPage(ControlPageWidget* self, ProgressShapePage& p, const SheetSources&
     form->addRow(fill);
     form->addRow(highlight);
     auto* styleButton = named(new QPushButton(u8text(u8"前景样式..."), self), "fillStyle");
-    form->addRow(styleButton);
+    auto* styleSwatch = named(new QLabel(self), "styleSwatch");
+    form->addRow(styleButton, styleSwatch);
     form->addRow(named(b.color(u8text(u8"前景色..."), p.foreColor), "foreColor"));
     addRow(form, u8"方向:", named(b.combo(kProgressDirections, p.direction), "direction"));
     box->addLayout(form);
@@ -488,11 +496,19 @@ void FillPage(ControlPageWidget* self, ProgressShapePage& p, const SheetSources&
     box->addWidget(named(b.check(u8text(u8"反相显示"), p.inverted), "inverted"));
     box->addStretch();
     auto style = std::make_shared<std::uint32_t>(p.style);
-    QObject::connect(styleButton, &QPushButton::clicked, self, [self, fill, highlight, style] {
+    // The swatch shows the style's gradient between the colours as they stand.
+    auto showStyle = [fill, highlight, style, styleSwatch] {
+        styleSwatch->setPixmap(GradientSwatch(fill->color(), highlight->color(), *style, 60, 20));
+    };
+    QObject::connect(styleButton, &QPushButton::clicked, self, [self, fill, highlight, style, showStyle] {
         CDlgFillStyle dialog(fill->color(), highlight->color(), *style, self);
         if (RunPageDialog(dialog))
             *style = dialog.style();
+        showStyle();
     });
+    for (ColorButton* colour : {fill, highlight})
+        QObject::connect(colour, &ColorButton::colorChanged, self, showStyle);
+    showStyle();
     self->onApply([style, &p] { p.style = *style; });
 }
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -18,6 +19,8 @@
 #include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace qv {
 namespace {
@@ -128,13 +131,21 @@ void CDlgVoiceAssistant::Speak()
     Stop();
     if (!services_.engine || !services_.player)
         return;
-    // Speaking is a try: an engine that fails says nothing, as a silent speaker would.
-    if (Result<std::vector<std::uint8_t>> wave = services_.engine->SynthesizeWave(Request(text_->toPlainText())))
-        (void)services_.player->PlayWaveBytes(std::move(wave).Value()); // no sound device: silent too
+    // The engine works on its own thread; the wave plays here, unless stopped or replaced.
+    speech_.Start(*services_.engine, Request(text_->toPlainText()),
+                  [this](std::uint64_t ticket, Result<std::vector<std::uint8_t>> wave) {
+                      auto shared = std::make_shared<Result<std::vector<std::uint8_t>>>(std::move(wave));
+                      QMetaObject::invokeMethod(this, [this, ticket, shared] {
+                          // Speaking is a try: an engine that fails says nothing, as a silent speaker would.
+                          if (speech_.Current(ticket) && *shared)
+                              (void)services_.player->PlayWaveBytes(std::move(*shared).Value()); // no sound device: silent too
+                      }, Qt::QueuedConnection);
+                  });
 }
 
 void CDlgVoiceAssistant::Stop()
 {
+    speech_.Cancel();
     if (services_.player)
         services_.player->Close();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// "语音助手": reads a text aloud with the speech engine, writes it as a wave file, and builds
-// the panel's voice library on a worker thread. Where the library or the file goes is asked
+// "语音助手": reads a text aloud with the speech engine (worked out in the background, so the
+// dialog stays free and "停止朗读" cuts it short), writes it as a wave file, and builds the
+// panel's voice library on a worker thread. Where the library or the file goes is asked
 // before any work starts; the worker reports through the report queue only.
 #include "platform/report/report_queue.h"
 #include "platform/sound/sound_player.h"
+#include "platform/speech/background_speech.h"
 #include "platform/speech/speech_engine.h"
 #include "sim/ui/voice_path_dlg.h"
 #include "sim/voice/voice_library_builder.h"
@@ -86,6 +88,8 @@ private:
     QPushButton* stop_ = nullptr;
     QPushButton* wave_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    // Last, so it goes first: its worker is joined while the dialog still stands.
+    BackgroundSpeech speech_;
 };
 
 } // namespace qv

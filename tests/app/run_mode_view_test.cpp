@@ -79,6 +79,37 @@ TEST_F(RunModeView, RealClicksReachTheShownScreen)
     EXPECT_EQ(recorder->seen.size(), 1u);
 }
 
+// A left click operates nothing while a compile runs or while another view is active; the
+// release of a press made then does not reach the controls either.
+TEST_F(RunModeView, LeftClicksWaitForTheActiveViewAndTheEndOfACompile)
+{
+    bitSwitch();
+    struct Case {
+        const char* what;
+        bool compiling;
+        bool active;
+    };
+    const Case ignored[] = {{"while compiling", true, true}, {"view not active", false, false}};
+    for (const Case& c : ignored) {
+        app->m_bCompiling = c.compiling ? 1 : 0;
+        simView->SetActive(c.active);
+        clickSim({150, 150});
+        QTest::mouseDClick(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+        EXPECT_EQ(app->m_VarMemRun.readByte(900), 0) << c.what;
+        EXPECT_TRUE(recorder->seen.empty()) << c.what;
+    }
+    // Pressed during the compile, released after it: the controls hear neither.
+    app->m_bCompiling = 1;
+    simView->SetActive(true);
+    QTest::mousePress(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    app->m_bCompiling = 0;
+    QTest::mouseRelease(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    EXPECT_TRUE(recorder->seen.empty());
+
+    clickSim({150, 150});
+    EXPECT_EQ(app->m_VarMemRun.readByte(900), 1) << "active and not compiling";
+}
+
 // Calibrated so that raw = panel point (scale 1, offset 0); then pen up and pen down at a
 // panel point inside the bit switch.
 std::vector<std::uint8_t> calibratedPenPackets(TouchCalibration& block)

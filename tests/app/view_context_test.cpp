@@ -102,7 +102,8 @@ TEST_F(ViewContext, RunModeMovesControlsFromTheApplicationsMargins)
     EXPECT_EQ(pixelsOf(image, back, {98, 88, 98 + w, 88 + h}), 0) << "not from the default margins";
 }
 
-TEST_F(ViewContext, RunModeConversionClampsBothBanksOnlyWhileTheKeyboardIsIdle)
+// In any mode: the editing view clamps as the simulator's does.
+TEST_F(ViewContext, ConversionClampsBothBanksInAnyModeOnlyWhileTheKeyboardIsIdle)
 {
     using namespace blocks::character;
     CDrawObj* text = addObject({300, 200, 460, 260}, ShapeKind::Character);
@@ -139,21 +140,27 @@ TEST_F(ViewContext, RunModeConversionClampsBothBanksOnlyWhileTheKeyboardIsIdle)
         {"keyboard open, not in use", true, "", 1000},
         {"keyboard in use", true, keyboard.c_str(), 5000},
     };
-    for (const Case& c : cases) {
-        if (c.keyboardOpen && app->FindDocByTitle(keyboard) == nullptr)
-            app->m_pWindowTemplate->OpenNewDocument(keyboard);
-        app->m_strSimSysWindow = c.shownSysWindow;
-        ASSERT_TRUE(app->m_VarMem.write(address, 4, 5000));
-        ASSERT_TRUE(app->m_VarMemRun.write(address, 4, 5000));
-        runView.viewport()->repaint();
-        EXPECT_EQ(static_cast<std::int32_t>(*app->m_VarMem.read(address, 4)), c.stored) << c.what;
-        EXPECT_EQ(static_cast<std::int32_t>(*app->m_VarMemRun.read(address, 4)), c.stored) << c.what;
-        EXPECT_EQ(app->m_bConvertClamp.load(), 1) << c.what;
-        // The text in the run bank follows the value.
-        const auto first = app->m_VarMemRun.readByte(str.address);
-        ASSERT_TRUE(first);
-        EXPECT_EQ(*first, static_cast<std::uint8_t>(c.stored == 1000 ? '1' : '5')) << c.what;
-    }
+    for (CDrawView* painting : {&runView, view.get()})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(painting->IsRunMode() ? "run mode" : "editing");
+            CDrawDoc* open = app->FindDocByTitle(keyboard);
+            if (c.keyboardOpen && open == nullptr)
+                app->m_pWindowTemplate->OpenNewDocument(keyboard);
+            if (!c.keyboardOpen && open != nullptr)
+                (void)app->m_pWindowTemplate->CloseDocument(open); // the template's own document
+            app->m_strSimSysWindow = c.shownSysWindow;
+            ASSERT_TRUE(app->m_VarMem.write(address, 4, 5000));
+            ASSERT_TRUE(app->m_VarMemRun.write(address, 4, 5000));
+            app->m_bConvertClamp = 0;
+            painting->viewport()->repaint();
+            EXPECT_EQ(static_cast<std::int32_t>(*app->m_VarMem.read(address, 4)), c.stored) << c.what;
+            EXPECT_EQ(static_cast<std::int32_t>(*app->m_VarMemRun.read(address, 4)), c.stored) << c.what;
+            EXPECT_EQ(app->m_bConvertClamp.load(), 1) << c.what;
+            // The text in the run bank follows the value.
+            const auto first = app->m_VarMemRun.readByte(str.address);
+            ASSERT_TRUE(first);
+            EXPECT_EQ(*first, static_cast<std::uint8_t>(c.stored == 1000 ? '1' : '5')) << c.what;
+        }
 }
 
 TEST_F(ViewContext, FillsTheRunInputStateAndTheProjectsLookUp)

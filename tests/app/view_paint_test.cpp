@@ -49,14 +49,38 @@ TEST_F(EditingView, ShowsSurroundBezelPaperAndObjects)
         EXPECT_EQ(px(image, p.at), p.colour) << p.what;
 }
 
-TEST_F(EditingView, ControlsWithoutAPainterShowTheirFrame)
+int pixelsOf(const QImage& image, QRgb colour)
 {
-    // Reserved kinds never get a painter.
-    addObject({300, 200, 200, 100}, ShapeKind::Reserved17);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += px(image, {x, y}) == colour ? 1 : 0;
+    return n;
+}
+
+// Reserved kinds never get a painter: the editing view frames them so they can be found, the
+// simulator's view draws nothing for them.
+TEST_F(EditingView, ControlsWithoutAPainterShowTheirFrameOnlyWhileEditing)
+{
+    constexpr QRgb kFrame = rgbOf(64, 64, 64);
+    for (ShapeKind kind : {ShapeKind::Reserved16, ShapeKind::Reserved17, ShapeKind::Reserved18, ShapeKind::Reserved19,
+                           ShapeKind::Reserved21})
+        addObject({300, 200, 200, 100}, kind);
+    addObject({500, 300, 560, 340}); // shows that the run view draws this document
     const QImage image = shown();
-    EXPECT_EQ(px(image, {200, 150}), rgbOf(64, 64, 64));
-    EXPECT_EQ(px(image, {250, 100}), rgbOf(64, 64, 64));
+    EXPECT_EQ(px(image, {200, 150}), kFrame);
+    EXPECT_EQ(px(image, {250, 100}), kFrame);
     EXPECT_EQ(px(image, {250, 150}), kPaper);
+
+    CDrawView runView(*app, app->FindDocByTitle(CEditorApp::kSimulatorTitle), true);
+    runView.resize(1000, 640);
+    runView.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&runView));
+    app->m_strSimScreen = doc->GetTitle();
+    runView.viewport()->repaint();
+    const QImage run = runView.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(pixelsOf(run, kRectangleFill), 0);
+    EXPECT_EQ(pixelsOf(run, kFrame), 0);
 }
 
 TEST_F(EditingView, HandlesAreInvertedAndShowOnlyInTheActiveView)

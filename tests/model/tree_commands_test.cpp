@@ -87,6 +87,80 @@ TEST_F(TreeFixture, NewRenameAndDeleteKeepEverythingInStep)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// The placement is checked before the name: a misplaced window under a taken name ends the
+// command; a taken name alone asks again. Only the modeless byte is stored, and the face's
+// picture becomes the one the picture tool places next.
+TEST_F(TreeFixture, NewSubWindowChecksItsPlacementBeforeItsName)
+{
+    openWith({"win0.drw"}, {"pop.dlg"});
+    dialogs.sub = {Dialogs::subNamed("pop", 900, 100, 0, 0, false)};
+    commands->Run(tree_cmd::NewSubWindow);
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"子窗口宽度超出显示器显示范围"});
+    EXPECT_EQ(dialogs.subSeen.size(), 1u);
+
+    prompts.messages.clear();
+    app->m_strNewPicture = "\\UserPicture\\chosen.bmp";
+    dialogs.sub = {Dialogs::subNamed("pop", 400, 200, 0, 0, true), [](SubWindowDialogValues& v) {
+                       v.name = "fresh";
+                       v.modeless = 1;
+                       v.centred = 1;
+                       v.thirdLayer = 1;
+                       return true;
+                   }};
+    commands->Run(tree_cmd::NewSubWindow);
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"子窗口“pop.dlg”已存在!!!"});
+    EXPECT_EQ(dialogs.subSeen.size(), 3u) << "asked again after the taken name";
+    expectInStep();
+    CDrawDoc saved;
+    ASSERT_TRUE(Succeeded(saved.OnOpenDocument(windowDir() / "fresh.dlg")));
+    EXPECT_EQ(saved.Setting(settings::kModeless), 1);
+    EXPECT_EQ(saved.Setting(settings::kCentred), 0);
+    EXPECT_EQ(saved.Setting(settings::kThirdLayer), 0);
+    ASSERT_EQ(saved.m_objects.size(), 1u);
+    EXPECT_EQ(app->m_strNewPicture, saved.m_objects.front()->m_strFiles.at(0));
+    EXPECT_EQ(app->m_strNewPicture, "\\UserPicture\\Dialog.bmp");
+}
+
+// Any label click stops the user code and closes the sound; a folder then does nothing more.
+TEST_F(TreeFixture, ClickingAFolderLabelStopsTheUserCodeAndClosesTheSound)
+{
+    openWith({"win0.drw"}, {"pop.dlg"});
+    for (TreeItemKind folder : {TreeItemKind::ScreensFolder, TreeItemKind::SubWindowsFolder}) {
+        MC8051StopRequest = 0;
+        host.soundsClosed = 0;
+        app->m_bCompiling = 1;
+        commands->Open({folder, -1});
+        EXPECT_EQ(MC8051StopRequest.load(), 0) << "nothing while compiling";
+        app->m_bCompiling = 0;
+        commands->Open({folder, -1});
+        EXPECT_EQ(MC8051StopRequest.load(), 1);
+        EXPECT_EQ(host.soundsClosed, 1);
+    }
+    EXPECT_TRUE(host.activated.empty());
+}
+
+// The dialogs list "*.DRW" and "*.DLG" too: such a file is imported, listed and copied with
+// its extension in lower case (the compile tells a sub-window by ".dlg"); any other is refused.
+TEST_F(TreeFixture, ImportTakesAnExtensionInAnyCase)
+{
+    const fs::path other = base() / "other" / "window";
+    saveWindowFile(other / "BIG.DRW", 800, 480);
+    saveWindowFile(other / "Pop.Dlg", 400, 240, {200, 120});
+    saveWindowFile(other / "notes.txt", 800, 480);
+    openWith({"win0.drw"});
+    dialogs.files = {other / "BIG.DRW", other / "notes.txt"};
+    commands->Run(tree_cmd::ImportScreen);
+    commands->Run(tree_cmd::ImportScreen);
+    dialogs.files = {other / "Pop.Dlg"};
+    commands->Run(tree_cmd::ImportSubWindow);
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"请选择“*.drw”文件"});
+    EXPECT_EQ(itemTexts(WindowKind::Screen), (std::vector<std::string>{"0:win0.drw", "1:BIG.drw"}));
+    EXPECT_EQ(itemTexts(WindowKind::SubWindow), std::vector<std::string>{"0:Pop.dlg"});
+    EXPECT_EQ(readBytes(windowDir() / "BIG.drw"), readBytes(other / "BIG.DRW"));
+    EXPECT_TRUE(isOpen("Pop.dlg"));
+    expectInStep();
+}
+
 TEST_F(TreeFixture, DeletingTheSecondOfThreeScreensRenumbersTheThird)
 {
     openWith({"a.drw", "b.drw", "c.drw"});
@@ -444,11 +518,13 @@ TEST_F(TreeFixture, SpecialSubWindowsComeFromTheBaseFolderWithTheirPictures)
     CDrawDoc* login = app->FindDocByTitle("系统登陆.dlg");
     EXPECT_EQ(login->m_ptWindowOrigin, (Point{0, 0})) << "a window that fits keeps its place";
 
+    // Each window already there has its own message, in the import's order.
     prompts.messages.clear();
     commands->Run(tree_cmd::ImportSpecialSubWindows);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.messages[0].find("特殊子窗口“串口2无响应.dlg”已存在!!!"), std::string::npos)
-        << "one message names every window already there";
+    std::vector<std::string> each;
+    for (std::string_view name : kUndeletableSubWindows)
+        each.push_back("特殊子窗口“" + std::string(name) + "”已存在!!!");
+    EXPECT_EQ(prompts.messages, each);
     EXPECT_EQ(model->Windows(WindowKind::SubWindow).size(), 7u);
 }
 

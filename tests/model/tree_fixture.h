@@ -98,9 +98,11 @@ public:
     void ActivateDocument(CDrawDoc& doc) override { activated.push_back(doc.GetTitle()); }
     bool FocusViewIsRunMode() const override { return runMode; }
     void ProjectProperties() override { ++projectProperties; }
+    void CloseSound() override { ++soundsClosed; }
     std::vector<std::string> activated;
     bool runMode = false;
     int projectProperties = 0;
+    int soundsClosed = 0;
 };
 
 // Writes `bytes`, making the folders on the way.

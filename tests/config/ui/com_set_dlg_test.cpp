@@ -410,6 +410,41 @@ TEST_F(ComSetSheet, OkWithoutChangesLeavesEveryStoredByte)
     EXPECT_EQ(doc.m_ProjectSettings, before);
 }
 
+// The page opens as the protocol handlers shape it: the copy protocol's stale length, copy
+// length and interval, and a PLC master's length, are put right before anything shows.
+TEST_F(ComSetSheet, OpeningRunsBothProtocolHandlers)
+{
+    CDrawDoc& doc = *app->ProjectDoc();
+    doc.SetSetting(settings::kPorts[0].protocol, protocol::HmiVarCopy);
+    doc.SetSetting(settings::kPorts[0].protocolParam, 16);
+    doc.SetSetting(settings::kCopyCustomRange, 0);
+    doc.SetSetting(settings::kCopyLength, 40);
+    doc.SetSetting(settings::kCopyIntervalMs, 0);
+    doc.SetSetting(settings::kPorts[1].protocol, protocol::MitsubishiFx);
+    doc.SetSetting(settings::kPorts[1].protocolParam, 100);
+    const int used = FirstFreeVarByte(*app);
+    runSheet([&](CDlgCOMSET& sheet) {
+        EXPECT_EQ(sheet.port(0).length->value(), used + 24);
+        EXPECT_FALSE(sheet.port(0).length->isEnabled());
+        EXPECT_EQ(sheet.port(1).length->value(), 256);
+        EXPECT_FALSE(sheet.port(1).length->isEnabled());
+        inOtherDialog<CDlgHmiVarCopySet>(sheet, 0, [&](CDlgHmiVarCopySet& d) {
+            EXPECT_EQ(d.field(CopyCount)->text(), QString::number(used));
+            d.reject();
+        });
+        sheet.reject();
+    });
+    // Accepted as opened (the Mitsubishi port needs its line format to pass).
+    doc.SetSetting(settings::kPorts[1].protocol, protocol::ModbusMaster);
+    runSheet([](CDlgCOMSET& sheet) { sheet.accept(); });
+    EXPECT_TRUE(messages.empty());
+    const auto stored = load(project);
+    EXPECT_EQ(stored->Setting(settings::kCopyLength), used);
+    EXPECT_EQ(stored->Setting(settings::kCopyIntervalMs), 1000);
+    EXPECT_EQ(stored->Setting(settings::kPorts[0].protocolParam), StoredLength(used + 24));
+    EXPECT_EQ(stored->Setting(settings::kPorts[1].protocolParam), 256);
+}
+
 TEST_F(ComSetSheet, IdleFieldsShowWithTheirCheck)
 {
     runSheet([](CDlgCOMSET& sheet) {

@@ -847,9 +847,9 @@ TEST_F(ControlSheetDialogTest, NewUserBindsTwoButtonsThatSurviveSaveAndReopen)
 namespace qv::test {
 namespace {
 
-// A reference the user switches on in the sheet: it starts with no variable chosen (never
-// the table's first, the screen number), OK asks for one and keeps the sheet open, and the
-// chosen one is stored. Switched on and off again, nothing is stored.
+// A reference the user switches on in the sheet whose stored default would be the table's
+// first row (the screen number): it starts with no variable chosen, OK asks for one and keeps
+// the sheet open, and the chosen one is stored. Switched on and off again, nothing is stored.
 TEST_F(ControlSheetDialogTest, ANewlySwitchedOnReferenceStartsUnboundAndOkAsksForIt)
 {
     const auto combo = [](const char* name) {
@@ -870,8 +870,6 @@ TEST_F(ControlSheetDialogTest, ANewlySwitchedOnReferenceStartsUnboundAndOkAsksFo
     const Case cases[] = {
         {"character: operate on click", ShapeKind::Character, "operateOnClick", combo("operatedVar"),
          u8"“鼠标或触摸点击时操作变量”：请选择一个变量。", blocks::character::kClickIndex.offset},
-        {"character: convert to a number", ShapeKind::Character, "convert", combo("numberVar"),
-         u8"“字符自动转换为数值”：请选择一个变量。", blocks::character::kConvertIndex.offset},
         {"number: its own write address", ShapeKind::RealTimeNumber, "differentWrite", writeGroup,
          u8"“写入地址”：请选择一个变量。", blocks::number::kOtherIndex.offset},
         {"bit switch: its own write address", ShapeKind::BitSwitch, "differentWrite", writeGroup,
@@ -916,6 +914,28 @@ TEST_F(ControlSheetDialogTest, ANewlySwitchedOnReferenceStartsUnboundAndOkAsksFo
         EXPECT_EQ(blockReadI32(obj->m_Params, c.indexAt), 2);
         clearObjects();
     }
+}
+
+// "字符自动转换为数值" switched on keeps the number variable the control was made with
+// ("m_ZiFuStrToInt"): it shows chosen and OK stores it without asking.
+TEST_F(ControlSheetDialogTest, ConvertingToANumberKeepsTheVariableMadeForIt)
+{
+    CDrawObj* obj = addObject({100, 100, 180, 150}, ShapeKind::Character);
+    const int made = blockReadI32(obj->m_Params, blocks::character::kConvertIndex.offset);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(project->m_varTable.name.at(static_cast<std::size_t>(made)), "m_ZiFuStrToInt");
+    view->SelectShape(obj);
+    pageMessages.clear();
+    int shown = -2;
+    openSheet(*obj, [&](CMyPropertySheet& sheet) {
+        find<QCheckBox>(sheet, 1, "convert")->setChecked(true);
+        shown = sheet.tabs()->widget(1)->findChild<QComboBox*>(QStringLiteral("numberVar"))->currentIndex();
+        closeSheet(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(shown, made);
+    EXPECT_TRUE(pageMessages.isEmpty());
+    EXPECT_EQ(obj->Param(blocks::character::kConvertOn), 1);
+    EXPECT_EQ(blockReadI32(obj->m_Params, blocks::character::kConvertIndex.offset), made);
 }
 
 } // namespace

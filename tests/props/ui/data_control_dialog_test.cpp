@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 namespace qv::test {
@@ -423,10 +424,45 @@ TEST_F(DataControlDialogTest, FramesAndLocationFollowTheOpenSheet)
         EXPECT_EQ(control->findChild<AddressGroupWidget*>(QStringLiteral("read"))->title(), u8q(u8" 读取地址（图片序号）"));
         sheet.tabs()->setCurrentIndex(1);
         sheet.tabs()->setCurrentIndex(0);
-        EXPECT_FALSE(frames->findChild<QGroupBox*>(QStringLiteral("definition"))->isVisible());
+        EXPECT_TRUE(frames->findChild<QGroupBox*>(QStringLiteral("definition"))->isVisible())
+            << "no frame could be drawn: nothing is hidden";
         press(sheet, QDialogButtonBox::Cancel);
     });
     EXPECT_EQ(bytesOf(*pic), before);
+}
+
+// In the user area the frame page hides its frame definition once a preview is drawn, and
+// keeps "批量添加"; the system area shows the definition again the next time it draws.
+TEST_F(DataControlDialogTest, UserAreaHidesTheFrameDefinitionAfterAPreviewIsDrawn)
+{
+    namespace fs = std::filesystem;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    fs::create_directories(app->m_strProjectDir / "UserPicture");
+    ASSERT_TRUE(image.save(QString::fromStdU16String((app->m_strProjectDir / "UserPicture" / "a.bmp").u16string()), "BMP"));
+    CDrawObj* pic = addObject({100, 100, 180, 150}, ShapeKind::DynamicPicture);
+    pic->m_strFiles = {"\\UserPicture\\a.bmp"};
+    blockWriteU(pic->m_Params, 44, 1, 0);   // on condition
+    blockWriteU(pic->m_Params, 200, 4, 1);  // user area
+    view->SelectShape(pic);
+    openSheet(*pic, [&](CMyPropertySheet& sheet) {
+        QWidget* frames = sheet.tabs()->widget(0);
+        auto* definition = frames->findChild<QGroupBox*>(QStringLiteral("definition"));
+        EXPECT_FALSE(definition->isVisible());
+        for (const char* name : {"frames", "add", "delete", "clear", "preview", "transparent", "transparentColor"}) {
+            QWidget* w = frames->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_FALSE(w->isVisible()) << name;
+        }
+        EXPECT_TRUE(frames->findChild<QPushButton*>(QStringLiteral("batchAdd"))->isVisible());
+
+        QWidget* control = sheet.tabs()->widget(1);
+        sheet.tabs()->setCurrentIndex(1);
+        control->findChild<QGroupBox*>(QStringLiteral("location"))->findChildren<QRadioButton*>()[0]->click();
+        sheet.tabs()->setCurrentIndex(0);
+        EXPECT_TRUE(definition->isVisible()) << "the system area";
+        press(sheet, QDialogButtonBox::Cancel);
+    });
 }
 
 TEST_F(DataControlDialogTest, BatchAddTakesThePicturesOfTheChosenFilesFolder)
@@ -454,6 +490,49 @@ TEST_F(DataControlDialogTest, BatchAddTakesThePicturesOfTheChosenFilesFolder)
     EXPECT_EQ(stored, (std::vector<std::string>{"\\UserPicture\\a.bmp", "\\UserPicture\\b.bmp"}));
     for (const char* name : {"a.bmp", "b.bmp"})
         EXPECT_TRUE(fs::exists(app->m_strProjectDir / "UserPicture" / name)) << name;
+}
+
+// The progress bar's appearance page shows the style as its gradient between the fill and
+// highlight colours, following the style dialog and either colour at once.
+TEST_F(DataControlDialogTest, ProgressStyleSwatchShowsTheGradient)
+{
+    namespace pb = blocks::progress_bar;
+    CDrawObj* bar = addObject({100, 100, 180, 150}, ShapeKind::ProgressBar);
+    bar->SetParam(pb::kGradientFrom, static_cast<std::int32_t>(rgb(200, 0, 0)));
+    bar->SetParam(pb::kGradientTo, static_cast<std::int32_t>(rgb(0, 0, 200)));
+    bar->SetParam(pb::kGradientDirection, 0);
+    dialogScript = [](QDialog& d) {
+        auto* style = dynamic_cast<CDlgFillStyle*>(&d);
+        if (style)
+            style->styleRadio(1)->setChecked(true);
+        return style != nullptr;
+    };
+    view->SelectShape(bar);
+    openSheet(*bar, [&](CMyPropertySheet& sheet) {
+        QWidget* page = sheet.tabs()->widget(0);
+        auto* swatch = page->findChild<QLabel*>(QStringLiteral("styleSwatch"));
+        ASSERT_NE(swatch, nullptr);
+        ASSERT_TRUE(swatch->isVisible());
+        const auto corners = [swatch] {
+            const QImage image = swatch->pixmap().toImage();
+            const int r = image.width() - 1, b = image.height() - 1;
+            return std::array<QRgb, 3>{image.pixel(0, 0) & 0xFFFFFFu, image.pixel(r, 0) & 0xFFFFFFu, image.pixel(0, b) & 0xFFFFFFu};
+        };
+        auto c = corners();
+        EXPECT_EQ(c[0], 0xC80000u) << "starts at the fill colour";
+        EXPECT_EQ(c[0], c[1]) << "style 1: top to bottom";
+        EXPECT_NE(c[0], c[2]);
+
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("fillStyle")), Qt::LeftButton);
+        c = corners();
+        EXPECT_EQ(c[0], c[2]) << "style 2: left to right";
+        EXPECT_NE(c[0], c[1]);
+
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("fillColor")), Qt::LeftButton);
+        EXPECT_NE(corners()[0], 0xC80000u) << "a new fill colour shows at once";
+        closeSheet(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(bar->Param(pb::kGradientDirection), 1);
 }
 
 TEST_F(DataControlDialogTest, AreaPageFollowsItsOwnWindow)

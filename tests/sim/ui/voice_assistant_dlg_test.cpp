@@ -20,6 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace qv::test {
 namespace {
 
@@ -126,13 +131,82 @@ TEST_F(VoiceAssistantTest, SpeaksAndStopsThroughTheSoundDevice)
     CDlgVoiceAssistant dlg(Services(engine, player));
     dlg.rateSlider()->setValue(-7);
     QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.played.empty(); }, 30000));
     ASSERT_EQ(engine.texts.size(), 1u);
     EXPECT_EQ(engine.texts[0], std::string(reinterpret_cast<const char*>(u8"请在这里输入您要朗读的文字。")));
     EXPECT_EQ(engine.rates[0], -7);
-    ASSERT_EQ(player.played.size(), 1u);
+    EXPECT_EQ(player.played.size(), 1u);
     EXPECT_TRUE(player.IsOpen());
     QTest::mouseClick(dlg.stopButton(), Qt::LeftButton);
     EXPECT_FALSE(player.IsOpen());
+}
+
+// An engine that works until it is let go or cancelled, checking between pieces of its work
+// as a real engine does; it gives up by itself after a long deadline.
+class GatedSpeechEngine : public SpeechEngine {
+public:
+    std::vector<SpeechVoice> Voices() override { return {{"Fake Mandarin", "fake-cmn", "cmn"}}; }
+    Result<std::vector<std::uint8_t>> SynthesizeWave(const SpeechRequest& request) override
+    {
+        std::unique_lock lock(mutex_);
+        texts.push_back(request.textUtf8);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto cancelled = [&request] { return request.cancel && request.cancel->load(); };
+        while (!open_ && !cancelled() && std::chrono::steady_clock::now() < deadline)
+            gate_.wait_for(lock, std::chrono::milliseconds(2)); // the next piece of work
+        ++finished;
+        if (cancelled())
+            return Failure{"cancelled"};
+        return FakeSpeechEngine::WaveOf(request.textUtf8);
+    }
+    void Open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        gate_.notify_all();
+    }
+    std::size_t Started()
+    {
+        std::lock_guard lock(mutex_);
+        return texts.size();
+    }
+    std::atomic<int> finished{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable gate_;
+    bool open_ = false;
+    std::vector<std::string> texts; // under mutex_
+};
+
+// The speech is worked out in the background: the dialog answers while the engine works,
+// "停止朗读" cuts the work short and nothing plays, and a second "朗读文本" replaces the first.
+TEST_F(VoiceAssistantTest, SpeechIsWorkedOutInTheBackgroundAndStopCutsItShort)
+{
+    GatedSpeechEngine engine;
+    RecordingPlayer player;
+    CDlgVoiceAssistant dlg(Services(engine, player));
+    QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
+    EXPECT_EQ(engine.finished.load(), 0) << "the click came back while the engine works";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Started() == 1; }, 30000));
+    QTest::mouseClick(dlg.stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.finished.load() == 1; }, 30000)) << "stop cuts the work short";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(player.played.empty());
+    EXPECT_FALSE(player.IsOpen());
+
+    dlg.textEdit()->setPlainText(QStringLiteral("first"));
+    QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Started() == 2; }, 30000));
+    dlg.textEdit()->setPlainText(QStringLiteral("second"));
+    QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Started() == 3; }, 30000)) << "the first was cut short";
+    engine.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.played.empty(); }, 30000));
+    const auto second = FakeSpeechEngine::WaveOf("second");
+    EXPECT_EQ(player.played.back().bytes, std::string(second.begin(), second.end()));
+    EXPECT_EQ(player.played.size(), 1u);
+    EXPECT_TRUE(player.IsOpen());
 }
 
 TEST_F(VoiceAssistantTest, AFailingEngineWritesNoWaveFile)
@@ -194,7 +268,7 @@ TEST_F(VoiceAssistantTest, ReadsItsDefaultTextAloudAndWritesAWaveFile)
         MixerSoundPlayer player;
         CDlgVoiceAssistant dlg(Services(EspeakSpeechEngine(), player));
         QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
-        ASSERT_TRUE(player.IsOpen()) << player.LastError();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsOpen(); }, 60000)) << player.LastError();
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const auto status = player.Status();
             return status && status->position >= status->length;
