@@ -10,10 +10,15 @@
 #include <array>
 #include <filesystem>
 
+class QLabel;
 class QRadioButton;
 class QTableWidget;
 
 namespace qv {
+
+// A fill-style swatch: the gradient from the fill to the highlight colour, vertical for style
+// 0 and horizontal for style 1, as the painters draw it.
+void ShowFillStyle(QLabel* swatch, ColorRef fill, ColorRef highlight, std::uint32_t style);
 
 // "填充样式": the style (0 vertical, 1 horizontal gradient) from the fill to the highlight colour.
 class CDlgFillStyle : public QDialog {
