@@ -520,6 +520,9 @@ TEST_F(DataControlDialogTest, RecipeDialogsChangeNothing)
             QTest::mouseClick(mgr->findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
         } else {
             EXPECT_EQ(d.windowTitle(), u8q(u8"配方参数"));
+            // Its drop lists start with nothing chosen.
+            auto* port = d.findChild<QComboBox*>(QStringLiteral("port"));
+            EXPECT_TRUE(port != nullptr && port->count() == 2 && port->currentIndex() == -1);
         }
         return true;
     };
