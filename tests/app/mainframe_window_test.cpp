@@ -260,7 +260,7 @@ TEST_F(MainFrameWindow, OutputLogTakesNoTyping)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "kept");
     EXPECT_EQ(edit->contextMenuPolicy(), Qt::NoContextMenu);
     frame->AppendText("line 1\r\n");
     EXPECT_EQ(edit->toPlainText(), before + QStringLiteral("line 1\n"));
