@@ -275,6 +275,18 @@ TEST_F(DataControlDialogTest, CurveListIsAPageCopyUntilOk)
                 QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
             ASSERT_EQ(list->rowCount(), 3);
             EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("140"));  // "末地址"
+            // Adding and changing a curve leave the selected row where it was.
+            list->selectRow(2);
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("modify")), Qt::LeftButton);
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
+            EXPECT_EQ(list->rowCount(), 4);
+            ASSERT_FALSE(list->selectedItems().isEmpty());
+            EXPECT_EQ(list->selectedItems().front()->row(), 2);
+            list->selectRow(3);
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
+            ASSERT_EQ(list->rowCount(), 3);
+            ASSERT_FALSE(list->selectedItems().isEmpty());
+            EXPECT_EQ(list->selectedItems().front()->row(), 0) << "a delete selects row 0";
             list->selectRow(1);
             QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
             EXPECT_EQ(list->rowCount(), 2);
