@@ -186,6 +186,8 @@ void FillPage(ControlPageWidget* self, CurveShapePage& p, const SheetSources&)
     addRow(form, u8"网格线宽度:", named(b.unsignedEdit(p.gridWidth), "gridWidth"));
     addRow(form, u8"水平网格数:", named(b.unsignedEdit(p.hGrid), "hGrid"));
     addRow(form, u8"垂直网格数:", named(b.unsignedEdit(p.vGrid), "vGrid"));
+    // Held to 2147483647: the block and the painter take the maximum as a signed number, so a
+    // larger one would be drawn as a negative top value.
     addRow(form, u8"最大值:", named(b.unsignedEdit(p.maximum, 0, 0x7FFFFFFF), "maximum"));
     addRow(form, u8"最小值:", named(b.signedEdit(p.minimum), "minimum"));
     addRow(form, u8"小数位:", named(b.signedEdit(p.decimals), "decimals"));
@@ -504,6 +506,8 @@ void FillPage(ControlPageWidget* self, ProgressControlPage& p, const SheetSource
     QVBoxLayout* box = self->box();
     box->addWidget(self->addGroup(p.read, sources, {u8"读取地址"}, "read"));
     auto* form = new QFormLayout;
+    // Held to 2147483647: the block and the painter take the maximum as a signed number, so a
+    // larger one would be drawn as a negative top value.
     addRow(form, u8"最大值:", named(b.unsignedEdit(p.maximum, 0, 0x7FFFFFFF), "maximum"));
     addRow(form, u8"最小值:", named(b.signedEdit(p.minimum), "minimum"));
     box->addLayout(form);

@@ -195,6 +195,7 @@ TEST_F(DataControlDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
         {"1 sample", ShapeKind::Curve, 1, "samples", "1", u8"请填入一个在2和65536之间的整数。"},
         {"1 label", ShapeKind::Curve, 0, "labelCount", "1", u8"“标注个数”不能小于2", true},
         {"maximum equal to minimum", ShapeKind::Curve, 0, "maximum", "0", u8"“最大值”不能等于“最小值”", true},
+        {"maximum past the signed range", ShapeKind::Curve, 0, "maximum", "2147483648", u8"请填入一个在0和2147483647之间的整数。"},
         {"interval 10001", ShapeKind::Curve, 0, "interval", "10001", u8"请填入一个在0和10000之间的整数。"},
         {"click value 256", ShapeKind::Character, 1, "clickValue", "256", u8"请填入一个在0和255之间的整数。"},
         {"cursor width 0", ShapeKind::Character, 0, "cursorWidth", "0", u8"请填入一个在1和255之间的整数。"},
