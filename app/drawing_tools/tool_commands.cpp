@@ -74,6 +74,8 @@ void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommand
             if (services.activeIsRunMode && services.activeIsRunMode())
                 return;
             const auto chosen = services.choosePicture ? services.choosePicture() : askForPicture(services.dialogParent);
+            // Said on the status bar: a chosen picture otherwise waits for a drag with nothing on
+            // screen, and was taken for a command that did nothing.
             if (PlacePicture(app, chosen) && services.hint)
                 services.hint(QString::fromUtf8(u8"在画面中拖动鼠标，放置图片“") +
                               QString::fromStdString(chosen->filename().string()) + QString::fromUtf8(u8"”"));

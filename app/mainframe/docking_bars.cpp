@@ -46,7 +46,7 @@ void CProjectBar::SetTreeWidget(QWidget* tree)
 COutputEdit::COutputEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setContextMenuPolicy(Qt::NoContextMenu);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
@@ -54,9 +54,7 @@ COutputEdit::COutputEdit(QWidget* parent) : QPlainTextEdit(parent)
 
 void COutputEdit::keyPressEvent(QKeyEvent* event)
 {
-    // The log is not typed into; copying a selection is the one key it answers.
-    if (event->matches(QKeySequence::Copy))
-        copy();
+    // The log answers no key: it is not typed into, and selecting and scrolling are the mouse's.
     event->accept();
 }
 

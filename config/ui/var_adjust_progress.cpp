@@ -38,7 +38,16 @@ int CDlgVarAdjustProgress::exec()
         QMessageBox::critical(parentWidget(), windowTitle(), toQString(started.Message()));
         return QDialog::Rejected;
     }
+    m_started = true;
     return QDialog::exec();
+}
+
+void CDlgVarAdjustProgress::reject()
+{
+    // The layout is stored whatever the user presses meanwhile; a run that never started
+    // (no project, no thread) has nothing to wait for.
+    if (m_finished || !m_started)
+        QDialog::reject();
 }
 
 void CDlgVarAdjustProgress::Drain()

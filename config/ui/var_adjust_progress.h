@@ -17,6 +17,8 @@ public:
     ~CDlgVarAdjustProgress() override;
 
     int exec() override;
+    // Esc and the close box do not cut the adjustment short: the dialog closes when it ends.
+    void reject() override;
     // Whether the table now holds the layout.
     bool Succeeded() const { return m_ok; }
     QProgressBar* progressBar() const { return m_bar; }
@@ -30,6 +32,7 @@ private:
     VarAdjustJob m_job;
     bool m_ok = false;
     bool m_finished = false;
+    bool m_started = false;
 };
 
 // Runs the adjustment behind the progress dialog; true when the table holds the layout.

@@ -37,11 +37,9 @@ constexpr TypeEntry kTypeEntries[] = {
 
 QString u8q(const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); }
 
-QDialogButtonBox* okCancel(QDialog* dlg, const char8_t* okText = nullptr)
+QDialogButtonBox* okCancel(QDialog* dlg)
 {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
-    if (okText)
-        box->button(QDialogButtonBox::Ok)->setText(u8q(okText));
     QObject::connect(box, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     return box;
@@ -160,9 +158,13 @@ CDlgVarName::CDlgVarName(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(u8q(u8"请输入变量名字"));
     m_edit = new QLineEdit(this);
+    // One button, "查找", the default: it closes with OK (Esc still cancels).
+    auto* find = new QPushButton(u8q(u8"查找"), this);
+    find->setDefault(true);
+    connect(find, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);
-    layout->addWidget(okCancel(this, u8"查找"));
+    layout->addWidget(find, 0, Qt::AlignRight);
 }
 
 std::optional<std::string> CDlgVarName::Name() const { return fromQString(m_edit->text()); }

@@ -80,6 +80,8 @@ void FillPage(ControlPageWidget* self, SwitchControlPage& p, const SheetSources&
 void FillPage(ControlPageWidget* self, RadioControlPage& p, const SheetSources& sources)
 {
     fillTwoGroupPage(*self, p, sources, false, u8"口令保护:", [&p](ControlPageWidget& page, QBoxLayout*, QFormLayout* form) {
+        // Only a whole number is taken: the block keeps the decimal value, and "1.5" or "abc"
+        // would otherwise be stored silently as 1 or 0.
         addRow(form, u8"选中时值:", named(page.binder().signedEdit(p.value), "value"));
     });
 }
@@ -113,7 +115,9 @@ constexpr ButtonEventRow kButtonEvents[] = {
     {u8"鼠标离开时目标数:", &ButtonControlPage::leaveFlag, &ButtonControlPage::leaveValue, "leave"},
 };
 
-constexpr std::uint32_t kMaxEventValue = 255;  // the block holds one byte
+// Refused above 255: the block holds one byte, and 300 kept as its low byte would silently
+// be the value 44.
+constexpr std::uint32_t kMaxEventValue = 255;
 
 } // namespace
 
@@ -155,8 +159,7 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
 
     auto* hex = new QGroupBox(u8text(u8"51单片机HEX文件"), self);
     auto* hexRow = new QHBoxLayout(hex);
-    auto* file = named(new QLineEdit(toQString(p.userCodeFile.text), hex), "userCodeFile");
-    file->setReadOnly(true);
+    auto* file = named(b.text(p.userCodeFile), "userCodeFile");
     auto* choose = named(new QPushButton(u8text(u8"选择..."), hex), "chooseUserCode");
     hexRow->addWidget(file);
     hexRow->addWidget(choose);
@@ -164,7 +167,6 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
     box->addStretch();
 
     auto chosenAction = std::make_shared<std::string>(p.action.text);
-    auto chosenFile = std::make_shared<std::string>(p.userCodeFile.text);
     auto showForAction = [operation, hex, operated, chosenAction] {
         const bool operate = *chosenAction == kOperateVariableAction;
         operation->setVisible(operate);
@@ -177,7 +179,7 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
         showForAction();
     });
     const std::filesystem::path projectDir = sources.projectDir;
-    QObject::connect(choose, &QPushButton::clicked, self, [self, file, chosenFile, projectDir] {
+    QObject::connect(choose, &QPushButton::clicked, self, [self, file, projectDir] {
         const QString path = PickOpenFile(self, file_filter::Text(file_filter::kUserCode));
         if (path.isEmpty())
             return;
@@ -187,14 +189,10 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
                                       QString::fromStdU16String(projectDir.u16string()) + u8text(u8"”"));
             return;
         }
-        *chosenFile = *stored;
         file->setText(toQString(*stored));
     });
     showForAction();
-    self->onApply([&p, chosenAction, chosenFile] {
-        p.action.text = *chosenAction;
-        p.userCodeFile.text = *chosenFile;
-    });
+    self->onApply([&p, chosenAction] { p.action.text = *chosenAction; });
 }
 
 // ---- appearance pages ------------------------------------------------------------------
@@ -294,24 +292,38 @@ void FillPage(ControlPageWidget* self, ButtonShapePage& p, const SheetSources&)
         auto* form = new QFormLayout(group);
         addRow(form, u8"边框类型:", named(b.combo(kLineTypes, st.borderType), nameOf("borderType", s).c_str()));
         addRow(form, u8"边框宽度:", named(b.unsignedEdit(st.borderWidth), nameOf("borderWidth", s).c_str()));
-        form->addRow(named(b.color(u8text(u8"边框色..."), st.borderColor), nameOf("borderColor", s).c_str()));
+        ColorButton* border = named(b.color(u8text(u8"边框色..."), st.borderColor), nameOf("borderColor", s).c_str());
+        form->addRow(border);
         ColorButton* fill = named(b.color(u8text(u8"填充色..."), st.fillColor), nameOf("fillColor", s).c_str());
         ColorButton* highlight = named(b.color(u8text(u8"高亮色..."), st.highlightColor), nameOf("highlightColor", s).c_str());
         form->addRow(fill);
         form->addRow(highlight);
         auto* styleButton = named(new QPushButton(u8text(u8"填充样式..."), group), nameOf("fillStyle", s).c_str());
         auto style = std::make_shared<std::uint32_t>(st.fillStyle);
-        QObject::connect(styleButton, &QPushButton::clicked, self, [self, fill, highlight, style] {
+        QLabel* swatch = named(new QLabel(group), nameOf("fillStyleSwatch", s).c_str());
+        auto showStyle = [swatch, fill, highlight, style] {
+            ShowFillStyle(swatch, fill->color(), highlight->color(), *style);
+        };
+        QObject::connect(styleButton, &QPushButton::clicked, self, [self, fill, highlight, style, showStyle] {
             CDlgFillStyle dialog(fill->color(), highlight->color(), *style, self);
             if (RunPageDialog(dialog))
                 *style = dialog.style();
+            showStyle();
         });
+        for (ColorButton* colour : {fill, highlight})
+            QObject::connect(colour, &ColorButton::colorChanged, self, showStyle);
+        showStyle();
         self->onApply([style, &st] { st.fillStyle = *style; });
-        form->addRow(styleButton);
+        form->addRow(styleButton, swatch);
         form->addRow(named(b.check(u8text(u8"使用图片"), st.usePicture), nameOf("usePicture", s).c_str()));
         form->addRow(named(b.picture(p.pictures[i], u8text(u8"...")), nameOf("picture", s).c_str()));
         form->addRow(named(b.check(u8text(u8"透明"), st.transparent), nameOf("transparent", s).c_str()));
-        form->addRow(named(b.color(u8text(u8"透明色..."), st.transparentColor), nameOf("transparentColor", s).c_str()));
+        ColorButton* transparentColor =
+            named(b.color(u8text(u8"透明色..."), st.transparentColor), nameOf("transparentColor", s).c_str());
+        form->addRow(transparentColor);
+        // This page's colour dialogs open on no colour of their own.
+        for (ColorButton* colour : {border, fill, highlight, transparentColor})
+            colour->setDialogPreset(false);
         form->addRow(named(b.check(u8text(u8"不填充"), st.noFill), nameOf("noFill", s).c_str()));
         form->addRow(named(b.check(u8text(u8"无边框"), st.noBorder), nameOf("noBorder", s).c_str()));
         box->addWidget(group);
@@ -450,6 +462,16 @@ QLabel* gradientPreview(QWidget* parent, ColorRef from, ColorRef to, std::uint32
 }
 
 } // namespace
+
+void ShowFillStyle(QLabel* swatch, ColorRef fill, ColorRef highlight, std::uint32_t style)
+{
+    // A style other than the two the dialog offers is drawn as neither.
+    if (style > 1) {
+        swatch->clear();
+        return;
+    }
+    swatch->setPixmap(GradientSwatch(fill, highlight, style, 80, 40));
+}
 
 CDlgFillStyle::CDlgFillStyle(ColorRef fill, ColorRef highlight, std::uint32_t style, QWidget* parent)
     : QDialog(parent), m_initial(style)

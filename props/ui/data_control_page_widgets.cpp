@@ -188,6 +188,8 @@ void FillPage(ControlPageWidget* self, CurveShapePage& p, const SheetSources&)
     addRow(form, u8"网格线宽度:", named(b.unsignedEdit(p.gridWidth), "gridWidth"));
     addRow(form, u8"水平网格数:", named(b.unsignedEdit(p.hGrid), "hGrid"));
     addRow(form, u8"垂直网格数:", named(b.unsignedEdit(p.vGrid), "vGrid"));
+    // Held to 2147483647: the block and the painter take the maximum as a signed number, so a
+    // larger one would be drawn as a negative top value.
     addRow(form, u8"最大值:", named(b.unsignedEdit(p.maximum, 0, 0x7FFFFFFF), "maximum"));
     addRow(form, u8"最小值:", named(b.signedEdit(p.minimum), "minimum"));
     addRow(form, u8"小数位:", named(b.signedEdit(p.decimals), "decimals"));
@@ -243,17 +245,19 @@ void FillPage(ControlPageWidget* self, CurveControlPage& p, const SheetSources& 
         const std::uint32_t v = samples->text().trimmed().toUInt(&ok);
         return ok ? v : work->samples;
     };
-    auto refill = [list, work, src, shownSamples] {
+    // The rows' texts again; the selection stays where it is, but after opening and after a
+    // delete, when row 0 is selected.
+    auto refill = [list, work, src, shownSamples](bool selectFirst) {
         list->setRowCount(std::clamp(work->count, 0, kMaxCurves));
         for (int i = 0; i < list->rowCount(); ++i) {
             const CurveRowText t = CurveRowTextOf(work->records[static_cast<std::size_t>(i)], i, shownSamples(), src->varTable);
             setRow(list, i, {toQString(t.number), toQString(t.type), toQString(t.start), toQString(t.end)});
         }
-        if (list->rowCount() > 0)
+        if (selectFirst && list->rowCount() > 0)
             list->selectRow(0);
     };
-    refill();
-    QObject::connect(samples, &QLineEdit::textChanged, self, refill);
+    refill(true);
+    QObject::connect(samples, &QLineEdit::textChanged, self, [refill] { refill(false); });
     auto selectedRow = [list] {
         const QList<QTableWidgetItem*> selected = list->selectedItems();
         return selected.isEmpty() ? -1 : selected.front()->row();
@@ -269,7 +273,7 @@ void FillPage(ControlPageWidget* self, CurveControlPage& p, const SheetSources& 
             ShowPageMessage(self, toQString(refusal));
             return;
         }
-        refill();
+        refill(false);
     });
     auto modifyRow = [self, work, src, refill, selectedRow] {
         const int row = selectedRow();
@@ -280,7 +284,7 @@ void FillPage(ControlPageWidget* self, CurveControlPage& p, const SheetSources& 
             return;
         if (const std::optional<CurveRecord> r = dialog.record())
             work->records[static_cast<std::size_t>(row)] = *r;
-        refill();
+        refill(false);
     };
     QObject::connect(modify, &QPushButton::clicked, self, modifyRow);
     QObject::connect(list, &QTableWidget::cellDoubleClicked, self, modifyRow);
@@ -289,7 +293,7 @@ void FillPage(ControlPageWidget* self, CurveControlPage& p, const SheetSources& 
         if (row < 0)
             return;
         DeleteCurve(*work, row);
-        refill();
+        refill(true);
     });
     self->onApply([work, &p] {
         p.count = work->count;
@@ -518,6 +522,8 @@ void FillPage(ControlPageWidget* self, ProgressControlPage& p, const SheetSource
     QVBoxLayout* box = self->box();
     box->addWidget(self->addGroup(p.read, sources, {u8"读取地址"}, "read"));
     auto* form = new QFormLayout;
+    // Held to 2147483647: the block and the painter take the maximum as a signed number, so a
+    // larger one would be drawn as a negative top value.
     addRow(form, u8"最大值:", named(b.unsignedEdit(p.maximum, 0, 0x7FFFFFFF), "maximum"));
     addRow(form, u8"最小值:", named(b.signedEdit(p.minimum), "minimum"));
     box->addLayout(form);

@@ -18,7 +18,7 @@ ColorRef fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue());
 ColorButton::ColorButton(const QString& text, ColorRef color, QWidget* parent) : QPushButton(text, parent), m_color(color)
 {
     connect(this, &QPushButton::clicked, this, [this] {
-        if (const std::optional<ColorRef> chosen = PickColor(this, m_color))
+        if (const std::optional<ColorRef> chosen = PickColor(this, m_dialogPreset ? m_color : ColorRef{0}))
             setColor(*chosen);
     });
 }

@@ -35,6 +35,8 @@ public:
     void setColor(ColorRef color);
     // The swatch drawn as a 3-pixel horizontal line (line colours) instead of a fill.
     void setLineSwatch(bool line) { m_lineSwatch = line; update(); }
+    // Whether the colour dialog opens on the button's colour (else on black, nothing preset).
+    void setDialogPreset(bool preset) { m_dialogPreset = preset; }
 signals:
     void colorChanged(ColorRef color);
 
@@ -44,6 +46,7 @@ protected:
 private:
     ColorRef m_color;
     bool m_lineSwatch = false;
+    bool m_dialogPreset = true;
 };
 
 QColor toQColor(ColorRef color);

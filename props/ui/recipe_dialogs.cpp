@@ -44,7 +44,9 @@ CDlgPeiFangParam::CDlgPeiFangParam(QWidget* parent) : QDialog(parent)
     setWindowTitle(u8text(u8"配方参数"));
     auto* form = new QFormLayout(this);
     auto* port = new QComboBox(this);
+    port->setObjectName(QStringLiteral("port"));
     port->addItems({u8text(u8"串口一"), u8text(u8"串口二")});
+    port->setCurrentIndex(-1);
     form->addRow(u8text(u8"串口选择："), port);
     form->addRow(u8text(u8"配方类型名字："), new QLineEdit(this));
     form->addRow(u8text(u8"配方数据HMI变量首地址："), sortedCombo(this));

@@ -8,6 +8,8 @@
 #include "tests/app/mainframe_fixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QPointer>
 #include <QMenu>
@@ -244,6 +246,7 @@ TEST_F(MainFrameWindow, NextFileToAWindowThatIsNotOpenSaysSo)
     EXPECT_TRUE(frame->progStatusBar()->PaneText(CProgStatusBar::Message).contains(QStringLiteral("gone.drw")));
 }
 
+// The log answers no key, the copy keys included: selecting and scrolling are the mouse's.
 TEST_F(MainFrameWindow, OutputLogTakesNoTyping)
 {
     COutputEdit* edit = frame->outputBar()->edit();
@@ -253,6 +256,11 @@ TEST_F(MainFrameWindow, OutputLogTakesNoTyping)
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(edit->toPlainText(), before);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "kept");
     EXPECT_EQ(edit->contextMenuPolicy(), Qt::NoContextMenu);
     frame->AppendText("line 1\r\n");
     EXPECT_EQ(edit->toPlainText(), before + QStringLiteral("line 1\n"));

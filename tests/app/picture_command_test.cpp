@@ -7,6 +7,7 @@
 #include "app/mainframe/prog_status_bar.h"
 #include "app/view/draw_view.h"
 #include "model/params/user_picture.h"
+#include "platform/text/gbk.h"
 #include "tests/app/editor_window_fixture.h"
 #include "tests/app/modal_driver.h"
 
@@ -17,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 namespace qv::test {
@@ -125,6 +128,16 @@ TEST_F(PictureCommand, AFileThatIsNoPictureIsRefusedWithItsNameAndNothingIsPlace
     ASSERT_NO_FATAL_FAILURE(choose(notPicture));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].find("scan.bmp"), std::string::npos) << prompts.messages[0];
+    // The reason after the name is in the program's language, the decoder's own words (if
+    // any) only after it in brackets.
+    const std::string message = gbkToUtf8(prompts.messages[0]).value_or(std::string());
+    const std::string colon = reinterpret_cast<const char*>(u8"”：");
+    ASSERT_NE(message.find(colon), std::string::npos) << message;
+    const std::string reason = message.substr(message.find(colon) + colon.size());
+    const std::string own = reason.substr(0, reason.find(" ("));
+    EXPECT_FALSE(own.empty()) << message;
+    EXPECT_TRUE(std::none_of(own.begin(), own.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+        << message;
     EXPECT_EQ(CEditTool::s_nCurShape, kRectangleShape) << "the tool is left as it was";
     EXPECT_FALSE(fs::exists(app->m_strProjectDir / kUserPictureFolder / "scan.bmp")) << "nothing copied";
 }

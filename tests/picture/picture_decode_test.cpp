@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 namespace qv {
@@ -27,6 +29,16 @@ std::string qtEncoded(const QImage& image, const char* format)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format)) << format;
     return data.toStdString();
+}
+
+// A refusal is said in the program's language: Chinese first, a library's or the system's
+// own words only after it, in brackets.
+void expectOwnWordsFirst(const std::string& messageUtf8, const std::string& what)
+{
+    const std::string own = messageUtf8.substr(0, messageUtf8.find(" ("));
+    EXPECT_FALSE(own.empty()) << what;
+    EXPECT_EQ(std::count_if(own.begin(), own.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }), 0)
+        << what << ": " << messageUtf8;
 }
 
 TEST(PictureDecode, RunsWithoutAnApplicationObject)
@@ -205,6 +217,7 @@ TEST(PictureDecode, AMetafileMayDrawOnlyAFewTimesItsSurface)
     const Result<PicturePtr> stopped = decodePicture(rectangles(4), &stop);
     EXPECT_FALSE(stopped);
     EXPECT_FALSE(stopped.Message().empty());
+    expectOwnWordsFirst(stopped.Message(), "stopped");
 }
 
 TEST(PictureDecode, DamagedFilesGiveNoPictureAndDoNotCrash)
@@ -245,6 +258,14 @@ TEST(PictureDecode, DamagedFilesGiveNoPictureAndDoNotCrash)
         const Result<PicturePtr> decoded = decodePicture(bytes);
         EXPECT_FALSE(decoded) << name;
         EXPECT_FALSE(decoded.Message().empty()) << name;
+        expectOwnWordsFirst(decoded.Message(), name);
+    }
+    test::TempDir dir;
+    for (const auto& [name, path] : {std::pair<const char*, std::filesystem::path>{"missing file", dir / "missing.bmp"},
+                                     {"folder", dir.path()}}) {
+        const Result<PicturePtr> loaded = loadPictureFile(path);
+        EXPECT_FALSE(loaded) << name;
+        expectOwnWordsFirst(loaded.Message(), name);
     }
     // A record that lies about its length ends play; the picture is what came before.
     const PicturePtr partial = decodePicture(lyingRecord).ValueOr(nullptr);

@@ -199,16 +199,52 @@ TEST_F(VarManagerDlgTest, ThePlcMapReadiesItsManagerAndShowsItsRowsMovedWhenItCl
     EXPECT_EQ(map.table().rows().at(0).hmiAddress, 33);
 }
 
+// The progress dialog applies the layout, also when the user presses Esc or its close box
+// before the worker is done: the adjustment ends as it always does.
 TEST_F(VarManagerDlgTest, TheProgressDialogAppliesTheLayout)
 {
     dlg.reset();
-    table().AppendRow("64", "unsigned short", "m_A", "0", "");
-    table().AppendRow("64", "unsigned char", "m_B", "0", "");
-    ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
-    EXPECT_TRUE(RunVarAdjustDialog(*app, nullptr));
-    EXPECT_EQ(table().address[16], "28");
-    EXPECT_EQ(table().address[17], "30");
-    EXPECT_EQ(load(hmi())->m_varTable.address[17], "30");
+    for (const bool closedEarly : {false, true}) {
+        SCOPED_TRACE(closedEarly ? "closed early" : "left alone");
+        table().AppendRow("64", "unsigned short", closedEarly ? "m_C" : "m_A", "0", "");
+        table().AppendRow("64", "unsigned char", closedEarly ? "m_D" : "m_B", "0", "");
+        ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+        CDlgVarAdjustProgress progress(*app, nullptr);
+        if (closedEarly) {
+            // Posted before the worker starts, so it comes before anything the worker posts.
+            QTimer::singleShot(0, &progress, [&progress] { QTest::keyClick(&progress, Qt::Key_Escape); });
+            QTimer::singleShot(0, &progress, [&progress] { progress.close(); });
+        }
+        progress.exec();
+        EXPECT_TRUE(progress.Succeeded());
+        // After m_A (28) and m_B (30), m_C goes to 32 and m_D to 34.
+        const std::size_t a = table().size() - 2;
+        EXPECT_EQ(table().address[a], closedEarly ? "32" : "28");
+        EXPECT_EQ(table().address[a + 1], closedEarly ? "34" : "30");
+        EXPECT_EQ(load(hmi())->m_varTable.address[a + 1], table().address[a + 1]);
+    }
+}
+
+// The find prompt has one button, "查找", which closes it with OK; Esc cancels.
+TEST(VarNameDialog, OneFindButtonClosesWithOk)
+{
+    qtApp();
+    for (const bool pressFind : {true, false}) {
+        CDlgVarName dlg;
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(u8"请输入变量名字"));
+        const QList<QPushButton*> buttons = dlg.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons.front()->text(), QString::fromUtf8(u8"查找"));
+        EXPECT_TRUE(buttons.front()->isDefault());
+        dlg.show();
+        dlg.nameEdit()->setText(QStringLiteral("m_A"));
+        if (pressFind)
+            buttons.front()->click();
+        else
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(dlg.result(), pressFind ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(dlg.Name(), std::optional<std::string>("m_A"));
+    }
 }
 
 TEST(HmiVarDialog, RangeTextFollowsTheType)

@@ -510,6 +510,16 @@ TEST_F(ControlSheetDialogTest, UserCodeFileOutsideTheProjectIsRefusedOnChoosing)
     });
     // The list had no file entry: it grows to hold it.
     EXPECT_EQ(button->m_strFiles, (std::vector<std::string>{"", "", "", kUserCodeAction, "\\code\\u.hex"}));
+
+    // The file's field takes a name typed in as well.
+    std::ofstream(inside.parent_path() / "typed.hex") << ":00000001FF\n";
+    openSheet(*button, [&](CMyPropertySheet& sheet) {
+        auto* file = find<QLineEdit>(sheet, 1, "userCodeFile");
+        EXPECT_FALSE(file->isReadOnly());
+        file->setText(QStringLiteral("\\code\\typed.hex"));
+        closeSheet(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(button->m_strFiles.at(4), "\\code\\typed.hex");
 }
 
 TEST_F(ControlSheetDialogTest, BitSwitchOnMitsubishiMCreatesOneSharedHiddenVariable)
@@ -626,6 +636,72 @@ TEST_F(ControlSheetDialogTest, WriteGroupAndPictureFontFollowTheirChecks)
     EXPECT_EQ(blockReadI32(number->m_Params, 228), 1);
     EXPECT_EQ(blockReadI32(number->m_Params, 136), 1);
     EXPECT_EQ(blockReadI32(number->m_Params, 40), 0);
+}
+
+// Each state of the button's look shows its fill style as the gradient from its fill to its
+// highlight colour, vertical for style 0 and horizontal for style 1, and follows the style
+// dialog and the two colours at once. The page's colour dialogs open on no preset colour.
+TEST_F(ControlSheetDialogTest, ButtonFillStyleSwatchShowsTheGradientOfEachState)
+{
+    CDrawObj* button = addObject({100, 100, 180, 150}, ShapeKind::Button);
+    view->SelectShape(button);
+    const ColorRef fill = 0x0000F0, highlight = 0xF00000;
+    // Which way the swatch runs: the colour changes down its first column, or along its first row.
+    enum class Runs { Down, Across, Nowhere };
+    auto runs = [](QLabel* swatch) {
+        const QImage image = swatch->pixmap().toImage();
+        if (image.isNull())
+            return Runs::Nowhere;
+        const QColor first = image.pixelColor(0, 0);
+        if (image.pixelColor(0, image.height() - 1) != first && image.pixelColor(image.width() - 1, 0) == first)
+            return Runs::Down;
+        if (image.pixelColor(image.width() - 1, 0) != first && image.pixelColor(0, image.height() - 1) == first)
+            return Runs::Across;
+        return Runs::Nowhere;
+    };
+    auto firstPixel = [](QLabel* swatch) { return swatch->pixmap().toImage().pixelColor(0, 0); };
+    openSheet(*button, [&](CMyPropertySheet& sheet) {
+        for (const char* state : {"Normal", "Over", "Pressed"}) {
+            SCOPED_TRACE(state);
+            const std::string suffix(state);
+            auto* swatch = find<QLabel>(sheet, 0, ("fillStyleSwatch" + suffix).c_str());
+            auto* fillButton = find<ColorButton>(sheet, 0, ("fillColor" + suffix).c_str());
+            auto* highlightButton = find<ColorButton>(sheet, 0, ("highlightColor" + suffix).c_str());
+            if (!swatch || !fillButton || !highlightButton)
+                continue;  // named by find; the sheet must still close
+            fillButton->setColor(fill);
+            highlightButton->setColor(highlight);
+            EXPECT_EQ(runs(swatch), Runs::Down);
+            EXPECT_EQ(firstPixel(swatch), toQColor(fill));
+
+            dialogScript = [](QDialog& d) {
+                auto* style = dynamic_cast<CDlgFillStyle*>(&d);
+                EXPECT_NE(style, nullptr);
+                if (!style)
+                    return false;
+                style->styleRadio(1)->setChecked(true);
+                return true;
+            };
+            find<QPushButton>(sheet, 0, ("fillStyle" + suffix).c_str())->click();
+            EXPECT_EQ(runs(swatch), Runs::Across);
+
+            // The scripted colour dialog turns the colour it opens on, which here is none
+            // (black), whatever the button holds.
+            fillButton->click();
+            EXPECT_EQ(fillButton->color(), 0x00102030u);
+            EXPECT_EQ(firstPixel(swatch), toQColor(0x00102030));
+            for (const char* other : {"borderColor", "highlightColor", "transparentColor"}) {
+                auto* colour = find<ColorButton>(sheet, 0, (other + suffix).c_str());
+                colour->setColor(0x00445566);
+                colour->click();
+                EXPECT_EQ(colour->color(), 0x00102030u) << other;
+            }
+        }
+        press(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(blockReadU(button->m_Params, 64, 1), 1u);  // over
+    EXPECT_EQ(blockReadU(button->m_Params, 65, 1), 1u);  // pressed
+    EXPECT_EQ(blockReadU(button->m_Params, 66, 1), 1u);  // normal
 }
 
 // A common page's group: the use check and the group box always show; with use set the

@@ -196,6 +196,7 @@ TEST_F(DataControlDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
         {"1 sample", ShapeKind::Curve, 1, "samples", "1", u8"请填入一个在2和65536之间的整数。"},
         {"1 label", ShapeKind::Curve, 0, "labelCount", "1", u8"“标注个数”不能小于2", true},
         {"maximum equal to minimum", ShapeKind::Curve, 0, "maximum", "0", u8"“最大值”不能等于“最小值”", true},
+        {"maximum past the signed range", ShapeKind::Curve, 0, "maximum", "2147483648", u8"请填入一个在0和2147483647之间的整数。"},
         {"interval 10001", ShapeKind::Curve, 0, "interval", "10001", u8"请填入一个在0和10000之间的整数。"},
         {"click value 256", ShapeKind::Character, 1, "clickValue", "256", u8"请填入一个在0和255之间的整数。"},
         {"cursor width 0", ShapeKind::Character, 0, "cursorWidth", "0", u8"请填入一个在1和255之间的整数。"},
@@ -276,6 +277,18 @@ TEST_F(DataControlDialogTest, CurveListIsAPageCopyUntilOk)
                 QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
             ASSERT_EQ(list->rowCount(), 3);
             EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("140"));  // "末地址"
+            // Adding and changing a curve leave the selected row where it was.
+            list->selectRow(2);
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("modify")), Qt::LeftButton);
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
+            EXPECT_EQ(list->rowCount(), 4);
+            ASSERT_FALSE(list->selectedItems().isEmpty());
+            EXPECT_EQ(list->selectedItems().front()->row(), 2);
+            list->selectRow(3);
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
+            ASSERT_EQ(list->rowCount(), 3);
+            ASSERT_FALSE(list->selectedItems().isEmpty());
+            EXPECT_EQ(list->selectedItems().front()->row(), 0) << "a delete selects row 0";
             list->selectRow(1);
             QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
             EXPECT_EQ(list->rowCount(), 2);
@@ -599,6 +612,9 @@ TEST_F(DataControlDialogTest, RecipeDialogsChangeNothing)
             QTest::mouseClick(mgr->findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
         } else {
             EXPECT_EQ(d.windowTitle(), u8q(u8"配方参数"));
+            // Its drop lists start with nothing chosen.
+            auto* port = d.findChild<QComboBox*>(QStringLiteral("port"));
+            EXPECT_TRUE(port != nullptr && port->count() == 2 && port->currentIndex() == -1);
         }
         return true;
     };
