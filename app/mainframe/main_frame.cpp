@@ -225,9 +225,8 @@ cmd::ShellState CMainFrame::CurrentState()
     host_->FillAppState(s);
     s.fullScreen = fullScreen_;
     for (std::size_t i = 0; i < s.barVisible.size(); ++i) {
-        // In full screen the bars are hidden for the moment only; the menu shows what returns.
         const QWidget* w = barWidget(static_cast<Bar>(i));
-        s.barVisible[i] = fullScreen_ ? savedBars_[i] : (w != nullptr && !w->isHidden());
+        s.barVisible[i] = w != nullptr && !w->isHidden();
     }
     if (const CSplitFrame* active = ActiveDocumentWindow()) {
         s.hasActiveDocument = true;
@@ -529,13 +528,9 @@ void CMainFrame::enterFullScreen(bool touchPalette)
     if (active != nullptr)
         host_->FitViewsToDesktop(active->info().title);
 
-    // Remember what was shown, so leaving brings back exactly that.
-    for (std::size_t i = 0; i < savedBars_.size(); ++i) {
-        QWidget* w = barWidget(static_cast<Bar>(i));
-        savedBars_[i] = w != nullptr && !w->isHidden();
-        if (w != nullptr)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Bar::Count); ++i)
+        if (QWidget* w = barWidget(static_cast<Bar>(i)))
             w->hide();
-    }
     savedMenuBar_ = !menuBar()->isHidden();
     menuBar()->hide();
     if (touchPalette)
@@ -561,9 +556,10 @@ void CMainFrame::LeaveFullScreen()
     fullScreen_ = false;
     for (CSplitFrame* f : madeWindows())
         f->SetCaptionVisible(true);
-    for (std::size_t i = 0; i < savedBars_.size(); ++i)
+    // Every bar comes back, also one the user had hidden before.
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Bar::Count); ++i)
         if (QWidget* w = barWidget(static_cast<Bar>(i)))
-            w->setVisible(savedBars_[i]);
+            w->show();
     menuBar()->setVisible(savedMenuBar_);
     palette_->hide();
     if (savedMaximized_)

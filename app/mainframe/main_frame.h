@@ -145,7 +145,6 @@ private:
     bool fullScreen_ = false;
     QByteArray savedGeometry_;
     bool savedMaximized_ = false;
-    std::array<bool, static_cast<std::size_t>(cmd::Bar::Count)> savedBars_{};
     bool savedMenuBar_ = true;
 };
 

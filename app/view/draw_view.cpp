@@ -436,6 +436,8 @@ void CDrawView::OnCaretTimer()
 
 void CDrawView::keyPressEvent(QKeyEvent* event)
 {
+    // Esc asks the main window to leave full screen, Shift or not (the menu's Shift+Esc is the
+    // main window's own shortcut).
     if (event->key() == Qt::Key_Escape && m_hooks.escapePressed) {
         m_hooks.escapePressed();
         return;

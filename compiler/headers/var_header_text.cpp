@@ -13,7 +13,9 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+// "SysVar.h" is written through a text-mode stream (CR LF), the other two with "\n".
+constexpr std::string_view kSysVarLineEnd = "\r\n";
+constexpr std::string_view kHmiVarLineEnd = "\n";
 
 // Where the address and the comment of a variable line start, as offsets from the byte
 // length of the longest name. "SysVar.h" keeps its wide columns; "HmiVar.h" is compact.
@@ -78,6 +80,7 @@ std::string oneLine(std::string_view text)
 
 class HeaderText {
 public:
+    explicit HeaderText(std::string_view lineEnd) : lineEnd_(lineEnd) {}
     void add(std::string_view s) { text_.append(s); }
     // Blanks up to byte column `column` of the current line (nothing when already past it).
     void padTo(std::size_t column)
@@ -97,7 +100,7 @@ public:
     }
     void endLine()
     {
-        text_.append(kLineEnd);
+        text_.append(lineEnd_);
         lineStart_ = text_.size();
     }
     void line(std::string_view s)
@@ -122,6 +125,7 @@ public:
     std::string take() { return std::move(text_); }
 
 private:
+    std::string_view lineEnd_;
     std::string text_;
     std::size_t lineStart_ = 0;
 };
@@ -171,7 +175,7 @@ void addVariableLines(HeaderText& out, const HmiVarTable& t, VarLineLayout layou
 
 std::string SysVarHeaderText(const HmiVarTable& table, std::int64_t userAddress)
 {
-    HeaderText out;
+    HeaderText out(kSysVarLineEnd);
     out.title(kRegisterTitle);
     for (std::string_view l : kRegisterLines)
         out.line(l);
@@ -194,7 +198,7 @@ std::string SysVarHeaderText(const HmiVarTable& table, std::int64_t userAddress)
 
 std::string HmiVarHeaderText(const HmiVarTable& table)
 {
-    HeaderText out;
+    HeaderText out(kHmiVarLineEnd);
     out.line(kHmiVarHead);
     addVariableLines(out, table, kHmiVarLayout);
     out.blankLines(2);
@@ -203,7 +207,7 @@ std::string HmiVarHeaderText(const HmiVarTable& table)
 
 std::string HmiVarStructHeaderText(const HmiVarTable& table)
 {
-    HeaderText out;
+    HeaderText out(kHmiVarLineEnd);
     for (std::string_view l : kStructHeadLines)
         out.line(l);
     const std::size_t longest = longestName(table);

@@ -3,7 +3,7 @@
 // variable table: "SysVar.h" (register definitions, memory access macros, one address
 // macro per variable, the first free user address), "HmiVar.h" (the address macros alone)
 // and "HmiVarStruct.h" (a structure laid over the variables in table order). Exact bytes:
-// GBK, CR LF line ends, columns counted in bytes.
+// GBK, columns counted in bytes; "SysVar.h" ends its lines with CR LF, the other two with "\n".
 #include <cstdint>
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "config/plcmap/driver_file.h"
 
-#include <array>
+#include "config/plcmap/plcmap_texts.h"
 
-#include <fmt/format.h>
+#include <array>
 
 namespace qv::plcmap {
 namespace {
@@ -85,15 +85,15 @@ std::string EncodeDriverFile(std::string_view tag, const std::vector<MappingReco
 
 Result<MappingTable> DecodeDriverFile(std::string_view bytes)
 {
-    auto fail = [](std::string why) { return Failure{std::move(why)}; };
     if (bytes.size() < kHeadSize)
-        return fail(fmt::format("{} bytes, shorter than the 12-byte head", bytes.size()));
+        return Failure{text::kShorterThanHead};
     const auto n = static_cast<std::int32_t>(u32At(bytes, kCountOffset));
     if (n < 0 || n > kMaxRows)
-        return fail(fmt::format("record count {} out of range", n));
+        return Failure{text::kCountOutOfRange + std::to_string(n)};
     const std::size_t expected = kHeadSize + kRecordSize * static_cast<std::size_t>(n);
     if (bytes.size() != expected)
-        return fail(fmt::format("{} records need {} bytes, the file has {}", n, expected, bytes.size()));
+        return Failure{std::to_string(n) + text::kRecordsNeed + std::to_string(expected) + text::kFileHas +
+                       std::to_string(bytes.size()) + text::kBytes};
     MappingTable parsed;
     parsed.tag = std::string(bytes.substr(0, kTagSize));
     parsed.rows.resize(static_cast<std::size_t>(n));

@@ -29,8 +29,8 @@ struct MappingRecord {
     std::uint8_t commDelay5 = 0;
     std::uint8_t ackDelay5 = 0;
     std::uint16_t timeout5 = 0;
-    std::uint8_t flags = 0;           // bit 0: write only; other bits kept as read
-    std::uint8_t reserved = 0;        // kept as read
+    std::uint8_t flags = 0;           // bit 0: write only; the other bits as read, saved as 0
+    std::uint8_t reserved = 0;        // as read, saved as 0
 
     bool writeOnly() const { return (flags & 1) != 0; }
     friend bool operator==(const MappingRecord&, const MappingRecord&) = default;
@@ -49,8 +49,8 @@ void EncodeRecord(const MappingRecord& record, std::string& bytes, std::size_t a
 // Bytes of a table written for `protocol` (its tag, reserved bytes 0).
 std::string EncodeDriverFile(std::string_view tag, const std::vector<MappingRecord>& rows);
 
-// Parses a driver file; a failure saying why when its head or its count does not match the
-// bytes that are there. The tag is not checked against the protocol.
+// Parses a driver file; a failure (GBK) saying why when its head or its count does not match
+// the bytes that are there. The tag is not checked against the protocol.
 Result<MappingTable> DecodeDriverFile(std::string_view bytes);
 
 } // namespace qv::plcmap

@@ -7,6 +7,7 @@
 #include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
 #include "config/plcmap/plc_protocols.h"
+#include "config/plcmap/plcmap_texts.h"
 
 namespace qv::plcmap {
 
@@ -36,17 +37,21 @@ Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int pro
         return DriverFileRead::Missing;
     std::string bytes;
     std::string why;
-    if (const Result<void> wholeFile = readWholeFile(file, bytes, plcmap::kMaxDriverFileSize); !wholeFile) {
-        why = wholeFile.Message();
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxDriverFileSize) {
+        why = text::kLargerThan + std::to_string(kMaxDriverFileSize) + text::kBytes;
+    } else if (!readWholeFile(file, bytes, kMaxDriverFileSize)) {
+        why = text::kCannotRead;
     } else if (Result<MappingTable> read = DecodeDriverFile(bytes); !read) {
         why = read.Message();
     } else if (!TagFitsProtocol(protocol, read->tag)) {
-        why = "tag \"" + read->tag + "\" is not read by this table";
+        why = text::kForeignTag;
     } else {
         table = std::move(read).Value();
         return DriverFileRead::Read;
     }
-    return Failure{"映射表文件已损坏: " + pathForMessage(file.filename()) + " (" + why + ")"};
+    // All Chinese: the file's name, then why in the format's terms.
+    return Failure{text::kDamagedFile + pathForMessage(file.filename()) + text::kWhyOpen + why + text::kWhyClose};
 }
 
 Result<void> WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
@@ -92,12 +97,15 @@ Result<void> PlcMapTable::Save() const
     const PlcProtocolInfo* info = FindPlcProtocol(protocol_);
     if (!info || file_.empty())
         return Failure{"no mapping table for this protocol"};
-    // Every record names the table's own port, and tables without stations store 0 there.
+    // Every record is built anew from its row: the table's own port, 0 for the station of a
+    // table without stations, flag bits 1..7 and byte 15 0 whatever the file held.
     std::vector<MappingRecord> rows = rows_;
     for (MappingRecord& r : rows) {
         r.port = static_cast<std::uint8_t>(port_);
         if (!info->usesStation)
             r.station = 0;
+        r.flags = r.writeOnly() ? 1 : 0;
+        r.reserved = 0;
     }
     return WriteDriverFile(projectDir_, file_, EncodeDriverFile(info->tag, rows));
 }

@@ -80,8 +80,9 @@ Outcome CodeDownload::run()
     }
     const Result<compile::UserCode> loaded = compile::loadUserCode(job_.projectDir);
     if (!loaded) {
-        job_.output(text::kBadCodeFile);
-        job_.output(loaded.Message() + "\r\n");
+        // The reader's box, then the one of a download without code: nothing is written.
+        job_.message(loaded.Message());
+        job_.message(text::kNoCode);
         return Outcome::Failed;
     }
     const compile::UserCode& code = loaded.Value();

@@ -1,7 +1,6 @@
 #include "device/ui/buzzer_test_dlg.h"
 
 #include "device/ui/dialog_fit.h"
-#include "platform/qt/range_prompt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,13 +28,11 @@ void CDlgBuzzerTest::OnBeep()
 {
     bool ok = false;
     const int value = edit_->text().trimmed().toInt(&ok);
+    // Only what is no integer is refused, as the framework's exchange of an int field does;
+    // the label's 1..1000 is advice: a trial of 0 or 5000 goes to the panel as typed (the
+    // compile options, which store the value, keep to 1..1000).
     if (!ok) {
         QMessageBox::warning(this, windowTitle(), QString::fromUtf8(u8"请输入一个整数。"));
-        edit_->setFocus();
-        return;
-    }
-    if (value < kMinCoefficient || value > kMaxCoefficient) {
-        QMessageBox::warning(this, windowTitle(), qv::RangePromptText(kMinCoefficient, kMaxCoefficient));
         edit_->setFocus();
         return;
     }

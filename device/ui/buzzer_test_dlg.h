@@ -1,6 +1,6 @@
 #pragma once
-// "获得最佳的蜂明器频率系数": sends the typed coefficient to the panel's buzzer (one the
-// label's 1..1000 refuses is not sent); stays open for further trials. After it closes,
+// "获得最佳的蜂明器频率系数": sends the typed coefficient to the panel's buzzer as it is (the
+// label's 1..1000 is advice); stays open for further trials. After it closes,
 // m_nCoefficient is the last coefficient tried, which "测试获取" takes.
 #include <QDialog>
 
@@ -17,7 +17,6 @@ public:
 
     void OnBeep(); // button 1581
     int m_nCoefficient = 10;
-    static constexpr int kMinCoefficient = 1, kMaxCoefficient = 1000;
 
     QLineEdit* coefficientEdit() const { return edit_; } // control 1580
     QPushButton* beepButton() const { return beepButton_; }

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -80,6 +81,7 @@ CDlgFpgaUpdate::CDlgFpgaUpdate(FpgaUpdateServices services, QWidget* parent)
 
     connect(start_, &QPushButton::clicked, this, &CDlgFpgaUpdate::StartFpgaUpdate);
     connect(abort_, &QPushButton::clicked, this, &CDlgFpgaUpdate::OnAbort);
+    connect(files_, &QComboBox::currentIndexChanged, this, &CDlgFpgaUpdate::OnFileSelected);
     reports_.setWakeup([this] { QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection); });
     setRunning(false);
     ListFpgaFiles();
@@ -94,6 +96,8 @@ CDlgFpgaUpdate::~CDlgFpgaUpdate()
 
 void CDlgFpgaUpdate::ListFpgaFiles()
 {
+    // Filled with no entry chosen: the path is set only when the user changes the choice.
+    const QSignalBlocker quiet(files_);
     files_->clear();
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -103,15 +107,13 @@ void CDlgFpgaUpdate::ListFpgaFiles()
         if (listedName(name))
             files_->addItem(QString::fromStdString(name));
     }
-    if (files_->count() > 0)
-        files_->setCurrentIndex(0);
+    files_->setCurrentIndex(-1);
 }
 
-std::filesystem::path CDlgFpgaUpdate::selectedPath() const
+void CDlgFpgaUpdate::OnFileSelected(int index)
 {
-    if (files_->currentIndex() < 0)
-        return {};
-    return folder_ / files_->currentText().toStdString();
+    if (index >= 0)
+        selectedPath_ = folder_ / files_->itemText(index).toStdString();
 }
 
 void CDlgFpgaUpdate::setRunning(bool on)

@@ -40,12 +40,16 @@ public:
     explicit CDlgFpgaUpdate(FpgaUpdateServices services, QWidget* parent = nullptr);
     ~CDlgFpgaUpdate() override;
 
-    // Fills the list with the files of the folder whose names end in "dat" or "vga".
+    // Fills the list with the files of the folder whose names end in "dat" or "vga"; none is
+    // chosen, and the path stays as it was.
     void ListFpgaFiles();
+    // A change of the list's choice: the chosen file's path.
+    void OnFileSelected(int index);
     void StartFpgaUpdate();
     void OnAbort();
     bool running() const { return worker_.joinable(); }
-    std::filesystem::path selectedPath() const;
+    // Empty until a file is chosen (a start then finds no file).
+    const std::filesystem::path& selectedPath() const { return selectedPath_; }
 
     QPushButton* startButton() const { return start_; }
     QPushButton* abortButton() const { return abort_; }
@@ -72,6 +76,7 @@ private:
 
     FpgaUpdateServices services_;
     std::filesystem::path folder_;
+    std::filesystem::path selectedPath_;
     QPushButton* start_ = nullptr;
     QPushButton* abort_ = nullptr;
     QPushButton* build_ = nullptr;

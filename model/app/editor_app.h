@@ -20,6 +20,7 @@
 #include "model/vars/var_bank.h"
 #include "platform/report/report_queue.h"
 #include "platform/serial/com_port.h"
+#include "platform/surface/picture_image.h"
 
 #include "model/document/document_environment.h"
 #include "model/document/ui_prompts.h"
@@ -111,6 +112,20 @@ public:
     [[nodiscard]] bool SaveEachModifiedDocument();
     // The first screen "win0.drw" of a new project, saved and listed in the project.
     [[nodiscard]] bool CreateFirstScreen();
+
+    // ---- Pictures (model/app/picture_file.cpp) ----
+    // What a picture drawing goes through: `load` opens and decodes the file (nullptr: it
+    // cannot be opened or decoded), `surface` runs a draw on the target while it is held
+    // (false: no target). The file is decoded before the target is taken.
+    struct PictureDrawing {
+        std::function<PicturePtr(const std::filesystem::path&)> load;
+        std::function<bool(const std::function<void(Surface&)>&)> surface;
+    };
+    // Draws the whole picture of `file`, right side up, stretched into the rectangle
+    // (x, y, width, height) of the target; a file that cannot be opened draws nothing.
+    // False when nothing was drawn.
+    static bool DrawPictureFile(const PictureDrawing& dc, int x, int y, int width, int height,
+                                const std::filesystem::path& file);
 
     // ---- Project files (model/project/project_files.cpp) ----
     // Copies a picture into the project's "UserPicture" folder and returns its stored name

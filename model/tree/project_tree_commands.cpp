@@ -9,7 +9,6 @@
 #include "model/project/project_title.h"
 #include "model/project/system_windows.h"
 #include "model/tree/tree_menus.h"
-#include "model/tree/window_references.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
@@ -25,7 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kDialogPicture = "images\\sys\\Dialog.bmp";
-constexpr std::string_view kUserPicturePrefix = "\\UserPicture\\";
 
 bool sameFile(const fs::path& a, const fs::path& b)
 {
@@ -269,20 +267,6 @@ void ProjectTreeCommands::NewSubWindow()
 
 // ---- import -----------------------------------------------------------------------------
 
-void ProjectTreeCommands::CopyPicturesOf(const CDrawDoc& doc, const fs::path& sourceProject)
-{
-    for (const auto& obj : doc.m_objects)
-        for (const std::string& stored : obj->m_strFiles) {
-            if (stored.size() <= kUserPicturePrefix.size()
-                || !gbkEqualsNoCase(std::string_view(stored).substr(0, kUserPicturePrefix.size()), kUserPicturePrefix))
-                continue;
-            const auto source = resolveStoredPath(sourceProject, stored);
-            // A picture that cannot be copied is drawn as missing; the window still imports.
-            if (source && entryExists(*source))
-                (void)copyUserPictureFile(app_.m_strProjectDir, *source);
-        }
-}
-
 void ProjectTreeCommands::ImportWindow(WindowKind kind)
 {
     if (!Ready())
@@ -317,6 +301,8 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
         Message(loaded.Message());
         return;
     }
+    // A sub-window past the screen's edge, which new and properties refuse, shows only in part
+    // and its controls beyond the edge cannot be touched: refused with the placement message.
     if (kind == WindowKind::SubWindow) {
         const Point o = scratch.m_ptWindowOrigin;
         if (const Result<void> why = CheckSubWindowPlacement(o.x, o.y, scratch.m_nWindowWidth,
@@ -345,13 +331,13 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
             Message(quoted("导入失败", *name, Utf8ToGbkLossy(copied.Message())));
             return;
         }
-        // Pictures live in the source project's "UserPicture" beside its "window" folder.
-        CopyPicturesOf(scratch, chosen->parent_path().parent_path());
     }
     AddWindow(kind, *name);
     OpenWindowDocument(*name);
 }
 
+// A shipped special sub-window made for a larger screen would reach past this project's
+// screen (its keys there untouchable, a placement new and properties refuse): shrunk to fit.
 void ProjectTreeCommands::FitSubWindowToScreen(CDrawDoc& doc)
 {
     const int resW = app_.m_nResWidth;
@@ -462,8 +448,7 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles(const std
         std::error_code ec;
         for (fs::directory_iterator it(*folder / "images", ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file(ec))
-                (void)copyUserPictureFile(app_.m_strProjectDir, it->path()); // as in CopyPicturesOf
-
+                (void)copyUserPictureFile(app_.m_strProjectDir, it->path()); // a failed copy draws as missing
     }
     return report;
 }
@@ -517,29 +502,8 @@ bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std
         (void)app_.m_pWindowTemplate->CloseDocument(open); // the window template's own document
     model_.RenameWindow(kind, index, newName);
     OpenWindowDocument(newName);
-    CarryRenameIntoControls(oldName, newName);
     model_.Select({kind == WindowKind::Screen ? TreeItemKind::Screen : TreeItemKind::SubWindow, index});
     return true;
-}
-
-void ProjectTreeCommands::CarryRenameIntoControls(const std::string& oldName, const std::string& newName)
-{
-    for (const auto& doc : app_.m_pWindowTemplate->Documents()) {
-        const std::string& title = doc->GetTitle();
-        if (model_.FindWindow(WindowKind::Screen, title) < 0 && model_.FindWindow(WindowKind::SubWindow, title) < 0)
-            continue; // the simulator's document: its objects are copies
-        const bool userEdits = doc->IsModified();
-        const int changed = CarryWindowRename(*doc, oldName, newName);
-        if (changed == 0)
-            continue;
-        doc->SnapshotAndSetModified();
-        doc->UpdateAllViews(nullptr);
-        // The rename is on disk at once; so is a window whose only change it is. A window with
-        // the user's edits waiting keeps it with them until they are saved.
-        const bool saved = !userEdits && doc->SaveToWindowFolder();
-        app_.m_reports.appendText(quoted("", title, "中的" + std::to_string(changed) + "个控件已改为指向")
-                                  + quoted("", newName, saved ? "\r\n" : "（未保存）\r\n"));
-    }
 }
 
 void ProjectTreeCommands::WindowProperties(WindowKind kind)

@@ -69,11 +69,8 @@ private:
     Result<void> RenameRefusal(WindowKind kind, const std::string& oldName, const std::string& newName) const;
     // Moves the file (saving unsaved edits first), renames the entries and reopens it.
     [[nodiscard]] bool RenameWindowFile(WindowKind kind, int index, const std::string& oldName, const std::string& newName);
-    // Buttons and area controls of every window that named the old name name the new one.
-    void CarryRenameIntoControls(const std::string& oldName, const std::string& newName);
     void ScreenProperties(int index);
     void SubWindowProperties(int index);
-    void CopyPicturesOf(const CDrawDoc& doc, const std::filesystem::path& sourceProject);
     void FitSubWindowToScreen(CDrawDoc& doc);
     // Imports the seven undeletable sub-windows and their pictures. `alreadyThere` hears the
     // "已存在" line of each one listed already, as it is met; the lines returned (GBK) say

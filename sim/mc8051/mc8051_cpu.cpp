@@ -30,13 +30,13 @@ void Mc8051Cpu::resetForRun()
     setRam(sfr::CmdAdr, 0);
     pc = 0;
     inInterrupt = false;
+    instructions = 0;
 }
 
 void Mc8051Cpu::powerOn()
 {
     iram_.fill(0);
     ie_.store(0, std::memory_order_relaxed);
-    instructions = 0;
     resetForRun();
 }
 

@@ -67,7 +67,7 @@ public:
     std::uint8_t codeByte(std::uint16_t address) const { return code_[address]; }
 
     // The start of a run: SBUF 6, SP 7, PSW 0, IE 0, CmdAdr 0, PC 0, no interrupt in
-    // progress. Other RAM bytes keep what an earlier run left.
+    // progress, instruction count 0. Other RAM bytes keep what an earlier run left.
     void resetForRun();
     // Internal RAM cleared too (a fresh program).
     void powerOn();

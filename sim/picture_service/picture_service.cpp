@@ -1,5 +1,6 @@
 #include "sim/picture_service/picture_service.h"
 
+#include "model/app/editor_app.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 
@@ -40,15 +41,17 @@ void ServePicture(PanelServiceCall& call, const PictureServiceContext& context)
     const auto file = resolveStoredPath(context.baseFolder, kPictureFolder + name);
     if (!folder || !file || name.empty() || !context.canvas || !context.decoder || !context.stopRequest)
         return;
+    CEditorApp::PictureDrawing dc;
     // The code names the picture: a link or a pipe in the folder is refused, not followed,
-    // and the bytes come from the descriptor checked, never from the name again.
-    UniqueFd fd = ConfinedFolder(*folder).openFile(*file, O_RDONLY);
-    if (!fd)
-        return;
-    // Decoded before the canvas is locked: the view paints from it meanwhile.
-    const PicturePtr picture = context.decoder->picture(std::move(fd), *context.stopRequest);
-    if (picture)
-        context.canvas([&](Surface& canvas) { drawPicture(canvas, *picture, Rect{x, y, x + width, y + height}); });
+    // and the bytes come from the descriptor checked, never from the name again. They are
+    // decoded on the decoder's thread, so a stop request ends the wait.
+    dc.load = [&](const std::filesystem::path& path) -> PicturePtr {
+        UniqueFd fd = ConfinedFolder(*folder).openFile(path, O_RDONLY);
+        return fd ? context.decoder->picture(std::move(fd), *context.stopRequest) : nullptr;
+    };
+    // The view paints from the run canvas meanwhile: it is drawn on under its lock only.
+    dc.surface = context.canvas;
+    (void)CEditorApp::DrawPictureFile(dc, x, y, width, height, *file); // nothing drawn is no failure here
 }
 
 } // namespace qv::sim

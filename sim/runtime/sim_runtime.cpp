@@ -216,10 +216,12 @@ void SimRuntime::RestartUserCode()
     auto image = std::make_unique<CodeImage>();
     if (hex::ReadIntelHex(text, *image).ValueOr(-1) < kMinCodeBytes)
         return;
-    if (!cpu_)
+    // Internal RAM is zero at the first start only; a later run finds what the earlier left.
+    if (!cpu_) {
         cpu_ = std::make_unique<Mc8051Cpu>(app_.m_VarMemRun, &app_.m_bSimRepaint);
+        cpu_->powerOn();
+    }
     cpu_->loadCode(*image);
-    cpu_->powerOn();
     preparePanelServices();
     forgetReportedRefusals(); // each run names what it is refused once
     if (onUserCodeStart)

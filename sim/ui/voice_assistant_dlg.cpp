@@ -189,6 +189,9 @@ void CDlgVoiceAssistant::BuildOrAbort()
     sim::VoiceLibraryRequest request{storage->folder, storage->nameGbk, storage->cacheFolder, Request({}).voice, rate_->value()};
     QPointer<CDlgVoiceAssistant> self(this);
     SetBuilding(true);
+    // The text gives way to a single blank (speaking it would only wake the engine, which
+    // needs no waking here).
+    text_->setPlainText(QStringLiteral(" "));
     const bool started = worker_.Start(
         *services_.engine, std::move(request), *services_.reports,
         [self](int percent) {

@@ -104,13 +104,13 @@ TEST_F(MainWindowCommands, FullScreenSimulationRestartsAndShowsTheSimulator)
     EXPECT_EQ(app->m_nTimer0Period.load(), 50);
     EXPECT_EQ(app->m_bLoadSavedVars.load(), 0);
 
-    // Shift+Esc typed into the running simulator.
+    // Esc typed into the running simulator leaves full screen, Shift or not.
     auto* simView = dynamic_cast<CDrawView*>(frame->ActiveDocumentWindow()->widget());
     ASSERT_NE(simView, nullptr);
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     simView->setFocus();
-    QTest::keyClick(simView, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyClick(simView, Qt::Key_Escape);
     EXPECT_FALSE(frame->IsFullScreen());
     EXPECT_TRUE(frame->menuBar()->isVisible());
     EXPECT_EQ(activeTitle(), CEditorApp::kSimulatorTitle);

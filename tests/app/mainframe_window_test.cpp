@@ -134,11 +134,12 @@ TEST_F(MainFrameWindow, ViewTogglesHideShowAndCheckTheBars)
     EXPECT_TRUE(output->isChecked());
 }
 
-TEST_F(MainFrameWindow, FullScreenHidesTheBarsShowsThePaletteAndShiftEscRestores)
+TEST_F(MainFrameWindow, FullScreenHidesTheBarsShowsThePaletteAndShiftEscShowsEveryBar)
 {
     open("demo.hmi", true);
     open("a.drw");
-    frame->toolbar(144)->hide(); // a bar hidden before stays hidden after
+    frame->toolbar(144)->hide();
+    frame->outputBar()->hide(); // bars hidden before come back too
     ASSERT_TRUE(waitFor([&] { return frame->isVisible(); }));
     const QRect before = frame->geometry();
 
@@ -172,8 +173,8 @@ TEST_F(MainFrameWindow, FullScreenHidesTheBarsShowsThePaletteAndShiftEscRestores
     EXPECT_TRUE(frame->statusBar()->isVisible());
     EXPECT_TRUE(frame->projectBar()->isVisible());
     EXPECT_TRUE(frame->outputBar()->isVisible());
-    EXPECT_TRUE(frame->toolbar(128)->isVisible());
-    EXPECT_FALSE(frame->toolbar(144)->isVisible());
+    for (QToolBar* tb : frame->toolbars())
+        EXPECT_TRUE(tb->isVisible()) << tb->windowTitle().toStdString();
     EXPECT_FALSE(frame->palette()->isVisible());
     EXPECT_TRUE(frame->ActiveDocumentWindow()->captionVisible());
     EXPECT_EQ(host.restored, std::vector<std::string>{"a.drw"});

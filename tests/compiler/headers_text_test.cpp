@@ -12,7 +12,8 @@
 namespace qv::test {
 namespace {
 
-const std::string kBlank50 = std::string(50, ' ') + "\r\n";
+const std::string kBlank50 = std::string(50, ' ') + "\r\n";   // "SysVar.h"
+const std::string kBlank50Lf = std::string(50, ' ') + "\n";   // "HmiVar.h"
 
 // Everything of "SysVar.h" before the variable lines.
 std::string sysVarHead()
@@ -86,7 +87,7 @@ TEST(HeaderText, EmptyTableGivesTheFixedPartsOnly)
 {
     const HmiVarTable empty;
     EXPECT_EQ(SysVarHeaderText(empty, 0), sysVarHead() + sysVarTail("0"));
-    EXPECT_EQ(HmiVarStructHeaderText(empty), "///外部存储器数据结构定义\r\ntypedef struct\tHMIVarW\r\n{\r\n} HMIVarW;\r\n");
+    EXPECT_EQ(HmiVarStructHeaderText(empty), "///外部存储器数据结构定义\ntypedef struct\tHMIVarW\n{\n} HMIVarW;\n");
 }
 
 HmiVarTable smallTable()
@@ -102,24 +103,24 @@ TEST(HeaderText, HmiVarOfASmallTableIsExact)
 {
     // Longest name 12 bytes: addresses at column 27, comments at column 39.
     const std::string expected =
-        "///控件地址变量宏定义,用户可将其作为头文件。如果文件的格式不符合你的要求请联系我们免费为你生成符合你的头文件\r\n"
-        "#define   speed            100         //类型：unsigned char   初始值：7   解释：速度\r\n"
-        "#define   temperature1     104         //类型：signed int   初始值：-40   解释：\r\n"
-        "#define   压力             108         //类型：unsigned int   初始值：0   解释：bar\r\n" +
-        kBlank50 + kBlank50;
+        "///控件地址变量宏定义,用户可将其作为头文件。如果文件的格式不符合你的要求请联系我们免费为你生成符合你的头文件\n"
+        "#define   speed            100         //类型：unsigned char   初始值：7   解释：速度\n"
+        "#define   temperature1     104         //类型：signed int   初始值：-40   解释：\n"
+        "#define   压力             108         //类型：unsigned int   初始值：0   解释：bar\n" +
+        kBlank50Lf + kBlank50Lf;
     EXPECT_EQ(HmiVarHeaderText(smallTable()), expected);
 }
 
 TEST(HeaderText, HmiVarStructOfASmallTableIsExact)
 {
     // Member names at column 25, comments at column 12 + 40; int members are long on the panel.
-    const std::string expected = "///外部存储器数据结构定义\r\n"
-                                 "typedef struct\tHMIVarW\r\n"
-                                 "{\r\n"
-                                 "   unsigned char         Mspeed;                    //初始值：7   解释：速度\r\n"
-                                 "   signed long           Mtemperature1;             //初始值：-40   解释：\r\n"
-                                 "   unsigned long         M压力;                     //初始值：0   解释：bar\r\n"
-                                 "} HMIVarW;\r\n";
+    const std::string expected = "///外部存储器数据结构定义\n"
+                                 "typedef struct\tHMIVarW\n"
+                                 "{\n"
+                                 "   unsigned char         Mspeed;                    //初始值：7   解释：速度\n"
+                                 "   signed long           Mtemperature1;             //初始值：-40   解释：\n"
+                                 "   unsigned long         M压力;                     //初始值：0   解释：bar\n"
+                                 "} HMIVarW;\n";
     EXPECT_EQ(HmiVarStructHeaderText(smallTable()), expected);
 }
 
@@ -170,20 +171,21 @@ TEST(HeaderText, TextsCannotBreakOutOfTheirComment)
     // backslash, or the second byte of 淺) would splice the next macro into the comment.
     struct Case {
         std::string description;
-        std::string commentEnd;
+        std::string commentEnd; // before the line end
     };
     const Case cases[] = {
-        {"first\r\nsecond", "解释：first  second\r\n"},
-        {"first\nsecond", "解释：first second\r\n"},
-        {"C:\\", "解释：C:\\ .\r\n"},
-        {"深淺", "解释：深淺 .\r\n"},
+        {"first\r\nsecond", "解释：first  second"},
+        {"first\nsecond", "解释：first second"},
+        {"C:\\", "解释：C:\\ ."},
+        {"深淺", "解释：深淺 ."},
     };
     for (const Case& c : cases) {
         HmiVarTable t;
         t.AppendRow("0", "unsigned char", "a", "0", c.description);
         t.AppendRow("1", "unsigned char", "b", "0", "");
-        for (const std::string& text : {SysVarHeaderText(t, 4), HmiVarHeaderText(t), HmiVarStructHeaderText(t)})
-            EXPECT_NE(text.find(c.commentEnd), std::string::npos) << c.commentEnd;
+        EXPECT_NE(SysVarHeaderText(t, 4).find(c.commentEnd + "\r\n"), std::string::npos) << c.commentEnd;
+        for (const std::string& text : {HmiVarHeaderText(t), HmiVarStructHeaderText(t)})
+            EXPECT_NE(text.find(c.commentEnd + "\n"), std::string::npos) << c.commentEnd;
     }
 }
 

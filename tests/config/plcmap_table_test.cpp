@@ -177,8 +177,40 @@ TEST(PlcMapTable, DamagedFileGivesAnEmptyTableAndAReason)
     const Result<void> loaded = table.Load();
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(table.rows().empty());
-    EXPECT_NE(loaded.Message().find("DeltaDVPCom1.mod"), std::string::npos);
+    // All Chinese but the file's name.
+    EXPECT_EQ(loaded.Message(), "映射表文件已损坏：DeltaDVPCom1.mod（5条记录应有92字节，文件有12字节）");
     EXPECT_EQ(FileBytes(file).size(), 12u);
+
+    ASSERT_TRUE(writeFileAtomically(file, EncodeDriverFile("FX2N  ", {MappingRecord{}})));
+    EXPECT_EQ(table.Load().Message(), "映射表文件已损坏：DeltaDVPCom1.mod（协议标记不属于此映射表）");
+}
+
+// A saved table is built anew from its rows: flag bits other than "write only" and the
+// reserved byte 15 of rows nobody edited are written as 0, whatever the file held.
+TEST(PlcMapTable, ASaveBuildsEveryRecordAnew)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "NandFlash");
+    const auto file = dir.path() / "NandFlash" / "ModbusMasterCom1.mod";
+    std::vector<MappingRecord> rows(2);
+    rows[0].flags = 0xFF; // write only, and bits 1..7
+    rows[0].reserved = 0x55;
+    rows[1].flags = 0xFE; // bits 1..7 without write only
+    rows[1].reserved = 0xAA;
+    ASSERT_TRUE(writeFileAtomically(file, EncodeDriverFile("Modbus", rows)));
+    PlcMapTable table(dir.path(), 1, 3);
+    ASSERT_TRUE(table.Load());
+    table.Select(1);
+    ASSERT_TRUE(table.Add(DefaultEdit(3))); // a change to another row saves the whole table
+    const std::string bytes = FileBytes(file);
+    ASSERT_EQ(bytes.size(), 12u + 3 * 16);
+    const int flags[] = {1, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[12 + 16 * i + 14]), flags[i]);
+        EXPECT_EQ(bytes[12 + 16 * i + 15], 0);
+    }
+    EXPECT_EQ(table.RowTexts(0).back(), "是");
 }
 
 TEST(PlcMapTable, ATerabyteFileIsRefusedBeforeItIsRead)
@@ -190,7 +222,7 @@ TEST(PlcMapTable, ATerabyteFileIsRefusedBeforeItIsRead)
     const Result<void> loaded = table.Load();
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(table.rows().empty());
-    EXPECT_NE(loaded.Message().find("file too large"), std::string::npos) << loaded.Message();
+    EXPECT_EQ(loaded.Message(), "映射表文件已损坏：DeltaDVPCom1.mod（文件大于32012字节）");
     EXPECT_EQ(std::filesystem::file_size(file), test::kOneTebibyte) << "the file is left as it is";
 }
 

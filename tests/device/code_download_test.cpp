@@ -144,11 +144,15 @@ TEST(CodeDownload, RefusalsBeforeAnyRead)
         bool oldPanel;
         int codeBytes; // -1: no code file
         const char* line;
-        const char* message;
+        std::vector<std::string> messages;
+        const char* hex = nullptr; // the file's text as it is, for a file with errors
     } cases[] = {
-        {"3.1 panel", true, 100, "Quorvane软件的版本(V3.2)不同于目标硬件的版本(V3.1)，下载失败!\r\n", nullptr},
-        {"no code", false, -1, nullptr, text::kNoCode},
-        {"under 4 bytes", false, 0, nullptr, text::kNoCode}, // a HEX file of only its end record
+        {"3.1 panel", true, 100, "Quorvane软件的版本(V3.2)不同于目标硬件的版本(V3.1)，下载失败!\r\n", {}},
+        {"no code", false, -1, nullptr, {text::kNoCode}},
+        {"under 4 bytes", false, 0, nullptr, {text::kNoCode}}, // a HEX file of only its end record
+        // The reader's box, then the one of no code; no output line.
+        {"bad character", false, -1, nullptr, {"*.Hex文件失败(错误的字符)!", text::kNoCode}, ":10000000G0\n:00000001FF\n"},
+        {"no end record", false, -1, nullptr, {"*.Hex文件(未找到\":00000001\"记录)!", text::kNoCode}, ":0100000001FE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +160,10 @@ TEST(CodeDownload, RefusalsBeforeAnyRead)
         rig.install(SyntheticImage::typical());
         if (c.codeBytes >= 0)
             rig.code(pattern(static_cast<std::size_t>(c.codeBytes), 1));
+        if (c.hex) {
+            std::filesystem::create_directories(rig.project.dir.path() / "MC8051");
+            std::ofstream(rig.project.dir.path() / "MC8051" / "MC8051.hex") << c.hex;
+        }
         if (c.oldPanel)
             rig.info.hardwareMinor = 1;
         EXPECT_FALSE(rig.runCode());
@@ -164,8 +172,9 @@ TEST(CodeDownload, RefusalsBeforeAnyRead)
         if (c.line) {
             EXPECT_TRUE(contains(log, c.line)) << log;
         }
-        if (c.message) {
-            EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(r.messages, c.messages);
+        if (!c.line) {
+            EXPECT_EQ(log, "") << "a box, not a line";
         }
         EXPECT_EQ(rig.panel->transferCount(), 0u);
     }

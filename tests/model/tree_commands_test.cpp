@@ -314,10 +314,9 @@ const std::string& namedWindow(const CDrawObj& obj)
     return obj.Kind() == ShapeKind::Button ? obj.m_strFiles[3] : obj.m_strName;
 }
 
-// A renamed window is still the one its buttons and area controls show: every control that
-// named the old name names the new one, in the renamed window too; windows whose only change
-// that is are saved with the rename, one with the user's edits waiting stays unsaved.
-TEST_F(TreeFixture, RenameCarriesTheNewNameIntoEveryControlThatNamesTheWindow)
+// A rename moves the window's file and entries only: controls that named the old name keep
+// it, in every window, and no other window is changed or saved.
+TEST_F(TreeFixture, RenameLeavesTheControlsThatNamedTheOldNameAlone)
 {
     struct Case {
         const char* name;
@@ -335,16 +334,11 @@ TEST_F(TreeFixture, RenameCarriesTheNewNameIntoEveryControlThatNamesTheWindow)
         fs::remove_all(projectDir());
         openWith({"win0.drw", "b.drw", "d.drw"}, {"menu.dlg"});
         CDrawDoc* first = app->FindDocByTitle("win0.drw");
-        CDrawDoc* edited = app->FindDocByTitle("d.drw");
         addNamingControl(*first, c.control, c.from);
-        addNamingControl(*first, c.control, "win0.drw");
         addNamingControl(*app->FindDocByTitle(c.from), c.control, c.from);
-        addNamingControl(*edited, c.control, c.from);
         for (CDrawDoc* d : {first, app->FindDocByTitle(c.from)})
             ASSERT_TRUE(d->SaveToWindowFolder());
-        ASSERT_TRUE(edited->SaveToWindowFolder());
-        edited->AddObject(std::make_unique<CDrawRect>(Rect{200, 200, 260, 240}));
-        edited->SetModifiedFlag(); // the user's edit, not yet saved
+        const std::string firstBytes = readBytes(windowDir() / "win0.drw");
         app->m_reports.drain([](Report&) {});
 
         select(c.kind, c.from);
@@ -357,24 +351,16 @@ TEST_F(TreeFixture, RenameCarriesTheNewNameIntoEveryControlThatNamesTheWindow)
         ASSERT_TRUE(isOpen(c.to)) << "renamed";
 
         first = app->FindDocByTitle("win0.drw");
-        EXPECT_EQ(namedWindow(*first->m_objects[0]), c.to);
-        EXPECT_EQ(namedWindow(*first->m_objects[1]), "win0.drw") << "another window's control is left alone";
-        EXPECT_EQ(namedWindow(*app->FindDocByTitle(c.to)->m_objects[0]), c.to) << "the renamed window's own control";
-        EXPECT_EQ(namedWindow(*edited->m_objects[0]), c.to);
+        EXPECT_EQ(namedWindow(*first->m_objects[0]), c.from);
+        EXPECT_EQ(namedWindow(*app->FindDocByTitle(c.to)->m_objects[0]), c.from) << "the renamed window's own control";
         EXPECT_FALSE(first->IsModified());
-        EXPECT_TRUE(edited->IsModified()) << "saved with the user's own edits";
-
-        // On disk: the window that had nothing else waiting names the new name.
-        CDrawDoc reread;
-        ASSERT_TRUE(Succeeded(reread.OnOpenDocument(windowDir() / "win0.drw")));
-        EXPECT_EQ(namedWindow(*reread.m_objects[0]), c.to);
+        EXPECT_EQ(readBytes(windowDir() / "win0.drw"), firstBytes);
         std::string output;
         app->m_reports.drain([&](Report& r) {
             if (const auto* line = std::get_if<ReportText>(&r))
                 output += line->gbk;
         });
-        EXPECT_NE(output.find("win0.drw"), std::string::npos) << gbkToUtf8Lossy(output);
-        EXPECT_NE(output.find("d.drw"), std::string::npos) << gbkToUtf8Lossy(output);
+        EXPECT_EQ(output, "");
         commands.reset();
         model.reset();
         app.reset();
@@ -417,9 +403,9 @@ TEST_F(TreeFixture, DeletingAWindowKeepsItsUnsavedEditsInTheFile)
     EXPECT_EQ(reread.m_objects.size(), 1u);
 }
 
-TEST_F(TreeFixture, ImportingASubWindowCopiesItWithItsPicturesAndOpensIt)
+TEST_F(TreeFixture, ImportingASubWindowCopiesItsFileOnlyAndOpensIt)
 {
-    // Another project's window with a picture of its own.
+    // Another project's window with a picture of its own, which stays there.
     const fs::path other = base() / "other";
     {
         CDrawDoc source;
@@ -436,14 +422,14 @@ TEST_F(TreeFixture, ImportingASubWindowCopiesItWithItsPicturesAndOpensIt)
         ASSERT_TRUE(writeFile(other / "UserPicture" / "shared.bmp", "theirs"));
     }
     openWith({"win0.drw"});
-    // A picture the project already has is kept.
+    // A picture of the same name the project has is its own.
     ASSERT_TRUE(writeFile(projectDir() / "UserPicture" / "shared.bmp", "mine"));
 
     dialogs.files = {other / "window" / "pop.dlg"};
     commands->Run(tree_cmd::ImportSubWindow);
     EXPECT_EQ(dialogs.fileKinds, std::vector<WindowKind>{WindowKind::SubWindow});
     EXPECT_EQ(readBytes(windowDir() / "pop.dlg"), readBytes(other / "window" / "pop.dlg"));
-    EXPECT_EQ(readBytes(projectDir() / "UserPicture" / "logo.bmp"), "logo");
+    EXPECT_FALSE(fs::exists(projectDir() / "UserPicture" / "logo.bmp"));
     EXPECT_EQ(readBytes(projectDir() / "UserPicture" / "shared.bmp"), "mine");
     EXPECT_TRUE(isOpen("pop.dlg"));
     EXPECT_EQ(itemTexts(WindowKind::SubWindow), std::vector<std::string>{"0:pop.dlg"});

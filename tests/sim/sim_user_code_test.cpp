@@ -156,6 +156,27 @@ TEST_F(SimUserCode, StartedCodeReachesTheViewAndThePlcRequests)
     }
 }
 
+// Each run counts in internal RAM byte 0x30 and shows the count at M 0x2000, then asks for a
+// repaint and waits: MOV A,30h; INC A; MOV 30h,A; MOV DPTR,#2000h; MOVX @DPTR,A;
+// MOV CmdAdr1,#1; MOV CmdAdr,#1; SJMP $.
+constexpr const char* kRamCounterHex = ":11000000E53004F530902000F075C10175C00180FE26\n:00000001FF\n";
+
+TEST_F(SimUserCode, ALaterRunFindsTheInternalRamAnEarlierRunLeft)
+{
+    std::filesystem::create_directories(dir / "MC8051");
+    std::ofstream(dir / "MC8051" / "MC8051.hex") << kRamCounterHex;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        view.paintRequests = 0;
+        app->m_bLoadSavedVars = 1; // a simulation start
+        app->RebuildSimulation();
+        ASSERT_TRUE(runtime->HasUserCodeThread());
+        ASSERT_TRUE(view.waitForRequests(1));
+        runtime->StopUserCode(); // joins the thread: what it wrote is seen from here on
+        EXPECT_EQ(app->m_VarMemRun.readByte(0x2000), run);
+    }
+}
+
 TEST_F(SimUserCode, PortBytesReachTheRunningProgramsSerialInterrupt)
 {
     connectPorts();

@@ -51,7 +51,9 @@ TEST(CDlgDeviceSelect, ListsTheScannedPanelsAndStoresTheChoiceAtOnce)
     EXPECT_EQ(list.Selected()->node, "disk");
 }
 
-TEST(CDlgBuzzerTest, SendsATypedCoefficientInItsRangeAndRefusesAnyOther)
+// The label's 1..1000 is advice: any integer goes to the panel as typed; only what is no
+// integer is refused, as the framework's exchange of an int field refuses it.
+TEST(CDlgBuzzerTest, SendsAnyTypedIntegerAndRefusesOnlyWhatIsNone)
 {
     qv::test::qtApp();
     std::vector<int> sent;
@@ -65,11 +67,12 @@ TEST(CDlgBuzzerTest, SendsATypedCoefficientInItsRangeAndRefusesAnyOther)
     const Case cases[] = {
         {"1", nullptr},
         {"1000", nullptr},
-        {"0", u8"请填入一个在1和1000之间的整数。"},
-        {"1001", u8"请填入一个在1和1000之间的整数。"},
-        {"2000", u8"请填入一个在1和1000之间的整数。"},
-        {"-5", u8"请填入一个在1和1000之间的整数。"},
+        {"0", nullptr},
+        {"1001", nullptr},
+        {"5000", nullptr},
+        {"-5", nullptr},
         {"x7", u8"请输入一个整数。"},
+        {" ", u8"请输入一个整数。"},
         {"500", nullptr},
     };
     QString shown;

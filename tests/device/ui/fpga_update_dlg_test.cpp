@@ -98,6 +98,14 @@ QStringList listed(const CDlgFpgaUpdate& d)
     return names;
 }
 
+// Chooses a listed file as the user does, through the list.
+void choose(CDlgFpgaUpdate& d, const char* name)
+{
+    const int index = d.fileCombo()->findText(QString::fromLatin1(name));
+    ASSERT_GE(index, 0) << name;
+    d.fileCombo()->setCurrentIndex(index);
+}
+
 void expectIdle(const CDlgFpgaUpdate& d)
 {
     EXPECT_FALSE(d.running());
@@ -117,6 +125,33 @@ TEST(CDlgFpgaUpdate, ListsLowerCaseDatAndVgaFilesOnly)
     CDlgFpgaUpdate dialog(bench.services(clock));
     EXPECT_EQ(listed(dialog), (QStringList{QStringLiteral("a.dat"), QStringLiteral("b.vga")}));
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(u8"升级固件"));
+}
+
+// The list opens with no file chosen; the path follows the user's choice only, and a start
+// before any choice finds no file and leaves the panel alone.
+TEST(CDlgFpgaUpdate, NoFileIsChosenUntilTheUserChoosesOne)
+{
+    DialogBench bench;
+    for (const char* name : {"a.dat", "b.vga"})
+        writeFile(bench.fpgaDir() / name, fpga::EncodeDataFile(buildImage({}).bytes));
+    SteadyWaitClock clock;
+    CDlgFpgaUpdate dialog(bench.services(clock));
+    dialog.show();
+    EXPECT_EQ(dialog.fileCombo()->currentIndex(), -1);
+    EXPECT_TRUE(dialog.selectedPath().empty());
+
+    QSignalSpy finished(&dialog, &CDlgFpgaUpdate::workerFinished);
+    QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(kFailSafeMs));
+    EXPECT_EQ(bench.boxes, std::vector<std::string>{"找不到文件"});
+    EXPECT_EQ(bench.panel->events().upgrades, 0);
+    expectIdle(dialog);
+
+    choose(dialog, "b.vga");
+    EXPECT_EQ(dialog.selectedPath().filename(), "b.vga");
+    dialog.ListFpgaFiles(); // a refill chooses nothing and keeps the path
+    EXPECT_EQ(dialog.fileCombo()->currentIndex(), -1);
+    EXPECT_EQ(dialog.selectedPath().filename(), "b.vga");
 }
 
 TEST(CDlgFpgaUpdate, FileProblemsStopTheWorkerWithTheDialogAsItWas)
@@ -139,6 +174,7 @@ TEST(CDlgFpgaUpdate, FileProblemsStopTheWorkerWithTheDialogAsItWas)
         SteadyWaitClock clock;
         CDlgFpgaUpdate dialog(bench.services(clock));
         dialog.show();
+        choose(dialog, "a.dat");
         if (!c.file)
             std::filesystem::remove(bench.fpgaDir() / "a.dat");
         QSignalSpy finished(&dialog, &CDlgFpgaUpdate::workerFinished);
@@ -184,6 +220,7 @@ TEST(CDlgFpgaUpdate, WhileTheWorkerRunsOnlyAbortActs)
     GateClock clock;
     CDlgFpgaUpdate dialog(bench.services(clock));
     dialog.show();
+    choose(dialog, "a.dat");
     QSignalSpy finished(&dialog, &CDlgFpgaUpdate::workerFinished);
     QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
     clock.waitEntered(); // the worker sits in the erase poll
@@ -214,6 +251,7 @@ TEST(CDlgFpgaUpdate, AGoodRunEndsWithTheSuccessDialogAndMessage)
     SteadyWaitClock clock; // the erase poll waits 500 ms twice
     CDlgFpgaUpdate dialog(bench.services(clock));
     dialog.show();
+    choose(dialog, "b.vga");
     QSignalSpy finished(&dialog, &CDlgFpgaUpdate::workerFinished);
     QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(kFailSafeMs));

@@ -91,6 +91,7 @@ TEST_F(VoiceAssistantTest, BuildsTheLibraryWithItsControlsDisabled)
     EXPECT_EQ(presets, std::vector<QString>{QStringLiteral("SOUND")});
     EXPECT_TRUE(dlg.Building());
     EXPECT_EQ(dlg.buildButton()->text(), u8(u8"中止创建"));
+    EXPECT_EQ(dlg.textEdit()->toPlainText(), QStringLiteral(" ")) << "the text gives way to a single blank";
     for (QWidget* w : {static_cast<QWidget*>(dlg.voiceCombo()), static_cast<QWidget*>(dlg.rateSlider()),
                        static_cast<QWidget*>(dlg.speakButton()), static_cast<QWidget*>(dlg.stopButton()),
                        static_cast<QWidget*>(dlg.waveButton()), static_cast<QWidget*>(dlg.closeButton())})
