@@ -191,6 +191,20 @@ TEST_P(PictureDownload, PanelRefusalsComeBeforeAnyWrite)
     }
 }
 
+// As many pictures as one directory block holds are taken (one more is refused above).
+TEST(PictureDownloadStart, AsManyPicturesAsTheDirectoryHoldsAreTaken)
+{
+    for (const auto& [type, entries] : {std::pair{0, std::size_t{682}}, std::pair{1, std::size_t{5460}}}) {
+        auto panel = makePanel(type, 0);
+        std::atomic<bool> abort{false};
+        TransferContext context{&abort, {}};
+        UsbToolLink link(panel->connect().pipes, context);
+        Recorder report;
+        EXPECT_TRUE(startPicturesUsb(link, entries, report)) << "type " << type;
+        EXPECT_FALSE(report.said(withNumber(text::kTooMany, static_cast<long long>(entries)))) << "type " << type;
+    }
+}
+
 TEST_P(PictureDownload, FullAreaKeepsTheStoredPicturesAndTheCount)
 {
     // The first picture fills the last block below the reserved top; the second would start
