@@ -138,6 +138,33 @@ TEST(FontDownload, UserSlotsFrom28ToTheLastGiveTheirPrefixToTheDirectory)
     }
 }
 
+// A font must end below the capacity: with nothing counted in the total the area starts 2 MiB
+// below it, so a file of 2 MiB less one byte is written up to the flash's end and leaves no
+// room for the next; a file of 2 MiB is refused.
+TEST(FontDownload, AFontEndsBelowTheCapacity)
+{
+    const std::uint32_t capacity = 0x4000000, area = capacity - 0x200000;
+    struct Case {
+        std::size_t size;
+        std::uint32_t slot2, slot3; // directory addresses, 0 where not written
+    };
+    for (const Case& c : {Case{0x200000 - 1, area, 0}, Case{0x200000, 0, 0}}) {
+        SCOPED_TRACE(c.size);
+        test::TempDir dir;
+        std::filesystem::create_directories(dir / "zk");
+        ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 2), std::string(c.size, 'a')));
+        ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 3), "b"));
+        FontSelection sel;
+        sel.chosen[2] = sel.chosen[3] = true;
+        FontRun run(0, sel, dir);
+        EXPECT_TRUE(run.ok) << "the directory is still written";
+        EXPECT_TRUE(run.report.said("FLASH容量不够!!!"));
+        const auto directory = run.panel->readNand(0x4000, 4 * 8);
+        EXPECT_EQ(le32(directory, 2 * 8), c.slot2);
+        EXPECT_EQ(le32(directory, 3 * 8), c.slot3);
+    }
+}
+
 TEST(FontMaker, EachRunPutsAPrefixInFrontAndAMissingFileStaysMissing)
 {
     test::TempDir dir;
