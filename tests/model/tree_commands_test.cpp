@@ -283,6 +283,8 @@ TEST_F(TreeFixture, RenameCarriesTheNewNameIntoEveryControlThatNamesTheWindow)
         ASSERT_TRUE(isOpen(c.to)) << "renamed";
 
         first = app->FindDocByTitle("win0.drw");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(app->FindDocByTitle(c.to), nullptr);
         EXPECT_EQ(namedWindow(*first->m_objects[0]), c.to);
         EXPECT_EQ(namedWindow(*first->m_objects[1]), "win0.drw") << "another window's control is left alone";
         EXPECT_EQ(namedWindow(*app->FindDocByTitle(c.to)->m_objects[0]), c.to) << "the renamed window's own control";
@@ -293,6 +295,7 @@ TEST_F(TreeFixture, RenameCarriesTheNewNameIntoEveryControlThatNamesTheWindow)
         // On disk: the window that had nothing else waiting names the new name.
         CDrawDoc reread;
         ASSERT_TRUE(Succeeded(reread.OnOpenDocument(windowDir() / "win0.drw")));
+        ASSERT_FALSE(reread.m_objects.empty());
         EXPECT_EQ(namedWindow(*reread.m_objects[0]), c.to);
         std::string output;
         app->m_reports.drain([&](Report& r) {

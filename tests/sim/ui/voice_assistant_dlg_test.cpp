@@ -128,6 +128,7 @@ TEST_F(VoiceAssistantTest, SpeaksAndStopsThroughTheSoundDevice)
     QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
     ASSERT_EQ(engine.texts.size(), 1u);
     EXPECT_EQ(engine.texts[0], std::string(reinterpret_cast<const char*>(u8"请在这里输入您要朗读的文字。")));
+    ASSERT_FALSE(engine.rates.empty());
     EXPECT_EQ(engine.rates[0], -7);
     ASSERT_EQ(player.played.size(), 1u);
     EXPECT_TRUE(player.IsOpen());
