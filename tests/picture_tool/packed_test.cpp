@@ -1,6 +1,9 @@
 // "PicZiku.zip": what packing writes and what the reader accepts.
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/picture_record.h"
+#include "picture_tool/runs/pack_run.h"
+#include "tests/fixtures/temp_dir.h"
+#include "tests/picture_tool/message_report.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,30 @@ TEST(PackedFile, UserFontsFromSlot28ToTheLastGiveTheirPrefixToTheTable)
         EXPECT_EQ(c->fonts[i].length, expected[i].length);
         EXPECT_EQ(c->fonts[i].width, expected[i].width);
         EXPECT_EQ(c->fonts[i].height, expected[i].height);
+    }
+}
+
+// Packing takes as many pictures as one directory block holds, and refuses one more before it
+// writes anything.
+TEST(PackedFile, PackingTakesAsManyPicturesAsTheDirectoryHolds)
+{
+    auto one = std::make_shared<Picture>();
+    one->pixels = Surface(1, 1, rgb(0, 0, 0));
+    for (const std::size_t count : {682u, 683u}) {
+        SCOPED_TRACE(count);
+        test::TempDir dir;
+        PackRequest request;
+        request.paths.assign(count, "/p/a.bmp");
+        request.pictures.assign(count, one);
+        request.geometry = *flashGeometry(0);
+        test::MessageReport report;
+        const bool packed = packToFolder(request, dir.path(), report);
+        EXPECT_EQ(packed, count == 682);
+        EXPECT_EQ(report.said(withNumber(text::kTooMany, 682)), count == 683);
+        EXPECT_EQ(std::filesystem::exists(dir / "PicZiku.zip"), count == 682);
+        if (packed) {
+            EXPECT_EQ(std::filesystem::file_size(dir / "PicZiku.zip"), 0x40000u + 682 * 1024);
+        }
     }
 }
 
