@@ -151,6 +151,23 @@ TEST(PackedFile, ReaderRefusesWhatPointsOutsideTheFile)
     }
 }
 
+// A picture keeps at most 1024 rows: the reader takes an entry of 1024 and refuses 1025, whose
+// record would be as long.
+TEST(PackedFile, ReaderTakesPicturesUpTo1024Rows)
+{
+    static const Surface tall(1, 1024, rgb(0, 0, 0));
+    PackInput in;
+    in.pictures = {&tall};
+    auto f = buildPackedFile(in, *flashGeometry(0));
+    ASSERT_EQ(f.size(), 0x40000u + 3072);
+    const auto c = readPackedHeader(f, f.size());
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->pictures.size(), 1u);
+    EXPECT_EQ(c->pictures[0].height, 1024u);
+    f[6] = 0x01; // 1025, still three units long
+    EXPECT_FALSE(readPackedHeader(f, f.size()));
+}
+
 TEST(PackedFile, EntriesStopAtTheDirectoryCapacity)
 {
     // Every entry filled: the reader looks at no more than one block's entries.
