@@ -139,7 +139,7 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
             break;
         }
         std::size_t skip = 0;
-        if (n >= 28) {
+        if (n >= kFirstOwnFont) {
             if (bytes.size() < 4) {
                 report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
                 continue;

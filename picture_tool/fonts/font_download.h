@@ -5,6 +5,7 @@
 #include "picture_tool/picture_download/download_report.h"
 #include "picture_tool/flash/flash_geometry.h"
 #include "picture_tool/picture_download/picture_download.h"
+#include "picture_tool/packed/packed_file.h"
 #include "picture_tool/transport/tool_link.h"
 
 #include <array>
@@ -15,14 +16,13 @@
 namespace qv::picture_tool {
 
 struct FontSelection {
-    std::array<bool, 59> chosen{};
+    std::array<bool, kFontSlots> chosen{};
     bool confirmed = false;
     std::uint64_t total = 0;
     int count = 0;
 };
 
 inline constexpr int kOwnFontsBox = 1121;
-inline constexpr int kFirstOwnFont = 28;
 
 // A box of the choice: its id, the slot whose choice ticks it, its text (GBK).
 struct FontBoxView {

@@ -86,7 +86,7 @@ std::vector<std::uint8_t> buildPackedFile(const PackInput& in, const FlashGeomet
     for (const FontFile& f : in.fonts) {
         const std::size_t at = kPackedFontTable + 12 * static_cast<std::size_t>(f.slot);
         std::span<const std::uint8_t> data = f.bytes;
-        if (f.slot >= 28) {
+        if (f.slot >= kFirstOwnFont) {
             if (data.size() < 4)
                 continue;
             image::putU16(file, at + 4, image::getU16(data, 0));

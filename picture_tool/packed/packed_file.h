@@ -22,6 +22,8 @@ inline constexpr std::uint32_t kPackedFontTable = 0x20000;
 inline constexpr std::uint32_t kPackedBaudAt = 0x1FFFC;
 inline constexpr std::uint32_t kPackedFlashTypeAt = 0x1FFFD;
 inline constexpr int kFontSlots = 59;
+// Slots from here on are the user's own fonts: width and height (u16 each) before the data.
+inline constexpr int kFirstOwnFont = 28;
 
 struct PackedPicture {
     std::uint64_t offset = 0;

@@ -101,8 +101,9 @@ public:
     // COM number, port 1 first; 0 for none.
     int portOfCom(int com) const;
 
-    // A run-time change (address, length or bit | 0x80000000, the new bytes), before it is
-    // stored: a panel-protocol frame or a queued PLC write of each port. `screen` as in tick.
+    // A run-time change (address, length or bit | 0x80000000, the new bytes: for bit n those
+    // from `address` up to the one holding it), before it is stored: a panel-protocol frame or
+    // a queued PLC write of each port. `screen` as in tick.
     void onVarWrite(std::int64_t address, std::uint32_t length, std::span<const std::uint8_t> data, int screen);
 
     // A write request of the user code (Modbus master only): `count` registers at

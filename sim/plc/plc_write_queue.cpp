@@ -37,6 +37,9 @@ int firstBit(Layout layout, int number)
 
 void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<const std::uint8_t> data, int screen)
 {
+    // The panel's frame takes the change as it came: a bit change at index n carries the bytes
+    // from `address` up to the one that holds the bit. The PLC writes want that one byte.
+    const std::int64_t changeAddress = address;
     int bit = -1;
     std::int64_t bytes = length;
     if (length & kBitChange) {
@@ -52,8 +55,7 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
         const int protocol = s.ports[static_cast<std::size_t>(n - 1)].protocol;
         if (protocol == PanelBinary) {
             if (s.uploadOnChange)
-                SendPanelWriteFrame(n, static_cast<std::uint32_t>(address),
-                                    bit >= 0 ? (kBitChange | static_cast<std::uint32_t>(bit)) : length, data);
+                SendPanelWriteFrame(n, static_cast<std::uint32_t>(changeAddress), length, data);
             continue;
         }
         const MasterProtocol* master = FindMasterProtocol(protocol);

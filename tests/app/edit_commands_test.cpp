@@ -157,6 +157,7 @@ TEST_F(EditCommands, PastedReferencesFollowTheVariableNames)
     const std::string payload = edit::EncodeSelection(*view);
     auto decoded = edit::decodeShapePayload(payload);
     ASSERT_TRUE(decoded && decoded->varNames);
+    ASSERT_FALSE(decoded->objects.empty());
 
     // Another project: the same variable sits one row later; another lacks it.
     HmiVarTable shifted = table;

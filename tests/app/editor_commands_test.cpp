@@ -199,6 +199,7 @@ TEST_F(RecentProjects, EntriesOpenThroughTheSavePromptAndGoneOnesLeave)
     // The save prompt comes first: Cancel keeps everything.
     app->ProjectDoc()->SetModifiedFlag(true);
     dialogs.saveChoices.push_back(ProjectDialogs::Cancel);
+    ASSERT_FALSE(menuEntries().isEmpty());
     menuEntries()[0]->trigger();
     EXPECT_EQ(dialogs.saveQuestions, 1);
     EXPECT_EQ(app->m_strProjectPath, demo);

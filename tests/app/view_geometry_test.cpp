@@ -90,8 +90,10 @@ TEST(ViewGeometry, RebaseMovesObjectsAndEveryUndoSnapshot)
     doc.TakeUndoSnapshot();
     EXPECT_TRUE(RebaseObjects(doc, {0, 0}));
     EXPECT_EQ(doc.m_objects.front()->m_rcPosition, (Rect{62, 62, 162, 162}));
-    for (int slot : {0, 1})
+    for (int slot : {0, 1}) {
+        ASSERT_FALSE(doc.m_undoRing[static_cast<std::size_t>(slot)].empty()) << slot;
         EXPECT_EQ(doc.m_undoRing[static_cast<std::size_t>(slot)].front()->m_rcPosition, (Rect{62, 62, 162, 162}));
+    }
     EXPECT_EQ(doc.m_nMarginX, 0);
     EXPECT_FALSE(RebaseObjects(doc, {0, 0})) << "nothing moves twice";
 }

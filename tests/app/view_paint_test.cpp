@@ -172,6 +172,7 @@ TEST_F(EditingView, OtherMarginsAreRebasedBeforeThePaint)
     app->m_nMarginY = 0;
     view->viewport()->repaint();
     EXPECT_EQ(obj->m_rcPosition, (Rect{62, 62, 162, 162}));
+    ASSERT_FALSE(doc->m_undoRing[static_cast<std::size_t>(doc->m_nUndoSlot)].empty());
     EXPECT_EQ(doc->m_undoRing[static_cast<std::size_t>(doc->m_nUndoSlot)].front()->m_rcPosition,
               (Rect{62, 62, 162, 162}));
     EXPECT_EQ(doc->m_nMarginX, 0);

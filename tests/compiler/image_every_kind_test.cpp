@@ -227,6 +227,7 @@ TEST(EveryKindImage, ReadsCleanItemByItemOnEveryPageSizeAndTurnedPanel)
             EXPECT_EQ(types, window) << "window " << w;
         }
         // The third window's editing form names the second one's tables.
+        ASSERT_FALSE(read.windows[2].items.empty());
         const ReadItem& area = read.windows[2].items.back();
         ASSERT_EQ(area.type, 12);
         EXPECT_EQ(std::uint8_t(c.image[area.offset + 3]) & 0xC0, 0xC0);

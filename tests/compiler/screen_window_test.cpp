@@ -230,13 +230,16 @@ TEST(ScreenRegions, EqualRectanglesShareTheLaterRegion)
     SetParamU8(p.add(ShapeKind::Button, {10, 10, 20, 20}), 126, 1);
     SetParamU8(p.add(ShapeKind::Button, {12, 12, 14, 14}), 126, 1);   // inside both
     const auto plan = screen::prepareControlLists(p.objects, 1);
+    ASSERT_EQ(plan.info.size(), p.objects.size());
     ASSERT_EQ(plan.outermost, std::vector<std::size_t>{1});
     for (const auto& info : plan.info) {
         EXPECT_EQ(info.regionItem, 1);
         EXPECT_TRUE(info.needsRegion);
         EXPECT_TRUE(info.redrawFlags & screen::redraw::InRegion);
     }
-    EXPECT_EQ(screen::prepareControlLists(p.objects, 2).info[0].regionItem, 2);
+    const auto fromTwo = screen::prepareControlLists(p.objects, 2);
+    ASSERT_EQ(fromTwo.info.size(), p.objects.size());
+    EXPECT_EQ(fromTwo.info[0].regionItem, 2);
 }
 
 TEST(ScreenRegions, OverlapsWithoutConditionsNeedNoRegion)
@@ -249,6 +252,7 @@ TEST(ScreenRegions, OverlapsWithoutConditionsNeedNoRegion)
     p.add(ShapeKind::AreaControl, {5, 5, 15, 15});                 // area controls overlap nothing
     p.objects.push_back(shape(ShapeKind::Rectangle, {0, 0, 20, 20}));
     const auto plan = screen::prepareControlLists(p.objects, 1);
+    ASSERT_EQ(plan.info.size(), p.objects.size());
     EXPECT_TRUE(plan.outermost.empty());
     const std::vector<bool> compilable{true, true, true, false};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -264,6 +268,7 @@ TEST(ScreenRegions, OverlapsWithoutConditionsNeedNoRegion)
     // With its hide switch on, the button needs the background after all.
     SetParamU8(button, 126, 1);
     const auto hidden = screen::prepareControlLists(p.objects, 1);
+    ASSERT_EQ(hidden.info.size(), p.objects.size());
     EXPECT_EQ(hidden.outermost, std::vector<std::size_t>{0});
     EXPECT_EQ(hidden.info[0].redrawFlags, screen::redraw::HideSwitch | screen::redraw::InRegion);
 }
@@ -277,6 +282,7 @@ TEST(ScreenRegions, ControlKindsWithoutAnItemAreNotCounted)
     p.add(ShapeKind::Reserved21, {0, 0, 10, 10});
     SetParamU8(p.add(ShapeKind::Button, {0, 0, 10, 10}), 126, 1);
     const auto plan = screen::prepareControlLists(p.objects, 1);
+    ASSERT_EQ(plan.info.size(), p.objects.size());
     EXPECT_FALSE(plan.info[0].compilable);
     EXPECT_FALSE(plan.info[1].compilable);
     EXPECT_TRUE(plan.info[2].compilable);
@@ -296,6 +302,7 @@ TEST(ScreenRegions, AMovingControlOverlapsEveryOtherAndIsNoCandidate)
     SetParamI32(number, 52, 1);
     p.add(ShapeKind::ProgressBar, {0, 0, 10, 10});   // far from both, no switches
     const auto plan = screen::prepareControlLists(p.objects, 1);
+    ASSERT_EQ(plan.info.size(), p.objects.size());
     EXPECT_EQ(plan.info[0].redrawFlags, 0x17);
     EXPECT_EQ(plan.info[1].redrawFlags, 0x15);
     EXPECT_TRUE(plan.outermost.empty());

@@ -163,7 +163,9 @@ TEST_F(VarManagerTest, DeleteRenumbersEveryWindowOpenOrClosed)
     EXPECT_EQ(out.select, 16);
     EXPECT_EQ(table().size(), 19u);
     EXPECT_EQ(boundRow(*open->m_objects.front()), 18);
-    EXPECT_EQ(boundRow(*load(closed)->m_objects.front()), 17);
+    const auto reread = load(closed);
+    ASSERT_FALSE(reread->m_objects.empty());
+    EXPECT_EQ(boundRow(*reread->m_objects.front()), 17);
     EXPECT_EQ(load(hmi())->m_varTable.name[17], "u18");
     EXPECT_EQ(g_managerHeaderWrites, 1);
 }

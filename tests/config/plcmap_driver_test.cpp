@@ -106,7 +106,7 @@ TEST(PlcMapProtocols, FileNamesTagsAndTypes)
         ASSERT_NE(FindPlcProtocol(c.protocol), nullptr);
         EXPECT_EQ(FindPlcProtocol(c.protocol)->tag, c.tag);
         EXPECT_EQ(FindPlcProtocol(c.protocol)->tag.size(), 6u);
-        EXPECT_EQ(ElementTypesOf(c.protocol).size(), c.types);
+        ASSERT_EQ(ElementTypesOf(c.protocol).size(), c.types);
         EXPECT_EQ(ElementTypesOf(c.protocol)[0], "无");
     }
     EXPECT_EQ(DriverFileName(8, 1), "");

@@ -133,7 +133,9 @@ TEST_F(PlcFollowJournalTest, AnAdjustmentFirstFinishesACommitStillWaiting)
     writeText(journal(), plcmap::EncodeFollowJournal({plcmap::LayoutFingerprint(table()), {tables[0].first}}));
 
     ASSERT_TRUE(AdjustVarAddresses(*app));
-    EXPECT_EQ(readDriver(driver(3, 1)).rows.front().hmiAddress, 48);
+    const plcmap::MappingTable followed = readDriver(driver(3, 1));
+    ASSERT_FALSE(followed.rows.empty());
+    EXPECT_EQ(followed.rows.front().hmiAddress, 48);
     EXPECT_FALSE(fs::exists(journal()));
     EXPECT_FALSE(fs::exists(staged(0)));
 }

@@ -55,7 +55,10 @@ protected:
     Placements placements()
     {
         const auto bytes = VarBytesNow(*app);
-        EXPECT_TRUE(bytes);
+        if (!bytes) {
+            ADD_FAILURE() << "no variable layout to place the rows in";
+            return {};
+        }
         Placements out;
         for (const auto& p : plcmap::PlcProtocols())
             for (int port : {1, 2}) {

@@ -73,7 +73,9 @@ TEST_F(PlcRowsFollowTest, RowsMoveWithTheBytesTheyPointedInto)
         ASSERT_NE(said, lines.end()) << c.what;
         EXPECT_NE(said->find(c.line), std::string::npos) << c.what << ": " << gbkToUtf8Lossy(*said);
     }
-    EXPECT_EQ(readDriver(driver(5, 2)).rows.front().hmiAddress, 33);
+    const plcmap::MappingTable fx = readDriver(driver(5, 2));
+    ASSERT_FALSE(fx.rows.empty());
+    EXPECT_EQ(fx.rows.front().hmiAddress, 33);
 }
 
 TEST_F(PlcRowsFollowTest, NothingMovesWhenTheLayoutStays)
@@ -99,7 +101,9 @@ TEST_F(PlcRowsFollowTest, AnUnwritableTableSaysItsRowsStayed)
     fs::create_directory_symlink(elsewhere, folder / "NandFlash");
 
     EXPECT_TRUE(AdjustVarAddresses(*app));
-    EXPECT_EQ(readDriver(driver(3, 1)).rows.front().hmiAddress, 105);
+    const plcmap::MappingTable followed = readDriver(driver(3, 1));
+    ASSERT_FALSE(followed.rows.empty());
+    EXPECT_EQ(followed.rows.front().hmiAddress, 105);
     const auto lines = outputLines();
     // The third: the stale saved variables are not deleted through the link either.
     ASSERT_EQ(lines.size(), 3u);

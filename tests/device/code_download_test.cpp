@@ -68,6 +68,7 @@ TEST(CodeDownload, FallsBackToTheFullDownloadBeforeWriting)
         SCOPED_TRACE(c.name);
         CodeRig rig(usb::UsbKind::EzUsb);
         if (c.markedEntry) {
+            ASSERT_FALSE(rig.first.chain.empty());
             const std::uint32_t tableAt = getU32(rig.first.startMap, sm::BlockTableAddr);
             Bytes entry(4);
             putU32(entry, 0, 0xFFFFFFF7);
@@ -127,13 +128,16 @@ TEST(CodeDownload, DamagedPanelDataIsNeverFollowed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CodeRig rig(usb::UsbKind::Hid);
+        ASSERT_GE(rig.first.chain.size(), 2u) << "the first download's block chain";
         c.damage(*rig.panel, rig.first);
         rig.code(pattern(100, 0x90));
         ASSERT_TRUE(rig.runCode());
         const std::string log = rig.log();
         EXPECT_TRUE(contains(log, text::kPanelProjectDamaged)) << log;
         EXPECT_TRUE(contains(log, text::kProjectDone)) << log;
-        EXPECT_EQ(writeAddresses(*rig.panel, usb::UsbKind::Hid, rig.mark).front(), 0x200000u);
+        const auto writes = writeAddresses(*rig.panel, usb::UsbKind::Hid, rig.mark);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.front(), 0x200000u);
     }
 }
 

@@ -18,7 +18,8 @@ inline fpga::CheckData testChecks()
                                      "variant3 202122232425262728292a2b2c2d2e2f\n"
                                      "dualkey 303132333435363738393a3b3c3d3e3f\n"
                                      "conflict 33 0 0x80 0x80\n");
-    return *data;
+    EXPECT_TRUE(data) << data.Message();
+    return data.ValueOr({});
 }
 
 // The link's moves as written out here (target, from, clocks, TMS; from 0: any state), in the

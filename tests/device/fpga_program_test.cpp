@@ -284,6 +284,7 @@ TEST(FpgaProgram, PlainRunsSendTheStepsPacketsAndProgramTheTarget)
         EXPECT_TRUE(rec.boxes.empty());
         EXPECT_EQ(rec.waves, (std::vector<std::string>{"images\\Sound\\开始擦除.wav", "images\\Sound\\开始编程.wav",
                                                        "images\\Sound\\开始校验.wav"}));
+        ASSERT_FALSE(rec.progress.empty());
         EXPECT_EQ(rec.progress.back(), 100);
     }
 }
@@ -312,12 +313,12 @@ TEST(FpgaProgram, FailuresStopWhereTheyMust)
         {"variant present against the image's key type",
          [](ImageShape& s, virtual_panel::SimFpgaSettings& f, fpga::CheckData& d) {
              s.imageId = f.idcode = 0x0F0F11CF;
-             f.keyAnswers[*d.variants[0]] = 0x80; // key type 7 needs variant 1 present
+             f.keyAnswers[d.variants[0].value()] = 0x80; // key type 7 needs variant 1 present
          },
          6, false, 0},
         {"variant checks pass", [](ImageShape& s, virtual_panel::SimFpgaSettings& f, fpga::CheckData& d) {
              s.imageId = f.idcode = 0x0F0F11CF;
-             f.keyAnswers[*d.variants[0]] = 0xC0;
+             f.keyAnswers[d.variants[0].value()] = 0xC0;
          }, 0, true, 0},
         {"a conflict rule fires", [](ImageShape&, virtual_panel::SimFpgaSettings& f, fpga::CheckData&) { f.security[0] = 0x80; },
          33, false, 0},
@@ -342,7 +343,7 @@ TEST(FpgaProgram, FailuresStopWhereTheyMust)
         const auto target = bench.panel->jtagTarget();
         const auto& irs = target->instructions();
         EXPECT_EQ(std::count(irs.begin(), irs.end(), 0x85) != 0, c.erased);
-        EXPECT_EQ(rec.boxes.size(), c.boxes);
+        ASSERT_EQ(rec.boxes.size(), c.boxes);
         if (c.result == 6 && c.boxes == 2) {
             EXPECT_EQ(rec.boxes[0], "dp_check_device_ID_ERROR:device_ID" + std::to_string(0x049011CE & 0x0FFFFFFF));
             EXPECT_EQ(rec.boxes[1], "读设备ID出错");
@@ -366,7 +367,7 @@ TEST(FpgaProgram, RowAddressedPartGetsEachRowsAddressWithoutBoxes)
     virtual_panel::SimFpgaSettings fpga;
     fpga.idcode = 0x0253A1CF;
     const fpga::CheckData checks = testChecks();
-    fpga.keyAnswers[*checks.variants[0]] = 0xC0; // key type 7: the first variant is present
+    fpga.keyAnswers[checks.variants[0].value()] = 0xC0; // key type 7: the first variant is present
     const BuiltImage image = buildImage(shape);
     JtagBench bench(usb::UsbKind::Hid, fpga);
     Recorded rec;
@@ -441,6 +442,7 @@ TEST(FpgaProgram, EncryptedArraysGoInAsAuthenticatedPieces)
         EXPECT_EQ(std::count(irs.begin(), irs.end(), 0x85), c.authFail ? 0 : 1);
         for (const std::uint8_t plain : {0x83, 0x89, 0x8C})
             EXPECT_EQ(std::count(irs.begin(), irs.end(), plain), 0) << int(plain);
+        ASSERT_FALSE(irs.empty());
         EXPECT_EQ(irs.back(), 0x07) << "the chip is taken out of programming mode";
         EXPECT_EQ(target->refusedPackets(), 0);
         EXPECT_EQ(target->stateLog(), bench.states);
@@ -452,6 +454,7 @@ TEST(FpgaProgram, EncryptedArraysGoInAsAuthenticatedPieces)
                      [](const std::string& s) { return s.starts_with("dp_enc_"); });
         EXPECT_EQ(said, c.authFail ? std::vector<std::string>{} : texts);
         if (!c.authFail) {
+            ASSERT_FALSE(rec.progress.empty());
             EXPECT_EQ(rec.progress.back(), 100);
         }
     }
@@ -482,6 +485,7 @@ TEST(FpgaProgram, AUserRowBlockCutOffByTheImageEndStopsBeforeTheErase)
         EXPECT_EQ(std::count(irs.begin(), irs.end(), 0xA7), 0) << "no user row written";
         EXPECT_EQ(target->userRow(), fpga.userRow);
         EXPECT_TRUE(rec.waves.empty());
+        ASSERT_FALSE(irs.empty());
         EXPECT_EQ(irs.back(), 0x07) << "the chip is taken out of programming mode";
     }
 }
@@ -618,6 +622,7 @@ TEST(FpgaUpdate, AbortDuringTheErasePollEndsWith161)
     EXPECT_EQ(r.boxes, std::vector<std::string>{"编程失败。退出161"});
     const auto irs = p.panel->jtagTarget()->instructions();
     EXPECT_EQ(std::count(irs.begin(), irs.end(), 0x83), 0) << "nothing programmed";
+    ASSERT_FALSE(irs.empty());
     EXPECT_EQ(irs.back(), 0x07) << "the chip is taken out of programming mode";
 }
 

@@ -100,6 +100,7 @@ TEST(JtagLink, EachCommandGoesOutInTheKindsDataForm)
                 }
             }
             // The simulated TAP went where the link says it is.
+            ASSERT_FALSE(bench.panel->jtagTarget()->stateLog().empty());
             EXPECT_EQ(bench.panel->jtagTarget()->stateLog().back(), link.state());
         }
     }
@@ -124,6 +125,7 @@ TEST(JtagLink, ShiftInOutReadsBackInTheKindsReplyForm)
         EXPECT_EQ(out, (std::array<std::uint8_t, 6>{0x78, 0x56, 0x34, 0x12, 0, 0}));
         EXPECT_EQ(link.state(), tap::Exit1Dr);
         const auto wire = bench.wire();
+        ASSERT_FALSE(wire.empty());
         expectReplyRead(kind, wire.back(), 4);
         EXPECT_EQ(wire[wire.size() - 2].bytes, wireOf(kind, {{4, 0, 0, 32, 4}, {0, 0, 0, 0}}));
     }

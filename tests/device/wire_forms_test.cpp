@@ -173,7 +173,7 @@ TEST(WireForms, BlockWritesAreCutIntoTheKindsPieces)
                            static_cast<std::uint8_t>(len >> 16), 0});
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const auto& t = wire[1 + i];
-                EXPECT_EQ(t.bytes.size(), pieces[i]) << "piece " << i;
+                ASSERT_EQ(t.bytes.size(), pieces[i]) << "piece " << i;
                 if (kind == usb::UsbKind::EzUsb) {
                     EXPECT_EQ(t.pipe, 3);
                 }

@@ -95,7 +95,7 @@ TEST(DocumentIndex, AFileAlreadyOpenGivesItsDocumentAgain)
         ASSERT_NE(doc, nullptr) << c.file;
         EXPECT_EQ(doc == a, c.same) << c.file;
     }
-    EXPECT_EQ(tmpl.Documents().size(), 2u);
+    ASSERT_EQ(tmpl.Documents().size(), 2u);
     EXPECT_EQ(tmpl.FindByFileName("b.drw"), tmpl.Documents().back().get());
 }
 

@@ -155,6 +155,7 @@ TEST(DocumentFile, TwoStateTextsOfBitSwitchAndIndicatorAreSavedAsFour)
         ASSERT_TRUE(Succeeded(loaded.LoadFromBytes(doc.SerializeToBytes(), "x.drw")));
         const std::vector<std::string> four{"a", "b", "", ""};
         EXPECT_EQ(obj->m_strFiles, four);                          // the object itself keeps four
+        ASSERT_EQ(loaded.m_objects.size(), 1u);
         EXPECT_EQ(loaded.m_objects.front()->m_strFiles, four);
     }
     // Other kinds and other counts are left alone.

@@ -106,17 +106,20 @@ TEST_F(Windows, ResolutionChangeScalesScreensShrinksOrCentresSubWindowsAndSavesA
 
     const auto s = load(folder / "window" / "win0.drw");
     EXPECT_EQ(s->m_nWindowWidth, 400);
+    ASSERT_FALSE(s->m_objects.empty());
     EXPECT_EQ(s->m_objects.front()->m_rcPosition, (Rect{38 + 200, 38 + 120, 38 + 240, 38 + 140}));
 
     const auto big = load(folder / "window" / "big.dlg");
     EXPECT_EQ(big->m_ptWindowOrigin, (Point{50, 20}));
     EXPECT_EQ(big->m_nWindowWidth, 300);
     EXPECT_EQ(big->m_nWindowHeight, 200);
+    ASSERT_FALSE(big->m_objects.empty());
     EXPECT_EQ(big->m_objects.front()->m_rcPosition, (Rect{38 + 50 + 5, 38 + 20 + 5, 38 + 50 + 15, 38 + 20 + 10}));
 
     const auto small = load(folder / "window" / "small.dlg");
     EXPECT_EQ(small->m_ptWindowOrigin, (Point{150, 90}));
     EXPECT_EQ(small->m_nWindowWidth, 100);
+    ASSERT_FALSE(small->m_objects.empty());
     EXPECT_EQ(small->m_objects.front()->m_rcPosition, (Rect{38 + 160, 38 + 100, 38 + 180, 38 + 110}));
 
     EXPECT_FALSE(app->RescaleWindowsToResolution(0, 480, 400, 240)) << "no division by a zero size";

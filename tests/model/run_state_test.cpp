@@ -81,6 +81,7 @@ TEST(RunState, SaveWritesTheStoredValues)
         ASSERT_TRUE(Succeeded(reloaded.LoadFromBytes(doc.SerializeToBytes(), "t")));
         ParamBlock expected = storedBlock;
         expected[600] = 8;
+        ASSERT_FALSE(reloaded.m_objects.empty());
         EXPECT_EQ(reloaded.m_objects.front()->m_Params, expected);
     }
 }

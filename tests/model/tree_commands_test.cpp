@@ -351,6 +351,8 @@ TEST_F(TreeFixture, RenameLeavesTheControlsThatNamedTheOldNameAlone)
         ASSERT_TRUE(isOpen(c.to)) << "renamed";
 
         first = app->FindDocByTitle("win0.drw");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(app->FindDocByTitle(c.to), nullptr);
         EXPECT_EQ(namedWindow(*first->m_objects[0]), c.from);
         EXPECT_EQ(namedWindow(*app->FindDocByTitle(c.to)->m_objects[0]), c.from) << "the renamed window's own control";
         EXPECT_FALSE(first->IsModified());

@@ -287,7 +287,7 @@ TEST_F(VarServices, RebuildRequestsOfABurstRebuildOnce)
     deferred.back()();
     EXPECT_FALSE(rebuilt()) << "the full rebuild served the request";
     app->RequestSimulationRebuild();
-    EXPECT_EQ(deferred.size(), 3u) << "a new burst asks again";
+    ASSERT_EQ(deferred.size(), 3u) << "a new burst asks again";
 
     mark();
     app->SetRebuildDeferral(nullptr);

@@ -191,6 +191,20 @@ TEST_P(PictureDownload, PanelRefusalsComeBeforeAnyWrite)
     }
 }
 
+// As many pictures as one directory block holds are taken (one more is refused above).
+TEST(PictureDownloadStart, AsManyPicturesAsTheDirectoryHoldsAreTaken)
+{
+    for (const auto& [type, entries] : {std::pair{0, std::size_t{682}}, std::pair{1, std::size_t{5460}}}) {
+        auto panel = makePanel(type, 0);
+        std::atomic<bool> abort{false};
+        TransferContext context{&abort, {}};
+        UsbToolLink link(panel->connect().pipes, context);
+        Recorder report;
+        EXPECT_TRUE(startPicturesUsb(link, entries, report)) << "type " << type;
+        EXPECT_FALSE(report.said(withNumber(text::kTooMany, static_cast<long long>(entries)))) << "type " << type;
+    }
+}
+
 TEST_P(PictureDownload, FullAreaKeepsTheStoredPicturesAndTheCount)
 {
     // The first picture fills the last block below the reserved top; the second would start
@@ -205,6 +219,32 @@ TEST_P(PictureDownload, FullAreaKeepsTheStoredPicturesAndTheCount)
     EXPECT_NE(word(dir, 2), 0);
     EXPECT_EQ(word(dir, 24 + 2), 0);
     EXPECT_EQ(word(dir, 0x4000 - 6), 2);
+}
+
+TEST_P(PictureDownload, APictureMayStartAtTheAreaEndAndTheEndAddressIsRoundedToABlock)
+{
+    // A 100 x 80 record is one 16 KiB block: placed in the last block below the reserved top it
+    // ends on a block boundary, which is the end address as it is. A second picture starts at
+    // the area's end, a good block, is stored there and ends inside that block.
+    const auto g = *flashGeometry(0);
+    const std::uint32_t end = g.pictureAreaEnd();
+    const std::uint32_t directory = end - g.baseOffset - 0x4000;
+    for (const std::size_t count : {1u, 2u}) {
+        SCOPED_TRACE(count);
+        auto panel = makePanel(0, directory);
+        DownloadRun r;
+        const std::vector<PicturePtr> pics{picture(100, 80, 0), picture(1, 1, 0)};
+        run(r, panel, {pics.begin(), pics.begin() + static_cast<std::ptrdiff_t>(count)});
+        EXPECT_TRUE(r.ok);
+        EXPECT_FALSE(r.report.said(withNumber(text::kAreaFull, 64)));
+        const auto dir = panel->readNand(directory, 0x4000);
+        EXPECT_EQ(word(dir, 2), (end - 0x4000) >> g.unitShift);
+        EXPECT_EQ(image::getU32(dir, 0x4000 - 12), count == 1 ? end : end + 0x4000);
+        if (count == 2) {
+            EXPECT_EQ(word(dir, 24 + 2), end >> g.unitShift);
+            EXPECT_EQ(panel->readNand(end, 1024), expectedRecord(pics[1], 0));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, PictureDownload, ::testing::Values(Transport::Usb, Transport::Udp));

@@ -118,6 +118,77 @@ TEST(FontDownload, AFailedFontWriteSaysUsbCommunicationError)
     }
 }
 
+// Slot 27, the last predefined one, is written from its first byte with the fixed 0 x 0 cell;
+// slots 28 to 58 give their 4-byte prefix to the directory and are written after it. Each
+// takes its file's size in whole pages, the prefix counted: 513 bytes are two pages of 512.
+TEST(FontDownload, UserSlotsFrom28ToTheLastGiveTheirPrefixToTheDirectory)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "zk");
+    std::string fixed(512, 'f');
+    fixed.replace(0, 4, std::string("\x05\x00\x06\x00", 4));
+    std::string first("\x0A\x00\x14\x00\xC8", 5);
+    first.resize(513, 's');
+    const std::string last("\x1E\x01\x28\x00\x3A\x3B", 6);
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 27), fixed));
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 28), first));
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 58), last));
+    FontSelection sel;
+    sel.chosen[27] = sel.chosen[28] = sel.chosen[58] = true;
+    sel.total = 4096;
+    FontRun run(0, sel, dir);
+    ASSERT_TRUE(run.ok);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;
+    for (const auto& t : run.panel->transfers())
+        if (t.out && t.pipe == 1 && t.bytes.size() == 9 && t.bytes[0] == 0x01 && le32(t.bytes, 1) != 0x4000)
+            writes.emplace_back(le32(t.bytes, 1), le32(t.bytes, 5));
+    const std::uint32_t start = 0x4000000 - 4096 - 0x200000;
+    EXPECT_EQ(writes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                          {start, 512}, {start + 512, 1024}, {start + 1536, 512}}));
+    const auto directory = run.panel->readNand(0x4000, 59 * 8);
+    struct Expect {
+        int slot;
+        std::uint32_t address;
+        std::uint16_t width, height;
+        std::uint8_t firstByte;
+    };
+    for (const Expect& e : {Expect{27, start, 0, 0, 5}, Expect{28, start + 512, 10, 20, 0xC8},
+                            Expect{58, start + 1536, 0x11E, 40, 0x3A}}) {
+        const std::size_t at = 8 * static_cast<std::size_t>(e.slot);
+        EXPECT_EQ(le32(directory, at), e.address) << "slot " << e.slot;
+        EXPECT_EQ(directory[at + 4] | directory[at + 5] << 8, e.width) << "slot " << e.slot;
+        EXPECT_EQ(directory[at + 6] | directory[at + 7] << 8, e.height) << "slot " << e.slot;
+        EXPECT_EQ(run.panel->readNand(e.address, 1)[0], e.firstByte) << "slot " << e.slot;
+    }
+}
+
+// A font must end below the capacity: with nothing counted in the total the area starts 2 MiB
+// below it, so a file of 2 MiB less one byte is written up to the flash's end and leaves no
+// room for the next; a file of 2 MiB is refused.
+TEST(FontDownload, AFontEndsBelowTheCapacity)
+{
+    const std::uint32_t capacity = 0x4000000, area = capacity - 0x200000;
+    struct Case {
+        std::size_t size;
+        std::uint32_t slot2, slot3; // directory addresses, 0 where not written
+    };
+    for (const Case& c : {Case{0x200000 - 1, area, 0}, Case{0x200000, 0, 0}}) {
+        SCOPED_TRACE(c.size);
+        test::TempDir dir;
+        std::filesystem::create_directories(dir / "zk");
+        ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 2), std::string(c.size, 'a')));
+        ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 3), "b"));
+        FontSelection sel;
+        sel.chosen[2] = sel.chosen[3] = true;
+        FontRun run(0, sel, dir);
+        EXPECT_TRUE(run.ok) << "the directory is still written";
+        EXPECT_TRUE(run.report.said("FLASH容量不够!!!"));
+        const auto directory = run.panel->readNand(0x4000, 4 * 8);
+        EXPECT_EQ(le32(directory, 2 * 8), c.slot2);
+        EXPECT_EQ(le32(directory, 3 * 8), c.slot3);
+    }
+}
+
 TEST(FontMaker, EachRunPutsAPrefixInFrontAndAMissingFileStaysMissing)
 {
     test::TempDir dir;

@@ -1,6 +1,9 @@
 // "PicZiku.zip": what packing writes and what the reader accepts.
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/picture_record.h"
+#include "picture_tool/runs/pack_run.h"
+#include "tests/fixtures/temp_dir.h"
+#include "tests/picture_tool/message_report.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,83 @@ TEST(PackedFile, OnePictureAndFontsLayOutAsThePanelReadsThem)
     EXPECT_EQ(c->fonts.size(), 2u);
 }
 
+// Slot 27 is the last predefined one: its file is data from the first byte and its cell is the
+// fixed 0 x 0. From slot 28 to the last, 58, the file begins with width and height, which the
+// table takes and the data leave out.
+TEST(PackedFile, UserFontsFromSlot28ToTheLastGiveTheirPrefixToTheTable)
+{
+    std::vector<std::uint8_t> fixed(512, 0x27);
+    fixed[0] = 5, fixed[1] = 0, fixed[2] = 6, fixed[3] = 0;
+    std::vector<std::uint8_t> first{10, 0, 20, 0};
+    first.resize(4 + 513, 0x28);
+    first[4] = 0xC8;
+    std::vector<std::uint8_t> last{30, 1, 40, 0, 0x3A, 0x3B, 0x3C};
+    PackInput in;
+    in.fonts = {{27, fixed}, {28, first}, {58, last}};
+    const auto f = buildPackedFile(in, *flashGeometry(0));
+    struct Expect {
+        int slot;
+        std::uint32_t offset, width, height, length;
+        std::uint8_t firstByte;
+    };
+    const std::vector<Expect> expected{
+        {27, 0x40000, 0, 0, 512, 5},          // one page exactly
+        {28, 0x40200, 10, 20, 1024, 0xC8},    // 513 bytes after the prefix: two pages
+        {58, 0x40600, 0x11E, 40, 512, 0x3A},
+    };
+    ASSERT_EQ(f.size(), 0x40800u);
+    for (const Expect& e : expected) {
+        const std::size_t at = 0x20000 + 12 * static_cast<std::size_t>(e.slot);
+        EXPECT_EQ(le(f, at, 4), e.offset) << "slot " << e.slot;
+        EXPECT_EQ(le(f, at + 4, 2), e.width) << "slot " << e.slot;
+        EXPECT_EQ(le(f, at + 6, 2), e.height) << "slot " << e.slot;
+        EXPECT_EQ(le(f, at + 8, 4), e.length) << "slot " << e.slot;
+        EXPECT_EQ(f[e.offset], e.firstByte) << "slot " << e.slot;
+    }
+    EXPECT_EQ(f[0x40600 - 1], 0) << "slot 28's second page is filled with zeros";
+    // The fixed cells, written whether or not a slot is packed, end with slot 22's 2 x 2.
+    for (const auto& [slot, w, h] : std::vector<std::tuple<std::size_t, std::uint32_t, std::uint32_t>>{
+             {0, 12, 12}, {20, 32, 64}, {21, 0, 0}, {22, 2, 2}, {23, 0, 0}}) {
+        EXPECT_EQ(le(f, 0x20000 + 12 * slot + 4, 2), w) << "slot " << slot;
+        EXPECT_EQ(le(f, 0x20000 + 12 * slot + 6, 2), h) << "slot " << slot;
+    }
+    // The reader gives back the same three, the last slot included.
+    const auto c = readPackedHeader(f, f.size());
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->fonts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(c->fonts[i].slot, expected[i].slot);
+        EXPECT_EQ(c->fonts[i].offset, expected[i].offset);
+        EXPECT_EQ(c->fonts[i].length, expected[i].length);
+        EXPECT_EQ(c->fonts[i].width, expected[i].width);
+        EXPECT_EQ(c->fonts[i].height, expected[i].height);
+    }
+}
+
+// Packing takes as many pictures as one directory block holds, and refuses one more before it
+// writes anything.
+TEST(PackedFile, PackingTakesAsManyPicturesAsTheDirectoryHolds)
+{
+    auto one = std::make_shared<Picture>();
+    one->pixels = Surface(1, 1, rgb(0, 0, 0));
+    for (const std::size_t count : {682u, 683u}) {
+        SCOPED_TRACE(count);
+        test::TempDir dir;
+        PackRequest request;
+        request.paths.assign(count, "/p/a.bmp");
+        request.pictures.assign(count, one);
+        request.geometry = *flashGeometry(0);
+        test::MessageReport report;
+        const bool packed = packToFolder(request, dir.path(), report);
+        EXPECT_EQ(packed, count == 682);
+        EXPECT_EQ(report.said(withNumber(text::kTooMany, 682)), count == 683);
+        EXPECT_EQ(std::filesystem::exists(dir / "PicZiku.zip"), count == 682);
+        if (packed) {
+            EXPECT_EQ(std::filesystem::file_size(dir / "PicZiku.zip"), 0x40000u + 682 * 1024);
+        }
+    }
+}
+
 TEST(PackedFile, ReaderRefusesWhatPointsOutsideTheFile)
 {
     struct Case {
@@ -69,6 +149,23 @@ TEST(PackedFile, ReaderRefusesWhatPointsOutsideTheFile)
         EXPECT_FALSE(read) << c.what;
         EXPECT_EQ(read.Message(), "PicZiku.zip文件出错") << c.what;
     }
+}
+
+// A picture keeps at most 1024 rows: the reader takes an entry of 1024 and refuses 1025, whose
+// record would be as long.
+TEST(PackedFile, ReaderTakesPicturesUpTo1024Rows)
+{
+    static const Surface tall(1, 1024, rgb(0, 0, 0));
+    PackInput in;
+    in.pictures = {&tall};
+    auto f = buildPackedFile(in, *flashGeometry(0));
+    ASSERT_EQ(f.size(), 0x40000u + 3072);
+    const auto c = readPackedHeader(f, f.size());
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->pictures.size(), 1u);
+    EXPECT_EQ(c->pictures[0].height, 1024u);
+    f[6] = 0x01; // 1025, still three units long
+    EXPECT_FALSE(readPackedHeader(f, f.size()));
 }
 
 TEST(PackedFile, EntriesStopAtTheDirectoryCapacity)

@@ -73,8 +73,10 @@ TEST_P(ConfinedFolderTest, OpensOnlyRegularFilesReachedThroughNoLink)
             // A refusal is named once: the second open is refused as well, silently.
             const bool named = c.named && access == O_RDONLY;
             EXPECT_EQ(p.refusals().size(), linesBefore + (named ? 1 : 0)) << c.file;
-            if (named)
+            if (named) {
+                ASSERT_FALSE(p.refusals().empty()) << c.file;
                 EXPECT_NE(p.refusals().back().find(c.named), std::string::npos) << p.refusals().back();
+            }
         }
         const std::size_t linesBefore = p.refusals().size();
         EXPECT_EQ(folder.kindOf(root / c.file), c.fault) << c.file;

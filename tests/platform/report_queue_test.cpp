@@ -145,6 +145,7 @@ TEST(ReportQueue, ProgressFromOneThreadAndLinesFromAnotherAreAllDeliveredWhileDr
         if (tag[0] == 'T')
             EXPECT_EQ(tag.substr(1), std::to_string(nextLine++));
     EXPECT_EQ(nextLine, kLines);
+    ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), "P0") << "the last progress posted is the last one delivered";
 }
 

@@ -51,6 +51,7 @@ TEST(ButtonActions, WindowDecidesTheExtras)
         const auto list = ButtonActionsFor(c.window, kScreens, kSubWindows);
         for (std::size_t i = 1; i < c.before.size(); ++i)
             EXPECT_EQ(at(list, c.before[i]), at(list, c.before[i - 1]) + 1) << c.before[i];
+        ASSERT_FALSE(list.empty());
         EXPECT_EQ(list.back(), c.last);
         EXPECT_EQ(at(list, "系统保存") >= 0, c.save);
     }
@@ -67,6 +68,7 @@ TEST(ButtonActions, KeypadsListOnlyKeys)
     EXPECT_EQ(numeric, expected);
     const auto keyboard = ButtonActionsFor("系统键盘.dlg", kScreens, kSubWindows);
     EXPECT_EQ(at(keyboard, "键盘\"确定\""), -1);
+    ASSERT_FALSE(keyboard.empty());
     EXPECT_EQ(keyboard.back(), "键盘\"PingYinSwitch\"");
     EXPECT_EQ(at(keyboard, "键盘\"Z\""), at(keyboard, "键盘\"A\"") + 25);
     EXPECT_EQ(keyboard.size(), 15u + 2 + 26 + 11 + 1);

@@ -279,10 +279,12 @@ TEST_F(SheetValuesTest, PictureIsCopiedOnlyWhenAnotherWasChosen)
     std::get<PicturePage>(values.appearance).path = dir.path() / "chosen.bmp";
     answer.reset();  // the copy fails: the old name stays
     CommitSheet(values, pic, ctx);
+    ASSERT_FALSE(pic.m_strFiles.empty());
     EXPECT_EQ(pic.m_strFiles[0], "\\UserPicture\\old.bmp");
 
     answer = std::string("\\UserPicture\\new.bmp");
     CommitSheet(values, pic, ctx);
+    ASSERT_FALSE(pic.m_strFiles.empty());
     EXPECT_EQ(pic.m_strFiles[0], "\\UserPicture\\new.bmp");
     EXPECT_EQ(copied.size(), 2u);
 }

@@ -71,7 +71,7 @@ TEST(DriveBudget, ARecordFileIsMadeOnlyWithinTheBudget)
         const int handle = d.openRecords("LOG.DAT", kCapacity);
         EXPECT_EQ(handle != 0, c.made) << c.what;
         EXPECT_EQ(fs::exists(d.usb("LOG.DAT")), c.made) << c.what;
-        EXPECT_EQ(d.lines.size(), c.made ? 0u : 1u) << c.what;
+        ASSERT_EQ(d.lines.size(), c.made ? 0u : 1u) << c.what;
         if (c.made)
             continue;
         EXPECT_NE(d.lines.front().find("UsbDisk/LOG.DAT"), std::string::npos) << c.what;

@@ -11,6 +11,7 @@
 
 #include "sim/plc/mc8051_plc_requests.h"
 #include "sim/plc/serial_dispatch.h"
+#include "sim/runtime/var_write.h"
 #include "tests/sim/panel_services_fixture.h"
 #include "tests/sim/plc_fixture.h"
 #include "tests/sim/plc_peer_bytes.h"
@@ -80,6 +81,7 @@ TEST(PlcTick, RecordsOfOtherScreensAreSkippedWithoutFailure)
     ASSERT_EQ(rig.links.pollState(1), Sent);
     EXPECT_EQ(rig.io.last(), withCrc({1, 3, 0, 7, 0, 1}));
     EXPECT_TRUE(rig.io.windows.empty());
+    ASSERT_FALSE(rig.io.sent.empty());
     EXPECT_TRUE(rig.io.sent.back().discard);
 }
 
@@ -231,6 +233,41 @@ TEST(PlcWrites, ChangesMapToElements)
             EXPECT_TRUE(rig.live->writeByte(100 + i, static_cast<std::uint8_t>(0x11 * (i + 1))));
         const Bytes data{0};
         rig.links.onVarWrite(c.address, c.length, data, 0);
+        rig.tick(5);
+        EXPECT_EQ(rig.io.last(), c.expected);
+    }
+}
+
+// A record holds the bytes its elements fill: 9 coils take 2 bytes (bits rounded up to whole
+// bytes), 8 coils one, 2 registers 4. A change in the last of them is written; one byte
+// further it belongs to no record and is not sent.
+TEST(PlcWrites, ARecordHoldsChangesUpToItsLastByte)
+{
+    struct Case {
+        const char* what;
+        PlcMapRecord record;
+        std::int64_t address;
+        std::uint32_t length;
+        Bytes expected; // the write the next tick sends; empty: nothing is queued
+    };
+    const std::uint32_t bit = 0x80000000u;
+    const Case cases[] = {
+        {"bit 1 in the second byte of 9 coils", plcRecord(1, 100, 9, 100), 101, bit | 1, withCrc({1, 5, 0, 109, 0xFF, 0})},
+        {"the third byte of 9 coils", plcRecord(1, 100, 9, 100), 102, bit | 1, {}},
+        {"the second byte of 8 coils", plcRecord(1, 100, 8, 100), 101, bit | 1, {}},
+        {"the last byte of 2 registers", plcRecord(3, 10, 2, 100), 103, 1, withCrc({1, 6, 0, 11, 0x44, 0x33})},
+        {"the byte after 2 registers", plcRecord(3, 10, 2, 100), 104, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlcRig rig(proto::ModbusMaster);
+        rig.load({c.record});
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(rig.live->writeByte(100 + i, static_cast<std::uint8_t>(0x11 * (i + 1))));
+        rig.links.onVarWrite(c.address, c.length, Bytes{0}, 0);
+        EXPECT_EQ(rig.links.isSlotBusy(1), !c.expected.empty());
+        if (c.expected.empty())
+            continue;
         rig.tick(5);
         EXPECT_EQ(rig.io.last(), c.expected);
     }
@@ -595,6 +632,7 @@ TEST(PanelProtocol, FramesAndAnswers)
     rig.feed(frame(0, 0, 0x30, {7}, 1), 2);
     EXPECT_EQ(rig.live->readByte(0x30), 7);
     EXPECT_EQ(rig.shown->readByte(0x30), 7); // port 2 shows what it writes
+    ASSERT_FALSE(rig.io.panelWrites.empty());
     EXPECT_EQ(rig.io.panelWrites.back(), (std::pair<std::uint32_t, std::uint32_t>{0x30, 1}));
     // ... but the screen number byte: the GUI thread's switch copies it.
     rig.settings.switchAddresses = {0x33, -1};
@@ -609,6 +647,26 @@ TEST(PanelProtocol, FramesAndAnswers)
     EXPECT_EQ(rig.live->readByte(0x40), 0);
 }
 
+// The port's maximum length counts the whole frame, its 11 bytes of head and sum included: a
+// frame of exactly that length is taken, one byte longer is dropped. The same holds for the
+// answer a read asks for.
+TEST(PanelProtocol, MaximumLengthHoldsTheWholeFrame)
+{
+    PlcRig rig(proto::PanelBinary);
+    rig.settings.ports[0].deviceAddress = 5;
+    rig.settings.ports[0].maxLength = 13;
+    rig.apply();
+    rig.feed(panel(0, 5, 0x40, {1, 2}, 2));
+    EXPECT_EQ(rig.live->read(0x40, 2), 0x0201u) << "13 bytes on a port of 13";
+    rig.feed(panel(0, 5, 0x50, {1, 2, 3}, 3));
+    EXPECT_EQ(rig.live->read(0x50, 2), 0u) << "14 bytes on a port of 13";
+    rig.feed(panel(1, 5, 0x40, {}, 2));
+    ASSERT_EQ(rig.io.sentCount(), 1u);
+    EXPECT_EQ(rig.io.last(), panel(0, 5, 0x40, {1, 2}, 2));
+    rig.feed(panel(1, 5, 0x40, {}, 3));
+    EXPECT_EQ(rig.io.sentCount(), 1u) << "a 14-byte answer is not asked for";
+}
+
 TEST(PanelProtocol, WriteFrameOfABitChangeCarriesItsByte)
 {
     PlcRig rig(proto::PanelBinary);
@@ -617,6 +675,48 @@ TEST(PanelProtocol, WriteFrameOfABitChangeCarriesItsByte)
     rig.apply();
     rig.links.onVarWrite(0x200, 0x80000000u | 5, Bytes{0x20}, 0);
     EXPECT_EQ(rig.io.last(), (Bytes{0x81, 0, 3, 0, 2, 0, 0, 1, 0, 0x20, 0xA7, 0}));
+}
+
+// A bit change at index n covers the bytes from the address up to the one holding the bit:
+// n / 8 + 1 of them, so the frame grows at 8 and 16, not after 7 and 15. Both ports send it,
+// each with its own device byte; the sums carry into their high byte.
+TEST(PanelProtocol, BitChangeFramesGrowAtEachByteBoundaryOnBothPorts)
+{
+    PlcRig rig(proto::PanelBinary, proto::PanelBinary);
+    rig.settings.uploadOnChange = true;
+    rig.settings.ports[0].deviceAddress = 3;
+    rig.settings.ports[1].deviceAddress = 9;
+    rig.apply();
+    const Bytes data{0xA0, 0xB1, 0xC2, 0xD3};
+    struct Case {
+        std::uint32_t bit;
+        Bytes port1, port2;
+    };
+    const Bytes one1{0x81, 0, 3, 0x34, 0x12, 0, 0, 1, 0, 0xA0, 0x6B, 0x01};
+    const Bytes one2{0x81, 0, 9, 0x34, 0x12, 0, 0, 1, 0, 0xA0, 0x71, 0x01};
+    const Bytes two1{0x81, 0, 3, 0x34, 0x12, 0, 0, 2, 0, 0xA0, 0xB1, 0x1D, 0x02};
+    const Bytes two2{0x81, 0, 9, 0x34, 0x12, 0, 0, 2, 0, 0xA0, 0xB1, 0x23, 0x02};
+    const std::vector<Case> cases{
+        {0, one1, one2},
+        {7, one1, one2},
+        {8, two1, two2},
+        {15, two1, two2},
+        {16, {0x81, 0, 3, 0x34, 0x12, 0, 0, 3, 0, 0xA0, 0xB1, 0xC2, 0xE0, 0x02},
+         {0x81, 0, 9, 0x34, 0x12, 0, 0, 3, 0, 0xA0, 0xB1, 0xC2, 0xE6, 0x02}},
+    };
+    for (const Case& c : cases) {
+        rig.io.sent.clear();
+        // The run-time change and each port's own form give the same frames.
+        rig.links.onVarWrite(0x1234, sim::kBitChange | c.bit, data, 0);
+        rig.links.SendPanelWriteFrame(1, 0x1234, sim::kBitChange | c.bit, data);
+        rig.links.SendPanelWriteFrame(2, 0x1234, sim::kBitChange | c.bit, data);
+        ASSERT_EQ(rig.io.sent.size(), 4u) << "bit " << c.bit;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const int port = i == 0 || i == 2 ? 1 : 2;
+            EXPECT_EQ(rig.io.sent[i].port, port) << "bit " << c.bit << ", frame " << i;
+            EXPECT_EQ(rig.io.sent[i].bytes, port == 1 ? c.port1 : c.port2) << "bit " << c.bit << ", frame " << i;
+        }
+    }
 }
 
 // The tick on one thread, the two ports' monitor threads, run-time changes from a third and the

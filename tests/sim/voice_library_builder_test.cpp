@@ -88,6 +88,7 @@ TEST_F(VoiceLibraryBuild, SpeaksEveryEntryInOrderAndStoresEachWaveOnce)
     ASSERT_TRUE(reader);
     for (int n : {0, 1, 94, 6767, 6768, 6845})
         EXPECT_EQ(reader->Wave(n), test::FakeSpeechEngine::WaveOf(engine.texts[static_cast<std::size_t>(n) + 1])) << n;
+    ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_FALSE(std::filesystem::exists(cache / "1")); // the simulator re-extracts from the new library
@@ -166,6 +167,7 @@ TEST_F(VoiceLibraryBuild, TheWorkerReportsThroughTheQueue)
     }
     EXPECT_EQ(finished->result, VoiceLibraryResult::Built);
     EXPECT_FALSE(worker.Running());
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 100);
     EXPECT_EQ(shown.size(), 101u); // one report per percent, 0 to 100
     ASSERT_EQ(lines.size(), 2u);

@@ -347,6 +347,7 @@ TEST_F(DialogFixture, HiddenPackButtonsPackAndDownloadTheFile)
         return std::set<int>{1106};
     };
     d.run(1135); // nothing listed and fonts chosen: fonts only
+    ASSERT_FALSE(d.messages.empty());
     EXPECT_EQ(d.messages.front(), "生成的PicZiku.zip文件中只有字库没有图片哦!!!");
     d.dlg->button(1021)->click();
     d.messages.clear();

@@ -198,6 +198,7 @@ TEST_F(ControlSheetDialogTest, EveryPageWidgetReachesItsBlockOffset)
         }
         EXPECT_TRUE(doc->IsModified());
         ASSERT_TRUE(doc->Undo());
+        ASSERT_FALSE(doc->m_objects.empty());
         EXPECT_EQ(doc->m_objects.back()->m_Params, before);
         clearObjects();
         doc->TakeUndoSnapshot();

@@ -120,6 +120,7 @@ TEST_F(NewUserButtons, RegisterAndVariableButtonsSurviveSaveReopenAndCompile)
     ReadImage image;
     ASSERT_TRUE(compileAndRead(bytes, image));
     std::vector<std::uint32_t> buttonAddresses;
+    ASSERT_FALSE(image.windows.empty());
     for (const ReadItem& item : image.windows[0].items)
         if (item.type == 2)
             buttonAddresses.push_back(fileU32(bytes, item.offset + 36));

@@ -118,6 +118,7 @@ TEST_F(NewUserProgress, RegisterBoundBarWithAPictureFromOutsideSurvivesSaveReope
     ReadImage image;
     ASSERT_TRUE(compileAndRead(bytes, image));
     const ReadItem* item = nullptr;
+    ASSERT_FALSE(image.windows.empty());
     for (const ReadItem& i : image.windows[0].items)
         if (i.type == 7)
             item = &i;

@@ -135,6 +135,7 @@ TEST_F(VoiceAssistantTest, SpeaksAndStopsThroughTheSoundDevice)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player.played.empty(); }, 30000));
     ASSERT_EQ(engine.texts.size(), 1u);
     EXPECT_EQ(engine.texts[0], std::string(reinterpret_cast<const char*>(u8"请在这里输入您要朗读的文字。")));
+    ASSERT_FALSE(engine.rates.empty());
     EXPECT_EQ(engine.rates[0], -7);
     EXPECT_EQ(player.played.size(), 1u);
     EXPECT_TRUE(player.IsOpen());
