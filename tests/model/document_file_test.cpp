@@ -337,15 +337,22 @@ TEST(DocumentFile, AWindowAtTheLimitSavesAndOpensAndOneObjectMoreIsRefused)
 {
     test::TempDir dir;
     const auto file = dir / "大画面.drw";
+    const auto stored = [&] {
+        std::string bytes;
+        EXPECT_TRUE(readWholeFile(file, bytes, CDrawDoc::kMaxFileBytes));
+        return bytes;
+    };
     CDrawDoc doc;
     doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 3, 4}));
     CDrawObj* text = doc.AddObject(std::make_unique<CDrawRect>(Rect{5, 6, 7, 8}));
-    // A text past 0xFFFE bytes has a 7-byte length prefix where an empty one has 1.
-    const std::size_t empty = doc.SerializeToBytes().size();
-    text->m_strName.assign(CDrawDoc::kMaxFileBytes - empty - 6, 'x');
+    // Past 0xFFFE bytes a text's length prefix no longer grows: measured there, the rest is
+    // byte for byte.
+    text->m_strName.assign(0x10000, 'x');
+    const std::size_t measured = doc.SerializeToBytes().size();
+    text->m_strName.append(CDrawDoc::kMaxFileBytes - measured, 'x');
 
     ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
-    const std::string atLimit = test::fileContents(file);
+    const std::string atLimit = stored();
     ASSERT_EQ(atLimit.size(), CDrawDoc::kMaxFileBytes);
     CDrawDoc reopened;
     ASSERT_TRUE(Succeeded(reopened.OnOpenDocument(file)));
@@ -360,7 +367,7 @@ TEST(DocumentFile, AWindowAtTheLimitSavesAndOpensAndOneObjectMoreIsRefused)
     EXPECT_NE(refused.Message().find(std::to_string(CDrawDoc::kMaxFileBytes)), std::string::npos);
     EXPECT_NE(refused.Message().find("64 MiB"), std::string::npos);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_TRUE(test::fileContents(file) == atLimit);
+    EXPECT_TRUE(stored() == atLimit);
     EXPECT_FALSE(doc.StoreToBytes("大画面.drw"));
 
     // One byte past the limit, however it came there, does not open.
