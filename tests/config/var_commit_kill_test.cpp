@@ -156,5 +156,38 @@ TEST_F(VarCommitKillTest, PasteKilledAtEveryRenameOpensWholeBeforeOrAfter)
     std::printf("paste: %d kills, %d left the project mixed\n", kills, mixed);
 }
 
+// Killed once the project file holds the new table, before any window is in place: the open
+// finishes the edit, but a staged window that is damaged, or a link, is removed and named,
+// never put in place or followed; that window keeps its file.
+TEST_F(VarCommitKillTest, AnOpenPutsInPlaceNoDamagedOrLinkedStagedWindow)
+{
+    resetProject();
+    const fs::path outside = base() / "outside.drw";
+    const auto window = [&](const std::string& name) { return folder / "window" / name; };
+    const std::string oldW5 = readText(window("w5.drw")), oldW6 = readText(window("w6.drw"));
+    // 24 windows staged, the journal, the project file: rename 27 puts the first window in place.
+    ASSERT_TRUE(runKilledBeforeRename(kWindows + 3, [&] {
+        HmiVarManager manager{*app};
+        manager.Delete(kSystemVarCount + 2);
+    }));
+    ASSERT_TRUE(fs::exists(window("w5.drw.qv-staged")));
+    writeText(window("w5.drw.qv-staged"), readText(window("w5.drw.qv-staged")).substr(0, 100));
+    fs::rename(window("w6.drw.qv-staged"), outside);
+    fs::create_symlink(outside, window("w6.drw.qv-staged"));
+    const std::string outsideBytes = readText(outside);
+
+    const std::string out = reopen();
+    EXPECT_FALSE(std::count(table().name.begin(), table().name.end(), "v2")) << "the project file holds the table after the delete";
+    EXPECT_NE(out.find("删除变量"), std::string::npos) << gbkToUtf8Lossy(out);
+    EXPECT_NE(out.find("w5.drw.qv-staged"), std::string::npos) << gbkToUtf8Lossy(out);
+    EXPECT_NE(out.find("w6.drw.qv-staged"), std::string::npos) << gbkToUtf8Lossy(out);
+    EXPECT_EQ(readText(window("w5.drw")), oldW5);
+    EXPECT_EQ(readText(window("w6.drw")), oldW6);
+    EXPECT_EQ(readText(outside), outsideBytes);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    for (const std::string other : {"w4.drw", "w7.drw", "w21.dlg"})
+        EXPECT_TRUE(sameTable(load(window(other))->m_varTable, table())) << other;
+}
+
 } // namespace
 } // namespace qv::test
