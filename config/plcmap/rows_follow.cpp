@@ -78,6 +78,7 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
 StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const HmiVarTable& now,
                                const VarByteMap& before, const HmiVarTable& after)
 {
+    AddDriverFilesToCommits(); // what it stages is a kind the commit knows
     StagedRowFollow out;
     out.commit = std::make_unique<StagedCommit>(projectDir, "adjust", now, out.pendingLines);
     for (const PlcProtocolInfo& protocol : PlcProtocols())
