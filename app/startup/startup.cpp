@@ -8,7 +8,7 @@
 #include "app/bindings/simulator/sim_commands.h"
 #include "app/bindings/simulator/simulator_wiring.h"
 #include "compiler/headers/var_header_files.h"
-#include "config/plcmap/follow_journal.h"
+#include "config/plcmap/driver_commit.h"
 #include "model/app/base_folder.h"
 #include "model/app/editor_app.h"
 #include "platform/process/instance_lock.h"
@@ -78,7 +78,7 @@ int runQuorvane(int argc, char** argv)
 
     QtPrompt prompt;
     InstallVarHeaderWriters(); // the variable headers of the user code are written by the compiler library
-    plcmap::InstallRowFollowRecovery(); // an address adjustment cut by a kill is finished or undone at open
+    plcmap::AddDriverFilesToCommits(); // an address adjustment cut by a kill is finished or undone at open
     CEditorApp app(*base);
     app.SetPrompt(&prompt);
     sim::SimRuntime simulation(app); // goes before the application: it stops the user code

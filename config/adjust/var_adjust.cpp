@@ -8,7 +8,6 @@
 #include "platform/files/stored_path.h"
 #include "config/adjust/var_bytes.h"
 #include "config/adjust/var_layout.h"
-#include "config/plcmap/follow_journal.h"
 #include "config/plcmap/rows_follow.h"
 
 #include <functional>
@@ -101,11 +100,11 @@ VarAdjustResult layOut(const HmiVarTable& table, const ObjectWalk& walk,
 
 // The PLC map rows follow the variables that moved: their new driver files were staged before
 // the project file's save and go in place only when it was saved.
-void moveMapRows(CEditorApp& app, const plcmap::StagedRowFollow& staged, bool saved)
+void moveMapRows(CEditorApp& app, plcmap::StagedRowFollow& staged, bool saved)
 {
     if (!saved)
         app.m_reports.appendText(std::string(kMapRowsNotMoved) + "\r\n");
-    for (const auto& line : plcmap::CommitRowFollow(app.m_strProjectDir, staged, saved))
+    for (const auto& line : plcmap::CommitRowFollow(staged, saved))
         app.m_reports.appendText(line + "\r\n");
 }
 
@@ -183,14 +182,14 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
     }
     if (!result.changed)
         return true;
-    // A commit of an earlier adjustment still waiting (a rename refused) goes first: this one
-    // starts from the driver files as that one left them.
-    for (const auto& line : plcmap::FinishOrUndoRowFollow(app.m_strProjectDir, input.table))
-        app.m_reports.appendText(line + "\r\n");
     project->m_varTable.address = result.addresses;
     project->SetModifiedFlag();
-    const auto staged =
-        plcmap::StageRowFollow(app.m_strProjectDir, VarByteMap(input.table, result.sizes), project->m_varTable);
+    // A commit still waiting (a rename refused) is finished first: this one starts from the
+    // files as that one left them.
+    auto staged = plcmap::StageRowFollow(app.m_strProjectDir, input.table, VarByteMap(input.table, result.sizes),
+                                         project->m_varTable);
+    for (const auto& line : staged.pendingLines)
+        app.m_reports.appendText(line + "\r\n");
     const bool saved = project->DoFileSave();
     moveMapRows(app, staged, saved);
     const bool fixed = app.OnHmiVarsChanged(static_cast<int>(result.addresses.size()));

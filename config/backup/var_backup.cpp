@@ -206,9 +206,10 @@ Result<void> ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& fi
     Result<HmiVarTable> table = ParseHmiVarBackup(bytes);
     if (!table)
         return Failure{table.Message()};
-    // Controls keep their row numbers, as the manager's edits do when no row moves: every
-    // window written first, the project file last, nothing changed when a window fails.
-    if (Result<void> committed = app.CommitVarTableEdit({std::move(table).Value(), [](std::int32_t i) { return i; }});
+    // Controls keep their row numbers, as the manager's edits do when no row moves: one commit
+    // of every window and the project file, nothing changed when a window fails.
+    if (Result<void> committed =
+            app.CommitVarTableEdit({"import", std::move(table).Value(), [](std::int32_t i) { return i; }});
         !committed)
         return committed;
     // The addresses changed: the user code's headers and its compiled image must follow.

@@ -34,8 +34,8 @@ Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes);
 Result<void> ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& file);
 
 // Replaces the project document's table with the backup in `file` the way the manager's
-// edits do (CEditorApp::CommitVarTableEdit: every window written first, the project file
-// last; controls keep their row numbers; undo histories restart) and rewrites the headers,
+// edits do (CEditorApp::CommitVarTableEdit: one commit of every window and the project file;
+// controls keep their row numbers; undo histories restart) and rewrites the headers,
 // since the addresses changed. A failure, and the table and every file unchanged, when the
 // file cannot be read, is refused by ParseHmiVarBackup, a window cannot be written, or no
 // project is open.

@@ -101,9 +101,9 @@ std::optional<HmiVarInput> HmiVarManager::RowInput(int row) const
     return in;
 }
 
-Result<void> HmiVarManager::Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow)
+Result<void> HmiVarManager::Commit(std::string_view edit, HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow)
 {
-    if (Result<void> committed = m_app.CommitVarTableEdit({std::move(next), std::move(rowAfter), systemSlotsFollow});
+    if (Result<void> committed = m_app.CommitVarTableEdit({edit, std::move(next), std::move(rowAfter), systemSlotsFollow});
         !committed)
         return committed;
     WriteVariableHeaders(m_app, false);
@@ -114,7 +114,7 @@ Result<void> HmiVarManager::CommitSwap(int row)
 {
     HmiVarTable next = *MutableTable();
     swapRows(next, static_cast<std::size_t>(row) - 1, static_cast<std::size_t>(row));
-    Result<void> committed = Commit(std::move(next), [row](std::int32_t i) { return indexAfterSwap(i, row); });
+    Result<void> committed = Commit("move", std::move(next), [row](std::int32_t i) { return indexAfterSwap(i, row); });
     if (committed)
         m_nCutRow = 0;
     return committed;
@@ -207,7 +207,7 @@ VarEditOutcome HmiVarManager::Modify(int row, const HmiVarInput& input)
     next.initValue[row] = input.initValue;
     next.description[row] = OneLineText(input.description);
     // No row moves: the references stay and only their cached address and type follow.
-    if (Result<void> committed = Commit(std::move(next), [](std::int32_t i) { return i; }); !committed)
+    if (Result<void> committed = Commit("modify", std::move(next), [](std::int32_t i) { return i; }); !committed)
         return {false, committed.Message()};
     return {true, {}, row};
 }
@@ -221,7 +221,7 @@ VarEditOutcome HmiVarManager::Delete(int row)
         return {false, std::string(txt::kCannotDeleteSystem)};
     HmiVarTable next = *t;
     next.EraseRow(static_cast<std::size_t>(row));
-    if (Result<void> committed = Commit(std::move(next), [row](std::int32_t i) { return indexAfterDelete(i, row); });
+    if (Result<void> committed = Commit("delete", std::move(next), [row](std::int32_t i) { return indexAfterDelete(i, row); });
         !committed)
         return {false, committed.Message()};
     m_nCutRow = 0;
@@ -239,7 +239,7 @@ VarEditOutcome HmiVarManager::Clear(std::string_view password)
     while (next.size() > static_cast<std::size_t>(kSystemVarCount))
         next.EraseRow(next.size() - 1);
     // Every reference is let go, those to the system rows too; the system slots keep theirs.
-    if (Result<void> committed = Commit(std::move(next), [](std::int32_t) { return -1; }, false); !committed)
+    if (Result<void> committed = Commit("clear", std::move(next), [](std::int32_t) { return -1; }, false); !committed)
         return {false, committed.Message()};
     m_nCutRow = 0;
     return {true, {}, 0};
@@ -292,7 +292,7 @@ VarEditOutcome HmiVarManager::Paste(int r)
     RowTexts texts = takeRow(next, static_cast<std::size_t>(c));
     const int at = r < c ? r + 1 : r;
     insertRow(next, static_cast<std::size_t>(at), std::move(texts));
-    if (Result<void> committed = Commit(std::move(next), [c, r](std::int32_t i) { return indexAfterMove(i, c, r); });
+    if (Result<void> committed = Commit("paste", std::move(next), [c, r](std::int32_t i) { return indexAfterMove(i, c, r); });
         !committed)
         return {false, committed.Message()};
     m_nCutRow = 0;

@@ -80,7 +80,7 @@ private:
     // Puts `next` in place of the table with every window's references following rowAfter
     // (model/project/var_table_commit.h), then rewrites the headers; a failure says why
     // nothing changed.
-    Result<void> Commit(HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow = true);
+    Result<void> Commit(std::string_view edit, HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow = true);
     // Rows row - 1 and row trade places.
     Result<void> CommitSwap(int row);
     HmiVarTable* MutableTable() const;

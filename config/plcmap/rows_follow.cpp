@@ -1,6 +1,5 @@
 #include "config/plcmap/rows_follow.h"
 
-#include "config/plcmap/follow_journal.h"
 #include "config/plcmap/mapping_rules.h"
 #include "config/plcmap/plc_map_table.h"
 #include "config/plcmap/plc_protocols.h"
@@ -76,12 +75,12 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
     return plan;
 }
 
-StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const VarByteMap& before,
-                               const HmiVarTable& after)
+StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const HmiVarTable& now,
+                               const VarByteMap& before, const HmiVarTable& after)
 {
+    AddDriverFilesToCommits(); // what it stages is a kind the commit knows
     StagedRowFollow out;
-    FollowJournal journal{LayoutFingerprint(after), {}};
-    RemoveStagedDriverFiles(projectDir); // leftovers of a commit never made never join this one
+    out.commit = std::make_unique<StagedCommit>(projectDir, "adjust", now, out.pendingLines);
     for (const PlcProtocolInfo& protocol : PlcProtocols())
         for (int port : {1, 2}) {
             const auto file = DriverFilePath(projectDir, protocol.protocol, port);
@@ -131,25 +130,22 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
             }
             if (!moves)
                 continue;
-            if (const Result<void> written = WriteDriverFile(projectDir, StagedDriverFilePath(projectDir, staged.id),
-                                                             EncodeDriverFile(table.tag, table.rows));
-                !written) {
+            if (const Result<void> written = out.commit->Stage(file, EncodeDriverFile(table.tag, table.rows)); !written) {
                 const std::string& error = written.Message();
                 staged.failure = std::string(kNotWritten) + name + " " + Utf8ToGbkLossy(error);
                 continue;
             }
             staged.staged = true;
-            journal.tables.push_back(staged.id);
         }
-    if (journal.tables.empty())
+    if (out.commit->Empty())
         return out;
-    const Result<void> journaled = writeProjectFile(projectDir, FollowJournalPath(projectDir), EncodeFollowJournal(journal));
+    const Result<void> journaled = out.commit->WriteJournal(after);
     if (journaled) {
         out.journaled = true;
         return out;
     }
     const std::string& error = journaled.Message();
-    RemoveStagedDriverFiles(projectDir);
+    (void)out.commit->Conclude(false);
     for (auto& t : out.tables)
         if (t.staged) {
             t.staged = false;
@@ -159,29 +155,22 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Va
     return out;
 }
 
-std::vector<std::string> CommitRowFollow(const std::filesystem::path& projectDir, const StagedRowFollow& staged,
-                                         bool projectSaved)
+std::vector<std::string> CommitRowFollow(StagedRowFollow& staged, bool projectSaved)
 {
     std::vector<std::string> lines;
     if (!projectSaved) {
-        if (staged.journaled) {
-            RemoveStagedDriverFiles(projectDir);
-            // A journal left behind is undone at the next open: its layout no longer matches.
-            (void)removeProjectFile(projectDir, FollowJournalPath(projectDir));
-        }
+        if (staged.commit)
+            (void)staged.commit->Conclude(false);
         return lines;
     }
-    FollowJournal journal;
     for (const auto& t : staged.tables) {
-        if (t.staged)
-            journal.tables.push_back(t.id);
         if (!t.failure.empty())
             lines.push_back(t.failure);
         const auto& said = t.failure.empty() ? t.lines : t.leftLines;
         lines.insert(lines.end(), said.begin(), said.end());
     }
     if (staged.journaled) {
-        const auto failures = MoveStagedIntoPlace(projectDir, journal);
+        const auto failures = staged.commit->Conclude(true);
         lines.insert(lines.end(), failures.begin(), failures.end());
     }
     return lines;

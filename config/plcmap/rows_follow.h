@@ -3,6 +3,7 @@
 // whose address lay inside its bytes move with it, to the same offset inside it.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,7 +11,8 @@
 
 #include "config/adjust/var_bytes.h"
 #include "config/plcmap/driver_file.h"
-#include "config/plcmap/follow_journal.h"
+#include "config/plcmap/driver_commit.h"
+#include "model/project/staged_commit.h"
 
 namespace qv::plcmap {
 
@@ -31,8 +33,8 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
                                      const HmiVarTable& after);
 
 // The rewrite of every driver file of the project (each protocol, both ports) whose rows move,
-// made ready beside the real files (follow_journal.h): one piece per file, its own tag and
-// every other byte kept.
+// staged as one commit with the project file's save (driver_commit.h): one piece per file,
+// its own tag and every other byte kept.
 struct StagedRowFollow {
     struct Table {
         DriverTableId id{};
@@ -42,16 +44,17 @@ struct StagedRowFollow {
         std::string failure;                // why its new file could not be made ready
     };
     std::vector<Table> tables;
+    std::unique_ptr<StagedCommit> commit;
     bool journaled = false;
+    std::vector<std::string> pendingLines; // what finishing an earlier commit said (GBK)
 };
 
-// Before the project file is saved with the new addresses of `after`.
-StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const VarByteMap& before,
-                               const HmiVarTable& after);
+// Before the project file, whose table is `now`, is saved with the new addresses of `after`.
+StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const HmiVarTable& now,
+                               const VarByteMap& before, const HmiVarTable& after);
 // After the save: the staged files are put in place when `projectSaved`, else removed.
 // Returns output-bar lines (GBK): one per moved row, per row left, per file that could not be
 // read or written.
-std::vector<std::string> CommitRowFollow(const std::filesystem::path& projectDir, const StagedRowFollow& staged,
-                                         bool projectSaved);
+std::vector<std::string> CommitRowFollow(StagedRowFollow& staged, bool projectSaved);
 
 } // namespace qv::plcmap

@@ -3,12 +3,12 @@
 #include "model/app/app_environment.h"
 #include "model/app/emulator_flags.h"
 #include "model/app/folder_copy.h"
-#include "model/app/open_steps.h"
 #include "model/document/online_link.h"
 #include "model/project/drive_folders.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
 #include "model/project/resolution_range.h"
+#include "model/project/staged_commit.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
 #include "platform/files/temp_file.h"
@@ -177,7 +177,8 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
     m_strProjectDir = path.parent_path();
     m_strProjectName = *name;
     RemoveStaleSaveTemporaries(m_strProjectDir);
-    for (auto& line : RunProjectOpenSteps(m_strProjectDir, project->m_varTable))
+    // An edit of several files cut short is finished or undone before any window loads.
+    for (auto& line : FinishOrUndoCommit(m_strProjectDir, project->m_varTable))
         ReportLine(std::move(line));
     m_nResWidth = project->m_nWindowWidth;
     m_nResHeight = project->m_nWindowHeight;

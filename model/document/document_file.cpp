@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/document/document_environment.h"
+#include "model/document/document_texts.h"
 #include "model/document/draw_doc.h"
 #include "model/document/own_files.h"
 #include "model/document/ui_prompts.h"
@@ -22,6 +23,8 @@ using archive::ArchiveReader;
 using archive::ArchiveWriter;
 using archive::ClassInfo;
 using archive::ObjectTag;
+
+namespace txt = document::text;
 
 namespace {
 
@@ -216,7 +219,7 @@ void CDrawDoc::TakeStoredFieldsFrom(CDrawDoc& other)
 Result<void> CDrawDoc::OnOpenDocument(const std::filesystem::path& file)
 {
     std::string bytes;
-    if (Result<void> read = readWholeFile(file, bytes); !read) {
+    if (Result<void> read = readWholeFile(file, bytes, kMaxFileBytes); !read) {
         const std::string& readError = read.Message();
         return Failure{describe("打开文件", fileLabelGbk(file), Utf8ToGbkLossy(readError))};
     }
@@ -244,14 +247,7 @@ Result<void> CDrawDoc::StoreToFile(const std::filesystem::path& file)
     // unusually large document's storage is not kept.
     constexpr std::size_t kKeptScratchBytes = 4u << 20;
     thread_local std::string scratch;
-    ArchiveWriter ar(std::move(scratch));
-    std::optional<std::string> failure;
-    try {
-        Store(ar);
-    } catch (const ArchiveError& e) {
-        failure = e.what();
-    }
-    scratch = ar.TakeBytes();
+    std::optional<std::string> failure = StoreInto(scratch);
     if (!failure && !holdsBytes(file, scratch))
         if (Result<void> written = writeOwnFile(file, scratch, false); !written)
             failure = Utf8ToGbkLossy(written.Message());
@@ -263,6 +259,32 @@ Result<void> CDrawDoc::StoreToFile(const std::filesystem::path& file)
     SetPathName(file);
     m_bModified = false;
     return Done();
+}
+
+Result<std::string> CDrawDoc::StoreToBytes(std::string_view fileLabel)
+{
+    std::string bytes;
+    if (std::optional<std::string> failure = StoreInto(bytes))
+        return Failure{describe("保存文件", fileLabel, *failure)};
+    return bytes;
+}
+
+std::optional<std::string> CDrawDoc::StoreInto(std::string& bytes)
+{
+    ArchiveWriter ar(std::move(bytes));
+    std::optional<std::string> failure;
+    try {
+        Store(ar);
+    } catch (const ArchiveError& e) {
+        failure = e.what();
+    }
+    bytes = ar.TakeBytes();
+    // What would not open again is not written.
+    if (!failure && bytes.size() > kMaxFileBytes)
+        failure = std::string(txt::kTooLargeBefore) + std::to_string(bytes.size()) + std::string(txt::kTooLargeMiddle) +
+                  std::to_string(kMaxFileBytes) + std::string(txt::kTooLargeUnit) +
+                  std::to_string(kMaxFileBytes >> 20) + std::string(txt::kTooLargeAfter);
+    return failure;
 }
 
 void CDrawDoc::SetPathName(const std::filesystem::path& path)

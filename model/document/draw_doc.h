@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,9 @@ public:
     static constexpr std::size_t kUndoBytesPerDocumentByte = 4;
     static constexpr std::size_t kUndoFloorBytes = std::size_t{64} << 20;
     static constexpr std::uint32_t kFormatWordNewProject = 19;
+    // The largest document file: an open refuses a larger one and a save that would make one
+    // refuses and keeps the old file, so every file saved opens again.
+    static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
     static constexpr ColorRef kDefaultPaperColor = 0x00FFFF00;
 
     CDrawDoc();
@@ -122,6 +126,9 @@ public:
     Result<void> OnSaveDocument(const std::filesystem::path& file);
     // The same write, of the document as it is (its own table copy included).
     Result<void> StoreToFile(const std::filesystem::path& file);
+    // The bytes StoreToFile writes; a failure (GBK) naming `fileLabel` when they cannot be
+    // made or pass kMaxFileBytes.
+    Result<std::string> StoreToBytes(std::string_view fileLabel);
     // Saves to the document's own path; a failure is shown through the prompts.
     [[nodiscard]] bool DoFileSave();
     // Saves into the project's "window" folder under the document's title.
@@ -266,6 +273,9 @@ public:
 
 private:
     void Store(archive::ArchiveWriter& ar);
+    // The stored bytes into `bytes` (its storage reused); why not (GBK) when they cannot be
+    // made or pass kMaxFileBytes.
+    std::optional<std::string> StoreInto(std::string& bytes);
     void Load(archive::ArchiveReader& ar);
     void TakeStoredFieldsFrom(CDrawDoc& other);
     void TakeUndoSnapshotOver(const UndoSlot& base);

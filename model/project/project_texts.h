@@ -32,4 +32,22 @@ inline constexpr OwnText kVarRowSuffix = "行变量";
 inline constexpr OwnText kNoProjectOpen = "没有打开的工程";
 inline constexpr OwnText kVarTableUnchanged = "，变量表没有改动";
 
+// A commit of several files cut short, met at the next open.
+inline constexpr OwnText kSaveFileBefore = "保存文件“";
+inline constexpr OwnText kSaveFileAfter = "”失败：";
+inline constexpr OwnText kCommitBefore = "上次“";
+inline constexpr OwnText kCommitFinished = "”被中断；工程文件已保存修改后的变量表，其余文件已随之完成：";
+inline constexpr OwnText kCommitNoneLeft = "没有剩下的文件";
+inline constexpr OwnText kCommitUndone = "”被中断；工程文件没有保存修改后的变量表，已撤销，各文件保持修改前的内容";
+inline constexpr OwnText kCommitJournalBad = "工程的修改记录无效，已删除，没有按它改动任何文件：";
+inline constexpr OwnText kCommitStagedBad = "待替换的文件无效，已删除，它没有随修改更新：";
+inline constexpr OwnText kCommitMoveFailed = "文件无法替换，将在下次打开工程时完成：";
+inline constexpr OwnText kEditDelete = "删除变量";
+inline constexpr OwnText kEditClear = "清空变量";
+inline constexpr OwnText kEditMove = "移动变量";
+inline constexpr OwnText kEditPaste = "粘贴插入变量";
+inline constexpr OwnText kEditModify = "修改变量";
+inline constexpr OwnText kEditImport = "导入HMI变量备份";
+inline constexpr OwnText kEditAdjust = "地址调整";
+
 } // namespace qv::project::text

@@ -1,18 +1,17 @@
-// The variable table's renumbering edits. Every window file is written first, each with its
-// references renumbered and the new table as its own copy; the project file, written last,
-// is the moment the edit happens. A window that cannot be written stops the edit: what was
-// written is put back and the table stays as it was. A kill between the files leaves windows
-// whose own copy differs from the project's table, and the open carries their references over
-// by name (window_rebind.h).
+// The variable table's renumbering edits, one commit (staged_commit.h): every window file's
+// new bytes (references renumbered, the new table as its own copy) are staged beside it, the
+// journal names them, and the project file's save is the moment the edit happens; then the
+// staged windows go in place. A window that cannot be read or staged stops the edit before
+// anything is in place, and the table stays as it was.
 #include "model/project/var_table_commit.h"
 
 #include "model/app/editor_app.h"
 #include "model/params/object_var_refs.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
+#include "model/project/staged_commit.h"
 #include "model/project/window_rebind.h"
 #include "platform/files/atomic_file.h"
-#include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
 
@@ -26,22 +25,10 @@ namespace txt = project::text;
 
 namespace {
 
-struct WrittenWindow {
-    fs::path file;
-    std::optional<std::string> oldBytes; // nullopt: there was no file
-};
-
-// Newest first, through the project folder's confinement as the windows were written. What
-// cannot be put back keeps its new table copy, by which an open reads it; the failure being
-// reported is the edit's own, so what a put-back failed on is not told apart.
-void putBack(const fs::path& projectDir, const std::vector<WrittenWindow>& written)
+std::string saveFailure(std::string_view fileGbk, const std::string& whyUtf8)
 {
-    for (auto it = written.rbegin(); it != written.rend(); ++it) {
-        if (it->oldBytes)
-            (void)writeProjectFile(projectDir, it->file, *it->oldBytes, false);
-        else
-            (void)removeProjectFile(projectDir, it->file);
-    }
+    return std::string(txt::kSaveFileBefore) + std::string(fileGbk) + std::string(txt::kSaveFileAfter) +
+           Utf8ToGbkLossy(whyUtf8);
 }
 
 void remapObjects(CDrawDoc& doc, const VarRowMap& rowAfter, const VarResolver& resolve)
@@ -61,10 +48,13 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
     const VarResolver resolveAfter = resolverFor(&edit.table);
     const fs::path windowFolder = m_strProjectDir / std::string(txt::kWindowFolder);
 
-    std::vector<WrittenWindow> written;
+    std::vector<std::string> pending;
+    StagedCommit commit(m_strProjectDir, edit.edit, before, pending);
+    for (auto& line : pending)
+        ReportLine(std::move(line));
     std::vector<CDrawDoc*> openWindows;
     const auto fail = [&](const std::string& why) {
-        putBack(m_strProjectDir, written);
+        (void)commit.Conclude(false);
         return Result<void>(Failure{why + std::string(txt::kVarTableUnchanged)});
     };
     for (const ObjectList* list : {&project->m_screenNames, &project->m_subWindowNames}) {
@@ -74,19 +64,16 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
             if (!file)
                 continue; // a name that would leave the folder is never opened
             CDrawDoc* open = FindWindowDocByFileName(name);
-            std::optional<std::string> old;
+            std::string old;
             if (entryExists(*file)) {
-                std::string bytes;
-                if (Result<void> read = readWholeFile(*file, bytes); !read)
+                if (Result<void> read = readWholeFile(*file, old, CDrawDoc::kMaxFileBytes); !read)
                     return fail(std::string(txt::kCannotReadFile) + pathForMessage(*file) + " " +
                                 Utf8ToGbkLossy(read.Message()));
-
-                old = std::move(bytes);
             } else if (!open) {
                 continue; // nothing stored that could point at the wrong variable
             }
             CDrawDoc scratch;
-            if (Result<void> loaded = scratch.LoadFromBytes(open ? open->SerializeToBytes() : *old, name); !loaded)
+            if (Result<void> loaded = scratch.LoadFromBytes(open ? open->SerializeToBytes() : old, name); !loaded)
                 return fail(loaded.Message());
             if (!open) {
                 // A closed window read now may still be numbered for another table.
@@ -96,13 +83,17 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
             }
             remapObjects(scratch, edit.rowAfter, resolveAfter);
             scratch.m_varTable = edit.table;
-            if (Result<void> stored = scratch.StoreToFile(*file); !stored)
-                return fail(stored.Message());
-            written.push_back({*file, std::move(old)});
+            const Result<std::string> bytes = scratch.StoreToBytes(name);
+            if (!bytes)
+                return fail(bytes.Message());
+            if (Result<void> staged = commit.Stage(*file, *bytes); !staged)
+                return fail(saveFailure(name, staged.Message()));
             if (open && std::find(openWindows.begin(), openWindows.end(), open) == openWindows.end())
                 openWindows.push_back(open);
         }
     }
+    if (Result<void> journaled = commit.WriteJournal(edit.table); !journaled)
+        return fail(saveFailure(pathForMessage(CommitJournalPath(m_strProjectDir).filename()), journaled.Message()));
 
     const ProjectSettings settingsBefore = project->m_ProjectSettings;
     const bool modifiedBefore = project->IsModified();
@@ -117,6 +108,8 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
         project->SetModifiedFlag(modifiedBefore);
         return fail(saved.Message());
     }
+    for (auto& line : commit.Conclude(true))
+        ReportLine(std::move(line));
 
     // The edit stands: the open windows take what their files now hold.
     const VarResolver resolveNow = resolverFor(&project->m_varTable);

@@ -1,7 +1,7 @@
 #pragma once
 // A window file keeps, as its own copy of the variable table, the rows its references are
 // numbered against. Where that copy and the project's table disagree (a project copied
-// half-way, a window restored from a backup, an edit cut short), the references are carried
+// half-way, a window restored from a backup), the references are carried
 // over by variable name, never left pointing at whatever row now has their number.
 #include "model/document/draw_doc.h"
 

@@ -41,7 +41,7 @@ std::string quoted(std::string_view word, std::string_view name, std::string_vie
 Result<void> loadScratch(const fs::path& file, CDrawDoc& doc)
 {
     std::string bytes;
-    if (Result<void> read = readWholeFile(file, bytes); !read)
+    if (Result<void> read = readWholeFile(file, bytes, CDrawDoc::kMaxFileBytes); !read)
         return read;
     const std::string label = utf8ToGbk(file.filename().string()).value_or(std::string());
     return doc.LoadFromBytes(bytes, label);

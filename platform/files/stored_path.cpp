@@ -10,19 +10,6 @@
 namespace qv {
 namespace {
 
-bool utf8EqualsNoCaseAscii(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // `dir` and one relative part joined as std::filesystem's operator/ joins them. The
 // resolver works on the native strings: placing a control resolves a dozen pictures, and
@@ -53,6 +40,20 @@ std::string matchPart(const std::string& dir, const std::string& part)
 }
 
 } // namespace
+
+bool utf8EqualsNoCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 std::optional<std::filesystem::path> resolveStoredPath(const std::filesystem::path& base, std::string_view stored)
 {

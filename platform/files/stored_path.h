@@ -15,4 +15,8 @@ namespace qv {
 // that does not convert from GBK, or an absolute drive path: stored paths never leave `base`.
 std::optional<std::filesystem::path> resolveStoredPath(const std::filesystem::path& base, std::string_view stored);
 
+// True when two host names differ at most in the case of ASCII letters (how the resolver
+// matches a part).
+bool utf8EqualsNoCaseAscii(std::string_view a, std::string_view b);
+
 } // namespace qv

@@ -1,8 +1,9 @@
-// At open, a journal of staged driver files left by a kill is finished when the project file
-// holds the layout it was made for and undone otherwise; a journal or staged file that is
+// At open, a commit journal of staged driver files left by a kill is finished when the project
+// file holds the table it was made for and undone otherwise; a journal or staged file that is
 // malformed, or a link, is removed and never followed.
 #include "config/adjust/var_adjust.h"
-#include "config/plcmap/follow_journal.h"
+#include "config/plcmap/driver_commit.h"
+#include "model/project/staged_commit.h"
 #include "tests/config/plcmap_follow_fixture.h"
 
 #include <fstream>
@@ -10,17 +11,17 @@
 namespace qv::test {
 namespace {
 
-using plcmap::FollowJournal;
-
-constexpr const char* kFinished = "上次地址调整被中断，PLC映射表已按工程文件中的变量地址移动完成：ModbusMasterCom1.mod、MitsubishiFX2NCom2.mod";
-constexpr const char* kUndone = "上次地址调整被中断，工程文件没有保存新的变量地址，PLC映射表保持原来的地址";
-constexpr const char* kJournalBad = "PLC映射表的调整记录无效，已删除，映射表保持原来的地址：PlcMapRows.qv-commit";
-constexpr const char* kStagedBad = "PLC映射表待替换的文件无效，已删除，其中的映射没有随变量移动：ModbusMasterCom1.mod.qv-staged";
+constexpr const char* kFinished = "上次“地址调整”被中断；工程文件已保存修改后的变量表，其余文件已随之完成："
+                                  "ModbusMasterCom1.mod、MitsubishiFX2NCom2.mod";
+constexpr const char* kUndone = "上次“地址调整”被中断；工程文件没有保存修改后的变量表，已撤销，各文件保持修改前的内容";
+constexpr const char* kJournalBad = "工程的修改记录无效，已删除，没有按它改动任何文件：Project.qv-commit";
+constexpr const char* kStagedBad = "待替换的文件无效，已删除，它没有随修改更新：ModbusMasterCom1.mod.qv-staged";
 
 class PlcFollowJournalTest : public PlcRowsFollowTest {
 protected:
     void SetUp() override
     {
+        plcmap::AddDriverFilesToCommits();
         PlcRowsFollowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -33,11 +34,14 @@ protected:
         fs::create_directories(outside);
     }
 
-    fs::path staged(std::size_t i) const { return plcmap::StagedDriverFilePath(folder, tables[i].first); }
-    fs::path journal() const { return plcmap::FollowJournalPath(folder); }
-    std::string journalFor(std::uint64_t layout) const
+    fs::path staged(std::size_t i) const
     {
-        return plcmap::EncodeFollowJournal({layout, {tables[0].first, tables[1].first}});
+        return StagedPathOf(driver(tables[i].first.protocol, tables[i].first.port));
+    }
+    fs::path journal() const { return CommitJournalPath(folder); }
+    static std::string journalFor(std::uint64_t table)
+    {
+        return EncodeCommitJournal({"adjust", table, {"NandFlash/ModbusMasterCom1.mod", "NandFlash/MitsubishiFX2NCom2.mod"}});
     }
 
     const std::vector<std::pair<plcmap::DriverTableId, std::string>> tables{{{3, 1}, "Modbus"}, {{5, 2}, "FX2N  "}};
@@ -68,7 +72,7 @@ TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
         {"a staged file that is a link out of the folder", Journal::sameLayout, Staged::firstLinkOutside, false, true,
          kFinished},
     };
-    const std::uint64_t layout = plcmap::LayoutFingerprint(table());
+    const std::uint64_t layout = VarTableFingerprint(table());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -95,15 +99,15 @@ TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
         case Journal::none: break;
         case Journal::sameLayout: writeText(journal(), journalFor(layout)); break;
         case Journal::otherLayout: writeText(journal(), journalFor(layout + 1)); break;
-        case Journal::garbage: writeText(journal(), "QV-MAP-COMMIT 1\nlayout 12\n"); break;
-        case Journal::unknownTable: writeText(journal(), journalFor(layout) + "table 4 1\n"); break;
+        case Journal::garbage: writeText(journal(), "QV-COMMIT 1\nedit adjust\ntable 12\n"); break;
+        case Journal::unknownTable: writeText(journal(), journalFor(layout) + "file NandFlash/Other.mod\n"); break;
         case Journal::linkOutside:
             writeText(outside / "journal", journalFor(layout));
             fs::create_symlink(outside / "journal", journal());
             break;
         }
 
-        const auto lines = plcmap::FinishOrUndoRowFollow(folder, table());
+        const auto lines = FinishOrUndoCommit(folder, table());
 
         EXPECT_EQ(readText(driver(3, 1)), c.firstNew ? newBytes[0] : oldBytes[0]);
         EXPECT_EQ(readText(driver(5, 2)), c.secondNew ? newBytes[1] : oldBytes[1]);
@@ -130,7 +134,7 @@ TEST_F(PlcFollowJournalTest, AnAdjustmentFirstFinishesACommitStillWaiting)
     // row at 64 is staged, the table still holds an address of the layout before.
     writeText(driver(3, 1), plcmap::EncodeDriverFile("Modbus", {RowAt(99)}));
     writeText(staged(0), plcmap::EncodeDriverFile("Modbus", {RowAt(64)}));
-    writeText(journal(), plcmap::EncodeFollowJournal({plcmap::LayoutFingerprint(table()), {tables[0].first}}));
+    writeText(journal(), EncodeCommitJournal({"adjust", VarTableFingerprint(table()), {"NandFlash/ModbusMasterCom1.mod"}}));
 
     ASSERT_TRUE(AdjustVarAddresses(*app));
     const plcmap::MappingTable followed = readDriver(driver(3, 1));
@@ -140,14 +144,19 @@ TEST_F(PlcFollowJournalTest, AnAdjustmentFirstFinishesACommitStillWaiting)
     EXPECT_FALSE(fs::exists(staged(0)));
 }
 
-TEST(PlcFollowJournal, ReadsBackWhatItWritesAndNothingElse)
+TEST(CommitJournal, ReadsBackWhatItWritesAndNothingElse)
 {
-    const FollowJournal journal{0x0123456789abcdefull, {{3, 1}, {10, 2}}};
-    const std::string text = plcmap::EncodeFollowJournal(journal);
-    EXPECT_EQ(plcmap::DecodeFollowJournal(text), journal);
-    for (const std::string bad : {text.substr(0, text.size() - 1), text + "table 3 1\n", text + "table 3 3\n",
-                                  text + "table 3 1 \n", text + "\n", text.substr(1)})
-        EXPECT_FALSE(plcmap::DecodeFollowJournal(bad)) << bad;
+    plcmap::AddDriverFilesToCommits();
+    const CommitJournal journal{"delete", 0x0123456789abcdefull, {"window/画面1.drw", "NandFlash/ModbusMasterCom2.mod"}};
+    const std::string text = EncodeCommitJournal(journal);
+    EXPECT_EQ(DecodeCommitJournal(text), journal);
+    const std::string head = text.substr(0, text.find("file "));
+    for (const std::string bad :
+         {text.substr(0, text.size() - 1), text + "file window/画面1.drw\n", text + "file NandFlash/x.mod\n",
+          text + "file window/../x.drw\n", text + "file ../x.drw\n", text + "file /tmp/x.drw\n",
+          text + "file window/a/x.drw\n", text + "file window/x.txt\n", text + "file UserCode/x.drw\n",
+          text + "\n", text.substr(1), "QV-COMMIT 1\nedit erase\n" + head.substr(head.find("table "))})
+        EXPECT_FALSE(DecodeCommitJournal(bad)) << bad;
 }
 
 } // namespace

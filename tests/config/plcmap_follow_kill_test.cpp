@@ -4,7 +4,8 @@
 // opens with every row pointing into the same variable at the same offset as before the
 // adjustment or as after it: never an old address read against the new layout.
 #include "config/adjust/var_adjust.h"
-#include "config/plcmap/follow_journal.h"
+#include "config/plcmap/driver_commit.h"
+#include "model/project/staged_commit.h"
 #include "config/plcmap/plc_protocols.h"
 #include "tests/config/plcmap_follow_fixture.h"
 #include "tests/config/rename_kills.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         skipFsync(true);
-        plcmap::InstallRowFollowRecovery();
+        plcmap::AddDriverFilesToCommits();
         PlcRowsFollowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -76,9 +77,9 @@ protected:
     {
         for (const auto& p : plcmap::PlcProtocols())
             for (int port : {1, 2})
-                if (fs::exists(plcmap::StagedDriverFilePath(folder, {p.protocol, port})))
+                if (fs::exists(StagedPathOf(driver(p.protocol, port))))
                     return true;
-        return fs::exists(plcmap::FollowJournalPath(folder));
+        return fs::exists(CommitJournalPath(folder));
     }
 
     fs::path pristine;

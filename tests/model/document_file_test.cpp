@@ -329,3 +329,50 @@ TEST(DocumentFile, ASaveWritesOnlyAFileThatChanges)
 }
 
 } // namespace
+
+// Saving and opening share one limit: a window of exactly kMaxFileBytes is saved and opens
+// again; one object more is refused by the save, which names the window and the limit and
+// leaves the file as it was; a file larger than the limit made some other way is refused by
+// the open. One text object as long as it needs to be reaches the limit cheaply.
+TEST(DocumentFile, AWindowAtTheLimitSavesAndOpensAndOneObjectMoreIsRefused)
+{
+    test::TempDir dir;
+    const auto file = dir / "大画面.drw";
+    const auto stored = [&] {
+        std::string bytes;
+        EXPECT_TRUE(readWholeFile(file, bytes, CDrawDoc::kMaxFileBytes));
+        return bytes;
+    };
+    CDrawDoc doc;
+    doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 2, 3, 4}));
+    CDrawObj* text = doc.AddObject(std::make_unique<CDrawRect>(Rect{5, 6, 7, 8}));
+    // Past 0xFFFE bytes a text's length prefix no longer grows: measured there, the rest is
+    // byte for byte.
+    text->m_strName.assign(0x10000, 'x');
+    const std::size_t measured = doc.SerializeToBytes().size();
+    text->m_strName.append(CDrawDoc::kMaxFileBytes - measured, 'x');
+
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
+    const std::string atLimit = stored();
+    ASSERT_EQ(atLimit.size(), CDrawDoc::kMaxFileBytes);
+    CDrawDoc reopened;
+    ASSERT_TRUE(Succeeded(reopened.OnOpenDocument(file)));
+    EXPECT_EQ(reopened.m_objects.size(), 2u);
+    EXPECT_EQ(reopened.m_objects.back()->m_strName.size(), text->m_strName.size());
+
+    doc.AddObject(std::make_unique<CDrawRect>(Rect{1, 1, 2, 2}));
+    doc.SetModifiedFlag();
+    const Result<void> refused = doc.OnSaveDocument(file);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.Message().find("大画面.drw"), std::string::npos);
+    EXPECT_NE(refused.Message().find(std::to_string(CDrawDoc::kMaxFileBytes)), std::string::npos);
+    EXPECT_NE(refused.Message().find("64 MiB"), std::string::npos);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(stored() == atLimit);
+    EXPECT_FALSE(doc.StoreToBytes("大画面.drw"));
+
+    // One byte past the limit, however it came there, does not open.
+    test::writeText(file, atLimit + '\0');
+    CDrawDoc tooLarge;
+    EXPECT_FALSE(tooLarge.OnOpenDocument(file));
+}

@@ -1,0 +1,343 @@
+#include "model/project/staged_commit.h"
+
+#include "model/document/draw_doc.h"
+#include "model/project/file_copies.h"
+#include "model/project/project_texts.h"
+#include "model/vars/hmi_var_table.h"
+#include "platform/files/confined_folder.h"
+#include "platform/files/project_files.h"
+#include "platform/files/stored_path.h"
+#include "platform/text/gbk.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <system_error>
+
+#include <dirent.h>
+
+namespace qv {
+
+namespace fs = std::filesystem;
+namespace txt = project::text;
+
+namespace {
+
+constexpr std::string_view kJournalName = "Project.qv-commit";
+constexpr std::string_view kStagedSuffix = ".qv-staged";
+constexpr std::string_view kHead = "QV-COMMIT 1\n";
+constexpr std::string_view kEdit = "edit ";
+constexpr std::string_view kTable = "table ";
+constexpr std::string_view kFile = "file ";
+// A journal of a few thousand windows with long names.
+constexpr std::size_t kMaxJournalBytes = 1u << 20;
+
+bool endsWithNoCase(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && utf8EqualsNoCaseAscii(text.substr(text.size() - end.size()), end);
+}
+
+bool isWindowName(std::string_view leaf) { return endsWithNoCase(leaf, ".drw") || endsWithNoCase(leaf, ".dlg"); }
+
+bool isWholeWindow(std::string_view, std::string_view bytes)
+{
+    CDrawDoc scratch;
+    return scratch.LoadFromBytes(bytes, {}).Ok();
+}
+
+std::vector<StagedFileKind>& kinds()
+{
+    static std::vector<StagedFileKind> all{{"window", &isWindowName, &isWholeWindow, CDrawDoc::kMaxFileBytes}};
+    return all;
+}
+
+// The kind of "<folder>/<name>", or null.
+const StagedFileKind* kindOf(std::string_view relative)
+{
+    const std::size_t slash = relative.find('/');
+    if (slash == std::string_view::npos || relative.find('/', slash + 1) != std::string_view::npos)
+        return nullptr;
+    const std::string_view folder = relative.substr(0, slash);
+    const std::string_view leaf = relative.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == ".." || relative.find('\0') != std::string_view::npos ||
+        relative.find('\n') != std::string_view::npos)
+        return nullptr;
+    for (const StagedFileKind& k : kinds())
+        if (utf8EqualsNoCaseAscii(folder, k.folder) && k.holdsName(leaf))
+            return &k;
+    return nullptr;
+}
+
+fs::path absoluteDir(const fs::path& projectDir)
+{
+    std::error_code ec;
+    const fs::path dir = fs::absolute(projectDir, ec);
+    return (ec ? projectDir : dir).lexically_normal();
+}
+
+std::string relativeOf(const fs::path& dir, const fs::path& file)
+{
+    std::error_code ec;
+    const fs::path abs = fs::absolute(file, ec);
+    return (ec ? file : abs).lexically_normal().lexically_relative(dir).generic_string();
+}
+
+std::string nameOf(const fs::path& file) { return pathForMessage(file.filename()); }
+
+std::string_view editName(std::string_view key)
+{
+    for (const CommitEdit& e : CommitEdits())
+        if (e.key == key)
+            return e.nameGbk;
+    return key;
+}
+
+// "<line>\n" taken from the front of `text`.
+std::optional<std::string_view> takeLine(std::string_view& text, std::string_view head)
+{
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos || !text.starts_with(head))
+        return std::nullopt;
+    const std::string_view value = text.substr(head.size(), end - head.size());
+    text.remove_prefix(end + 1);
+    return value;
+}
+
+// Removes every staged file of every kind's folder (matched without regard to case, as
+// stored paths are), but those `keep` names.
+void removeStagedFiles(const fs::path& dir, const std::vector<std::string>& keep)
+{
+    const ConfinedFolder folder(dir, [](const std::string&) {});
+    std::vector<std::string> stale;
+    const auto list = [&](const fs::path& sub, const std::function<void(const std::string&)>& each) {
+        UniqueFd fd = folder.openFolder(sub, false);
+        DIR* d = fd ? ::fdopendir(fd.get()) : nullptr;
+        if (!d)
+            return;
+        (void)fd.release(); // the listing owns it now
+        while (const dirent* e = ::readdir(d))
+            each(e->d_name);
+        ::closedir(d);
+    };
+    list(dir, [&](const std::string& top) {
+        for (const StagedFileKind& k : kinds())
+            if (utf8EqualsNoCaseAscii(top, k.folder))
+                list(dir / top, [&](const std::string& name) {
+                    if (!std::string_view(name).ends_with(kStagedSuffix))
+                        return;
+                    const std::string relative = top + "/" + name.substr(0, name.size() - kStagedSuffix.size());
+                    if (kindOf(relative) && std::find(keep.begin(), keep.end(), relative) == keep.end())
+                        stale.push_back(relative);
+                });
+    });
+    for (const std::string& relative : stale)
+        (void)removeProjectFile(dir, StagedPathOf(dir / relative)); // one left goes at the next open
+}
+
+struct Moved {
+    std::vector<std::string> lines;
+    bool pending = false;
+};
+
+// Renames each staged file of `journal` into place, the journal last; `check`: a staged file
+// is first read and must be a whole file of its kind (one that is not is removed and named).
+Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool check)
+{
+    const ConfinedFolder folder(dir, [](const std::string&) {});
+    Moved out;
+    for (const std::string& relative : journal.files) {
+        const fs::path file = dir / relative;
+        const fs::path staged = StagedPathOf(file);
+        const StagedFileKind* kind = kindOf(relative);
+        if (check) {
+            std::string bytes;
+            const FileFault read = folder.readWhole(staged, bytes, kind ? kind->maxBytes : 0);
+            if (read == FileFault::missing)
+                continue; // moved before the cut
+            if (read != FileFault::none || !kind || !kind->isWhole(file.filename().string(), bytes)) {
+                (void)removeProjectFile(dir, staged); // its line says the file kept its old bytes
+                out.lines.push_back(std::string(txt::kCommitStagedBad) + nameOf(staged));
+                continue;
+            }
+        }
+        bool gone = false;
+        if (const Result<void> moved = moveProjectFile(dir, staged, file, &gone); !moved && !gone) {
+            const std::string& error = moved.Message();
+            out.lines.push_back(std::string(txt::kCommitMoveFailed) + nameOf(file) + " " + Utf8ToGbkLossy(error));
+            out.pending = true;
+        }
+    }
+    // A journal that cannot be removed is finished again at the next open, moving nothing.
+    if (!out.pending)
+        (void)removeProjectFile(dir, CommitJournalPath(dir));
+    return out;
+}
+
+} // namespace
+
+std::uint64_t VarTableFingerprint(const HmiVarTable& table)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    const auto add = [&](std::string_view text, char end) {
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = (hash ^ static_cast<unsigned char>(end)) * 1099511628211ull;
+    };
+    add(std::to_string(table.size()), '\n');
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (const auto* column : {&table.address, &table.type, &table.name, &table.initValue, &table.description})
+            add(i < column->size() ? (*column)[i] : std::string(), column == &table.description ? '\n' : '\0');
+    return hash;
+}
+
+void AddStagedFileKind(const StagedFileKind& kind)
+{
+    auto& all = kinds();
+    if (std::none_of(all.begin(), all.end(), [&](const StagedFileKind& k) { return k.folder == kind.folder; }))
+        all.push_back(kind);
+}
+
+const std::vector<CommitEdit>& CommitEdits()
+{
+    static const std::vector<CommitEdit> edits{
+        {"delete", txt::kEditDelete}, {"clear", txt::kEditClear},   {"move", txt::kEditMove},
+        {"paste", txt::kEditPaste},   {"modify", txt::kEditModify}, {"import", txt::kEditImport},
+        {"adjust", txt::kEditAdjust},
+    };
+    return edits;
+}
+
+std::string EncodeCommitJournal(const CommitJournal& journal)
+{
+    char table[17];
+    std::snprintf(table, sizeof table, "%016llx", static_cast<unsigned long long>(journal.table));
+    std::string text = std::string(kHead) + std::string(kEdit) + journal.edit + "\n" + std::string(kTable) + table + "\n";
+    for (const std::string& f : journal.files)
+        text += std::string(kFile) + f + "\n";
+    return text;
+}
+
+std::optional<CommitJournal> DecodeCommitJournal(std::string_view text)
+{
+    if (text.size() > kMaxJournalBytes || !text.starts_with(kHead))
+        return std::nullopt;
+    text.remove_prefix(kHead.size());
+    CommitJournal journal;
+    const auto edit = takeLine(text, kEdit);
+    if (!edit || std::none_of(CommitEdits().begin(), CommitEdits().end(), [&](const CommitEdit& e) { return e.key == *edit; }))
+        return std::nullopt;
+    journal.edit = *edit;
+    const auto table = takeLine(text, kTable);
+    if (!table || table->size() != 16)
+        return std::nullopt;
+    const auto [end, ec] = std::from_chars(table->data(), table->data() + table->size(), journal.table, 16);
+    if (ec != std::errc() || end != table->data() + table->size())
+        return std::nullopt;
+    while (!text.empty()) {
+        const auto file = takeLine(text, kFile);
+        if (!file || !kindOf(*file) ||
+            std::find(journal.files.begin(), journal.files.end(), *file) != journal.files.end())
+            return std::nullopt;
+        journal.files.emplace_back(*file);
+    }
+    return journal;
+}
+
+fs::path CommitJournalPath(const fs::path& projectDir) { return absoluteDir(projectDir) / std::string(kJournalName); }
+
+fs::path StagedPathOf(const fs::path& file)
+{
+    fs::path staged = file;
+    staged += std::string(kStagedSuffix);
+    return staged;
+}
+
+StagedCommit::StagedCommit(fs::path projectDir, std::string_view edit, const HmiVarTable& now,
+                           std::vector<std::string>& lines)
+    : dir_(absoluteDir(projectDir))
+{
+    // A commit whose renames were refused goes first: this one starts from the files it left.
+    lines = FinishOrUndoCommit(dir_, now);
+    journal_.edit = edit;
+}
+
+StagedCommit::~StagedCommit()
+{
+    if (!concluded_)
+        (void)Conclude(false);
+}
+
+Result<void> StagedCommit::Stage(const fs::path& file, std::string_view bytes)
+{
+    const std::string relative = relativeOf(dir_, file);
+    if (!kindOf(relative))
+        return Failure{"not a file an edit of the project may stage: " + file.string()};
+    if (Result<void> written = writeProjectFile(dir_, StagedPathOf(dir_ / relative), bytes); !written)
+        return written;
+    if (std::find(journal_.files.begin(), journal_.files.end(), relative) == journal_.files.end())
+        journal_.files.push_back(relative);
+    return Done();
+}
+
+Result<void> StagedCommit::WriteJournal(const HmiVarTable& after)
+{
+    journal_.table = VarTableFingerprint(after);
+    if (Empty())
+        return Done();
+    const Result<void> written = writeProjectFile(dir_, CommitJournalPath(dir_), EncodeCommitJournal(journal_));
+    journaled_ = written.Ok();
+    return written;
+}
+
+std::vector<std::string> StagedCommit::Conclude(bool projectSaved)
+{
+    concluded_ = true;
+    if (projectSaved && journaled_)
+        return moveIntoPlace(dir_, journal_, false).lines;
+    // The journal first: a kill after it leaves staged files that no journal names.
+    if (journaled_)
+        (void)removeProjectFile(dir_, CommitJournalPath(dir_));
+    for (const std::string& relative : journal_.files)
+        (void)removeProjectFile(dir_, StagedPathOf(dir_ / relative));
+    return {};
+}
+
+std::vector<std::string> FinishOrUndoCommit(const fs::path& projectDir, const HmiVarTable& table)
+{
+    const fs::path dir = absoluteDir(projectDir);
+    const fs::path journalFile = CommitJournalPath(dir);
+    const ConfinedFolder folder(dir, [](const std::string&) {});
+    std::string bytes;
+    const FileFault read = folder.readWhole(journalFile, bytes, kMaxJournalBytes);
+    std::vector<std::string> lines;
+    if (read == FileFault::missing) {
+        removeStagedFiles(dir, {}); // staged before a journal named them: never committed
+        return lines;
+    }
+    const auto journal = read == FileFault::none ? DecodeCommitJournal(bytes) : std::nullopt;
+    // A journal that cannot be removed here is met again at the next open, to the same end.
+    if (!journal) {
+        (void)removeProjectFile(dir, journalFile);
+        removeStagedFiles(dir, {});
+        lines.push_back(std::string(txt::kCommitJournalBad) + std::string(kJournalName));
+        return lines;
+    }
+    const std::string edit = std::string(txt::kCommitBefore) + std::string(editName(journal->edit));
+    if (journal->table != VarTableFingerprint(table)) {
+        removeStagedFiles(dir, {});
+        (void)removeProjectFile(dir, journalFile);
+        lines.push_back(edit + std::string(txt::kCommitUndone));
+        return lines;
+    }
+    Moved moved = moveIntoPlace(dir, *journal, true);
+    std::string names;
+    for (const std::string& relative : journal->files)
+        names += (names.empty() ? "" : "、") + nameOf(fs::path(relative));
+    lines.push_back(edit + std::string(txt::kCommitFinished) + (names.empty() ? std::string(txt::kCommitNoneLeft) : names));
+    lines.insert(lines.end(), moved.lines.begin(), moved.lines.end());
+    removeStagedFiles(dir, moved.pending ? journal->files : std::vector<std::string>{});
+    return lines;
+}
+
+} // namespace qv

@@ -1,0 +1,91 @@
+#pragma once
+// An edit that changes several files of a project besides the project file is one commit: each
+// file's new bytes are written beside it ("<name>.qv-staged"); then a journal
+// ("Project.qv-commit" in the project folder) naming the edit, a fingerprint of the variable
+// table the edit ends with and the staged files; then the project file is saved, the moment the
+// edit happens; then the staged files are renamed into place and the journal removed. At open
+// a journal left by a kill is finished when the project file holds the table it names (the
+// staged files left go in place) and undone otherwise (they are removed), with one output line:
+// a kill anywhere leaves the project whole as before the edit or whole as after it. A malformed
+// journal, a staged file that is not a whole file of its kind, or either as a link, is removed,
+// never followed; staged files without a journal were never committed and are removed.
+#include "platform/report/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+struct HmiVarTable;
+
+// The five columns of every row, as one number.
+std::uint64_t VarTableFingerprint(const HmiVarTable& table);
+
+// The files a commit may stage, by the folder below the project folder they lie in: which
+// names there are files of the kind, and whether staged bytes are a whole file of it.
+struct StagedFileKind {
+    std::string_view folder;
+    bool (*holdsName)(std::string_view leaf);
+    bool (*isWhole)(std::string_view leaf, std::string_view bytes);
+    std::uint64_t maxBytes;
+};
+// Process-wide, before any project opens; the window files are a kind from the start.
+void AddStagedFileKind(const StagedFileKind& kind);
+
+// The edits a journal may name (its key, and the name the output line gives it), as data.
+struct CommitEdit {
+    std::string_view key;
+    std::string_view nameGbk;
+};
+const std::vector<CommitEdit>& CommitEdits();
+
+struct CommitJournal {
+    std::string edit;               // a key of CommitEdits()
+    std::uint64_t table = 0;        // VarTableFingerprint of the project's table once the edit stands
+    std::vector<std::string> files; // "<folder>/<name>" below the project folder (UTF-8), each once
+    friend bool operator==(const CommitJournal&, const CommitJournal&) = default;
+};
+
+std::string EncodeCommitJournal(const CommitJournal& journal);
+// nullopt for anything but a journal of a known edit naming files of known kinds.
+std::optional<CommitJournal> DecodeCommitJournal(std::string_view bytes);
+
+std::filesystem::path CommitJournalPath(const std::filesystem::path& projectDir);
+std::filesystem::path StagedPathOf(const std::filesystem::path& file);
+
+// One commit, from staging to its end. Dropped before Conclude, it is abandoned.
+class StagedCommit {
+public:
+    // Finishes or undoes a commit still pending against `now` (the table the project file
+    // holds) and removes staged leftovers; what that says goes to `lines` (GBK).
+    StagedCommit(std::filesystem::path projectDir, std::string_view edit, const HmiVarTable& now,
+                 std::vector<std::string>& lines);
+    ~StagedCommit();
+    StagedCommit(const StagedCommit&) = delete;
+    StagedCommit& operator=(const StagedCommit&) = delete;
+
+    // Writes the new bytes of `file` (a file of a kind, below the project folder) beside it.
+    // A failure (UTF-8) naming the file.
+    Result<void> Stage(const std::filesystem::path& file, std::string_view bytes);
+    bool Empty() const { return journal_.files.empty(); }
+    // After the last Stage and before the project file is saved with `after`.
+    Result<void> WriteJournal(const HmiVarTable& after);
+    // After the project file's save: its staged files go in place when `projectSaved`, else
+    // they and the journal are removed. Lines (GBK) for what could not be put in place.
+    std::vector<std::string> Conclude(bool projectSaved);
+
+private:
+    std::filesystem::path dir_;
+    CommitJournal journal_;
+    bool journaled_ = false;
+    bool concluded_ = false;
+};
+
+// At open, with the table the project file holds: output lines (GBK), none without a journal.
+std::vector<std::string> FinishOrUndoCommit(const std::filesystem::path& projectDir, const HmiVarTable& table);
+
+} // namespace qv
