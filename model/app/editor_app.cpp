@@ -9,6 +9,7 @@
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
 #include "model/project/resolution_range.h"
+#include "model/vars/hmi_var_table.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
 #include "platform/files/temp_file.h"
@@ -135,6 +136,18 @@ void RemoveStaleSaveTemporaries(const std::filesystem::path& projectDir)
         removeStaleTemporaries(projectDir, drive.folder, kDriveSweepDepth);
 }
 
+// One output line for each variable whose bytes do not lie inside the 64 KiB bank: the
+// project opens, and the variable binds nothing (varBindingOf) until its address is mended.
+std::vector<std::string> VarsOutsideBankLines(const HmiVarTable& table)
+{
+    namespace txt = project::text;
+    std::vector<std::string> lines;
+    for (const std::size_t row : varRowsOutsideBank(table))
+        lines.push_back(std::string(txt::kVarOutsideBankBefore) + table.name[row] + txt::kVarOutsideBankAddress +
+                        table.address[row] + txt::kVarOutsideBankType + table.type[row] + txt::kVarOutsideBankAfter);
+    return lines;
+}
+
 } // namespace
 
 bool CEditorApp::OpenLatestProject(int mode)
@@ -178,6 +191,8 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
     m_strProjectName = *name;
     RemoveStaleSaveTemporaries(m_strProjectDir);
     for (auto& line : RunProjectOpenSteps(m_strProjectDir, project->m_varTable))
+        ReportLine(std::move(line));
+    for (auto& line : VarsOutsideBankLines(project->m_varTable))
         ReportLine(std::move(line));
     m_nResWidth = project->m_nWindowWidth;
     m_nResHeight = project->m_nWindowHeight;

@@ -31,5 +31,10 @@ inline constexpr OwnText kVarRowPrefix = "第";
 inline constexpr OwnText kVarRowSuffix = "行变量";
 inline constexpr OwnText kNoProjectOpen = "没有打开的工程";
 inline constexpr OwnText kVarTableUnchanged = "，变量表没有改动";
+// "HMI变量“<name>”的地址<address>（<type>）超出64K字节的变量内存，该变量按缺失处理，引用它的控件不再绑定"
+inline constexpr OwnText kVarOutsideBankBefore = "HMI变量“";
+inline constexpr OwnText kVarOutsideBankAddress = "”的地址";
+inline constexpr OwnText kVarOutsideBankType = "（";
+inline constexpr OwnText kVarOutsideBankAfter = "）超出64K字节的变量内存，该变量按缺失处理，引用它的控件不再绑定";
 
 } // namespace qv::project::text

@@ -50,6 +50,60 @@ TEST_F(Project, OpenAnotherProjectClosesTheFirstOnlyWhenTheNewOneLoads)
     EXPECT_EQ(dialogs.saveQuestions, 0) << "nothing was modified, so nothing was asked";
 }
 
+// A project file whose rows place a variable's bytes past the 64 KiB bank opens; each such
+// variable is named in one line, and the controls bound to it are unbound (their row kept,
+// so mending the address binds them again), while a variable ending on the bank's last byte
+// stays bound.
+TEST_F(Project, AVariablePastTheBankIsNamedAtOpenAndBindsNothing)
+{
+    const fs::path folder = newProject("bank");
+    HmiVarTable& table = app->ProjectDoc()->m_varTable;
+    const auto first = static_cast<std::int32_t>(table.size());
+    const struct {
+        const char* address;
+        const char* type;
+        const char* name;
+        bool bound;
+    } rows[] = {
+        {"65532", "unsigned int", "edge", true},
+        {"65535", "unsigned int", "wide", false},
+        {"65534", "float", "real", false},
+        {"70000", "unsigned char", "far", false},
+    };
+    CDrawDoc* screen = app->FindWindowDocByFileName("win0.drw");
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        table.AppendRow(rows[i].address, rows[i].type, rows[i].name, "0", "");
+        auto control = numberBoundTo(first + static_cast<std::int32_t>(i));
+        blockWriteI32(control->m_Params, numberValueRef().address, std::stoi(rows[i].address)); // as an old file holds it
+        screen->AddObject(std::move(control));
+    }
+    ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+    ASSERT_TRUE(screen->DoFileSave());
+    app->CloseAllDocuments();
+    (void)outputLines();
+
+    ASSERT_TRUE(app->OpenProjectFile(folder / "bank.hmi"));
+    std::vector<std::string> named;
+    for (const std::string& line : outputLines())
+        if (line.find("超出64K字节的变量内存") != std::string::npos)
+            named.push_back(line);
+    ASSERT_EQ(named.size(), 3u);
+    const CDrawDoc* reopened = app->FindWindowDocByFileName("win0.drw");
+    ASSERT_NE(reopened, nullptr);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const CDrawObj& control = *reopened->m_objects.at(reopened->m_objects.size() - std::size(rows) + i);
+        EXPECT_EQ(boundRow(control), first + static_cast<std::int32_t>(i));
+        EXPECT_EQ(blockReadI32(control.m_Params, numberValueRef().address), rows[i].bound ? 65532 : -1);
+        if (rows[i].bound)
+            continue;
+        const std::string& line = named.at(next++);
+        EXPECT_NE(line.find(std::string("“") + rows[i].name + "”的地址" + rows[i].address), std::string::npos) << line;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(Project, AResolutionOutsideTheProjectRangeIsRefusedWithAMessageNamingTheFile)
 {
     const fs::path good = newProject("good");
