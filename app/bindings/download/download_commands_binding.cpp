@@ -55,7 +55,7 @@ public:
             [this] {
                 Result<std::vector<usb::UsbId>> ids = device::EzUsbPanelIds();
                 if (!ids)
-                    app_.ReportLine(ids.Message());
+                    app_.AppendOutput(ids.Message() + "\r\n");
                 (void)device::EnumDevices(*services_.host, app_.m_saDevices, std::move(ids).ValueOr({}));
             },
             codeFile,
