@@ -1,6 +1,7 @@
 // Open, close, save and save-as of a project through the commands and their dialogs.
 #include "tests/fixtures/dead_pid.h"
 #include "tests/fixtures/sparse_file.h"
+#include "model/project/file_copies.h"
 #include "tests/model/project_fixture.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/temp_file.h"
@@ -102,6 +103,54 @@ TEST_F(Project, AVariablePastTheBankIsNamedAtOpenAndBindsNothing)
         EXPECT_NE(line.find(std::string("“") + rows[i].name + "”的地址" + rows[i].address), std::string::npos) << line;
     }
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// One writer per project: while one copy has a project open, another does not open it, by
+// any road (at start, the open command with or without a project of its own); it says which
+// project and how to go on, and keeps what it had open. Once the first closes it, it opens.
+TEST_F(Project, AProjectAnotherCopyHoldsIsNotOpenedForWriting)
+{
+    const fs::path held = newProject("held");
+    const fs::path heldFile = held / "held.hmi";
+    const std::string heldBytes = readText(heldFile);
+
+    ScriptedPrompts otherPrompts;
+    ScriptedProjectDialogs otherDialogs;
+    CEditorApp other(base());
+    other.SetPrompt(&otherPrompts);
+    other.SetProjectDialogs(&otherDialogs);
+    other.InitDocTemplates();
+    const auto expectRefused = [&](const char* road) {
+        SCOPED_TRACE(road);
+        ASSERT_EQ(otherPrompts.messages.size(), 1u);
+        const std::string& m = otherPrompts.messages[0];
+        EXPECT_EQ(m.rfind("工程文件夹" + pathForMessage(held) + "正被另一个运行中的程序打开", 0), 0u) << m;
+        EXPECT_NE(m.find("请先在那个程序中关闭这个工程"), std::string::npos) << m;
+        otherPrompts.messages.clear();
+    };
+
+    EXPECT_FALSE(other.OpenProjectFile(heldFile));
+    expectRefused("open at start");
+    EXPECT_EQ(other.ProjectDoc(), nullptr);
+    EXPECT_TRUE(other.GetDocManager().AllDocuments().empty());
+
+    otherDialogs.newProjects.push_back(NewProjectChoice{base() / "mine", "mine", 800, 480});
+    ASSERT_TRUE(other.OnFileNewProject());
+    otherDialogs.files.push_back(heldFile);
+    EXPECT_FALSE(other.OnProjectOpen());
+    expectRefused("open over a project of its own");
+    EXPECT_EQ(other.m_strProjectName, "mine") << "its own project stays open";
+    EXPECT_EQ(readText(heldFile), heldBytes);
+
+    app->CloseAllDocuments();
+    otherDialogs.files.push_back(heldFile);
+    EXPECT_TRUE(other.OnProjectOpen());
+    EXPECT_EQ(other.m_strProjectName, "held");
+    EXPECT_TRUE(otherPrompts.messages.empty());
+    // Now the first one is refused in its turn.
+    EXPECT_FALSE(app->OpenProjectFile(heldFile));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    other.CloseAllDocuments();
 }
 
 TEST_F(Project, AResolutionOutsideTheProjectRangeIsRefusedWithAMessageNamingTheFile)
