@@ -4,7 +4,7 @@
 # then a summary of the tests that failed or hung, with their counts.
 #
 #   bash scripts/repeat-tests.sh [--build DIR] [--runs N] [--jobs J] [--timeout S] [--load]
-#                                [--ctest] [REGEX]
+#                                [--ctest] [REGEX] [-- ARGS...]
 #
 #   --build DIR   the built tree (default build/asan, as scripts/test.sh makes it)
 #   --runs N      runs of each program (default 20)
@@ -13,14 +13,17 @@
 #   --load        keep every core busy with stress-ng while the runs go on
 #   --ctest       run `ctest --repeat until-fail:N` over the tree instead of the programs
 #   REGEX         only the programs (or, with --ctest, the tests) whose name matches
+#   -- ARGS...    passed to every run of a program (e.g. --gtest_filter=PictureCommand.*)
 #
 # The logs of failed and hung runs stay in DIR/repeat-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/asan runs=20 jobs=1 timeout=600 load=0 use_ctest=0 filter=.
+program_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    --) shift; program_args=("$@"); break ;;
     --build) build=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
@@ -60,7 +63,8 @@ mapfile -t programs < <(find "$build/tests" -type f -executable -name 'test_*' |
 run_once() {
   local program=$1 n=$2 log rc=0
   log="$logs/$(basename "$program").$n.log"
-  timeout -s KILL "$timeout" tests/run_test.sh "$program" >"$log" 2>&1 || rc=$?
+  # shellcheck disable=SC2086
+  timeout -s KILL "$timeout" tests/run_test.sh "$program" $program_args >"$log" 2>&1 || rc=$?
   if [ "$rc" = 0 ]; then
     rm -f "$log"
   elif [ "$rc" = 137 ]; then
@@ -68,7 +72,8 @@ run_once() {
   fi
 }
 export -f run_once
-export logs timeout
+program_args="${program_args[*]}"
+export logs timeout program_args
 
 started=$(date +%s)
 for program in "${programs[@]}"; do

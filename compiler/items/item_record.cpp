@@ -16,6 +16,16 @@ std::optional<std::uint8_t> itemTypeOf(ShapeKind kind)
     return std::nullopt;
 }
 
+std::string_view itemReferenceName(ShapeKind kind)
+{
+    if (kind == ShapeKind::Button)
+        return refusal::kButtonReferenceName;
+    for (const ItemKind& k : kItemKinds)
+        if (k.kind == kind)
+            return k.name;
+    return {};
+}
+
 void putItemHead(screen::ItemCompileArgs& a, std::uint32_t at, std::uint8_t type, const Rect& r)
 {
     auto b = a.ctx.header().bytes();

@@ -39,6 +39,8 @@ inline constexpr std::array<ItemKind, 11> kItemKinds{kButtonItem,      kNumberIt
 
 // The item type code of a kind; nullopt for kinds that compile to no item.
 std::optional<std::uint8_t> itemTypeOf(ShapeKind kind);
+// A kind's name in the refusals of its variable references; empty for kinds with no item.
+std::string_view itemReferenceName(ShapeKind kind);
 
 // Bytes 0 (type) and 1 (always 2) and the position words 4..10 (panel left and top, width,
 // height of `r`) of an item.
@@ -60,6 +62,10 @@ inline constexpr std::string_view kBadCell = "控件的字符大小无效";
 inline constexpr std::string_view kBadCurveCount = "控件的曲线数量无效";
 inline constexpr std::string_view kBadPicture = "控件的图片选择有问题";
 inline constexpr std::string_view kDigitPictures = "控件的数字图片无法打开";
+// "控件的HMI变量“<name>”的地址<address>超出64K字节的变量内存"
+inline constexpr std::string_view kVarOutsideBankBefore = "控件的HMI变量“";
+inline constexpr std::string_view kVarOutsideBankAddress = "”的地址";
+inline constexpr std::string_view kVarOutsideBankAfter = "超出64K字节的变量内存";
 // The button's reference refusals spell its name with 纽.
 inline constexpr std::string_view kButtonReferenceName = "操作按纽";
 } // namespace refusal

@@ -6,6 +6,7 @@
 #include "compiler/image/le_bytes.h"
 #include "compiler/items/item_record.h"
 #include "compiler/items/item_support.h"
+#include "compiler/items/variables_in_bank.h"
 #include "compiler/screen/cursor_pictures.h"
 #include "compiler/screen/prepare_pool.h"
 #include "compiler/screen/surface_pool.h"
@@ -310,6 +311,8 @@ void WindowRun::compileControls()
             setNextItemOffset();
             if (const ItemCompiler* compiler = items_.find(o.Kind())) {
                 ItemCompileArgs args{ctx_, doc_, o, plan_.info[i], recordStart_, paint_, rotated_, shapes_, i};
+                if (!items::checkVariablesInBank(args))
+                    return;
                 const ParamBlock before = o.m_Params;
                 (*compiler)(args);
                 if (o.m_Params != before)

@@ -1,9 +1,9 @@
 #include "device/fpga/fpga_checks.h"
 
 #include "device/fpga/fpga_errors.h"
+#include "platform/files/atomic_file.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace qv::device::fpga {
@@ -93,15 +93,13 @@ Result<CheckData> ParseCheckData(std::string_view text)
 
 Result<CheckData> LoadCheckData(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found)
         return CheckData{};
-    // One byte more than we take: a longer file is refused whole, never cut inside a line.
-    std::string text(kMaxCheckDataBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || text.size() > kMaxCheckDataBytes)
-        return Failure{in.bad() ? "read error" : "larger than 64 KiB"};
+    // A longer file is refused whole, never cut inside a line; a pipe is refused unopened.
+    std::string text;
+    if (Result<void> read = readWholeFile(file, text, kMaxCheckDataBytes); !read)
+        return Failure{read.Message()};
     return ParseCheckData(text);
 }
 

@@ -46,7 +46,8 @@ inline constexpr const char* kCheckDataFile = "fpga_checks.txt";
 Result<CheckData> ParseCheckData(std::string_view text);
 inline constexpr std::size_t kMaxCheckDataBytes = 64 * 1024;
 // An absent or empty file gives empty check data; a file that does not parse, cannot be
-// read or is larger than kMaxCheckDataBytes is a failure saying why.
+// read, is no regular file (a named pipe is refused, never waited on) or is larger than
+// kMaxCheckDataBytes is a failure saying why (UTF-8: it names the path).
 Result<CheckData> LoadCheckData(const std::filesystem::path& file);
 
 } // namespace qv::device::fpga

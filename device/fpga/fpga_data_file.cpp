@@ -1,8 +1,11 @@
 #include "device/fpga/fpga_data_file.h"
 
+#include "device/fpga/fpga_texts.h"
+#include "platform/files/atomic_file.h"
+#include "platform/text/gbk.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace qv::device::fpga {
 namespace {
@@ -40,22 +43,25 @@ DataFile DecodeDataFile(std::vector<std::uint8_t> raw)
 
 DataFile LoadDataFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
         return {};
-    std::vector<std::uint8_t> raw(kMaxDataFile);
-    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-    if (in.bad())
-        return {};
-    raw.resize(static_cast<std::size_t>(in.gcount()));
-    return DecodeDataFile(std::move(raw));
+    std::string raw;
+    if (Result<void> read = readFileStart(path, raw, kMaxDataFile); !read) {
+        DataFile f;
+        f.status = DataFileStatus::Unreadable;
+        f.reason = read.Message();
+        return f;
+    }
+    return DecodeDataFile(std::vector<std::uint8_t>(raw.begin(), raw.end()));
 }
 
-std::string DataFileMessage(DataFileStatus status)
+std::string DataFileMessage(const DataFile& file)
 {
-    switch (status) {
+    switch (file.status) {
     case DataFileStatus::Ok: return {};
     case DataFileStatus::Missing: return "找不到文件";
+    case DataFileStatus::Unreadable: return text::kCannotReadDataFile + Utf8ToGbkLossy(file.reason);
     case DataFileStatus::TooShort: return "文件错误1!";
     case DataFileStatus::BadMagic: return "文件错误2!!";
     }

@@ -33,7 +33,7 @@ std::optional<std::uint8_t> RunFpgaUpdate(FpgaUpdateJob job)
     // as it was.
     const DataFile file = LoadDataFile(job.dataFile);
     if (file.status != DataFileStatus::Ok) {
-        show(ui, DataFileMessage(file.status));
+        show(ui, DataFileMessage(file));
         return std::nullopt;
     }
     if (const std::uint8_t e = CheckImage(file.image()); e != 0) {

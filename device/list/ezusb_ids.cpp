@@ -1,11 +1,12 @@
 #include "device/list/ezusb_ids.h"
 
+#include "device/tasks/device_texts.h"
+#include "platform/files/atomic_file.h"
 #include "platform/process/user_dirs.h"
+#include "platform/text/gbk.h"
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace qv::device {
 namespace {
@@ -55,16 +56,18 @@ std::vector<usb::UsbId> ParseEzUsbIds(std::string_view text, char separator)
     return ids;
 }
 
-std::vector<usb::UsbId> EzUsbPanelIds()
+Result<std::vector<usb::UsbId>> EzUsbPanelIds()
 {
     if (const char* env = std::getenv(kEzUsbIdsEnv))
         return ParseEzUsbIds(env, ',');
-    std::ifstream in(EzUsbIdsFilePath());
-    if (!in)
-        return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseEzUsbIds(text.str(), '\n');
+    const std::filesystem::path file = EzUsbIdsFilePath();
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found)
+        return std::vector<usb::UsbId>{};
+    std::string text;
+    if (Result<void> read = readWholeFile(file, text, kMaxEzUsbIdsBytes); !read)
+        return Failure{std::string(text::kEzUsbIdsUnreadable) + Utf8ToGbkLossy(read.Message())};
+    return ParseEzUsbIds(text, '\n');
 }
 
 } // namespace qv::device

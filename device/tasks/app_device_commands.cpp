@@ -27,8 +27,11 @@ AppDeviceCommands::~AppDeviceCommands()
 
 void AppDeviceCommands::EnumDevicesAndSelect()
 {
+    Result<std::vector<usb::UsbId>> ids = EzUsbPanelIds();
+    if (!ids)
+        services_.output(ids.Message() + "\r\n");
     const ScanNotes notes =
-        device::EnumDevicesAndSelect(*services_.host, app_.m_saDevices, EzUsbPanelIds(), choose_);
+        device::EnumDevicesAndSelect(*services_.host, app_.m_saDevices, std::move(ids).ValueOr({}), choose_);
     for (const std::string& line : notes.lines)
         services_.output(line);
 }

@@ -15,4 +15,7 @@ inline constexpr OwnText kDeviceHeld = "该设备正在下载或升级,请稍后
 // A device command while the previous one still waits for its panel.
 inline constexpr OwnText kCommandRunning = "上一个设备命令还没有结束\r\n";
 
+// Before the reason the user's EZ-USB id list cannot be read; the scan goes on without it.
+inline constexpr OwnText kEzUsbIdsUnreadable = "不能读取EZ-USB设备ID列表：";
+
 } // namespace qv::device::text

@@ -1,11 +1,13 @@
 #include "device/ui/fpga_update_dlg.h"
 
 #include "device/fpga/fpga_checks.h"
+#include "device/fpga/fpga_texts.h"
 #include "device/fpga/fpga_update.h"
 #include "device/link/panel_connection.h"
 #include "device/ui/result_sound_dlg.h"
 #include "platform/files/stored_path.h"
 #include "platform/qt/qtext.h"
+#include "platform/text/gbk.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -136,6 +138,13 @@ void CDlgFpgaUpdate::StartFpgaUpdate()
     if (running())
         return;
     abortFlag_ = false;
+    // Check data that is there but cannot be used stops the upgrade before the panel is
+    // touched; an absent file checks nothing.
+    auto checks = qv::device::fpga::LoadCheckData(folder_ / qv::device::fpga::kCheckDataFile);
+    if (!checks) {
+        showMessage(qv::device::fpga::text::kCannotUseCheckData + qv::Utf8ToGbkLossy(checks.Message()));
+        return;
+    }
     const auto selected = services_.list ? services_.list->Selected() : std::nullopt;
     std::unique_ptr<qv::device::PanelConnection> connection;
     if (selected && services_.host)
@@ -147,8 +156,7 @@ void CDlgFpgaUpdate::StartFpgaUpdate()
     qv::device::fpga::FpgaUpdateJob job;
     job.dataFile = selectedPath();
     job.connection = std::move(connection);
-    // Check data that cannot be used checks nothing, as an absent file does.
-    job.checks = qv::device::fpga::LoadCheckData(folder_ / qv::device::fpga::kCheckDataFile).ValueOr({});
+    job.checks = std::move(checks).Value();
     job.abort = &abortFlag_;
     job.clock = services_.clock;
     job.ui.stepText = [this](const std::string& gbk) {

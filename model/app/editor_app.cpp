@@ -9,6 +9,7 @@
 #include "model/project/project_texts.h"
 #include "model/project/resolution_range.h"
 #include "model/project/staged_commit.h"
+#include "model/vars/hmi_var_table.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
 #include "platform/files/temp_file.h"
@@ -135,6 +136,18 @@ void RemoveStaleSaveTemporaries(const std::filesystem::path& projectDir)
         removeStaleTemporaries(projectDir, drive.folder, kDriveSweepDepth);
 }
 
+// One output line for each variable whose bytes do not lie inside the 64 KiB bank: the
+// project opens, and the variable binds nothing (varBindingOf) until its address is mended.
+std::vector<std::string> VarsOutsideBankLines(const HmiVarTable& table)
+{
+    namespace txt = project::text;
+    std::vector<std::string> lines;
+    for (const std::size_t row : varRowsOutsideBank(table))
+        lines.push_back(std::string(txt::kVarOutsideBankBefore) + table.name[row] + txt::kVarOutsideBankAddress +
+                        table.address[row] + txt::kVarOutsideBankType + table.type[row] + txt::kVarOutsideBankAfter);
+    return lines;
+}
+
 } // namespace
 
 bool CEditorApp::OpenLatestProject(int mode)
@@ -158,10 +171,15 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
         return false;
     }
 
+    // Nothing of a project another running copy holds is opened here: both would save over
+    // each other.
+    if (!LockProjectFolder(path.parent_path()))
+        return false;
     DocumentError error;
     CDrawDoc* project = m_pProjectTemplate->OpenDocumentFile(path, &error);
     if (!project) {
         Prompt().ShowMessage(error.messageGbk, UiPrompts::Icon::Error);
+        m_projectLock.reset();
         return false;
     }
 
@@ -169,6 +187,7 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
         Prompt().ShowMessage(ProjectResolutionRefusal(path, project->m_nWindowWidth, project->m_nWindowHeight),
                              UiPrompts::Icon::Error);
         (void)m_pProjectTemplate->CloseDocument(project); // opened just now by this template
+        m_projectLock.reset();
         return false;
     }
 
@@ -179,6 +198,8 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
     RemoveStaleSaveTemporaries(m_strProjectDir);
     // An edit of several files cut short is finished or undone before any window loads.
     for (auto& line : FinishOrUndoCommit(m_strProjectDir, project->m_varTable))
+        ReportLine(std::move(line));
+    for (auto& line : VarsOutsideBankLines(project->m_varTable))
         ReportLine(std::move(line));
     m_nResWidth = project->m_nWindowWidth;
     m_nResHeight = project->m_nWindowHeight;
@@ -210,6 +231,48 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
     return true;
 }
 
+namespace {
+
+// The refusal of a project folder another running copy holds (GBK): which, who, and how to go on.
+std::string ProjectHeldText(const std::filesystem::path& folder, const std::optional<LockHolder>& holder)
+{
+    namespace txt = project::text;
+    std::string text = std::string(txt::kProjectHeldBefore) + pathForMessage(folder) + txt::kProjectHeldBy;
+    if (holder) {
+        text += txt::kProjectHeldPid + std::to_string(holder->pid);
+        if (!holder->program.empty())
+            text += " " + Utf8ToGbkLossy(holder->program);
+        text += txt::kProjectHeldPidEnd;
+    }
+    return text + txt::kProjectHeldAfter;
+}
+
+} // namespace
+
+std::optional<std::string> CEditorApp::ProjectFolderHeldElsewhere(const std::filesystem::path& folder) const
+{
+    if (m_projectLock && m_projectLock->covers(folder))
+        return std::nullopt;
+    const FolderLock probe(folder);
+    if (!probe.heldElsewhere())
+        return std::nullopt;
+    return ProjectHeldText(folder, probe.holder());
+}
+
+bool CEditorApp::LockProjectFolder(const std::filesystem::path& folder)
+{
+    if (m_projectLock && m_projectLock->covers(folder))
+        return true;
+    auto lock = std::make_unique<FolderLock>(folder);
+    if (lock->heldElsewhere()) {
+        Prompt().ShowMessage(ProjectHeldText(folder, lock->holder()), UiPrompts::Icon::Warning);
+        return false;
+    }
+    // A folder that cannot be opened to lock (no permission) is opened unlocked, as before.
+    m_projectLock = std::move(lock);
+    return true;
+}
+
 bool CEditorApp::WriteLatestProject(const std::filesystem::path& hmiPath)
 {
     const Result<void> written = writeFileAtomically(m_baseDir / kLatestFileName, hmiPath.string());
@@ -238,6 +301,7 @@ void CEditorApp::CloseAllDocuments()
         m_simulation->ReleaseProjectPorts();
     }
     m_docManager.CloseAllDocuments();
+    m_projectLock.reset();
     // Without a project no port is linked: both port panes return to their idle texts.
     if (hadProject)
         for (int port : {1, 2})

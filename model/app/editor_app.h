@@ -18,6 +18,7 @@
 #include "model/project/project_dialogs.h"
 #include "model/vars/panel_clock.h"
 #include "model/vars/var_bank.h"
+#include "platform/process/folder_lock.h"
 #include "platform/report/report_queue.h"
 #include "platform/serial/com_port.h"
 #include "platform/surface/picture_image.h"
@@ -354,7 +355,14 @@ public:
     ControlFontRegistry m_ControlFonts;
     int FindOrAddControlFont(const CDrawObj& obj) { return m_ControlFonts.FindOrAddControlFont(obj); }
 
+    // One writer per project: the refusal (GBK) when a running copy other than this one holds
+    // the project folder `folder`; nullopt when it is free or this copy holds it.
+    std::optional<std::string> ProjectFolderHeldElsewhere(const std::filesystem::path& folder) const;
+
 private:
+    // Holds the lock of the project folder `folder` while the project is open; false, with
+    // the refusal shown, when another running copy holds it.
+    [[nodiscard]] bool LockProjectFolder(const std::filesystem::path& folder);
     // The project file to open for `mode` (3 latest, 4 example), or nullopt.
     std::optional<std::filesystem::path> LatestProjectPath(int mode) const;
     // False (and a line in the output) when "latest.txt" cannot be written.
@@ -383,6 +391,7 @@ private:
     ByteSink m_serialSink{*this};
 
     std::filesystem::path m_baseDir;
+    std::unique_ptr<FolderLock> m_projectLock; // the open project's folder, while it is open
     DocManager m_docManager;
     UiPrompts* m_prompt = nullptr;
     ProjectDialogs* m_projectDialogs = nullptr;

@@ -161,6 +161,10 @@ bool CEditorApp::CreateProject(const fs::path& folder, const std::string& nameGb
             return false;
         }
     }
+    if (!LockProjectFolder(folder)) {
+        removeMadeFolders(made);
+        return false;
+    }
     m_strProjectDir = folder;
     m_strProjectName = nameGbk;
     m_nResWidth = width;
@@ -246,6 +250,11 @@ bool ReplaceOpenProject(CEditorApp& app, const fs::path& file)
                                      UiPrompts::Icon::Error);
             return false;
         }
+    }
+    // Nor when another running copy holds it: the open project stays.
+    if (const auto held = app.ProjectFolderHeldElsewhere(file.parent_path())) {
+        app.Prompt().ShowMessage(*held, UiPrompts::Icon::Warning);
+        return false;
     }
     app.CloseAllDocuments();
     return app.OpenProjectFile(file);

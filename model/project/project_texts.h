@@ -31,6 +31,18 @@ inline constexpr OwnText kVarRowPrefix = "第";
 inline constexpr OwnText kVarRowSuffix = "行变量";
 inline constexpr OwnText kNoProjectOpen = "没有打开的工程";
 inline constexpr OwnText kVarTableUnchanged = "，变量表没有改动";
+// "工程文件夹<folder>正被另一个运行中的程序打开（进程号<pid> <program>），..."
+inline constexpr OwnText kProjectHeldBefore = "工程文件夹";
+inline constexpr OwnText kProjectHeldBy = "正被另一个运行中的程序打开";
+inline constexpr OwnText kProjectHeldPid = "（进程号";
+inline constexpr OwnText kProjectHeldPidEnd = "）";
+inline constexpr OwnText kProjectHeldAfter =
+    "，两边保存会互相覆盖，所以这里不能打开它。请先在那个程序中关闭这个工程（或退出那个程序），再在这里打开。";
+// "HMI变量“<name>”的地址<address>（<type>）超出64K字节的变量内存，该变量按缺失处理，引用它的控件不再绑定"
+inline constexpr OwnText kVarOutsideBankBefore = "HMI变量“";
+inline constexpr OwnText kVarOutsideBankAddress = "”的地址";
+inline constexpr OwnText kVarOutsideBankType = "（";
+inline constexpr OwnText kVarOutsideBankAfter = "）超出64K字节的变量内存，该变量按缺失处理，引用它的控件不再绑定";
 
 // A commit of several files cut short, met at the next open.
 inline constexpr OwnText kSaveFileBefore = "保存文件“";

@@ -43,13 +43,40 @@ std::optional<std::int32_t> panelAddress(std::string_view text)
 }
 } // namespace
 
+int varRowWidth(std::string_view typeName)
+{
+    const int width = hmiVarTypeWidth(typeName);
+    return width != 0 ? width : 4;
+}
+
+namespace {
+// The row's address when its bytes lie inside the bank.
+std::optional<std::int32_t> addressInBank(const HmiVarTable& table, std::size_t r)
+{
+    const auto address = panelAddress(table.address[r]);
+    if (!address || !isValidVarRange(*address, varRowWidth(table.type[r])))
+        return std::nullopt;
+    return address;
+}
+} // namespace
+
 VarBinding varBindingOf(const HmiVarTable& table, std::int64_t row)
 {
     if (!isRow(table, row))
         return {};
     const auto r = static_cast<std::size_t>(row);
-    const auto address = panelAddress(table.address[r]);
-    return {address ? *address : -1, hmiVarTypeCode(table.type[r])};
+    return {addressInBank(table, r).value_or(-1), hmiVarTypeCode(table.type[r])};
+}
+
+std::vector<std::size_t> varRowsOutsideBank(const HmiVarTable& table)
+{
+    std::vector<std::size_t> rows;
+    if (!table.IsParallel())
+        return rows;
+    for (std::size_t r = 0; r < table.size(); ++r)
+        if (parseDecimal(table.address[r]) && !addressInBank(table, r))
+            rows.push_back(r);
+    return rows;
 }
 
 VarBindingSnapshot::VarBindingSnapshot(const HmiVarTable& table)

@@ -17,10 +17,19 @@ namespace qv {
 // (the table's texts are typed by users and read from files).
 std::optional<std::int64_t> parseDecimal(std::string_view text);
 
+// The bytes a row takes in the variable memory: its type's width, or 4 (what the memory
+// gives every variable) when the type text is none of the six.
+int varRowWidth(std::string_view typeName);
+
 // Address and type of a row: address -1 and type 0 for an index outside the table; an
-// address text that is no number gives -1 too (unbound, never address 0 by accident); a
-// type text that is none of the six gives type nullopt (the caller keeps its cached type).
+// address text that is no number, or whose bytes (varRowWidth) do not lie inside the 64 KiB
+// bank, gives -1 too (unbound, as a missing variable is: never address 0 by accident, never
+// an address past the bank); a type text that is none of the six gives type nullopt (the
+// caller keeps its cached type).
 VarBinding varBindingOf(const HmiVarTable& table, std::int64_t row);
+
+// The rows whose address is a number but whose bytes do not lie inside the bank, in order.
+std::vector<std::size_t> varRowsOutsideBank(const HmiVarTable& table);
 
 // Every row's binding worked out once, for a walk that resolves many references against a
 // table that stays as it is meanwhile (the simulation rebuild): the same answers as

@@ -2,22 +2,32 @@
 
 #include "compiler/image/le_bytes.h"
 #include "platform/files/atomic_file.h"
+#include "platform/text/gbk.h"
 #include "picture_tool/picture_download/picture_download.h"
 #include "picture_tool/fonts/font_download.h"
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/picture_record.h"
 
-#include <fstream>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::picture_tool {
 namespace {
 
-bool readAt(std::ifstream& in, std::uint64_t offset, std::vector<std::uint8_t>& out, std::size_t n)
+bool readAt(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out, std::size_t n)
 {
     out.assign(n, 0);
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(offset));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n)));
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, out.data() + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 } // namespace
@@ -39,24 +49,31 @@ std::optional<std::uint8_t> readLcdType(const std::filesystem::path& file)
 
 std::optional<PackedStamp> readPackedStamp(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    const Result<UniqueFd> in = openRegularFile(file);
     std::vector<std::uint8_t> stamp;
-    if (!in || !readAt(in, kPackedBaudAt, stamp, 2))
+    if (!in || !readAt(in->get(), kPackedBaudAt, stamp, 2))
         return std::nullopt;
     return PackedStamp{stamp[kPackedBaudAt - kPackedBaudAt], stamp[kPackedFlashTypeAt - kPackedBaudAt]};
 }
 
 bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferContext& context, DownloadReport& report)
 {
-    std::ifstream file(in.file, std::ios::binary);
-    if (!file) {
+    // A named pipe in the file's place is refused, never waited on.
+    const Result<UniqueFd> opened = openRegularFile(in.file);
+    struct stat st {};
+    std::error_code ec;
+    if (!opened && std::filesystem::symlink_status(in.file, ec).type() != std::filesystem::file_type::not_found) {
+        report.message(text::kCannotReadPacked + Utf8ToGbkLossy(opened.Message()));
+        return false;
+    }
+    if (!opened || ::fstat(opened->get(), &st) != 0) {
         report.message("请先生成PicZiku.zip文件");
         return false;
     }
-    std::error_code ec;
-    const std::uint64_t size = std::filesystem::file_size(in.file, ec);
+    const int file = opened->get();
+    const auto size = static_cast<std::uint64_t>(st.st_size);
     std::vector<std::uint8_t> header;
-    if (ec || size < kPackedHeader || !readAt(file, 0, header, kPackedHeader)) {
+    if (size < kPackedHeader || !readAt(file, 0, header, kPackedHeader)) {
         report.message("请先生成PicZiku.zip文件");
         return false;
     }

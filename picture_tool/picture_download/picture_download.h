@@ -70,6 +70,8 @@ inline const std::string kCannotCreate = "无法创建文件!!!请检查磁盘�
 inline const std::string kBadDirectoryAddress = "下位机报告的图片基地址不可用!!!";
 inline const std::string kBadStatus = "下位机报告的坏块地址不在所写的区域内!!!";
 inline const std::string kCannotDecode = "无法读取图片: ";
+// Before the reason of a packed file that is there but is no file to read (a named pipe).
+inline const std::string kCannotReadPacked = "无法读取PicZiku.zip文件: ";
 } // namespace text
 
 // Writes `data` at `address`, moving on past each bad block by the panel's rule

@@ -16,7 +16,9 @@ UsbToolLink::UsbToolLink(std::unique_ptr<usb::BulkPipes> pipes, TransferContext&
 Result<std::unique_ptr<usb::BulkPipes>> UsbToolLink::openFirst(usb::UsbHost& host)
 {
     const auto ids = device::EzUsbPanelIds();
-    const auto found = host.vendorDevices(ids);
+    if (!ids)
+        return Failure{ids.Message()};
+    const auto found = host.vendorDevices(*ids);
     if (found.empty())
         return Failure{host.unavailableReason()};
     usb::OpenResult r = host.open(found.front());

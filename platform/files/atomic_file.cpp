@@ -2,7 +2,9 @@
 
 #include "platform/files/temp_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <new>
 #include <cstring>
 #include <fcntl.h>
@@ -121,25 +123,79 @@ bool descriptorHoldsExactly(int fd, std::string_view bytes)
     return read == PieceRead::End && compared == bytes.size();
 }
 
-Result<void> readWholeFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes)
+namespace {
+
+// What a path names when it is no regular file, for the refusal.
+const char* notAFileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a file";
+}
+
+// Folders, devices and pipes are not files to load; empty when `fd` is a regular file.
+std::optional<Failure> refuseNonFile(int fd, const std::filesystem::path& path, struct stat& st)
+{
+    if (::fstat(fd, &st) != 0)
+        return fail(path, "cannot read", errno);
+    if (S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Failure{"cannot read " + path.string() + ": it is " + notAFileKind(st.st_mode) + ", not a regular file"};
+}
+
+} // namespace
+
+Result<UniqueFd> openRegularFile(const std::filesystem::path& path)
 {
     // Non-blocking, or a named pipe would hold the open until a writer comes.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd)
         return fail(path, "cannot open", errno);
-    Result<void> read = readWholeDescriptor(fd, path, bytes, maxBytes);
-    ::close(fd);
-    return read;
+    struct stat st {};
+    if (auto refused = refuseNonFile(fd.get(), path, st))
+        return std::move(*refused);
+    return fd;
+}
+
+Result<void> readWholeFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes)
+{
+    Result<UniqueFd> fd = openRegularFile(path);
+    if (!fd)
+        return Failure{fd.Message()};
+    return readWholeDescriptor(fd->get(), path, bytes, maxBytes);
+}
+
+Result<void> readFileStart(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes)
+{
+    Result<UniqueFd> fd = openRegularFile(path);
+    if (!fd)
+        return Failure{fd.Message()};
+    std::string out;
+    try {
+        const PieceRead read = readPieces(fd->get(), [&](std::string_view piece) {
+            out.append(piece.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), maxBytes - out.size()))));
+            return out.size() < maxBytes;
+        });
+        if (read == PieceRead::Failed)
+            return fail(path, "cannot read", errno);
+    } catch (const std::bad_alloc&) {
+        return fail(path, "cannot read", ENOMEM);
+    }
+    bytes = std::move(out);
+    return Done();
 }
 
 Result<void> readWholeDescriptor(int fd, const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        // Folders, devices and pipes are not files to load.
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return fail(path, "cannot read", err);
-    }
+    if (auto refused = refuseNonFile(fd, path, st))
+        return std::move(*refused);
     const auto tooLarge = [&](std::uint64_t size) {
         return Failure{"file too large: " + path.string() + " holds " + std::to_string(size) + " bytes, at most " +
                        std::to_string(maxBytes) + " fit its format"};

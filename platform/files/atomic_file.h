@@ -1,6 +1,7 @@
 #pragma once
 // Every file the program writes goes to a temporary file beside it, is flushed, and is
 // renamed over the old one: a crash or a full disk never leaves a truncated file.
+#include "platform/files/confined_folder.h"
 #include "platform/report/result.h"
 
 #include <cstdint>
@@ -28,6 +29,16 @@ inline constexpr std::uint64_t kDefaultReadCap = 64u << 20;
 // A pipe, device or other non-file is refused without blocking (opened non-blocking and
 // checked before any read).
 Result<void> readWholeFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes = kDefaultReadCap);
+
+// The one road by which every file the program reads from the base folder, a project or a
+// place the user chose is opened when it is not read through a ConfinedFolder: opened
+// read-only and non-blocking, so a named pipe never holds the open, and refused, naming the
+// path and what it is, unless it is a regular file. UTF-8 message.
+Result<UniqueFd> openRegularFile(const std::filesystem::path& path);
+
+// The first `maxBytes` of a regular file (all of a shorter one), for a format whose reader
+// uses only its head; a longer file is cut, not refused. The same road as readWholeFile.
+Result<void> readFileStart(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes);
 
 // The same for a regular file already open as `fd` (left open); `path` names it in the failure.
 Result<void> readWholeDescriptor(int fd, const std::filesystem::path& path, std::string& bytes,

@@ -4,13 +4,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace qv {
 
 InstanceLock::InstanceLock(const std::string& name)
 {
-    path_ = userRuntimeDir() / (name + ".lock");
+    const std::filesystem::path dir = userLockDir();
+    std::error_code ec;
+    if (std::filesystem::create_directories(dir, ec))
+        ::chmod(dir.c_str(), 0700);
+    path_ = dir / (name + ".lock");
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0)
         return;

@@ -8,8 +8,8 @@ namespace qv {
 
 class InstanceLock {
 public:
-    // `name` is the program's name ("Quorvane"); the file lives in $XDG_RUNTIME_DIR, else
-    // in the user's cache folder.
+    // `name` is the program's name ("Quorvane"); the file lives in userLockDir(), the same
+    // for every login of the user.
     explicit InstanceLock(const std::string& name);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;

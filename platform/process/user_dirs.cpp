@@ -1,7 +1,10 @@
 #include "platform/process/user_dirs.h"
 
 #include <cstdlib>
+#include <pwd.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -26,15 +29,21 @@ std::filesystem::path fromEnv(const char* var, const char* homeRelative)
 std::filesystem::path userConfigDir() { return fromEnv("XDG_CONFIG_HOME", ".config"); }
 std::filesystem::path userCacheDir() { return fromEnv("XDG_CACHE_HOME", ".cache"); }
 
-std::filesystem::path userRuntimeDir()
+std::filesystem::path userLockDir()
 {
-    const char* v = std::getenv("XDG_RUNTIME_DIR");
-    if (v && *v) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(v, ec))
-            return v;
+    std::filesystem::path dir;
+    if (const char* v = std::getenv(kLockDirEnv); v && *v) {
+        dir = v;
+    } else {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        const bool known = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+                           found->pw_dir && *found->pw_dir;
+        // A user the database does not know has no stable home: the cache folder is the best left.
+        dir = known ? std::filesystem::path(found->pw_dir) / ".local" / "state" / "quorvane" : userCacheDir();
     }
-    return userCacheDir();
+    return dir;
 }
 
 } // namespace qv

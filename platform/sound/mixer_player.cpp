@@ -1,10 +1,14 @@
 #include "platform/sound/mixer_player.h"
 
+#include "platform/files/atomic_file.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <string>
 
 namespace qv {
 namespace {
@@ -15,6 +19,30 @@ std::atomic<bool> g_mixerTaken{false};
 constexpr int kClickChannel = 0;
 
 int MixerVolume(int percent) { return percent * MIX_MAX_VOLUME / 100; }
+
+// A sound file opened by the one road that refuses what is no regular file (a named pipe
+// would hold the caller, a worker or the user-interface thread, until a writer came); null,
+// with `error` saying why, otherwise. The stream owns the file.
+SDL_RWops* OpenSoundFile(const std::filesystem::path& file, std::string& error)
+{
+    Result<UniqueFd> fd = openRegularFile(file);
+    if (!fd) {
+        error = fd.Message();
+        return nullptr;
+    }
+    FILE* stream = ::fdopen(fd->get(), "rb");
+    if (!stream) {
+        error = "cannot read " + file.string();
+        return nullptr;
+    }
+    (void)fd->release(); // the stream has it now
+    SDL_RWops* source = SDL_RWFromFP(stream, SDL_TRUE);
+    if (!source) {
+        error = SDL_GetError();
+        std::fclose(stream);
+    }
+    return source;
+}
 
 } // namespace
 
@@ -101,7 +129,13 @@ bool MixerSoundPlayer::Play(const std::filesystem::path& file, SoundType type)
     CloseLocked();
     if (!EnsureDeviceLocked())
         return false;
-    return StartLocked(SDL_RWFromFile(file.c_str(), "rb"), type);
+    std::string error;
+    SDL_RWops* source = OpenSoundFile(file, error);
+    if (!source) {
+        lastError_ = error;
+        return false;
+    }
+    return StartLocked(source, type);
 }
 
 bool MixerSoundPlayer::PlayWaveBytes(std::vector<std::uint8_t> riff)
@@ -163,9 +197,11 @@ void MixerSoundPlayer::PlayClick(const std::filesystem::path& wave)
         return;
     auto found = clicks_.find(wave);
     if (found == clicks_.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(wave.c_str());
+        std::string error;
+        SDL_RWops* source = OpenSoundFile(wave, error);
+        Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
         if (!chunk) {
-            lastError_ = Mix_GetError();
+            lastError_ = source ? Mix_GetError() : error;
             return;
         }
         found = clicks_.emplace(wave, chunk).first;

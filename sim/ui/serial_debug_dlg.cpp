@@ -10,6 +10,7 @@
 #include "platform/qt/range_prompt.h"
 #include "platform/serial/serial_framing.h"
 #include "sim/serial_debug/debug_frame.h"
+#include "sim/serial_debug/serial_debug_texts.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -31,6 +33,9 @@ constexpr int kWriteBufferSize = 4096;
 constexpr std::uint32_t kEvents = CommEvent::RxChar | CommEvent::RxFlag;
 constexpr int kListedPorts = 4;  // "COM1".."COM4"
 constexpr int kLargestPort = 9;  // the combo names COM1..COM9
+// Received bytes are shown at most this often: a target that never stops talking gets one
+// bounded refresh per interval, and the dialog answers in between.
+constexpr int kFlushIntervalMs = 40;
 
 QString u8(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
@@ -61,6 +66,14 @@ CSerialDebugDlg::CSerialDebugDlg(CEditorApp& app, QWidget* parent)
     value_ = new QLineEdit(this);
     received_ = new QPlainTextEdit(this);
     received_->setReadOnly(true);
+    // The tail's whole lines and the line being filled; no undo history of what came in.
+    received_->setMaximumBlockCount(static_cast<int>(sim::ReceivedTail::kMaxLines) + 1);
+    received_->setUndoRedoEnabled(false);
+    droppedNote_ = new QLabel(this);
+    droppedNote_->hide();
+    flushTimer_ = new QTimer(this);
+    flushTimer_->setSingleShot(true);
+    flushTimer_->setInterval(kFlushIntervalMs);
     connect_ = new QPushButton(u8(u8"连接"), this);
     send_ = new QPushButton(u8(u8"发送"), this);
     clear_ = new QPushButton(u8(u8"清除"), this);
@@ -86,6 +99,7 @@ CSerialDebugDlg::CSerialDebugDlg(CEditorApp& app, QWidget* parent)
     add(u8"命令帧", frameText_, send_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(droppedNote_);
     layout->addWidget(received_);
     layout->addWidget(clear_);
 
@@ -131,7 +145,8 @@ CSerialDebugDlg::CSerialDebugDlg(CEditorApp& app, QWidget* parent)
     QObject::connect(value_, &QLineEdit::textChanged, this, [this] { BuildFrame(); });
     QObject::connect(connect_, &QPushButton::clicked, this, [this] { ToggleConnection(); });
     QObject::connect(send_, &QPushButton::clicked, this, [this] { Send(); });
-    QObject::connect(clear_, &QPushButton::clicked, received_, &QPlainTextEdit::clear);
+    QObject::connect(clear_, &QPushButton::clicked, this, [this] { ClearReceived(); });
+    QObject::connect(flushTimer_, &QTimer::timeout, this, [this] { FlushReceived(); });
     QObject::connect(colour_, &QPushButton::clicked, this, [this] { PickColour(); });
 }
 
@@ -248,14 +263,14 @@ void CSerialDebugDlg::PickColour()
 
 void CSerialDebugDlg::OnPortByte(unsigned char byte, int)
 {
-    bool first = false;
-    {
-        std::lock_guard lock(receivedMutex_);
-        first = receivedPending_.empty();
-        receivedPending_.push_back(byte);
-    }
-    if (first)
-        QMetaObject::invokeMethod(this, [this] { FlushReceived(); }, Qt::QueuedConnection);
+    if (receivedTail_.Push(byte))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!flushTimer_->isActive())
+                    flushTimer_->start();
+            },
+            Qt::QueuedConnection);
 }
 
 void CSerialDebugDlg::OnPortLost(int, const std::string&)
@@ -273,16 +288,35 @@ void CSerialDebugDlg::OnPortLost(int, const std::string&)
 
 void CSerialDebugDlg::FlushReceived()
 {
-    std::vector<std::uint8_t> bytes;
-    {
-        std::lock_guard lock(receivedMutex_);
-        bytes.swap(receivedPending_);
-    }
-    if (bytes.empty())
+    const sim::ReceivedTail::Update update = receivedTail_.Take();
+    if (update.text.empty())
         return;
-    received_->moveCursor(QTextCursor::End);
-    received_->insertPlainText(QString::fromLatin1(sim::DebugHex(bytes)));
+    const QString text = QString::fromLatin1(update.text.data(), static_cast<qsizetype>(update.text.size()));
+    if (update.replace) {
+        received_->setPlainText(text);
+    } else {
+        received_->moveCursor(QTextCursor::End);
+        received_->insertPlainText(text);
+    }
     received_->verticalScrollBar()->setValue(received_->verticalScrollBar()->maximum());
+    ShowDropped();
+}
+
+void CSerialDebugDlg::ClearReceived()
+{
+    received_->clear();
+    receivedTail_.Clear();
+    ShowDropped();
+}
+
+void CSerialDebugDlg::ShowDropped()
+{
+    const std::uint64_t dropped = receivedTail_.DroppedBytes();
+    droppedNote_->setVisible(dropped != 0);
+    if (dropped != 0)
+        droppedNote_->setText(toQString(std::string(sim::text::kOlderBytesDroppedBefore) + std::to_string(dropped) +
+                                       sim::text::kOlderBytesDroppedMiddle + std::to_string(sim::ReceivedTail::kMaxLines) +
+                                       sim::text::kOlderBytesDroppedAfter));
 }
 
 void CSerialDebugDlg::done(int result)

@@ -4,20 +4,22 @@
 // shows every received byte in hexadecimal. It borrows the project document's port 1 and
 // closes it for real when it disconnects or closes; it opens no other device.
 #include "platform/serial/com_port.h"
+#include "sim/serial_debug/received_tail.h"
 
 #include <QColor>
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace qv {
 
@@ -44,6 +46,9 @@ public:
     QLineEdit* frameEdit() const { return frameText_; }
     QLineEdit* valueEdit() const { return value_; }
     QPlainTextEdit* receivedEdit() const { return received_; }
+    // Says how many older received bytes are no longer shown; hidden while none are.
+    QLabel* droppedNote() const { return droppedNote_; }
+    const sim::ReceivedTail& receivedTail() const { return receivedTail_; }
     QPushButton* connectButton() const { return connect_; }
     QPushButton* sendButton() const { return send_; }
     QPushButton* clearButton() const { return clear_; }
@@ -63,6 +68,8 @@ private:
     void Send();
     void PickColour();
     void FlushReceived();
+    void ClearReceived();
+    void ShowDropped();
     void ShowStatus(bool connected);
     void EnableSettings(bool enabled);
 
@@ -73,8 +80,9 @@ private:
     int parityIndex_ = 0;
     std::vector<std::uint8_t> frame_;
 
-    std::mutex receivedMutex_;
-    std::vector<std::uint8_t> receivedPending_; // monitor thread -> GUI, one flush per event-loop pass
+    // Monitor thread -> user-interface thread, bounded; shown at most once per flush interval.
+    sim::ReceivedTail receivedTail_;
+    QTimer* flushTimer_ = nullptr;
 
     QLineEdit* baud_ = nullptr;
     QComboBox* port_ = nullptr;
@@ -86,6 +94,7 @@ private:
     QLineEdit* frameText_ = nullptr;
     QLineEdit* value_ = nullptr;
     QPlainTextEdit* received_ = nullptr;
+    QLabel* droppedNote_ = nullptr;
     QPushButton* connect_ = nullptr;
     QPushButton* send_ = nullptr;
     QPushButton* clear_ = nullptr;

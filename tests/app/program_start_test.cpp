@@ -92,6 +92,72 @@ TEST_F(ProgramStart, KilledCopyDoesNotBlockTheNextStart)
     EXPECT_NE(output.find(kLoopStarted), std::string::npos) << output;
 }
 
+// The single-copy lock is the user's, whatever the environment says of the user's folders: a
+// copy started from a terminal without XDG_RUNTIME_DIR, with another cache folder and HOME, is
+// refused while the desktop's copy runs, with the same message.
+TEST_F(ProgramStart, ASecondCopyIsRefusedWhateverItsEnvironment)
+{
+    qv::test::TempDir desktop, terminal;
+    for (const char* sub : {"run", "cache", "home"}) {
+        fs::create_directories(desktop / sub);
+        fs::create_directories(terminal / sub);
+    }
+    auto first = start(false, {},
+                       {{"XDG_RUNTIME_DIR", (desktop / "run").string()},
+                        {"XDG_CACHE_HOME", (desktop / "cache").string()},
+                        {"HOME", (desktop / "home").string()}});
+    ASSERT_TRUE(first->waitForOutput(kLoopStarted, kStartTimeout)) << first->output();
+
+    std::string output;
+    EXPECT_EQ(startAndEnd(&output, {},
+                          {{"XDG_RUNTIME_DIR", ""},
+                           {"XDG_CACHE_HOME", (terminal / "cache").string()},
+                           {"HOME", (terminal / "home").string()}}),
+              255);
+    EXPECT_NE(output.find(kAlreadyRunning), std::string::npos) << output;
+    EXPECT_EQ(output.find(kLoopStarted), std::string::npos) << "the second copy must not start: " << output;
+
+    first->kill(SIGTERM);
+    EXPECT_TRUE(first->waitForExit(kStartTimeout).has_value());
+}
+
+// One writer per project: a copy that the single-copy rule lets run (another user's, whose
+// locks lie elsewhere) does not open the project a running copy holds; it says which project,
+// who holds it and how to go on, and runs on without it. Once the holder ends, it opens.
+TEST_F(ProgramStart, AProjectAnotherCopyHoldsIsNotOpened)
+{
+    const fs::path file = base() / "held" / "p.hmi";
+    fs::create_directories(file.parent_path() / "window");
+    {
+        qv::CDrawDoc project;
+        project.m_nWindowWidth = 800;
+        project.m_nWindowHeight = 480;
+        ASSERT_TRUE(Succeeded(project.OnSaveDocument(file)));
+    }
+    ASSERT_TRUE(qv::writeFileAtomically(base() / "latest.txt", file.string()));
+    const std::string refusal = utf8(u8"正被另一个运行中的程序打开");
+
+    auto first = start(false);
+    ASSERT_TRUE(first->waitForOutput(kLoopStarted, kStartTimeout)) << first->output();
+    EXPECT_EQ(first->output().find(refusal), std::string::npos) << first->output();
+
+    qv::test::TempDir otherUsersLocks;
+    const qv::test::ChildProcess::Env otherUser{{"QV_LOCK_DIR", otherUsersLocks.path().string()}};
+    std::string output;
+    EXPECT_EQ(startAndEnd(&output, {}, otherUser), 0) << output;
+    EXPECT_NE(output.find(kLoopStarted), std::string::npos) << output;
+    const std::size_t at = output.find(refusal);
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_NE(output.find((base() / "held").string()), std::string::npos) << output;
+    EXPECT_NE(output.find("quorvane", at), std::string::npos) << "the holder is named: " << output;
+    EXPECT_NE(output.find(utf8(u8"请先在那个程序中关闭这个工程"), at), std::string::npos) << output;
+
+    first->kill(SIGTERM);
+    ASSERT_TRUE(first->waitForExit(kStartTimeout).has_value());
+    EXPECT_EQ(startAndEnd(&output, {}, otherUser), 0) << output;
+    EXPECT_EQ(output.find(refusal), std::string::npos) << output;
+}
+
 // A lock file that cannot be made means no other copy runs: the program says so and starts.
 TEST_F(ProgramStart, ALockFileThatCannotBeMadeIsNoReasonToRefuse)
 {
@@ -99,7 +165,7 @@ TEST_F(ProgramStart, ALockFileThatCannotBeMadeIsNoReasonToRefuse)
     ASSERT_TRUE(qv::writeFileAtomically(blocked / "file", "x"));
     const std::string below = (blocked / "file" / "sub").string();
     std::string output;
-    EXPECT_EQ(startAndEnd(&output, {}, {{"XDG_RUNTIME_DIR", below}, {"XDG_CACHE_HOME", below}}), 0) << output;
+    EXPECT_EQ(startAndEnd(&output, {}, {{"QV_LOCK_DIR", below}}), 0) << output;
     EXPECT_NE(output.find("cannot create the lock file"), std::string::npos) << output;
     EXPECT_EQ(output.find(kAlreadyRunning), std::string::npos) << output;
 }

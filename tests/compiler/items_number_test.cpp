@@ -213,5 +213,53 @@ TEST(ItemsNumber, RefusedControlsSayWhy)
     expectEachRefused(cases, number);
 }
 
+// No address past the 64 KiB bank reaches the panel: a control whose variable's bytes (by
+// the project's table; 4 for a type it does not know) leave the bank is refused, naming the
+// variable, even when the control's cached address says otherwise; a variable ending on the
+// bank's last byte compiles, and a switched-off reference is not looked at.
+TEST(ItemsNumber, AVariablePastTheBankIsRefusedNamingIt)
+{
+    const struct {
+        const char* address;
+        const char* type;
+        std::uint8_t code;
+        bool hideOff = false; // the row is the hide variable's, with hiding switched off
+        bool compiles;
+    } cases[] = {
+        {"65532", "unsigned int", 5, false, true},
+        {"65535", "unsigned char", 1, false, true},
+        {"65533", "unsigned int", 5, false, false},
+        {"65535", "unsigned int", 5, false, false},
+        {"65534", "float", 4, false, false},
+        {"70000", "unsigned char", 1, false, false},
+        {"70000", "unsigned char", 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " " + c.type + (c.hideOff ? " hide off" : ""));
+        auto o = number({40, 40, 80, 60});
+        const std::int32_t address = std::stoi(c.address);
+        if (c.hideOff) {
+            SetParamI32(*o, 112, 2);         // hide variable row, hiding off
+        } else {
+            SetParamI32(*o, 84, 2);          // value variable row
+            SetParamI32(*o, 80, address);    // the address an old file cached
+            SetParamU8(*o, 76, c.code);
+        }
+        const CompiledItem item = compileOneControl(std::move(o), [&](compile::CompileInput& in) {
+            in.variables.AppendRow("0", "unsigned char", "m_HuaMian", "0", "");
+            in.variables.AppendRow("400", "signed int", "value", "0", "");
+            in.variables.AppendRow(c.address, c.type, "far", "0", "");
+        });
+        EXPECT_EQ(item.ok, c.compiles) << item.log;
+        if (c.compiles && !c.hideOff)
+            EXPECT_EQ(item.u32(28), static_cast<std::uint32_t>(address));
+        if (!c.compiles)
+            EXPECT_NE(item.log.find(std::string("编译出错!!\"实时数值\"控件的HMI变量“far”的地址") + c.address +
+                                    "超出64K字节的变量内存"),
+                      std::string::npos)
+                << item.log;
+    }
+}
+
 } // namespace
 } // namespace qv::test

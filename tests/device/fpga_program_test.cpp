@@ -5,6 +5,7 @@
 #include "device/fpga/fpga_program.h"
 #include "device/fpga/fpga_update.h"
 #include "tests/device/fpga_fixture.h"
+#include "tests/fixtures/planted_files.h"
 #include "tests/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,9 @@ TEST(FpgaCrc16, CheckValue)
     EXPECT_EQ(fpga::FirmwareCrc16({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0x2189);
 }
 
-// The check file is used whole or not at all: a line it cannot read, or a file too long to be
-// read to its end, leaves no checks, so the run stops before the erase.
+// The check file is used whole or not at all: a line it cannot read, a file too long to be
+// read to its end, or something that is no file (a named pipe, never waited on) leaves no
+// checks, with the reason.
 TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
 {
     qv::test::TempDir dir;
@@ -35,7 +37,8 @@ TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
         const char* name;
         std::optional<std::string> text; // nullopt: no file
         bool loaded;
-        std::string why;
+        std::string why;                 // found in the failure
+        bool pipe = false;
     };
     const Case cases[] = {
         {"absent", std::nullopt, false, ""},
@@ -44,7 +47,8 @@ TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
         {"a short vector", "dualkey 0011\n", false, "line 1: a vector is 32 hex digits"},
         {"a code outside the table", "conflict 38 0 1 1\n", false, "line 1: a conflict code is one of 33..37, 47, 49"},
         {"longer than 64 KiB", good + "# " + std::string(fpga::kMaxCheckDataBytes, 'x') + "\n", false,
-         "larger than 64 KiB"},
+         "at most 65536 fit"},
+        {"a named pipe", std::nullopt, false, "is a named pipe, not a regular file", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,9 +56,14 @@ TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
         std::filesystem::remove(path);
         if (c.text)
             std::ofstream(path, std::ios::binary) << *c.text;
-        const Result<fpga::CheckData> loaded = fpga::LoadCheckData(path);
-        const fpga::CheckData data = loaded.ValueOr({});
-        EXPECT_EQ(loaded.Message(), c.why);
+        if (c.pipe)
+            qv::test::plantPipe(path);
+        std::optional<Result<fpga::CheckData>> loaded;
+        qv::test::expectNoBlock([&] { loaded.emplace(fpga::LoadCheckData(path)); }, {path});
+        ASSERT_TRUE(loaded);
+        const fpga::CheckData data = loaded->ValueOr({});
+        EXPECT_EQ(loaded->Ok(), c.why.empty());
+        EXPECT_NE(loaded->Message().find(c.why), std::string::npos) << loaded->Message();
         EXPECT_EQ(data.variants[0].has_value(), c.loaded);
         EXPECT_EQ(data.conflicts.has_value(), c.loaded);
         if (c.loaded) {
@@ -63,6 +72,36 @@ TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
             EXPECT_EQ(data.conflicts->front().mask, 0x80);
         }
     }
+}
+
+// The data file: only its first 0x40000 bytes are read, a missing file is "找不到文件", and
+// what is no file is refused with the reason, a named pipe without waiting for a writer.
+TEST(FpgaDataFile, OnlyARegularFileIsRead)
+{
+    qv::test::TempDir dir;
+    const Bytes image = buildImage({}).bytes;
+    std::vector<std::uint8_t> longer = fpga::EncodeDataFile(image);
+    longer.resize(fpga::kMaxDataFile + 4096, 0x5A);
+    {
+        std::ofstream(dir.path() / "long.vga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(longer.data()), static_cast<std::streamsize>(longer.size()));
+    }
+    const fpga::DataFile read = fpga::LoadDataFile(dir.path() / "long.vga");
+    EXPECT_EQ(read.status, fpga::DataFileStatus::Ok);
+    EXPECT_EQ(read.bytes.size(), fpga::kMaxDataFile);
+
+    EXPECT_EQ(fpga::DataFileMessage(fpga::LoadDataFile(dir.path() / "gone.vga")), "找不到文件");
+    std::filesystem::create_directory(dir.path() / "folder.vga");
+    EXPECT_EQ(fpga::LoadDataFile(dir.path() / "folder.vga").status, fpga::DataFileStatus::Unreadable);
+
+    const auto pipe = dir.path() / "x.vga";
+    qv::test::plantPipe(pipe);
+    fpga::DataFile piped;
+    qv::test::expectNoBlock([&] { piped = fpga::LoadDataFile(pipe); }, {pipe});
+    EXPECT_EQ(piped.status, fpga::DataFileStatus::Unreadable);
+    const std::string message = fpga::DataFileMessage(piped);
+    EXPECT_EQ(message.rfind("不能读取固件文件：", 0), 0u) << message;
+    EXPECT_NE(message.find("x.vga: it is a named pipe"), std::string::npos) << message;
 }
 
 // The packets a run must send, worked out from the programming steps with the target's

@@ -1,8 +1,12 @@
 // The texts that name panels: the vendor-driver id list and the simulated panels' settings.
 #include "device/list/ezusb_ids.h"
 #include "device/virtual_panel/sim_usb_host.h"
+#include "platform/files/atomic_file.h"
+#include "tests/fixtures/planted_files.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace qv::device::test {
 namespace {
@@ -22,6 +26,32 @@ TEST(EzUsbIds, ParsesListedPairsAndSkipsTheRest)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseEzUsbIds(c.text, c.separator), c.ids) << c.text;
+}
+
+// The user's list file: read when it is a file, none when absent, and refused, naming it,
+// when something else stands there (a named pipe is never waited on).
+TEST(EzUsbIds, TheListFileIsReadOnlyWhenItIsAFile)
+{
+    ::unsetenv(kEzUsbIdsEnv);
+    const std::filesystem::path file = EzUsbIdsFilePath();
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directories(file.parent_path());
+    Result<std::vector<usb::UsbId>> ids = EzUsbPanelIds();
+    ASSERT_TRUE(ids) << ids.Message();
+    EXPECT_TRUE(ids->empty());
+
+    ASSERT_TRUE(writeFileAtomically(file, "04b4:8613\n"));
+    ids = EzUsbPanelIds();
+    ASSERT_TRUE(ids) << ids.Message();
+    EXPECT_EQ(*ids, (std::vector<usb::UsbId>{{0x04B4, 0x8613}}));
+
+    std::filesystem::remove(file);
+    qv::test::plantPipe(file);
+    qv::test::expectNoBlock([&] { ids = EzUsbPanelIds(); }, {file});
+    ASSERT_FALSE(ids);
+    EXPECT_EQ(ids.Message().rfind("不能读取EZ-USB设备ID列表：", 0), 0u) << ids.Message();
+    EXPECT_NE(ids.Message().find("named pipe"), std::string::npos) << ids.Message();
+    std::filesystem::remove(file);
 }
 
 TEST(SimPanelSettings, ParsesKindsAndKeysAndRefusesTheUnknown)

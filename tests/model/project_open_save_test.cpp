@@ -1,6 +1,7 @@
 // Open, close, save and save-as of a project through the commands and their dialogs.
 #include "tests/fixtures/dead_pid.h"
 #include "tests/fixtures/sparse_file.h"
+#include "model/project/file_copies.h"
 #include "tests/model/project_fixture.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/temp_file.h"
@@ -48,6 +49,108 @@ TEST_F(Project, OpenAnotherProjectClosesTheFirstOnlyWhenTheNewOneLoads)
     EXPECT_EQ(readText(base() / "latest.txt"), (first / "first.hmi").string());
     EXPECT_EQ(app->GetDocManager().AllDocuments().size(), 3u);
     EXPECT_EQ(dialogs.saveQuestions, 0) << "nothing was modified, so nothing was asked";
+}
+
+// A project file whose rows place a variable's bytes past the 64 KiB bank opens; each such
+// variable is named in one line, and the controls bound to it are unbound (their row kept,
+// so mending the address binds them again), while a variable ending on the bank's last byte
+// stays bound.
+TEST_F(Project, AVariablePastTheBankIsNamedAtOpenAndBindsNothing)
+{
+    const fs::path folder = newProject("bank");
+    HmiVarTable& table = app->ProjectDoc()->m_varTable;
+    const auto first = static_cast<std::int32_t>(table.size());
+    const struct {
+        const char* address;
+        const char* type;
+        const char* name;
+        bool bound;
+    } rows[] = {
+        {"65532", "unsigned int", "edge", true},
+        {"65535", "unsigned int", "wide", false},
+        {"65534", "float", "real", false},
+        {"70000", "unsigned char", "far", false},
+    };
+    CDrawDoc* screen = app->FindWindowDocByFileName("win0.drw");
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        table.AppendRow(rows[i].address, rows[i].type, rows[i].name, "0", "");
+        auto control = numberBoundTo(first + static_cast<std::int32_t>(i));
+        blockWriteI32(control->m_Params, numberValueRef().address, std::stoi(rows[i].address)); // as an old file holds it
+        screen->AddObject(std::move(control));
+    }
+    ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+    ASSERT_TRUE(screen->DoFileSave());
+    app->CloseAllDocuments();
+    (void)outputLines();
+
+    ASSERT_TRUE(app->OpenProjectFile(folder / "bank.hmi"));
+    std::vector<std::string> named;
+    for (const std::string& line : outputLines())
+        if (line.find("超出64K字节的变量内存") != std::string::npos)
+            named.push_back(line);
+    ASSERT_EQ(named.size(), 3u);
+    const CDrawDoc* reopened = app->FindWindowDocByFileName("win0.drw");
+    ASSERT_NE(reopened, nullptr);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const CDrawObj& control = *reopened->m_objects.at(reopened->m_objects.size() - std::size(rows) + i);
+        EXPECT_EQ(boundRow(control), first + static_cast<std::int32_t>(i));
+        EXPECT_EQ(blockReadI32(control.m_Params, numberValueRef().address), rows[i].bound ? 65532 : -1);
+        if (rows[i].bound)
+            continue;
+        const std::string& line = named.at(next++);
+        EXPECT_NE(line.find(std::string("“") + rows[i].name + "”的地址" + rows[i].address), std::string::npos) << line;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// One writer per project: while one copy has a project open, another does not open it, by
+// any road (at start, the open command with or without a project of its own); it says which
+// project and how to go on, and keeps what it had open. Once the first closes it, it opens.
+TEST_F(Project, AProjectAnotherCopyHoldsIsNotOpenedForWriting)
+{
+    const fs::path held = newProject("held");
+    const fs::path heldFile = held / "held.hmi";
+    const std::string heldBytes = readText(heldFile);
+
+    ScriptedPrompts otherPrompts;
+    ScriptedProjectDialogs otherDialogs;
+    CEditorApp other(base());
+    other.SetPrompt(&otherPrompts);
+    other.SetProjectDialogs(&otherDialogs);
+    other.InitDocTemplates();
+    const auto expectRefused = [&](const char* road) {
+        SCOPED_TRACE(road);
+        ASSERT_EQ(otherPrompts.messages.size(), 1u);
+        const std::string& m = otherPrompts.messages[0];
+        EXPECT_EQ(m.rfind("工程文件夹" + pathForMessage(held) + "正被另一个运行中的程序打开", 0), 0u) << m;
+        EXPECT_NE(m.find("请先在那个程序中关闭这个工程"), std::string::npos) << m;
+        otherPrompts.messages.clear();
+    };
+
+    EXPECT_FALSE(other.OpenProjectFile(heldFile));
+    expectRefused("open at start");
+    EXPECT_EQ(other.ProjectDoc(), nullptr);
+    EXPECT_TRUE(other.GetDocManager().AllDocuments().empty());
+
+    otherDialogs.newProjects.push_back(NewProjectChoice{base() / "mine", "mine", 800, 480});
+    ASSERT_TRUE(other.OnFileNewProject());
+    otherDialogs.files.push_back(heldFile);
+    EXPECT_FALSE(other.OnProjectOpen());
+    expectRefused("open over a project of its own");
+    EXPECT_EQ(other.m_strProjectName, "mine") << "its own project stays open";
+    EXPECT_EQ(readText(heldFile), heldBytes);
+
+    app->CloseAllDocuments();
+    otherDialogs.files.push_back(heldFile);
+    EXPECT_TRUE(other.OnProjectOpen());
+    EXPECT_EQ(other.m_strProjectName, "held");
+    EXPECT_TRUE(otherPrompts.messages.empty());
+    // Now the first one is refused in its turn.
+    EXPECT_FALSE(app->OpenProjectFile(heldFile));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    other.CloseAllDocuments();
 }
 
 TEST_F(Project, AResolutionOutsideTheProjectRangeIsRefusedWithAMessageNamingTheFile)

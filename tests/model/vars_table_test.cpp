@@ -175,6 +175,37 @@ TEST(HmiVarTable, BindingOfARow)
     EXPECT_FALSE(findOrAddVarRow(t, "unsigned char", "m_More", "0", "", 2 * varTableEnd(t)));
 }
 
+// A row binds only where all its bytes lie inside the 64 KiB bank (a type the table does not
+// know takes 4 bytes); the rows past it are listed for the open's message, in order.
+TEST(HmiVarTable, ARowPastTheBankBindsNothing)
+{
+    HmiVarTable t = systemTable();
+    const struct {
+        const char* address;
+        const char* type;
+        bool bound;
+    } cases[] = {
+        {"65535", "unsigned char", true}, {"65535", "unsigned short", false}, {"65534", "signed short", true},
+        {"65532", "unsigned int", true},  {"65533", "signed int", false},     {"65535", "unsigned int", false},
+        {"65532", "float", true},         {"65534", "float", false},          {"70000", "unsigned char", false},
+        {"-1", "unsigned char", false},   {"abc", "unsigned char", false},
+    };
+    std::vector<std::size_t> outside;
+    for (const auto& c : cases) {
+        if (!c.bound && std::string_view(c.address) != "abc") // no number: not an address at all
+            outside.push_back(t.size());
+        t.AppendRow(c.address, c.type, std::string("m_") + c.address + c.type, "0", "");
+    }
+    const VarBindingSnapshot snapshot(t);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto row = static_cast<std::int64_t>(kSystemVarCount + i);
+        const std::int32_t expected = cases[i].bound ? std::stoi(cases[i].address) : -1;
+        EXPECT_EQ(varBindingOf(t, row).address, expected) << cases[i].address << " " << cases[i].type;
+        EXPECT_EQ(snapshot(row).address, expected) << cases[i].address << " " << cases[i].type;
+    }
+    EXPECT_EQ(varRowsOutsideBank(t), outside);
+}
+
 TEST(HmiVarTable, RowsByNameFollowTheVariables)
 {
     const auto named = [](std::initializer_list<const char*> names) {

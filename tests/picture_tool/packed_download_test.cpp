@@ -1,9 +1,11 @@
 // Downloading "PicZiku.zip" to the simulated panel over its USB pipes.
 #include "device/virtual_panel/sim_panel.h"
 #include "platform/files/atomic_file.h"
+#include "tests/fixtures/planted_files.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/picture_tool/message_report.h"
 #include "picture_tool/picture_download/packed_download.h"
+#include "picture_tool/picture_download/picture_download.h"
 #include "picture_tool/transport/usb_tool_link.h"
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/picture_record.h"
@@ -84,6 +86,37 @@ TEST(PackedDownload, RefusalsComeBeforeAnyWrite)
         ASSERT_FALSE(run.report.messages.empty()) << what;
         EXPECT_EQ(run.report.messages.back(), message) << what;
     }
+}
+
+// A named pipe in the packed file's place is refused, naming it, before anything is written;
+// neither the download nor the stamp read waits for a writer.
+TEST(PackedDownload, APipeInTheFilesPlaceIsRefusedWithoutWaiting)
+{
+    device::virtual_panel::SimPanelSettings s;
+    s.kind = usb::UsbKind::EzUsb;
+    s.nand = *singleChipNand(0);
+    auto panel = std::make_shared<device::virtual_panel::SimPanel>(s);
+    test::TempDir dir;
+    const auto pipe = dir / "PicZiku.zip";
+    test::plantPipe(pipe);
+    std::atomic<bool> abort{false};
+    TransferContext context{&abort, {}};
+    UsbToolLink link(panel->connect().pipes, context);
+    Messages report;
+    bool ok = true;
+    std::optional<PackedStamp> stamp{PackedStamp{}};
+    test::expectNoBlock(
+        [&] {
+            ok = downloadPacked({pipe, 0, 0, 1}, link, context, report);
+            stamp = readPackedStamp(pipe);
+        },
+        {pipe});
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(stamp);
+    ASSERT_EQ(report.messages.size(), 1u);
+    EXPECT_EQ(report.messages[0].rfind(text::kCannotReadPacked, 0), 0u) << report.messages[0];
+    EXPECT_NE(report.messages[0].find("PicZiku.zip: it is a named pipe"), std::string::npos) << report.messages[0];
+    EXPECT_TRUE(panel->transfers().empty());
 }
 
 TEST(LcdConfig, TypeIsColumn26OfLine2)

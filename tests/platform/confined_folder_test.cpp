@@ -271,19 +271,41 @@ TEST_P(ConfinedFolderTest, MovesOnlyRegularFilesAndNeverThroughALink)
 INSTANTIATE_TEST_SUITE_P(BothWays, ConfinedFolderTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Openat2" : "PartByPart"; });
 
+// Every plain read of a file the program did not make goes one road: a named pipe (or a
+// folder) is refused at once, the message naming the file and what it is.
 TEST(ReadWholeFile, APipeIsRefusedWithoutBlocking)
 {
     TempDir dir;
     plantPipe(dir / "PIPE");
-    std::string bytes, error;
-    expectNoBlock(
-        [&] {
-            const Result<void> read = readWholeFile(dir / "PIPE", bytes);
-            error = read.Message();
-            EXPECT_FALSE(read);
-        },
-        {dir / "PIPE"});
-    EXPECT_FALSE(error.empty());
+    fs::create_directory(dir / "FOLDER");
+    std::string bytes = "kept";
+    const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {
+        {"whole file", [&](const fs::path& p) { return readWholeFile(p, bytes).Message(); }},
+        {"file start", [&](const fs::path& p) { return readFileStart(p, bytes, 16).Message(); }},
+        {"open", [&](const fs::path& p) { return openRegularFile(p).Message(); }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        std::string error;
+        expectNoBlock([&] { error = read(dir / "PIPE"); }, {dir / "PIPE"});
+        EXPECT_NE(error.find("PIPE: it is a named pipe, not a regular file"), std::string::npos) << error;
+        error = read(dir / "FOLDER");
+        EXPECT_NE(error.find("FOLDER: it is a folder, not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(bytes, "kept");
+    }
+}
+
+// A reader that uses only a file's head gets that much of a longer file, all of a shorter one.
+TEST(ReadFileStart, ReadsUpToTheBoundAndNoFurther)
+{
+    TempDir dir;
+    const std::string text(70000, 'a');
+    ASSERT_TRUE(writeFileAtomically(dir / "f", text + "tail"));
+    std::string bytes;
+    for (const std::uint64_t bound : {std::uint64_t{1}, std::uint64_t{65536}, std::uint64_t{70000}, std::uint64_t{80000}}) {
+        ASSERT_TRUE(readFileStart(dir / "f", bytes, bound));
+        EXPECT_EQ(bytes, (text + "tail").substr(0, bound)) << bound;
+    }
 }
 
 // Code looping on planted links: each file named once per run, and never more than

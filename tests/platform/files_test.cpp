@@ -1,14 +1,20 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
+#include "platform/process/folder_lock.h"
 #include "platform/process/instance_lock.h"
+#include "platform/process/user_dirs.h"
 #include "tests/fixtures/sparse_file.h"
 #include "tests/fixtures/temp_dir.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qv {
 namespace {
@@ -149,6 +155,71 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
     EXPECT_FALSE(InstanceLock("QvLockTest").acquired());
     first.reset();
     EXPECT_TRUE(InstanceLock("QvLockTest").acquired());
+}
+
+// The lock's place is the user's, not the environment's: a terminal without XDG_RUNTIME_DIR,
+// another HOME or other XDG folders find the same one.
+TEST(InstanceLock, ItsPlaceIsTheSameInEveryEnvironmentOfTheUser)
+{
+    const std::string tests = std::getenv(kLockDirEnv);
+    EXPECT_EQ(userLockDir(), std::filesystem::path(tests));
+    const std::vector<std::string> vars = {"HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
+    std::vector<std::string> kept;
+    for (const auto& v : vars)
+        kept.push_back(std::getenv(v.c_str()) ? std::getenv(v.c_str()) : "");
+    ::unsetenv(kLockDirEnv);
+    const std::filesystem::path desktop = userLockDir();
+    ::setenv("HOME", "/nowhere/else", 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_CACHE_HOME", "/another/cache", 1);
+    const std::filesystem::path terminal = userLockDir();
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        ::setenv(vars[i].c_str(), kept[i].c_str(), 1);
+    ::setenv(kLockDirEnv, tests.c_str(), 1);
+    EXPECT_EQ(desktop, terminal);
+    for (const auto& k : kept)
+        EXPECT_FALSE(k.empty() || desktop.string().starts_with(k)) << desktop << " lies in " << k;
+    EXPECT_EQ(desktop.filename(), "quorvane");
+}
+
+// A project folder is held by one holder at a time; another is told who holds it (the lock
+// table's pid and program), and the lock goes when its holder ends, however it ends.
+TEST(FolderLock, OneHolderAtATimeAndTheOtherIsToldWho)
+{
+    test::TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const FolderLock held(dir.path());
+        char c = held.acquired() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        ::pause(); // until killed
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    {
+        const FolderLock second(dir.path());
+        EXPECT_FALSE(second.acquired());
+        EXPECT_TRUE(second.heldElsewhere());
+        ASSERT_TRUE(second.holder());
+        EXPECT_EQ(second.holder()->pid, child);
+        EXPECT_EQ(second.holder()->program, "test_platform");
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const FolderLock after(dir.path());
+    EXPECT_TRUE(after.acquired());
+    EXPECT_TRUE(after.covers(dir.path() / "." ));
+    EXPECT_FALSE(after.covers(dir.path() / ".."));
+    // A folder that cannot be opened locks nothing and is held by no one.
+    const FolderLock missing(dir.path() / "missing");
+    EXPECT_FALSE(missing.acquired());
+    EXPECT_FALSE(missing.heldElsewhere());
 }
 
 } // namespace

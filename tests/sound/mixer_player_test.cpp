@@ -1,5 +1,6 @@
 #include "platform/sound/mixer_player.h"
 #include "tests/fixtures/disk_audio.h"
+#include "tests/fixtures/planted_files.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,23 @@ TEST(MixerPlayer, RefusesWhatItCannotPlay)
     // The mixer is the process's: a second player opens nothing while the first lives.
     MixerSoundPlayer second;
     EXPECT_FALSE(second.Play(audio / "tone.wav", SoundType::Wave));
+}
+
+// The program's sounds lie in the base folder; a named pipe in a sound's place is refused at
+// once, naming it, by the sound and the key click alike, and the player plays on afterwards.
+TEST(MixerPlayer, APipeInASoundsPlaceIsRefusedWithoutWaiting)
+{
+    DiskAudio audio;
+    test::WriteBytes(audio / "tone.wav", test::MakeToneWave(0.1));
+    test::plantPipe(audio / "pipe.wav");
+    MixerSoundPlayer player;
+    bool played = true;
+    test::expectNoBlock([&] { played = player.Play(audio / "pipe.wav", SoundType::Wave); }, {audio / "pipe.wav"});
+    EXPECT_FALSE(played);
+    EXPECT_NE(player.LastError().find("pipe.wav: it is a named pipe"), std::string::npos) << player.LastError();
+    test::expectNoBlock([&] { player.PlayClick(audio / "pipe.wav"); }, {audio / "pipe.wav"});
+    EXPECT_NE(player.LastError().find("pipe.wav: it is a named pipe"), std::string::npos) << player.LastError();
+    EXPECT_TRUE(player.Play(audio / "tone.wav", SoundType::Wave)) << player.LastError();
 }
 
 TEST(MixerPlayer, WithoutAnAudioDeviceNothingOpens)

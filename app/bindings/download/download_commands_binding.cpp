@@ -52,7 +52,13 @@ public:
         const QString codeFile = UserCodeFileShown(app_.m_strProjectDir);
         CDlgDownloadOption dialog(
             preset, app_.m_saDevices,
-            [this] { device::EnumDevices(*services_.host, app_.m_saDevices, device::EzUsbPanelIds()); }, codeFile,
+            [this] {
+                Result<std::vector<usb::UsbId>> ids = device::EzUsbPanelIds();
+                if (!ids)
+                    app_.AppendOutput(ids.Message() + "\r\n");
+                (void)device::EnumDevices(*services_.host, app_.m_saDevices, std::move(ids).ValueOr({}));
+            },
+            codeFile,
             &frame_);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;

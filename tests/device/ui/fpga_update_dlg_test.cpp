@@ -4,6 +4,7 @@
 #include "device/ui/fpga_update_dlg.h"
 #include "tests/app/qt_app.h"
 #include "tests/device/fpga_fixture.h"
+#include "tests/fixtures/planted_files.h"
 #include "tests/fixtures/temp_dir.h"
 
 #include <QComboBox>
@@ -159,13 +160,15 @@ TEST(CDlgFpgaUpdate, FileProblemsStopTheWorkerWithTheDialogAsItWas)
     struct Case {
         const char* name;
         std::optional<Bytes> file;
-        std::string box;
+        std::string box; // how the box starts
+        bool pipe = false;
     };
     Bytes noMagic(2048, 0);
     const Case cases[] = {
         {"short", Bytes(100, 0), "文件错误1!"},
         {"no magic", noMagic, "文件错误2!!"},
         {"gone", std::nullopt, "找不到文件"},
+        {"a named pipe", std::nullopt, "不能读取固件文件：", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,10 +180,13 @@ TEST(CDlgFpgaUpdate, FileProblemsStopTheWorkerWithTheDialogAsItWas)
         choose(dialog, "a.dat");
         if (!c.file)
             std::filesystem::remove(bench.fpgaDir() / "a.dat");
+        if (c.pipe)
+            qv::test::plantPipe(bench.fpgaDir() / "a.dat");
         QSignalSpy finished(&dialog, &CDlgFpgaUpdate::workerFinished);
         QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
         ASSERT_TRUE(finished.wait(kFailSafeMs));
-        EXPECT_EQ(bench.boxes, std::vector<std::string>{c.box});
+        ASSERT_EQ(bench.boxes.size(), 1u);
+        EXPECT_EQ(bench.boxes[0].rfind(c.box, 0), 0u) << bench.boxes[0];
         EXPECT_TRUE(bench.results.empty());
         expectIdle(dialog);
         EXPECT_FALSE(bench.panel->claimed()) << "the connection is closed";
@@ -205,6 +211,26 @@ TEST(CDlgFpgaUpdate, AWorkerThatCannotStartLeavesTheDialogAsItWas)
     EXPECT_EQ(bench.boxes, std::vector<std::string>{"计算机内存不足!!!"});
     expectIdle(dialog);
     EXPECT_FALSE(bench.panel->claimed()) << "the connection is closed";
+    EXPECT_EQ(bench.panel->events().upgrades, 0);
+    EXPECT_TRUE(dialog.close());
+}
+
+// Check data in the folder that cannot be used (here a named pipe, which is not waited on)
+// stops the upgrade before the panel is touched, and says why.
+TEST(CDlgFpgaUpdate, CheckDataThatCannotBeReadStopsTheStart)
+{
+    DialogBench bench;
+    writeFile(bench.fpgaDir() / "a.dat", fpga::EncodeDataFile(buildImage({}).bytes));
+    qv::test::plantPipe(bench.fpgaDir() / fpga::kCheckDataFile);
+    SteadyWaitClock clock;
+    CDlgFpgaUpdate dialog(bench.services(clock));
+    dialog.show();
+    QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+    ASSERT_EQ(bench.boxes.size(), 1u);
+    EXPECT_EQ(bench.boxes[0].rfind("固件校验数据不能使用，未开始升级：", 0), 0u) << bench.boxes[0];
+    EXPECT_NE(bench.boxes[0].find("fpga_checks.txt: it is a named pipe"), std::string::npos) << bench.boxes[0];
+    expectIdle(dialog);
+    EXPECT_FALSE(bench.panel->claimed());
     EXPECT_EQ(bench.panel->events().upgrades, 0);
     EXPECT_TRUE(dialog.close());
 }

@@ -5,17 +5,77 @@
 #include "tests/platform/serial_pty_fixture.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <poll.h>
 #include <sys/inotify.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's runtime
+#else
+#include <malloc.h>
+#endif
 
 namespace qv::test {
 namespace {
+
+// Heap bytes in use: what the program holds, without the freed memory the address
+// sanitizer keeps resident in its quarantine.
+std::size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// The far end writing bytes i % 251 as fast as the terminal takes them, until `seconds`
+// have passed or `limit` bytes are out.
+class Flood {
+public:
+    Flood(int fd, std::chrono::seconds seconds, std::uint64_t limit)
+        : thread_([this, fd, seconds, limit] {
+              const auto end = std::chrono::steady_clock::now() + seconds;
+              std::vector<unsigned char> chunk(4096);
+              std::uint64_t out = 0;
+              while (std::chrono::steady_clock::now() < end && out < limit) {
+                  for (std::size_t i = 0; i < chunk.size(); ++i)
+                      chunk[i] = static_cast<unsigned char>((out + i) % 251);
+                  const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+                  if (n > 0) {
+                      out += static_cast<std::uint64_t>(n);
+                      sent_ = out;
+                  } else {
+                      pollfd p{fd, POLLOUT, 0};
+                      ::poll(&p, 1, 20);
+                  }
+              }
+              done_ = true;
+          })
+    {
+    }
+    ~Flood() { thread_.join(); }
+    bool done() const { return done_; }
+    std::uint64_t sent() const { return sent_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<std::uint64_t> sent_{0};
+    std::thread thread_;
+};
 
 constexpr int kTargetCom = 7;
 constexpr int kMissingCom = 8;
@@ -181,6 +241,71 @@ TEST_F(SerialDebugDlgTest, ClosingWhileConnectedFreesThePort)
     EXPECT_TRUE(other.InitPort(nullptr, kTargetCom, 9600, 'N', 8, 1, CommEvent::RxChar, 64)) << other.LastErrorText();
     other.ClosePort();
     EXPECT_FALSE(Com10WasOpened());
+}
+
+// A target that never stops talking: the dialog keeps a bounded tail of whole lines, says how
+// many older bytes it dropped, and its event loop goes on answering while the bytes pour in.
+TEST_F(SerialDebugDlgTest, AFloodingPeerCostsBoundedMemoryAndTheDialogKeepsAnswering)
+{
+    CSerialDebugDlg dlg(*app);
+    dlg.show();
+    QTest::mouseClick(dlg.connectButton(), Qt::LeftButton);
+    ASSERT_TRUE(dlg.IsConnected());
+    const std::size_t heapBefore = heapInUse();
+    std::size_t heapPeak = heapBefore;
+
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    int ticksWhileFlooding = 0;
+    bool accounted = false;
+    const auto failSafe = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    Flood flood(peer.peer(), std::chrono::seconds(3), 256u << 20);
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        heapPeak = std::max(heapPeak, heapInUse());
+        if (!flood.done())
+            ++ticksWhileFlooding;
+        const sim::ReceivedTail& tail = dlg.receivedTail();
+        accounted = flood.done() && tail.ShownBytes() + tail.DroppedBytes() == flood.sent();
+        if (accounted || std::chrono::steady_clock::now() > failSafe)
+            loop.quit();
+    });
+    sinceTick.start();
+    probe.start();
+    loop.exec();
+
+    const std::uint64_t sent = flood.sent();
+    ASSERT_TRUE(accounted) << "sent " << sent << ", shown " << dlg.receivedTail().ShownBytes() << ", dropped "
+                           << dlg.receivedTail().DroppedBytes();
+    ASSERT_GT(sent, 4 * sim::ReceivedTail::kMaxPending) << "the flood must overflow the view";
+    const double heapPerByte = static_cast<double>(heapPeak - heapBefore) / static_cast<double>(sent);
+    std::printf("flood: %llu bytes in 3 s, heap growth %zu bytes (%.4f per byte), longest event-loop gap %lld ms, "
+                "%d ticks while flooding\n",
+                static_cast<unsigned long long>(sent), heapPeak - heapBefore, heapPerByte,
+                static_cast<long long>(longestGapMs), ticksWhileFlooding);
+    EXPECT_LT(heapPeak - heapBefore, std::size_t{16} << 20);
+    // The event loop turned while the flood ran, never held for long by the received text.
+    EXPECT_GT(ticksWhileFlooding, 10);
+    EXPECT_LT(longestGapMs, 2000);
+
+    // The newest bytes are shown in whole lines, the rest counted.
+    const QString text = dlg.receivedEdit()->toPlainText();
+    EXPECT_LE(dlg.receivedEdit()->blockCount(), static_cast<int>(sim::ReceivedTail::kMaxLines) + 1);
+    const std::uint64_t shown = dlg.receivedTail().ShownBytes();
+    EXPECT_EQ(static_cast<std::uint64_t>(text.size()), shown * 3 + shown / sim::ReceivedTail::kBytesPerLine);
+    const auto last = static_cast<unsigned>((sent - 1) % 251);
+    const QString lastHex = QStringLiteral("%1 ").arg(last, 2, 16, QLatin1Char('0')).toUpper();
+    const bool lineClosed = shown % sim::ReceivedTail::kBytesPerLine == 0;
+    EXPECT_TRUE(text.endsWith(lastHex + (lineClosed ? QStringLiteral("\n") : QString()))) << text.right(60).toStdString();
+    EXPECT_TRUE(dlg.droppedNote()->isVisible());
+    EXPECT_TRUE(dlg.droppedNote()->text().contains(QString::number(sent - shown))) << dlg.droppedNote()->text().toStdString();
+
+    QTest::mouseClick(dlg.clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(dlg.receivedEdit()->toPlainText().isEmpty());
+    EXPECT_FALSE(dlg.droppedNote()->isVisible());
 }
 
 } // namespace
