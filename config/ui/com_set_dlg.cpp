@@ -252,13 +252,7 @@ void CDlgCOMSET::ShowPage()
 
 void CDlgCOMSET::RefreshDevices()
 {
-    const std::vector<std::string> present = listDevices ? listDevices() : std::vector<std::string>{};
-    for (PortControls& c : m_ports) {
-        const QSignalBlocker block(c.device);
-        c.device->clear();
-        for (const std::string& path : present)
-            c.device->addItem(QString::fromStdString(path));
-    }
+    m_presentDevices = listDevices ? listDevices() : std::vector<std::string>{};
     ShowComDevices();
 }
 
@@ -293,6 +287,10 @@ void CDlgCOMSET::ShowComDevices()
         }
         const ShownDevice current = DeviceOfCom(c.com->currentData().toInt(), m_pendingMappings);
         const QSignalBlocker block(c.device);
+        // The devices present, and the chosen COM's own where it is not among them.
+        c.device->clear();
+        for (const std::string& path : m_presentDevices)
+            c.device->addItem(QString::fromStdString(path));
         if (!current.path.isEmpty() && c.device->findText(current.path) < 0)
             c.device->addItem(current.path);
         c.device->setCurrentIndex(current.path.isEmpty() ? -1 : c.device->findText(current.path));

@@ -113,6 +113,7 @@ private:
     std::array<bool, 2> m_shownChecks{};
     std::array<int, 4> m_shownHidden{};
     std::map<int, std::string> m_pendingMappings;
+    std::vector<std::string> m_presentDevices;
 };
 
 // "工程属性": runs the sheet over the open project and stores it when accepted. Nothing

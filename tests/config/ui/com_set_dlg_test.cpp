@@ -569,6 +569,15 @@ TEST_F(ComSetSheet, ComEntriesShowTheirDeviceAndAChoiceGoesToTheMappingFile)
                                                            QString::fromStdString(link1.path()) + q(u8"）"));
             EXPECT_EQ(com->itemText(com->findData(3)), QStringLiteral("COM3") + q(u8"（/dev/ttyS2）"));
             EXPECT_EQ(sheet.port(1).device->currentText(), QStringLiteral("/dev/ttyS1")); // COM2's default
+            // The list: the devices present, then the chosen number's own; another number's
+            // device does not stay behind.
+            selectCom(sheet, 1, 3);
+            selectCom(sheet, 1, 2);
+            QStringList listed;
+            for (int i = 0; i < sheet.port(1).device->count(); ++i)
+                listed << sheet.port(1).device->itemText(i);
+            EXPECT_EQ(listed, (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
+                                           QString::fromStdString(link2.path()), QStringLiteral("/dev/ttyS1")}));
             choose(sheet, 1, "/dev/ttyUSB0");
             EXPECT_EQ(com->currentText(), QStringLiteral("COM2") + q(u8"（/dev/ttyUSB0）"));
             EXPECT_EQ(sheet.PendingMappings(), (std::map<int, std::string>{{2, "/dev/ttyUSB0"}}));
