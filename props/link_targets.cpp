@@ -102,6 +102,25 @@ void nameOrList(LinkFill& fill, const LinkFillContext& context, const LinkGroupS
 
 } // namespace
 
+std::optional<std::uint32_t> StartStationOf(const LinkFillContext& context, std::int32_t target)
+{
+    const Targets targets = targetsOf(context.protocol1, context.protocol2);
+    if (target <= 0 || static_cast<std::size_t>(target) >= targets.ports.size())
+        return std::nullopt;
+    const std::int32_t held = context.stations[static_cast<std::size_t>(targets.ports[static_cast<std::size_t>(target)] - 1)];
+    return held > 0 && static_cast<std::uint32_t>(held) <= kMaxStation ? static_cast<std::uint32_t>(held) : 1u;
+}
+
+std::vector<std::string> AllElementTypesOf(bool bitGroup, bool isWrite, const LinkFillContext& context)
+{
+    std::vector<std::string> texts;
+    for (const Protocol* p : targetsOf(context.protocol1, context.protocol2).protocols)
+        if (p)
+            for (const LinkElement& e : LinkElements(p->family, bitGroup, isWrite))
+                texts.emplace_back(e.text);
+    return texts;
+}
+
 std::vector<std::string> LinkTargetsOf(std::int32_t protocol1, std::int32_t protocol2)
 {
     return targetsOf(protocol1, protocol2).texts;

@@ -3,6 +3,7 @@
 // the project's two serial protocols offer, the element types of the chosen PLC family, the
 // variable list, and for a PLC element the hidden variable "m_PlcCom%dSlaveAdr%d%s%d" with
 // its width and bit. Headless; the Qt combos only show the result. Texts are GBK.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@ struct LinkFillContext {
     std::int32_t protocol1 = 0;  // the project's protocol numbers of serial ports 1 and 2
     std::int32_t protocol2 = 0;
     std::span<const std::string> varNames;
+    std::array<std::int32_t, 2> stations{};  // the PLC station the project holds for each port
 };
 
 struct LinkFill {
@@ -52,6 +54,19 @@ inline constexpr const char* kPlcAddressRefused = "PLC地址大小错误!!请注
 // shows no target and names nothing; the state's group stays as stored.
 LinkFill FillBitLinkCombos(bool isWrite, const LinkFillContext& context, LinkGroupState& state);
 LinkFill FillWordLinkCombos(bool isWrite, const LinkFillContext& context, LinkGroupState& state);
+
+// A station is a byte.
+inline constexpr std::uint32_t kMaxStation = 255;
+
+// The station a link starts at when the user switches it to PLC target `target`: the
+// station the project holds for that target's port, 1 when that is 0 (station 0 is the
+// Modbus broadcast, which no slave answers); nullopt for the HMI target or one past the list.
+// Stored links keep their stations: only the user's switch asks for this.
+std::optional<std::uint32_t> StartStationOf(const LinkFillContext& context, std::int32_t target);
+
+// Every element type any PLC target of the context can list for a bit or word group (GBK),
+// so a combo can be made wide enough for all of them once.
+std::vector<std::string> AllElementTypesOf(bool bitGroup, bool isWrite, const LinkFillContext& context);
 
 // The target list alone (the first entry "HMI变量").
 std::vector<std::string> LinkTargetsOf(std::int32_t protocol1, std::int32_t protocol2);

@@ -22,6 +22,7 @@ SheetContext SheetContextFor(CEditorApp& app, const CDrawObj& obj)
     if (const CDrawDoc* project = app.ProjectDoc()) {
         context.protocol1 = project->Setting(settings::kPorts[0].protocol);
         context.protocol2 = project->Setting(settings::kPorts[1].protocol);
+        context.stations = {project->m_serial.station1, project->m_serial.station2};
         context.varNames = project->m_varTable.name;
         context.varTable = project->m_varTable;
         for (const auto& entry : project->m_screenNames)

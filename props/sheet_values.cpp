@@ -80,7 +80,8 @@ SheetValues LoadSheet(const CDrawObj& obj, const SheetContext& context)
 {
     SheetValues values;
     values.kind = obj.Kind();
-    values.sources = {context.protocol1, context.protocol2, context.varNames, context.projectDir, context.varTable};
+    values.sources = {context.protocol1, context.protocol2, context.varNames, context.projectDir, context.varTable,
+                      context.stations};
     values.appearance = loadAppearance(obj, context);
     LoadControlPages(obj, context, values);
     values.position = LoadPositionPage(obj, context.frame, KindSheetOf(obj.Kind()).showOriginalSize());

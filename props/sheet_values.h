@@ -32,7 +32,8 @@ struct SheetSources {
     std::vector<std::string> varNames;  // GBK, table order
     std::filesystem::path projectDir;
     HmiVarTable varTable;  // the project's, for the curve list's addresses
-    LinkFillContext linkContext() const { return {protocol1, protocol2, varNames}; }
+    std::array<std::int32_t, 2> stations{};  // the project's PLC station of each port
+    LinkFillContext linkContext() const { return {protocol1, protocol2, varNames, stations}; }
 };
 
 struct SheetValues {
@@ -55,10 +56,11 @@ struct SheetContext {
     std::filesystem::path baseDir;  // the program's base folder (system pictures)
     std::int32_t protocol1 = 0, protocol2 = 0;
     std::vector<std::string> varNames;                // GBK, table order
+    std::array<std::int32_t, 2> stations{};           // the project's PLC station of each port
     HmiVarTable varTable;
     std::vector<std::string> screens, subWindows;     // GBK file names, list order
     std::string windowTitle;                          // the edited object's window
-    LinkFillContext linkContext() const { return {protocol1, protocol2, varNames}; }
+    LinkFillContext linkContext() const { return {protocol1, protocol2, varNames, stations}; }
 };
 
 SheetValues LoadSheet(const CDrawObj& obj, const SheetContext& context);

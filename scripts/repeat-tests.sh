@@ -64,7 +64,7 @@ run_once() {
   local program=$1 n=$2 log rc=0
   log="$logs/$(basename "$program").$n.log"
   # shellcheck disable=SC2086
-  timeout -s KILL "$timeout" tests/run_test.sh "$program" $program_args >"$log" 2>&1 || rc=$?
+  timeout -s KILL "$timeout" tests/run_test.sh "$program" $PROGRAM_ARGS >"$log" 2>&1 || rc=$?
   if [ "$rc" = 0 ]; then
     rm -f "$log"
   elif [ "$rc" = 137 ]; then
@@ -72,8 +72,8 @@ run_once() {
   fi
 }
 export -f run_once
-program_args="${program_args[*]}"
-export logs timeout program_args
+export PROGRAM_ARGS="${program_args[*]}"
+export logs timeout
 
 started=$(date +%s)
 for program in "${programs[@]}"; do

@@ -30,6 +30,11 @@ CommandActions::CommandActions(QWidget* host) : QObject(host), host_(host)
         }
         if (def.icon != nullptr)
             act->setIcon(res::commandIcon(def.icon));
+        if (def.tip != nullptr) {
+            // Also said while the command is greyed: the tip tells where it can be used.
+            act->setToolTip(utf8(def.tip));
+            act->setStatusTip(utf8(def.tip));
+        }
         act->setCheckable(isCheckable(def));
         act->setEnabled(false);
         const CommandKey key = def.key;

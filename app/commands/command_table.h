@@ -25,6 +25,7 @@ struct CommandDef {
     const char* icon = nullptr;         // key of the icon table in res/, or nullptr
     StateRule enabled = nullptr;        // nullptr: always enabled
     StateRule checked = nullptr;        // nullptr: not a check item
+    const char8_t* tip = nullptr;       // tooltip and status tip where the text alone does not say enough
 
     // A named command stands for its key wherever a key is asked for.
     constexpr operator CommandKey() const { return key; }
@@ -32,9 +33,9 @@ struct CommandDef {
 
 // A drawing or control tool: greyed by `Enabled`, marked while it is the tool in use.
 template <CommandKey Key, StateRule Enabled = rule::tool>
-constexpr CommandDef toolCommand(const char8_t* text, const char* icon)
+constexpr CommandDef toolCommand(const char8_t* text, const char* icon, const char8_t* tip = nullptr)
 {
-    return {Key, text, nullptr, icon, Enabled, rule::toolCurrent<Enabled, Key.id>};
+    return {Key, text, nullptr, icon, Enabled, rule::toolCurrent<Enabled, Key.id>, tip};
 }
 
 // Every command, named once: its owner and id beside its text, then shortcut, icon, enable
@@ -113,7 +114,8 @@ inline constexpr CommandDef ToolNeedle = toolCommand<CommandKey{Owner::View, 328
 inline constexpr CommandDef ToolButton = toolCommand<CommandKey{Owner::View, 32839}>(u8"操作按钮", "button");
 inline constexpr CommandDef ToolDynamicPicture = toolCommand<CommandKey{Owner::View, 32840}>(u8"动态图片", "dynamic-picture");
 inline constexpr CommandDef ToolNumber = toolCommand<CommandKey{Owner::View, 32841}>(u8"实时数据", "number");
-inline constexpr CommandDef ToolNumericInput = toolCommand<CommandKey{Owner::View, 32868}, rule::numericInputTool>(u8"数字输入框", "numeric-input");
+inline constexpr CommandDef ToolNumericInput = toolCommand<CommandKey{Owner::View, 32868}, rule::numericInputTool>(
+    u8"数字输入框", "numeric-input", u8"数字输入框只能放在系统子窗口“数字键盘.dlg”和“系统登陆.dlg”中：在工程树中打开其中一个再选用");
 inline constexpr CommandDef ToolCurve = toolCommand<CommandKey{Owner::View, 32873}>(u8"曲线", "curve");
 inline constexpr CommandDef ToolLight = toolCommand<CommandKey{Owner::View, 32877}>(u8"信号灯", "light");
 inline constexpr CommandDef ToolBitSwitch = toolCommand<CommandKey{Owner::View, 32875}>(u8"位开关", "bit-switch");

@@ -11,6 +11,7 @@
 #include "platform/text/gbk.h"
 
 #include <QFileDialog>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 std::optional<std::filesystem::path> askForPicture(QWidget* parent)
 {
     const QString filter = file_filter::Text(file_filter::kPicture);
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    const QString file = GetOpenFileName(parent, QString(), filter);
     if (file.isEmpty())
         return std::nullopt;
     return std::filesystem::path(file.toStdString());

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv::layout {
 namespace {
@@ -58,6 +59,7 @@ std::optional<std::filesystem::path> askForBitmapFile(QWidget* parent)
     QFileDialog dialog(parent, QString(), QString(), file_filter::Text(file_filter::kBitmap));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    UseChineseFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv {
 
@@ -17,7 +18,7 @@ int CFolderDialog::DoModal()
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
     // Our own dialog, so it behaves the same on every desktop and under test.
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    UseChineseFileDialog(dlg);
     if (!initial_.isEmpty())
         dlg.setDirectory(initial_);
     dialog_ = &dlg;

@@ -5,6 +5,7 @@
 #include "app/startup/profile.h"
 #include "app/startup/qt_prompt.h"
 #include "platform/qt/qt_translations.h"
+#include "platform/widgets/combo_popups.h"
 #include "app/bindings/simulator/sim_commands.h"
 #include "app/bindings/simulator/simulator_wiring.h"
 #include "compiler/headers/var_header_files.h"
@@ -54,6 +55,7 @@ int runQuorvane(int argc, char** argv)
     QApplication::setOrganizationName(QString::fromUtf8(u8"Zenvaro"));
     QApplication::setApplicationName(QString::fromUtf8(u8"Quorvane"));
     (void)installQtTranslations(qapp); // told on stderr; Qt then speaks English
+    InstallWidePopups(qapp);
 
     InstanceLock lock(programFileName(argc > 0 ? argv[0] : nullptr));
     if (!lock.acquired()) {

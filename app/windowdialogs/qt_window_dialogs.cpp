@@ -5,6 +5,7 @@
 #include "platform/qt/file_filters.h"
 
 #include <QFileDialog>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv {
 
@@ -34,7 +35,7 @@ std::optional<std::filesystem::path> QtWindowDialogs::ChooseWindowFile(WindowKin
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(file_filter::Text(screen ? file_filter::kScreen : file_filter::kSubWindow));
     dialog.setDefaultSuffix(screen ? QStringLiteral("drw") : QStringLiteral("dlg"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    UseChineseFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());

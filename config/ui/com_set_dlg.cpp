@@ -17,7 +17,9 @@
 #include "model/document/draw_doc.h"
 #include "platform/qt/digits_validator.h"
 #include "platform/qt/qtext.h"
+#include "platform/serial/com_resolver.h"
 #include "platform/serial/line_settings.h"
+#include "platform/serial/serial_devices.h"
 #include "config/settings/other_settings.h"
 #include "config/settings/project_properties.h"
 #include "model/protocols/serial_protocols.h"
@@ -41,6 +43,23 @@ QSpinBox* Spin(int low, int high, QWidget* parent)
     auto* s = new QSpinBox(parent);
     s->setRange(low, high);
     return s;
+}
+
+// A row the protocol or a check hides keeps its place: nothing moves under the pointer (a
+// click meant for one button must not land on the one that slid there). A form layout drops
+// a hidden row whatever its policy, so the form holds a holder that stays shown and keeps
+// the room of the widget inside it.
+QWidget* KeepPlace(QWidget* widget)
+{
+    auto* holder = new QWidget(widget->parentWidget());
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(widget);
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+    holder->setSizePolicy(policy);
+    return holder;
 }
 
 // "COM1".."COM9" gives 1..9; the list offers COM1..COM4.
@@ -93,7 +112,9 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
         auto* form = new QFormLayout(box);
         c.com = new QComboBox(box);
         for (int n = 1; n <= kListedPorts; ++n)
-            c.com->addItem(QString::fromUtf8(u8"COM") + QString::number(n));
+            c.com->addItem(QString::fromUtf8(u8"COM") + QString::number(n), n);
+        c.device = new QComboBox(box);
+        c.device->setToolTip(QString::fromUtf8(u8"这个串口号在本机打开的设备；选择后写入用户的串口映射文件"));
         c.baud = new QLineEdit(box);
         c.baud->setValidator(DigitsValidator(kMinBaud, kMaxBaud, c.baud));
         c.dataBits = Combo({"8位", "7位"}, box);
@@ -109,19 +130,22 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
         c.other = new QPushButton(toQString(i == 0 ? "其它设置...." : "其他设置...."), box);
         c.connect = new QPushButton(kConnectText, box);
         form->addRow(toQString("串口"), c.com);
+        form->addRow(QString::fromUtf8(u8"设备"), c.device);
         form->addRow(toQString("波特率"), c.baud);
         form->addRow(toQString("数据位"), c.dataBits);
         form->addRow(toQString("停止位"), c.stopBits);
         form->addRow(toQString("校验"), c.parity);
         form->addRow(toQString("解码协议:"), c.protocol);
-        form->addRow(c.lengthLabel, c.length);
-        form->addRow(c.addressLabel, c.address);
-        form->addRow(c.other);
+        form->addRow(KeepPlace(c.lengthLabel), KeepPlace(c.length));
+        form->addRow(KeepPlace(c.addressLabel), KeepPlace(c.address));
+        form->addRow(KeepPlace(c.other));
         form->addRow(c.connect);
         portsRow->addWidget(box);
         const int index = static_cast<int>(i);
         connect(c.protocol, &QComboBox::currentIndexChanged, this, [this, index] { OnProtocolChanged(index); });
         connect(c.connect, &QPushButton::clicked, this, [this, index] { OnConnect(index); });
+        connect(c.com, &QComboBox::currentIndexChanged, this, [this] { ShowComDevices(); });
+        connect(c.device, &QComboBox::activated, this, [this, index] { OnDeviceChosen(index); });
         connect(c.other, &QPushButton::clicked, this, [this, index] {
             if (!onOtherSettings)
                 return;
@@ -155,7 +179,7 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
     const char* uploadTexts[] = {"自动上传鼠标位置及按键信息给用户", "自动上传鼠标按键信息给用户", "HMI被修改时自动上传给用户"};
     for (std::size_t i = 0; i < m_upload.size(); ++i) {
         m_upload[i] = new QCheckBox(toQString(uploadTexts[i]), this);
-        shared->addRow(m_upload[i]);
+        shared->addRow(KeepPlace(m_upload[i]));
     }
     shared->addRow(m_checks[1]);
     auto* idleRow = new QHBoxLayout;
@@ -165,6 +189,12 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
     }
     shared->addRow(idleRow);
     connect(m_checks[1], &QCheckBox::toggled, this, [this] { ApplyView(); });
+    for (QWidget* w : {static_cast<QWidget*>(m_numbers[1]), static_cast<QWidget*>(m_numbers[2]),
+                       static_cast<QWidget*>(m_numberLabels[1]), static_cast<QWidget*>(m_numberLabels[2])}) {
+        QSizePolicy policy = w->sizePolicy(); // a box layout keeps a hidden widget's room itself
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     for (std::size_t i = 0; i < m_hidden.size(); ++i) {
         m_hidden[i] = new QComboBox(this);
         for (int n = 0; n < kHiddenCombos[i].choices; ++n)
@@ -177,6 +207,8 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    listDevices = [] { return ListSerialDevices(); };
+    RefreshDevices();
     // The page opens as both protocols shape it: a stale length or copy setting is put right.
     for (int i = 0; i < 2; ++i)
         settings_page::OnProtocolChanged(m_page, i, m_firstFreeVarByte);
@@ -192,10 +224,9 @@ void CDlgCOMSET::ShowPage()
         const settings_page::PortFields& p = m_page.ports[i];
         PortControls& c = m_ports[i];
         QSignalBlocker block(c.protocol);
-        const QString com = QString::fromUtf8(u8"COM") + QString::number(p.com);
-        if (c.com->findText(com) < 0)
-            c.com->addItem(com);
-        c.com->setCurrentText(com);
+        if (c.com->findData(p.com) < 0)
+            c.com->addItem(QString::fromUtf8(u8"COM") + QString::number(p.com), p.com);
+        c.com->setCurrentIndex(c.com->findData(p.com));
         c.baud->setText(QString::number(p.baud));
         c.dataBits->setCurrentIndex(p.dataBits);
         c.stopBits->setCurrentIndex(p.stopBits);
@@ -218,7 +249,88 @@ void CDlgCOMSET::ShowPage()
     }
     for (std::size_t i = 0; i < m_hidden.size(); ++i)
         m_hidden[i]->setCurrentIndex(m_page.SharedValue(kHiddenCombos[i].offset));
+    ShowComDevices();
     ApplyView();
+}
+
+void CDlgCOMSET::RefreshDevices()
+{
+    m_presentDevices = listDevices ? listDevices() : std::vector<std::string>{};
+    ShowComDevices();
+}
+
+namespace {
+
+// The device COM<n> opens now: the choice not yet written, else the resolver's answer.
+struct ShownDevice {
+    QString path;     // empty when the number reaches no device
+    bool fixed;       // the environment override decides; the file would not count
+};
+
+ShownDevice DeviceOfCom(int com, const std::map<int, std::string>& pending)
+{
+    if (const auto it = pending.find(com); it != pending.end())
+        return {QString::fromStdString(it->second), false};
+    const Result<ComDevice> device = ResolveComPort(com);
+    const bool fixed = std::getenv(kComMapEnv) != nullptr;
+    return {device ? QString::fromStdString(device->path.string()) : QString(), fixed};
+}
+
+} // namespace
+
+void CDlgCOMSET::ShowComDevices()
+{
+    for (PortControls& c : m_ports) {
+        for (int i = 0; i < c.com->count(); ++i) {
+            const int n = c.com->itemData(i).toInt();
+            const ShownDevice shown = DeviceOfCom(n, m_pendingMappings);
+            c.com->setItemText(i, QString::fromUtf8(u8"COM") + QString::number(n) + QString::fromUtf8(u8"（") +
+                                      (shown.path.isEmpty() ? QString::fromUtf8(u8"无设备") : shown.path) +
+                                      QString::fromUtf8(u8"）"));
+        }
+        const ShownDevice current = DeviceOfCom(c.com->currentData().toInt(), m_pendingMappings);
+        const QSignalBlocker block(c.device);
+        // The devices present, and the chosen COM's own where it is not among them.
+        c.device->clear();
+        for (const std::string& path : m_presentDevices)
+            c.device->addItem(QString::fromStdString(path));
+        if (!current.path.isEmpty() && c.device->findText(current.path) < 0)
+            c.device->addItem(current.path);
+        c.device->setCurrentIndex(current.path.isEmpty() ? -1 : c.device->findText(current.path));
+        const bool linked = m_connected[static_cast<std::size_t>(&c - m_ports.data())];
+        c.device->setEnabled(!current.fixed && !linked);
+        if (current.fixed)
+            c.device->setToolTip(QString::fromUtf8(u8"串口由环境变量") + QString::fromUtf8(kComMapEnv) +
+                                 QString::fromUtf8(u8"决定"));
+    }
+}
+
+void CDlgCOMSET::OnDeviceChosen(int index)
+{
+    const PortControls& c = m_ports[static_cast<std::size_t>(index)];
+    const int com = c.com->currentData().toInt();
+    const QString path = c.device->currentText();
+    if (com < 1 || path.isEmpty())
+        return;
+    m_pendingMappings[com] = path.toStdString();
+    ShowComDevices();
+}
+
+bool CDlgCOMSET::WritePendingMappings(int com)
+{
+    for (auto it = m_pendingMappings.begin(); it != m_pendingMappings.end();) {
+        if (com != 0 && it->first != com) {
+            ++it;
+            continue;
+        }
+        if (const Result<void> written = WriteComMapping(it->first, it->second); !written) {
+            showMessage(QString::fromUtf8(u8"无法写入串口映射文件 ") + QString::fromStdString(ComMapFilePath().string()) +
+                        QStringLiteral("\n") + QString::fromUtf8(written.Message().c_str()));
+            return false;
+        }
+        it = m_pendingMappings.erase(it);
+    }
+    return true;
 }
 
 void CDlgCOMSET::RememberShown()
@@ -239,7 +351,7 @@ settings_page::ComSetPage CDlgCOMSET::Page() const
     for (std::size_t i = 0; i < 2; ++i) {
         settings_page::PortFields& p = page.ports[i];
         const PortControls& c = m_ports[i];
-        p.com = c.com->currentText().mid(3).toInt();
+        p.com = c.com->currentData().toInt();
         p.baud = c.baud->text().toInt();
         p.dataBits = c.dataBits->currentIndex();
         p.stopBits = c.stopBits->currentIndex();
@@ -299,6 +411,8 @@ void CDlgCOMSET::accept()
                             .arg(page.width)
                             .arg(page.height)))
         return;
+    if (!WritePendingMappings())
+        return;
     QDialog::accept();
 }
 
@@ -318,6 +432,8 @@ void CDlgCOMSET::OnConnect(int index)
         m_connected[i] = false;
     } else {
         if (!onConnect)
+            return;
+        if (!WritePendingMappings(Page().ports[i].com))
             return;
         if (const Result<void> connected = onConnect(index, Page()); !connected) {
             QString text = toQString("未发现串口!!!");
@@ -340,6 +456,7 @@ void CDlgCOMSET::ShowConnected(int index)
     for (QWidget* w : {static_cast<QWidget*>(c.com), static_cast<QWidget*>(c.baud), static_cast<QWidget*>(c.dataBits),
                        static_cast<QWidget*>(c.stopBits), static_cast<QWidget*>(c.parity)})
         w->setEnabled(!connected);
+    ShowComDevices();
 }
 
 void CDlgCOMSET::ApplyView()

@@ -4,6 +4,9 @@
 // headless page model. OK checks the page with the sheet still open.
 #include <array>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -49,8 +52,17 @@ public:
     void OnPort1Connect() { OnConnect(0); }
     void OnPort2Connect() { OnConnect(1); }
 
+    // The serial devices offered beside each COM combo; by default those present on the
+    // machine. Call RefreshDevices after changing it.
+    std::function<std::vector<std::string>()> listDevices;
+    void RefreshDevices();
+    // The device choices not yet written to the user's mapping file (COM number -> device);
+    // written on OK and before a port connects.
+    const std::map<int, std::string>& PendingMappings() const { return m_pendingMappings; }
+
     struct PortControls {
-        QComboBox* com;
+        QComboBox* com;       // "COM<n>（<device>）", the number as item data
+        QComboBox* device;    // the device the chosen COM number opens
         QLineEdit* baud;
         QComboBox* dataBits;
         QComboBox* stopBits;
@@ -79,6 +91,10 @@ private:
     void RememberShown();
     void ApplyView();
     void ShowConnected(int index);
+    void OnDeviceChosen(int index);
+    void ShowComDevices();
+    // Writes the pending choice for `com` (all when 0); false after a message saying why.
+    bool WritePendingMappings(int com = 0);
 
     settings_page::ComSetPage m_page;
     int m_openedWidth = 0, m_openedHeight = 0; // the resolution the sheet opened with
@@ -96,6 +112,8 @@ private:
     std::array<QString, 3> m_shownNumbers;
     std::array<bool, 2> m_shownChecks{};
     std::array<int, 4> m_shownHidden{};
+    std::map<int, std::string> m_pendingMappings;
+    std::vector<std::string> m_presentDevices;
 };
 
 // "工程属性": runs the sheet over the open project and stores it when accepted. Nothing

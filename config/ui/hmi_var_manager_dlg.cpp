@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv {
 
@@ -72,8 +73,8 @@ public:
     std::optional<std::filesystem::path> BackupFile(QWidget* parent, bool forExport) override
     {
         const QString filter = file_filter::Text(file_filter::kVarBackup);
-        const QString file = forExport ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
-                                       : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+        const QString file = forExport ? GetSaveFileName(parent, QString(), filter)
+                                       : GetOpenFileName(parent, QString(), filter);
         if (file.isEmpty())
             return std::nullopt;
         std::filesystem::path p(file.toStdU16String());

@@ -3,10 +3,11 @@
 #include "model/app/editor_app.h"
 #include "model/document/document_environment.h"
 #include "model/document/draw_doc.h"
+#include "model/document/serial_link_texts.h"
+#include "model/protocols/serial_protocols.h"
+#include "platform/text/gbk.h"
 #include "platform/serial/serial_framing.h"
 
-#include <cstdio>
-#include <fmt/format.h>
 
 namespace qv {
 namespace {
@@ -18,11 +19,6 @@ const CDrawDoc& SettingsDocument(const CDrawDoc& doc)
     return project ? *project : doc;
 }
 
-void LogLink(const std::string& text)
-{
-    fmt::print(stderr, "serial link: {}\n", text);
-}
-
 } // namespace
 
 std::string SerialPortStatusText(int port, int baud, int com, bool connected)
@@ -30,6 +26,29 @@ std::string SerialPortStatusText(int port, int baud, int com, bool connected)
     // Built from pieces: GBK text never goes through a format string.
     return std::to_string(baud) + "波特率，串口" + std::to_string(port) + "COM" + std::to_string(com) +
            (connected ? "已连接" : "未连接");
+}
+
+std::string SerialPortFailureText(int port, int com, const CComPort& failed)
+{
+    namespace txt = document::text;
+    const char* why = txt::kPortOther;
+    switch (failed.LastError()) {
+    case PortError::NotMapped: why = txt::kPortNotMapped; break;
+    case PortError::Missing: why = txt::kPortMissing; break;
+    case PortError::Busy: why = txt::kPortBusy; break;
+    case PortError::NoPermission: why = txt::kPortNoPermission; break;
+    case PortError::NotSerial: why = txt::kPortNotSerial; break;
+    case PortError::BadSettings: why = txt::kPortBadSettings; break;
+    case PortError::None:
+    case PortError::Other: break;
+    }
+    std::string text = std::string(txt::kPortWord) + std::to_string(port) + txt::kNotLinked + "COM" + std::to_string(com);
+    if (!failed.DevicePath().empty())
+        text += "（" + Utf8ToGbkLossy(failed.DevicePath()) + "）";
+    text += why;
+    if (!failed.LastErrorReason().empty())
+        text += "（" + Utf8ToGbkLossy(failed.LastErrorReason()) + "）";
+    return text;
 }
 
 std::string SerialPortIdleText(int port) { return "串口" + std::to_string(port) + "未连接"; }
@@ -59,8 +78,10 @@ void SerialLinkOwner::OnPortLost(int port, const std::string& reason)
         const auto owner = self.lock();
         if (!owner || owner->m_nConnection.load() != connection || !owner->m_doc.IsSerialPortConnected(owner->m_index))
             return; // the document went away, or this connection was already replaced
-        LogLink(reason);
         owner->m_doc.DisconnectSerialPort(owner->m_index);
+        // The line went away (unplugged, the peer hung up): the output bar says so.
+        SerialLinkReports().appendText(std::string(document::text::kPortWord) + std::to_string(owner->m_index + 1) +
+                                       document::text::kNotLinked + Utf8ToGbkLossy(reason) + "\r\n");
     }});
 }
 
@@ -89,11 +110,8 @@ void CDrawDoc::ConnectSerialPort1()
     const SerialFrame frame = SerialFraming(project.Setting(settings::kPorts[0].dataBits),
                                             project.Setting(settings::kPorts[0].parity),
                                             project.Setting(settings::kPorts[0].stopBits));
-    // A port that cannot be opened leaves the link down without a message; the reason is
-    // logged for whoever looks.
-    if (const Result<void> connected = ConnectSerialPort(0, project.m_serial.com1, project.m_serial.baud1, frame);
-        !connected)
-        LogLink(connected.Message());
+    // A port that cannot be opened leaves the link down; the output bar has said why.
+    (void)ConnectSerialPort(0, project.m_serial.com1, project.m_serial.baud1, frame);
 }
 
 Result<void> CDrawDoc::ConnectSerialPort(int index, int com, int baud, const SerialFrame& frame)
@@ -109,12 +127,33 @@ Result<void> CDrawDoc::ConnectSerialPort(int index, int com, int baud, const Ser
                          kLinkWriteBufferSize) ||
         !p.port.StartMonitoring()) {
         Failure failure{p.port.LastErrorText()};
+        // Named in the output bar whoever asked (the project's open, the settings page, the
+        // simulation's start); the same failure twice in a row once.
+        if (std::string line = SerialPortFailureText(index + 1, com, p.port); line != p.owner->lastFailureGbk) {
+            reports.appendText(line + "\r\n");
+            p.owner->lastFailureGbk = std::move(line);
+        }
         p.port.ClosePort();
         return failure;
     }
+    p.owner->lastFailureGbk.clear();
     p.connected = 1;
     reports.post(ReportStatus{kLinkStatusPane + index, SerialPortStatusText(index + 1, baud, com, true)});
     return Done();
+}
+
+void CDrawDoc::LinkPlcPortsForSimulation()
+{
+    const CDrawDoc& project = SettingsDocument(*this);
+    if (protocol::IsPlcMaster(project.Setting(settings::kPorts[0].protocol)) && !m_bPort1Connected) {
+        if (m_pPort1Owner)
+            m_pPort1Owner->lastFailureGbk.clear(); // every start names it
+        ConnectSerialPort1();
+    }
+    if (protocol::IsPlcMaster(project.Setting(settings::kPorts[1].protocol)) && !m_bPort2Connected)
+        SerialLinkReports().appendText(std::string(document::text::kPortWord) + "2（COM" +
+                                       std::to_string(project.m_serial.com2) + "）" +
+                                       document::text::kPlcPortNotLinked + "\r\n");
 }
 
 void CDrawDoc::DisconnectSerialPort1() { DisconnectSerialPort(0); }

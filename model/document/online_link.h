@@ -27,6 +27,10 @@ inline std::string SerialPort1StatusText(int baud, int com, bool connected)
     return SerialPortStatusText(1, baud, com, connected);
 }
 
+// "串口<port>未连接：COM<com>（<device>）<why>（<the port's reason>）" (GBK): a port that did not
+// open, named with its COM number, the device that number opens and the reason.
+std::string SerialPortFailureText(int port, int com, const CComPort& failed);
+
 // Where the link posts its status texts and its port-lost calls: the application's queue,
 // or (without an application, as in tests) one of its own.
 ReportQueue& SerialLinkReports();
@@ -40,6 +44,9 @@ public:
     void OnPortLost(int port, const std::string& reason) override;
     // A new connection begins; losses reported for earlier ones are then ignored.
     void BeginConnection(ReportQueue& reports);
+    // The failure last named in the output bar (GUI thread): the same failure again is not
+    // repeated until the port opens or the reason changes.
+    std::string lastFailureGbk;
 
 private:
     CDrawDoc& m_doc;

@@ -35,6 +35,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv::picture_tool {
 namespace {
@@ -238,8 +239,7 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
         refreshRemoveButtons();
     });
     connect(button(1086), &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          file_filter::Text(file_filter::kToolPicture));
+        const QString file = GetOpenFileName(this, QString(), file_filter::Text(file_filter::kToolPicture));
         if (!file.isEmpty()) {
             const std::filesystem::path chosen(file.toStdString());
             scanFolder(chosen.parent_path(), chosen);

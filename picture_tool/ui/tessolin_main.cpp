@@ -4,6 +4,7 @@
 #include "platform/process/instance_lock.h"
 #include "platform/process/window_shown.h"
 #include "platform/qt/qt_translations.h"
+#include "platform/widgets/combo_popups.h"
 #include "platform/qt/qtext.h"
 #include "platform/sound/mixer_player.h"
 #include "picture_tool/ui/tessolin_dlg.h"
@@ -18,6 +19,8 @@ namespace qv::picture_tool {
 void prepareTessolinApplication(QCoreApplication& app)
 {
     (void)installQtTranslations(app); // told on stderr; Qt then speaks English
+    if (auto* gui = qobject_cast<QApplication*>(&app))
+        InstallWidePopups(*gui);
 }
 
 int runTessolin(int argc, char** argv)

@@ -80,6 +80,7 @@ PortError errorOfOpen(int err)
     case ENODEV:
     case ENXIO:
     case ENOTDIR:
+    case EIO: // an on-board port's node without a UART behind it
         return PortError::Missing;
     case EBUSY:
     case EWOULDBLOCK:
@@ -106,6 +107,7 @@ bool CComPort::Fail(PortError error, std::string text)
     CloseDescriptors();
     m_lastError = error;
     m_strLastError = fmt::format(fmt::runtime(utf8Chars(u8"COM{}：{}")), m_nPortNr, text);
+    m_strLastReason = std::move(text);
     return false;
 }
 
@@ -136,6 +138,7 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     m_strDevice.clear();
     m_lastError = PortError::None;
     m_strLastError.clear();
+    m_strLastReason.clear();
     m_strFailedCall.clear();
     m_strFailedReason.clear();
     if (writeBufferSize <= 0)
@@ -206,7 +209,8 @@ bool CComPort::StartMonitoring()
     } catch (const std::system_error& e) {
         m_bThreadAlive.store(false);
         m_lastError = PortError::Other;
-        m_strLastError = fmt::format(fmt::runtime(utf8Chars(u8"COM{}：无法启动串口监视线程：{}")), m_nPortNr, e.what());
+        m_strLastReason = fmt::format(fmt::runtime(utf8Chars(u8"无法启动串口监视线程：{}")), e.what());
+        m_strLastError = fmt::format(fmt::runtime(utf8Chars(u8"COM{}：{}")), m_nPortNr, m_strLastReason);
         return false;
     }
     return true;

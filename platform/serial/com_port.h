@@ -115,6 +115,7 @@ public:
     const std::string& DevicePath() const { return m_strDevice; } // host path, UTF-8
     PortError LastError() const { return m_lastError; }
     const std::string& LastErrorText() const { return m_strLastError; } // UTF-8, for logs
+    const std::string& LastErrorReason() const { return m_strLastReason; } // the same without "COMn："
 
     // The last failed call as the port names it ("BuildCommDCB()" and "SetCommState()" for
     // refused line settings; "WaitCommEvent()", "ReadFile()" and "WriteFile()" for a lost
@@ -150,6 +151,7 @@ private:
     std::string m_strDevice;
     PortError m_lastError = PortError::None;
     std::string m_strLastError;
+    std::string m_strLastReason;
     std::string m_strFailedCall;
     std::string m_strFailedReason;
 

@@ -85,4 +85,41 @@ Result<ComDevice> ResolveComPort(int comNumber)
     return ComDevice{fmt::format("/dev/ttyS{}", comNumber - 1), "default"};
 }
 
+std::string WithComMapping(std::string_view text, int comNumber, std::string_view device)
+{
+    const std::string entry = "COM" + std::to_string(comNumber) + "=" + std::string(device);
+    std::string out;
+    bool replaced = false;
+    while (!text.empty()) {
+        const auto cut = text.find('\n');
+        const std::string_view line = text.substr(0, cut);
+        text = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
+        const auto map = ParseComMap(line, '\n');
+        if (map.size() == 1 && map.begin()->first == comNumber) {
+            if (!replaced)
+                out += entry + "\n";
+            replaced = true; // a second line for the number would shadow this one
+            continue;
+        }
+        out += std::string(line) + "\n";
+    }
+    if (!replaced)
+        out += entry + "\n";
+    return out;
+}
+
+Result<void> WriteComMapping(int comNumber, const std::string& device)
+{
+    if (const char* env = std::getenv(kComMapEnv); env != nullptr)
+        return Failure{fmt::format(fmt::runtime(utf8Chars(u8"环境变量 {} 已设置，串口映射文件不起作用")), kComMapEnv)};
+    const auto file = ComMapFilePath();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::string text;
+    if (std::filesystem::exists(file, ec))
+        if (Result<void> read = readWholeFile(file, text); !read)
+            return read; // never replace a file whose other lines could not be read
+    return writeFileAtomically(file, WithComMapping(text, comNumber, device));
+}
+
 } // namespace qv

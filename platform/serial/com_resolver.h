@@ -32,4 +32,13 @@ struct ComDevice {
 // the test override does not list.
 Result<ComDevice> ResolveComPort(int comNumber);
 
+// The mapping file's text with COM<comNumber> mapped to `device`: the line that maps it now is
+// replaced in place (comments and every other line kept), else "COM<n>=<device>" is added.
+std::string WithComMapping(std::string_view text, int comNumber, std::string_view device);
+
+// Writes that mapping into the user's mapping file (made with its folder when missing).
+// While the environment override is set it is the whole map, so the file would not count:
+// refused with a message saying so.
+Result<void> WriteComMapping(int comNumber, const std::string& device);
+
 } // namespace qv

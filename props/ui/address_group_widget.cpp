@@ -1,6 +1,7 @@
 #include "props/ui/address_group_widget.h"
 
 #include "platform/qt/qtext.h"
+#include "platform/widgets/combo_popups.h"
 #include "props/ui/page_binder.h"
 #include "props/ui/page_seams.h"
 
@@ -93,10 +94,32 @@ AddressGroupWidget::AddressGroupWidget(AddressGroup& model, const SheetSources& 
     m_allowOther->setChecked(model.state.allowOther != 0);
     for (QComboBox* combo : {m_target, m_elementType, m_variable})
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Wide enough, once, for everything the group can show: a choice never cuts its text
+    // ("功能码:0x", "m_Progre") nor moves the page.
+    const LinkFillContext context = m_sources.linkContext();
+    auto shownTexts = [](const auto& gbk) {
+        QStringList list;
+        for (const std::string& t : gbk)
+            list << toQString(t);
+        return list;
+    };
+    m_target->setMinimumWidth(ComboWidthShowing(*m_target, shownTexts(LinkTargetsOf(context.protocol1, context.protocol2))));
+    m_elementType->setMinimumWidth(
+        ComboWidthShowing(*m_elementType, shownTexts(AllElementTypesOf(model.link == LinkKind::Bit, model.isWrite, context))));
+    QStringList names = shownTexts(context.varNames);
+    names << QStringLiteral("m_PlcCom1SlaveAdr255InW65535"); // the longest hidden variable's name
+    m_variable->setMinimumWidth(ComboWidthShowing(*m_variable, names));
 
     connect(m_target, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (m_updating || i < 0)
             return;
+        // A link switched to another PLC starts at the station the port's settings hold,
+        // never at 0, the Modbus broadcast that no slave answers.
+        if (i != m_work.state.linkTarget)
+            if (const auto station = StartStationOf(m_sources.linkContext(), i)) {
+                const QSignalBlocker quiet(m_station);
+                m_station->setText(QString::number(*station));
+            }
         m_work.state.linkTarget = i;
         userChanged();
     });

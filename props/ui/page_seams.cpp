@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv {
 namespace {
@@ -54,7 +55,7 @@ QString PickOpenFile(QWidget* parent, const QString& filter)
 {
     if (g_dialogs.pickOpenFile)
         return g_dialogs.pickOpenFile(parent, filter);
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return GetOpenFileName(parent, QString(), filter);
 }
 
 void ShowPageMessage(QWidget* parent, const QString& text)

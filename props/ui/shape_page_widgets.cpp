@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv {
 namespace {
@@ -111,7 +112,7 @@ PicturePageWidget::PicturePageWidget(PicturePage& model, QWidget* parent)
     box->addWidget(preview);
 
     connect(change, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), PictureFileFilter());
+        const QString file = GetOpenFileName(this, QString(), PictureFileFilter());
         if (!file.isEmpty())
             ChoosePicture(std::filesystem::path(file.toStdU16String()));
     });

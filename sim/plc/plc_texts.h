@@ -11,6 +11,7 @@ inline constexpr OwnText kElementNumber = "地址";
 inline constexpr OwnText kWriteFailed = "写入失败";
 inline constexpr OwnText kWriteLeavesBank = "PLC写入超出HMI变量区, 变量地址";
 inline constexpr OwnText kNotWritable = "不能写入";
+inline constexpr OwnText kBroadcastRead = "：站号0是广播地址，读取不会得到回应（有控件的PLC站号是0，请改为PLC的站号）";
 inline constexpr OwnText kWriteQueueFull = "PLC写入队列已满，修改未发送";
 
 } // namespace qv::sim::plc::text

@@ -197,6 +197,8 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
         const auto index = static_cast<std::uint16_t>(row & 0xFFFE);
         r.flags = static_cast<std::uint8_t>(index & 0xFF);
         r.reserved = static_cast<std::uint8_t>(index >> 8);
+        if (port.protocol == ModbusMaster && r.station == 0 && !ctx.dynamicStation)
+            ctx.broadcastReads[static_cast<std::size_t>(target - 1)] = true;
         addRequest(ctx, target, r);
     }
 }

@@ -31,6 +31,12 @@ struct RegistrationContext {
     // A table that fills up is named once (GBK, no line end).
     std::vector<std::string> lines;
     std::array<bool, 2> fullReported{false, false};
+    // The stations are looked up in the variables (the dynamic slave address): a stored 0 is
+    // no broadcast then.
+    bool dynamicStation = false;
+    // Per port: a Modbus read addressed to station 0, the broadcast that no slave answers,
+    // was registered.
+    std::array<bool, 2> broadcastReads{false, false};
 };
 
 // True when either port polls a PLC as master: without one, no object registers anything.

@@ -11,6 +11,7 @@
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
 #include "sim/plc/protocol_drivers.h"
+#include "sim/plc/plc_texts.h"
 #include "sim/plc/request_registration.h"
 #include "sim/runtime/control_runtime.h"
 #include "sim/sound_service/sound_service.h"
@@ -138,6 +139,7 @@ void SimRuntime::BeginObjects()
             static_cast<std::uint16_t>(project->Setting(slots.link.timeout))};
     }
     ctx.tables = &tables_;
+    ctx.dynamicStation = project->Setting(settings::kDynamicSlaveAddress) != 0;
     // The walk leaves the table's addresses and types as they are (SimulationServices): each
     // row's address is worked out once, and only where a port polls a PLC and asks for it.
     if (plc::pollsAnyPlc(ctx.ports))
@@ -168,9 +170,17 @@ void SimRuntime::FinishObjects()
             FillDemoSamples(*obj, *objectContext_);
     sampledObjects_.clear();
     lastAnimateMs_ = -1;
-    if (registration_)
+    if (registration_) {
         for (const std::string& line : registration_->lines)
             app_.m_reports.appendText(line + "\r\n");
+        for (std::size_t p = 0; p < broadcastNamed_.size(); ++p) {
+            const bool broadcast = registration_->broadcastReads[p];
+            if (broadcast && !broadcastNamed_[p])
+                app_.m_reports.appendText(std::string(plc::text::kPort) + std::to_string(p + 1) + plc::text::kBroadcastRead +
+                                          "\r\n");
+            broadcastNamed_[p] = broadcast;
+        }
+    }
     registration_.reset();
     objectContext_.reset();
 }

@@ -100,6 +100,8 @@ private:
     // The rebuild's walk in progress: the registration (none without a project) and the
     // controls' run context.
     std::optional<plc::RegistrationContext> registration_;
+    // A port whose controls poll station 0 on a Modbus master is named once while it lasts.
+    std::array<bool, 2> broadcastNamed_{false, false};
     std::optional<ControlRunContext> objectContext_;
     // The walk's curves and character controls in its order, whose demo samples are filled
     // once every start state is set (no second walk over every object).

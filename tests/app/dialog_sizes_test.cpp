@@ -11,6 +11,7 @@
 #include "device/ui/download_option_dlg.h"
 #include "device/ui/fpga_update_dlg.h"
 #include "model/params/kind_defaults.h"
+#include "model/protocols/serial_protocols.h"
 #include "props/ui/control_page_widgets.h"
 #include "props/ui/data_control_page_widgets.h"
 #include "props/ui/recipe_dialogs.h"
@@ -20,12 +21,18 @@
 #include "config/ui/var_small_dialogs.h"
 #include "tests/app/editor_window_fixture.h"
 #include "tests/app/modal_driver.h"
+#include "tests/fixtures/text_fit.h"
+#include "props/ui/address_group_widget.h"
+#include "app/mainframe/property_sheet.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <functional>
 #include <memory>
@@ -72,6 +79,36 @@ void expectFitsTheScreen(QDialog& d, const std::string& name)
     }
 }
 
+// Every text the dialog shows is whole at its size: on each page of a sheet, and again with
+// each address group switched to its first PLC (the longest targets and element types).
+void expectNoTextCut(QDialog& d, const std::string& name)
+{
+    SCOPED_TRACE(name);
+    if (!d.isVisible())
+        d.show();
+    auto check = [&](const std::string& where) {
+        QCoreApplication::processEvents();
+        for (const std::string& cut : CutTexts(d))
+            ADD_FAILURE() << where << ": " << cut;
+    };
+    auto* tabs = d.findChild<QTabWidget*>();
+    const int pages = tabs ? tabs->count() : 1;
+    for (int page = 0; page < pages; ++page) {
+        if (tabs)
+            tabs->setCurrentIndex(page);
+        const std::string where = tabs ? "page " + tabs->tabText(page).toStdString() : "dialog";
+        check(where);
+        QWidget* shown = tabs ? tabs->widget(page) : &d;
+        for (AddressGroupWidget* group : shown->findChildren<AddressGroupWidget*>()) {
+            if (group->use())
+                group->use()->setChecked(true);
+            if (group->target()->count() > 1 && group->target()->isVisibleTo(shown))
+                group->target()->setCurrentIndex(1);
+        }
+        check(where + ", links on a PLC");
+    }
+}
+
 // The title fits beside the title bar's buttons and no button's text runs past its edge.
 void expectTitleAndButtonsWhole(QDialog& d, const std::string& name)
 {
@@ -97,6 +134,9 @@ protected:
         showMainWindow(1100, 760);
         ASSERT_NO_FATAL_FAILURE(openProjectOf({"win0.drw"}, 320, 240));
         app->ProjectDoc()->SetSetting(settings::kNoAutoAddressAdjust, 1);
+        // Both ports on a PLC: the link targets and element types are the longest texts.
+        app->ProjectDoc()->SetSetting(settings::kPorts[0].protocol, protocol::ModbusMaster);
+        app->ProjectDoc()->SetSetting(settings::kPorts[1].protocol, protocol::SiemensPpi);
         frame->ActivateDocumentWindow(frame->FindDocumentWindow("win0.drw"));
         view = dynamic_cast<CDrawView*>(frame->FindDocumentWindow("win0.drw")->widget());
         ASSERT_NE(view, nullptr);
@@ -111,6 +151,7 @@ protected:
         whenModal<QDialog>([&](QDialog& d) {
             shown = true;
             expectFitsTheScreen(d, name);
+            expectNoTextCut(d, name);
             d.reject();
         });
         frame->RefreshCommands();
@@ -184,6 +225,7 @@ TEST_F(DialogSizes, DialogsMadeDirectlyFitAndShowTheirTitlesAndButtonsWhole)
         const auto d = make();
         const std::string name = std::to_string(i++) + " " + d->windowTitle().toStdString();
         expectFitsTheScreen(*d, name);
+        expectNoTextCut(*d, name);
         if (i <= 2)  // the panel dialogs
             expectTitleAndButtonsWhole(*d, name);
     }

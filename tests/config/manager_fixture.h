@@ -1,6 +1,7 @@
 #pragma once
 // A new project with the header writers counted, for the manager and adjustment tests.
 #include "model/params/blocks/character_block.h"
+#include "tests/fixtures/no_com_ports.h"
 #include "model/app/header_writers.h"
 #include "model/params/block_bytes.h"
 #include "tests/model/project_fixture.h"
@@ -67,7 +68,7 @@ protected:
         EXPECT_TRUE(app->OpenProjectFile(hmi()));
         std::string text;
         app->m_reports.drain([&](Report& r) {
-            if (auto* t = std::get_if<ReportText>(&r))
+            if (auto* t = std::get_if<ReportText>(&r); t && !IsUnmappedPortLine(t->gbk))
                 text += t->gbk;
         });
         return text;

@@ -54,6 +54,8 @@ protected:
             if (auto* s = std::get_if<ReportStatus>(&r)) {
                 EXPECT_EQ(s->pane, pane);
                 texts.push_back(s->gbk);
+            } else if (auto* t = std::get_if<ReportText>(&r)) {
+                lines.push_back(t->gbk);
             } else if (auto* c = std::get_if<ReportCall>(&r)) {
                 c->run();
             }
@@ -92,6 +94,7 @@ protected:
     test::PtyPeer link, other;
     std::unique_ptr<CDrawDoc> doc;
     int pane = kLinkStatusPane; // where drain() expects the texts
+    std::vector<std::string> lines; // the output bar's lines drain() saw
     std::mutex postedMutex;
     std::condition_variable postedCv;
     bool posted = false;
@@ -117,18 +120,91 @@ TEST_F(OnlineLink, ConnectOpensTheProjectPortWithItsFramingAndSaysSo)
     EXPECT_TRUE(drain().empty());
 }
 
-TEST_F(OnlineLink, PortThatCannotOpenLeavesTheLinkDownSilently)
+TEST_F(OnlineLink, PortThatCannotOpenSaysWhyInTheOutputBarOnce)
 {
-    doc->m_serial.com1 = 7; // not mapped
-    doc->ConnectSerialPort1();
-    EXPECT_EQ(doc->m_bPort1Connected, 0);
-    EXPECT_FALSE(doc->m_ComPort1.IsOpen());
-    EXPECT_EQ(doc->m_ComPort1.LastError(), PortError::NotMapped);
-    EXPECT_TRUE(drain().empty());
+    // A second port object holds the terminal: the link's open finds it busy.
+    CComPort holder;
+    test::PtyPeer held;
+    const std::string missing = testing::TempDir() + "no-such-adapter";
+    test::mapComPorts({{kLinkCom, link.path()}, {5, missing}, {6, held.path()}});
+    ASSERT_TRUE(holder.InitPort(nullptr, 6, 9600, 'N', 8, 1, 0, 16));
+    struct Case {
+        int com;
+        PortError error;
+        std::string device; // named in the line; empty: none
+        const char* why;
+    } const cases[] = {
+        {7, PortError::NotMapped, "", "没有对应的设备"},
+        {5, PortError::Missing, missing, "设备不存在或没有硬件"},
+        {6, PortError::Busy, held.path(), "设备正被其他程序使用"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.com);
+        lines.clear();
+        doc->m_serial.com1 = c.com;
+        doc->ConnectSerialPort1();
+        EXPECT_EQ(doc->m_bPort1Connected, 0);
+        EXPECT_FALSE(doc->m_ComPort1.IsOpen());
+        EXPECT_EQ(doc->m_ComPort1.LastError(), c.error);
+        EXPECT_TRUE(drain().empty()); // the status bar keeps its text
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& line = lines.front();
+        const std::string head = "串口1未连接：COM" + std::to_string(c.com);
+        EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+        EXPECT_NE(line.find(c.why), std::string::npos) << line;
+        if (!c.device.empty()) {
+            EXPECT_NE(line.find("（" + c.device + "）"), std::string::npos) << line;
+        }
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
 
+        // The same failure again is not repeated; the simulation's start names it anew.
+        doc->ConnectSerialPort1();
+        drain();
+        EXPECT_EQ(lines.size(), 1u);
+        doc->SetSetting(settings::kPorts[0].protocol, 3); // Modbus RTU master
+        doc->LinkPlcPortsForSimulation();
+        drain();
+        EXPECT_EQ(lines.size(), 2u);
+        doc->SetSetting(settings::kPorts[0].protocol, 1);
+    }
+
+    // Once the port opens, a later failure is named again.
+    lines.clear();
     doc->m_serial.com1 = kLinkCom;
     doc->ConnectSerialPort1();
     EXPECT_EQ(doc->m_bPort1Connected, 1);
+    drain();
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(OnlineLink, SimulationStartNamesAPlcPortTwoThatNobodyLinked)
+{
+    doc->m_serial.com2 = kOtherCom;
+    const struct {
+        int protocol;
+        bool named;
+    } cases[] = {{3, true}, {5, true}, {8, false}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        lines.clear();
+        doc->SetSetting(settings::kPorts[1].protocol, c.protocol);
+        doc->LinkPlcPortsForSimulation();
+        drain();
+        ASSERT_EQ(lines.size(), c.named ? 1u : 0u);
+        if (c.named) {
+            EXPECT_EQ(lines.front().rfind("串口2（COM10）", 0), 0u) << lines.front();
+        }
+        EXPECT_FALSE(doc->IsSerialPortConnected(1)); // only the settings page links port 2
+    }
+    // Linked, it is not named.
+    ASSERT_TRUE(doc->ConnectSerialPort(1, kOtherCom, 9600, SerialFraming(0, 0, 0)));
+    pane = kLinkStatusPane + 1;
+    drain();
+    lines.clear();
+    doc->SetSetting(settings::kPorts[1].protocol, 3);
+    doc->LinkPlcPortsForSimulation();
+    drain();
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(OnlineLink, DisconnectReleasesThePortAndOpensNoOther)
@@ -154,7 +230,10 @@ TEST_F(OnlineLink, LostPortTakesItsLinkDownOnTheGuiThread)
 {
     connectAndLoseTheLine();
     EXPECT_EQ(doc->m_bPort1Connected, 1); // nothing changes until the GUI thread drains
+    lines.clear();
     EXPECT_EQ(drain(), std::vector<std::string>{"9600波特率，串口1COM3未连接"});
+    ASSERT_EQ(lines.size(), 1u); // and the output bar says why
+    EXPECT_EQ(lines.front().rfind("串口1未连接：COM3", 0), 0u) << lines.front();
     EXPECT_EQ(doc->m_bPort1Connected, 0);
     EXPECT_FALSE(doc->m_ComPort1.IsOpen());
 }
@@ -195,11 +274,14 @@ TEST_F(OnlineLink, PortTwoLinksOnItsOwnLineAndPaneAndGoesDownWhenLost)
     EXPECT_FALSE(doc->m_ComPort2.IsOpen());
 
     // A port that cannot be opened says why and stays down.
+    lines.clear();
     const Result<void> refused = doc->ConnectSerialPort(1, 7, 4800, SerialFraming(0, 0, 0));
     EXPECT_FALSE(refused);
     EXPECT_FALSE(refused.Message().empty());
     EXPECT_FALSE(doc->IsSerialPortConnected(1));
     EXPECT_TRUE(drain().empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().rfind("串口2未连接：COM7", 0), 0u) << lines.front();
 }
 
 TEST_F(OnlineLink, LossReportedAfterTheDocumentIsGoneDoesNothing)

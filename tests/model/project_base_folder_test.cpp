@@ -204,7 +204,8 @@ TEST_F(FirstStart, ABaseFolderWithoutTheDiskFoldersGivesEmptyOnes)
     }
     std::string output;
     app->m_reports.drain([&](Report& r) {
-        if (const auto* t = std::get_if<ReportText>(&r))
+        // The tests map no serial port: port 1's line saying so is not the copy's.
+        if (const auto* t = std::get_if<ReportText>(&r); t && !IsUnmappedPortLine(t->gbk))
             output += t->gbk;
     });
     EXPECT_EQ(output, "") << "no failed copy reported";

@@ -2,6 +2,7 @@
 // A base folder with "images" and its support folders, an application on it, prompts that
 // record every message and project dialogs whose answers the test scripts.
 #include "model/app/editor_app.h"
+#include "tests/fixtures/no_com_ports.h"
 #include "model/params/block_bytes.h"
 #include "model/params/var_refs.h"
 #include "model/project/project_dialogs.h"
@@ -153,7 +154,7 @@ protected:
     {
         std::vector<std::string> lines;
         app->m_reports.drain([&](Report& r) {
-            if (auto* text = std::get_if<ReportText>(&r))
+            if (auto* text = std::get_if<ReportText>(&r); text && !IsUnmappedPortLine(text->gbk))
                 lines.push_back(text->gbk);
         });
         return lines;

@@ -1,5 +1,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/serial/com_resolver.h"
+#include "platform/serial/serial_devices.h"
+#include "tests/fixtures/temp_dir.h"
 #include "tests/fixtures/no_com_ports.h"
 
 #include <filesystem>
@@ -48,6 +50,55 @@ TEST(ComResolver, OverrideIsTheWholeMapThenFileThenDefault)
     EXPECT_FALSE(unlisted);
     EXPECT_NE(unlisted.Message().find(kComMapEnv), std::string::npos);
     test::mapNoComPorts();
+}
+
+TEST(ComResolver, MappingAChoiceReplacesItsLineAndKeepsTheRest)
+{
+    const std::string before = "# my adapters\nCOM3=/dev/ttyUSB0 # the blue one\nCOM2=/dev/ttyACM0\nCOM3=/dev/old\n";
+    const std::string after = WithComMapping(before, 3, "/dev/ttyUSB1");
+    EXPECT_EQ(after, "# my adapters\nCOM3=/dev/ttyUSB1\nCOM2=/dev/ttyACM0\n");
+    EXPECT_EQ(ParseComMap(after, '\n'), (std::map<int, std::string>{{2, "/dev/ttyACM0"}, {3, "/dev/ttyUSB1"}}));
+    EXPECT_EQ(WithComMapping("", 1, "/dev/ttyS1"), "COM1=/dev/ttyS1\n");
+    EXPECT_EQ(WithComMapping("COM2=/dev/a", 1, "/dev/b"), "COM2=/dev/a\nCOM1=/dev/b\n");
+
+    // Written into the user's file, the resolver then opens that device.
+    ::unsetenv(kComMapEnv);
+    std::filesystem::remove(ComMapFilePath());
+    ASSERT_TRUE(WriteComMapping(4, "/dev/ttyUSB0"));
+    ASSERT_TRUE(WriteComMapping(1, "/dev/ttyACM2"));
+    EXPECT_EQ(ResolveComPort(4)->path, "/dev/ttyUSB0");
+    EXPECT_EQ(ResolveComPort(1)->path, "/dev/ttyACM2");
+    EXPECT_EQ(ResolveComPort(2)->path, "/dev/ttyS1");
+
+    // With the override set the file would not count: refused, the file unchanged.
+    ::setenv(kComMapEnv, "", 1);
+    const Result<void> refused = WriteComMapping(2, "/dev/ttyUSB9");
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Message().find(kComMapEnv), std::string::npos);
+    std::string text;
+    ASSERT_TRUE(readWholeFile(ComMapFilePath(), text));
+    EXPECT_EQ(text.find("ttyUSB9"), std::string::npos);
+    test::mapNoComPorts();
+}
+
+TEST(SerialDevices, ListsAdaptersAndOnlyTheOnBoardPortsWithAUart)
+{
+    test::TempDir dir;
+    const auto dev = dir.path() / "dev";
+    const auto sys = dir.path() / "sys";
+    std::filesystem::create_directories(dev);
+    for (const char* name : {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "tty0", "ttyUSBx",
+                             "ttySx", "null", "ttyS"})
+        ASSERT_TRUE(writeFileAtomically(dev / name, ""));
+    // ttyS0 and ttyS10 have a UART; ttyS1's type is 0 (no hardware); ttyS2 has no type file.
+    for (const auto& [name, type] : {std::pair{"ttyS0", "4\n"}, std::pair{"ttyS1", "0\n"}, std::pair{"ttyS10", "4"}}) {
+        std::filesystem::create_directories(sys / name);
+        ASSERT_TRUE(writeFileAtomically(sys / name / "type", type));
+    }
+    const auto path = [&](const char* name) { return (dev / name).string(); };
+    EXPECT_EQ(ListSerialDevices(dev, sys), (std::vector<std::string>{path("ttyS0"), path("ttyS10"), path("ttyUSB0"),
+                                                                      path("ttyUSB1"), path("ttyACM0")}));
+    EXPECT_TRUE(ListSerialDevices(dir.path() / "none", sys).empty());
 }
 
 } // namespace

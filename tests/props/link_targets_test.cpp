@@ -104,6 +104,31 @@ TEST(LinkFill, TargetListFollowsBothPortsProtocols)
     EXPECT_EQ(modbusWrite.elementTypes, std::vector<std::string>{"功能码:0x6/0x10(写保持寄存器)"});
 }
 
+TEST(LinkFill, ASwitchedLinkStartsAtItsPortsStationNeverTheBroadcast)
+{
+    const struct {
+        int protocol1, protocol2;
+        std::array<std::int32_t, 2> stations;
+        std::int32_t target;
+        std::optional<std::uint32_t> station;
+    } cases[] = {
+        {3, 8, {2, 5}, 1, 2u},             // port 1's station
+        {3, 3, {2, 5}, 2, 5u},             // port 2's
+        {8, 3, {2, 5}, 1, 5u},             // the only PLC target is port 2's
+        {3, 0, {0, 0}, 1, 1u},             // 0 is the broadcast: 1
+        {3, 0, {300, 0}, 1, 1u},           // no station byte holds it
+        {3, 0, {255, 0}, 1, 255u},
+        {3, 0, {2, 0}, 0, std::nullopt},   // the HMI target has none
+        {3, 0, {2, 0}, 2, std::nullopt},   // past the list
+        {1, 8, {2, 2}, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.protocol1 << "/" << c.protocol2 << " target " << c.target);
+        const LinkFillContext context{c.protocol1, c.protocol2, {}, c.stations};
+        EXPECT_EQ(StartStationOf(context, c.target), c.station);
+    }
+}
+
 TEST(LinkFill, HmiTargetAndAllowOtherListTheVariables)
 {
     const std::vector<std::string> names = {"a", "b", "c"};

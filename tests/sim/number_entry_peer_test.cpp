@@ -6,14 +6,11 @@
 #include <chrono>
 #include <memory>
 
-#include "model/protocols/serial_protocols.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/kind_defaults.h"
 #include "model/vars/hmi_vars.h"
 #include "sim/runtime/run_input.h"
-#include "sim/runtime/sim_runtime.h"
-#include "tests/model/vars_fixture.h"
-#include "tests/sim/modbus_peer_fixture.h"
+#include "tests/sim/modbus_project_fixture.h"
 
 namespace qv::sim {
 namespace {
@@ -21,23 +18,15 @@ namespace {
 namespace nb = blocks::number;
 using namespace std::chrono_literals;
 
-constexpr int kCom = 9;
 constexpr int kRegister = 10;
 
-class NumberEntryPeer : public qv::test::ProjectFixture {
+class NumberEntryPeer : public ModbusProjectFixture {
 protected:
     void SetUp() override
     {
-        ProjectFixture::SetUp();
-        runtime = std::make_unique<SimRuntime>(*app);
-        app->SetSimulationServices(runtime.get());
-        qv::test::mapComPorts({{kCom, cable.portSide()}});
-        project->SetSetting(settings::kPorts[0].protocol, protocol::ModbusMaster);
-        project->m_serial.com1 = kCom;
-        project->m_serial.baud1 = 19200;
-        project->m_serial.station1 = 1;
-        const Result<void> connected = project->ConnectSerialPort(0, kCom, 19200, SerialFrame{});
-        ASSERT_TRUE(connected) << connected.Message();
+        ModbusProjectFixture::SetUp();
+        if (HasFatalFailure())
+            return;
 
         CDrawDoc* screen = addWindow("s0.drw");
         auto placed = std::make_unique<CDrawRect>(Rect{100, 100, 220, 140});
@@ -66,9 +55,7 @@ protected:
     void TearDown() override
     {
         in.reset();
-        project->DisconnectSerialPort(0);
-        app->SetSimulationServices(nullptr);
-        runtime.reset();
+        ModbusProjectFixture::TearDown();
     }
     void type(std::initializer_list<const char*> keys)
     {
@@ -83,25 +70,12 @@ protected:
             ExecuteButtonFunction(k, *in);
         }
     }
-    // The links' tick on the view's timer, until the slave holds `value` in its register
-    // or ten seconds pass.
+    // The links' tick on the view's timer, until the slave holds `value` in its register.
     bool slaveHolds(std::uint16_t value)
     {
-        const auto until = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < until) {
-            app->PollPlcPorts();
-            if (server.reg(kRegister) == value)
-                return true;
-            std::unique_lock lock(server.m);
-            const int seen = server.received;
-            server.cv.wait_for(lock, 20ms, [&] { return server.received > seen; });
-        }
-        return false;
+        return pollUntil([&] { return server.reg(kRegister) == value; });
     }
 
-    qv::test::PtyCable cable;
-    qv::test::ModbusServer server{cable.peerSide()};
-    std::unique_ptr<SimRuntime> runtime;
     std::unique_ptr<RunInput> in;
     CDrawObj* number = nullptr;
     std::int32_t address = -1;

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include "platform/widgets/file_dialogs.h"
 
 namespace qv {
 
@@ -133,7 +134,7 @@ std::optional<std::filesystem::path> QtProjectDialogs::ChooseProjectFile()
     QFileDialog dlg(parent_, u8q(u8"打开工程"), QString(), file_filter::Text(file_filter::kProject));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(u8q(u8"hmi"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    UseChineseFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return toPath(dlg.selectedFiles().front());

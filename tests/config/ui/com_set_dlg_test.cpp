@@ -13,6 +13,7 @@
 #include "model/protocols/serial_protocols.h"
 #include "config/ui/com_set_dlg.h"
 #include "config/ui/other_settings_dlg.h"
+#include "platform/serial/com_resolver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,14 @@ namespace {
 using namespace settings_page;
 
 QString q(const char8_t* text) { return QString::fromUtf8(text); }
+
+// Chooses COM<n> in a port's combo, whose entries also name the device each opens.
+void selectCom(CDlgCOMSET& sheet, int port, int com)
+{
+    QComboBox* combo = sheet.port(port).com;
+    ASSERT_GE(combo->findData(com), 0) << com;
+    combo->setCurrentIndex(combo->findData(com));
+}
 
 class ComSetSheet : public ProjectTest {
 protected:
@@ -518,7 +527,7 @@ TEST_F(ComSetSheet, ConnectAndDisconnectBothPortsReleaseTheDevice)
         doc.DisconnectSerialPort(port); // a new project links port 1 at once
         drainStatus();
         runSheet([&](CDlgCOMSET& sheet) {
-            sheet.port(port).com->setCurrentText(QStringLiteral("COM%1").arg(com));
+            selectCom(sheet, port, com);
             sheet.port(port).baud->setText(QStringLiteral("9600"));
             port == 0 ? sheet.OnPort1Connect() : sheet.OnPort2Connect();
             EXPECT_EQ(sheet.port(port).connect->text(), q(u8"断开"));
@@ -548,7 +557,7 @@ TEST_F(ComSetSheet, ConnectAndDisconnectBothPortsReleaseTheDevice)
 TEST_F(ComSetSheet, AMissingPortSaysWhy)
 {
     runSheet([this](CDlgCOMSET& sheet) {
-        sheet.port(1).com->setCurrentText(QStringLiteral("COM4"));
+        selectCom(sheet, 1, 4);
         sheet.OnPort2Connect();
         EXPECT_EQ(sheet.port(1).connect->text(), q(u8"连接"));
         EXPECT_TRUE(sheet.port(1).com->isEnabled());
@@ -558,6 +567,103 @@ TEST_F(ComSetSheet, AMissingPortSaysWhy)
     EXPECT_TRUE(messages[0].startsWith(q(u8"未发现串口!!!\n"))) << messages[0].toStdString();
     EXPECT_GT(messages[0].size(), q(u8"未发现串口!!!\n").size()); // with the reason
     EXPECT_FALSE(app->ProjectDoc()->IsSerialPortConnected(1));
+    // The output bar names the COM number, the device and why.
+    std::string lines;
+    app->m_reports.drain([&](Report& r) {
+        if (auto* t = std::get_if<ReportText>(&r))
+            lines += t->gbk;
+    });
+    const std::string head = "串口2未连接：COM4（/nonexistent/quorvane-tty）设备不存在或没有硬件（无法打开 /nonexistent/quorvane-tty";
+    EXPECT_EQ(lines.substr(0, head.size()), head) << lines;
+    EXPECT_EQ(lines.substr(lines.size() - 4), "）\r\n") << lines;
+}
+
+// Each COM entry names the device it opens; a device chosen beside it is written to the
+// user's mapping file on OK (not on Cancel) and before a connect, and the project keeps its
+// COM number.
+TEST_F(ComSetSheet, ComEntriesShowTheirDeviceAndAChoiceGoesToTheMappingFile)
+{
+    ::unsetenv(kComMapEnv);
+    std::filesystem::remove(ComMapFilePath());
+    ASSERT_TRUE(WriteComMapping(1, link1.path()));
+    const std::vector<std::string> present = {"/dev/ttyS0", "/dev/ttyUSB0", link2.path()};
+    auto choose = [](CDlgCOMSET& sheet, int port, const std::string& device) {
+        QComboBox* combo = sheet.port(port).device;
+        const int i = combo->findText(QString::fromStdString(device));
+        ASSERT_GE(i, 0) << device;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    };
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        runSheet([&](CDlgCOMSET& sheet) {
+            sheet.listDevices = [&] { return present; };
+            sheet.RefreshDevices();
+            QComboBox* com = sheet.port(1).com;
+            EXPECT_EQ(com->itemText(com->findData(1)), QStringLiteral("COM1") + q(u8"（") +
+                                                           QString::fromStdString(link1.path()) + q(u8"）"));
+            EXPECT_EQ(com->itemText(com->findData(3)), QStringLiteral("COM3") + q(u8"（/dev/ttyS2）"));
+            EXPECT_EQ(sheet.port(1).device->currentText(), QStringLiteral("/dev/ttyS1")); // COM2's default
+            // The list: the devices present, then the chosen number's own; another number's
+            // device does not stay behind.
+            selectCom(sheet, 1, 3);
+            selectCom(sheet, 1, 2);
+            QStringList listed;
+            for (int i = 0; i < sheet.port(1).device->count(); ++i)
+                listed << sheet.port(1).device->itemText(i);
+            EXPECT_EQ(listed, (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0"),
+                                           QString::fromStdString(link2.path()), QStringLiteral("/dev/ttyS1")}));
+            choose(sheet, 1, "/dev/ttyUSB0");
+            EXPECT_EQ(com->currentText(), QStringLiteral("COM2") + q(u8"（/dev/ttyUSB0）"));
+            EXPECT_EQ(sheet.PendingMappings(), (std::map<int, std::string>{{2, "/dev/ttyUSB0"}}));
+            accept ? sheet.accept() : sheet.reject();
+        });
+        EXPECT_EQ(ResolveComPort(2)->path, accept ? "/dev/ttyUSB0" : "/dev/ttyS1");
+        EXPECT_EQ(app->ProjectDoc()->m_serial.com2, 2);
+    }
+
+    // Chosen and connected at once: the mapping is written first, the port opens the device.
+    CDrawDoc& doc = *app->ProjectDoc();
+    runSheet([&](CDlgCOMSET& sheet) {
+        sheet.listDevices = [&] { return present; };
+        sheet.RefreshDevices();
+        choose(sheet, 1, link2.path());
+        sheet.OnPort2Connect();
+        EXPECT_TRUE(doc.IsSerialPortConnected(1));
+        EXPECT_FALSE(sheet.port(1).device->isEnabled()); // a linked port keeps its line
+        sheet.reject();
+    });
+    EXPECT_EQ(ResolveComPort(2)->path, link2.path());
+    EXPECT_EQ(doc.m_ComPort2.DevicePath(), link2.path());
+    doc.DisconnectSerialPort(1);
+    qv::test::mapNoComPorts();
+}
+
+// Choosing a protocol that hides the device address moves nothing below it: the buttons
+// stay where the pointer is.
+TEST_F(ComSetSheet, RowsKeepTheirPlaceWhenTheProtocolHidesOne)
+{
+    runSheet([](CDlgCOMSET& sheet) {
+        for (int port = 0; port < 2; ++port) {
+            const CDlgCOMSET::PortControls& c = sheet.port(port);
+            c.protocol->setCurrentIndex(protocol::PanelBinary);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(c.address->isVisible());
+            const QPoint other = c.other->mapTo(&sheet, QPoint());
+            const QPoint connect = c.connect->mapTo(&sheet, QPoint());
+            const QPoint idle = sheet.idleReturnCheck()->mapTo(&sheet, QPoint());
+            for (const int number : {protocol::ModbusMaster, protocol::Free, protocol::ModbusSlave}) {
+                SCOPED_TRACE(number);
+                c.protocol->setCurrentIndex(number);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(c.address->isVisible(), number == protocol::ModbusSlave);
+                EXPECT_EQ(c.other->mapTo(&sheet, QPoint()), other);
+                EXPECT_EQ(c.connect->mapTo(&sheet, QPoint()), connect);
+                EXPECT_EQ(sheet.idleReturnCheck()->mapTo(&sheet, QPoint()), idle);
+            }
+        }
+        sheet.reject();
+    });
 }
 
 } // namespace

@@ -37,6 +37,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/modal_driver.h"
+#include "tests/fixtures/text_fit.h"
+#include "picture_tool/ui/font_choice_dlg.h"
+#include "picture_tool/ui/font_maker_dlg.h"
 #include "tests/app/qt_app.h"
 
 namespace qv::picture_tool {
@@ -206,6 +209,24 @@ TEST_F(DialogFixture, ListsButtonsPreviewAndDuplicates)
     // It fits a 1366 x 768 screen with the window manager's title bar and panel.
     EXPECT_LE(dlg.sizeHint().width(), 1366 - 16);
     EXPECT_LE(dlg.sizeHint().height(), 768 - 60);
+}
+
+// Every dialog of the tool shows its texts whole at its size (the instruction test, which
+// needs its ports, is checked with its own tests).
+TEST_F(DialogFixture, EveryDialogShowsItsTextsWhole)
+{
+    CTessolinDlg main(services());
+    CFontChoiceDlg fonts({}, false, {});
+    CFontMakerDlg maker(std::filesystem::temp_directory_path());
+    CTessolinAboutDlg about;
+    for (QDialog* d : std::initializer_list<QDialog*>{&main, &fonts, &maker, &about}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        for (const std::string& cut : test::CutTexts(*d))
+            ADD_FAILURE() << cut;
+        d->hide();
+    }
 }
 
 TEST_F(DialogFixture, MessageBoxesSpeakTheEditorsLanguage)

@@ -749,6 +749,44 @@ TEST_F(ControlSheetDialogTest, CommonGroupShowsItsFramesAndFieldsByUseAndTarget)
     }
 }
 
+// A link the user switches to a PLC starts at the station its port's settings hold (1 for a
+// port that holds 0, the broadcast no Modbus slave answers); a stored station is kept.
+TEST_F(ControlSheetDialogTest, SwitchedLinkStartsAtThePortsStation)
+{
+    SheetSources sources;
+    sources.protocol1 = 3;
+    sources.protocol2 = 3;
+    sources.stations = {0, 7};
+    sources.varNames = {"a"};
+    const struct {
+        const char* what;
+        int storedTarget;
+        std::uint32_t storedStation;
+        int switchTo;
+        const char* shown;
+    } cases[] = {
+        {"HMI to port 1, which holds 0", 0, 0, 1, "1"},
+        {"HMI to port 2", 0, 0, 2, "7"},
+        {"port 1 to port 2", 1, 9, 2, "7"},
+        {"back to the HMI variable keeps the field", 1, 9, 0, "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::array<std::uint8_t, 1024> block{};
+        AddressGroup model = LoadCommonGroup(CommonGroup::Hide, ShapeKind::BitSwitch, block);
+        model.use = 1;
+        model.state.linkTarget = c.storedTarget;
+        model.state.station = c.storedStation;
+        QWidget page;
+        AddressGroupWidget group(model, sources, {u8"读取地址", u8"使用隐藏/显示控制", true}, &page);
+        EXPECT_EQ(group.station()->text(), QString::number(c.storedStation)); // opened as stored
+        group.target()->setCurrentIndex(c.switchTo);
+        EXPECT_EQ(group.station()->text(), QString::fromLatin1(c.shown));
+        group.Apply();
+        EXPECT_EQ(model.state.station, QString::fromLatin1(c.shown).toUInt());
+    }
+}
+
 // The picture font dialog's OK only hands its choice to the page: the sheet's Cancel keeps
 // the object's pictures and transparency, and copies no picture into the project.
 TEST_F(ControlSheetDialogTest, PictureFontWaitsForTheSheetsOk)

@@ -1,0 +1,20 @@
+#pragma once
+// The online link's own texts (see platform/text/own_text.h).
+#include "platform/text/own_text.h"
+
+namespace qv::document::text {
+
+inline constexpr OwnText kPortWord = "串口";
+inline constexpr OwnText kNotLinked = "未连接：";
+// Why a port did not open, by the port's error kind.
+inline constexpr OwnText kPortNotMapped = "没有对应的设备";
+inline constexpr OwnText kPortMissing = "设备不存在或没有硬件";
+inline constexpr OwnText kPortBusy = "设备正被其他程序使用";
+inline constexpr OwnText kPortNoPermission = "没有打开设备的权限";
+inline constexpr OwnText kPortNotSerial = "不是串口设备";
+inline constexpr OwnText kPortBadSettings = "串口参数不被设备接受";
+inline constexpr OwnText kPortOther = "无法打开";
+// A PLC port the simulation polls but nobody linked (port 2 is linked only from the page).
+inline constexpr OwnText kPlcPortNotLinked = "选择了PLC协议但没有连接，PLC不会被读取：请在“工程属性”的设置页上点“连接”";
+
+} // namespace qv::document::text
