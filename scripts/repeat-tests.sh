@@ -64,10 +64,10 @@ run_once() {
   local program=$1 n=$2 log rc=0
   log="$logs/$(basename "$program").$n.log"
   # shellcheck disable=SC2086
-  timeout -s KILL "$timeout" tests/run_test.sh "$program" $PROGRAM_ARGS >"$log" 2>&1 || rc=$?
+  timeout -k 10 "$timeout" tests/run_test.sh "$program" $PROGRAM_ARGS >"$log" 2>&1 || rc=$?
   if [ "$rc" = 0 ]; then
     rm -f "$log"
-  elif [ "$rc" = 137 ]; then
+  elif [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
     mv "$log" "$log.hung"
   fi
 }
