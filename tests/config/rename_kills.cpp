@@ -1,4 +1,5 @@
 #include "tests/config/rename_kills.h"
+#include "tests/fixtures/child_wait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,8 +72,9 @@ bool runKilledBeforeRename(long killAt, const std::function<void()>& work)
         countRenames(work, killAt);
         ::_exit(0);
     }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    // A child that hangs is killed at the deadline and counts as not killed where asked.
+    const std::optional<int> status = test::waitChild(child);
+    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
 }
 
 std::vector<long> seededKillPoints(long renames, std::size_t count)

@@ -3,6 +3,7 @@
 // message, every file must hold its old or its new bytes, and the temporary files the killed
 // saves left must be gone after the open.
 #include "platform/files/temp_file.h"
+#include "tests/fixtures/child_wait.h"
 #include "tests/model/project_fixture.h"
 #include "tests/fixtures/result_check.h"
 
@@ -102,12 +103,13 @@ TEST_F(ProjectTest, SavesKilledAtRandomLeaveEveryFileOldOrNewAndNoTemporaryAfter
         const int wanted = savesBeforeKill(random);
         int seen = 0;
         char tick;
-        while (seen < wanted && ::read(fds[0], &tick, 1) == 1)
+        while (seen < wanted && waitReadable(fds[0]) && ::read(fds[0], &tick, 1) == 1)
             ++seen;
         ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::optional<int> ended = waitChild(child);
         ::close(fds[0]);
+        ASSERT_TRUE(ended) << "the child did not end when killed";
+        const int status = *ended;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
         ASSERT_EQ(seen, wanted);
 

@@ -1,4 +1,5 @@
 // Open, close, save and save-as of a project through the commands and their dialogs.
+#include "tests/fixtures/child_wait.h"
 #include "tests/fixtures/dead_pid.h"
 #include "tests/fixtures/sparse_file.h"
 #include "model/project/file_copies.h"
@@ -262,9 +263,9 @@ TEST_F(Project, OpeningRemovesTheTemporaryFileOfACreationKilledDeepInADrive)
         });
         ::_exit(1);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::optional<int> status = waitChild(child);
+    ASSERT_TRUE(status) << "the killed write hung";
+    ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
     std::vector<fs::path> left;
     for (const auto& e : fs::directory_iterator(big.parent_path()))
         left.push_back(e.path());

@@ -3,6 +3,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/temp_file.h"
+#include "tests/fixtures/child_wait.h"
 #include "tests/fixtures/planted_files.h"
 
 #include <gtest/gtest.h>
@@ -162,9 +163,9 @@ TEST_P(ConfinedFolderTest, AReplacementLeftByADeadProcessIsSwept)
         auto cut = folder.beginReplace(file);
         ::_exit(cut && ::write(cut->fd(), "half", 4) == 4 ? 0 : 1); // no commit, no clean-up
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::optional<int> status = test::waitChild(child);
+    ASSERT_TRUE(status) << "the child hung";
+    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     const auto removed = removeStaleTemporaries(root / "Drive");
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_NE(removed.front().filename().string().find(temporaryName("OWN.TXT", child, "")), std::string::npos)

@@ -4,6 +4,7 @@
 #include "platform/process/folder_lock.h"
 #include "platform/process/instance_lock.h"
 #include "platform/process/user_dirs.h"
+#include "tests/fixtures/child_wait.h"
 #include "tests/fixtures/sparse_file.h"
 #include "tests/fixtures/temp_dir.h"
 
@@ -198,6 +199,7 @@ TEST(FolderLock, OneHolderAtATimeAndTheOtherIsToldWho)
         ::_exit(0);
     }
     char c = 0;
+    ASSERT_TRUE(test::waitReadable(ready[0])) << "the holder never said whether it holds the lock";
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
     {
@@ -209,7 +211,7 @@ TEST(FolderLock, OneHolderAtATimeAndTheOtherIsToldWho)
         EXPECT_EQ(second.holder()->program, "test_platform");
     }
     ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(test::waitChild(child)) << "the killed holder did not end";
     ::close(ready[0]);
     ::close(ready[1]);
     const FolderLock after(dir.path());
