@@ -423,7 +423,7 @@ TEST_F(CompileCommand, EveryControlDrawnOnTheSampleProjectCompilesToAnImageThatR
     answerConfirm(QDialogButtonBox::Ok);
     ASSERT_TRUE(triggerCompile());
     ASSERT_EQ(runner->LastStart(), compile::CompileStart::Started);
-    ASSERT_TRUE(waitFor([&] { return app->m_bCompiling.load() == 0; }, 120000));
+    ASSERT_TRUE(waitFor([&] { return app->m_bCompiling.load() == 0; }, 45000));
     runner->WaitForWorker();
     frame->DrainReports();
     ASSERT_TRUE(outputHas(u8"编译工程成功")) << output().toStdString();

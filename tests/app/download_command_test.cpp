@@ -71,7 +71,7 @@ protected:
         frame->RefreshCommands();
         acceptWhenShown<CDlgCompileConfirm>();
         ASSERT_TRUE(frame->commands().trigger(cmd::CompileProject));
-        ASSERT_TRUE(waitFor([&] { return app->m_bCompiling.load() == 0 && outputHas(u8"编译工程成功"); }, 300000))
+        ASSERT_TRUE(waitFor([&] { return app->m_bCompiling.load() == 0 && outputHas(u8"编译工程成功"); }, 240000))
             << frame->outputBar()->text().toStdString();
         frame->findChild<CCompileRunner*>()->WaitForWorker();
     }

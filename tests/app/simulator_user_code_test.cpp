@@ -217,7 +217,7 @@ void main(void)
     DONE();
 }
 )"));
-    EXPECT_TRUE(waitFor([&] { return live(kDone) == 0xA5; }, 60000));
+    EXPECT_TRUE(waitFor([&] { return live(kDone) == 0xA5; }, 45000));
     EXPECT_EQ(live(0x2003), 1);
     runtime->StopUserCode();
     wiring.reset();
@@ -252,7 +252,7 @@ void main(void)
     DONE();
 }
 )"));
-    EXPECT_TRUE(waitFor([&] { return live(kDone) == 0xA5; }, 60000));
+    EXPECT_TRUE(waitFor([&] { return live(kDone) == 0xA5; }, 45000));
     EXPECT_EQ(live(0x2003), 1);
     EXPECT_EQ(live(0x2004), 1);
     runtime->StopUserCode();

@@ -200,7 +200,7 @@ TEST_F(ToolStartOnTheWindow, TheRealToolDownloadsTheSamplePictureToASimulatedPan
         ::setenv(name, value, 1); // the tool inherits them
     ASSERT_TRUE(frame->commands().trigger(cmd::DownloadPictures));
     const auto picH = folder / "pic.h";
-    const bool written = waitFor([&] { return std::filesystem::exists(picH); }, 60000);
+    const bool written = waitFor([&] { return std::filesystem::exists(picH); }, 45000);
     // The tool holds its one-copy lock until it ends: taking it here waits for that end.
     std::unique_ptr<InstanceLock> ended;
     waitFor([&] {

@@ -173,7 +173,7 @@ protected:
         auto* runner = frame->findChild<CCompileRunner*>();
         if (!runner || runner->LastStart() != compile::CompileStart::Started)
             return false;
-        const bool ended = waitFor([&] { return app->m_bCompiling.load() == 0; }, 120000);
+        const bool ended = waitFor([&] { return app->m_bCompiling.load() == 0; }, 45000);
         runner->WaitForWorker();
         // The worker's last lines still wait in the report queue until the window drains it.
         const QString success = QString::fromUtf8(u8"编译工程成功");

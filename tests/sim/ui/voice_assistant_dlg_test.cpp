@@ -97,7 +97,7 @@ TEST_F(VoiceAssistantTest, BuildsTheLibraryWithItsControlsDisabled)
                        static_cast<QWidget*>(dlg.waveButton()), static_cast<QWidget*>(dlg.closeButton())})
         EXPECT_FALSE(w->isEnabled());
     dlg.reject(); // no closing while building
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.Building(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.Building(); }, 45000));
     EXPECT_EQ(dlg.buildButton()->text(), u8(u8"点击生成语音库文件......"));
     EXPECT_TRUE(dlg.closeButton()->isEnabled());
     EXPECT_EQ(dlg.progressBar()->value(), 0);
@@ -270,11 +270,11 @@ TEST_F(VoiceAssistantTest, ReadsItsDefaultTextAloudAndWritesAWaveFile)
         MixerSoundPlayer player;
         CDlgVoiceAssistant dlg(Services(EspeakSpeechEngine(), player));
         QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsOpen(); }, 60000)) << player.LastError();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsOpen(); }, 45000)) << player.LastError();
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const auto status = player.Status();
             return status && status->position >= status->length;
-        }, 60000));
+        }, 45000));
 
         QTest::mouseClick(dlg.waveButton(), Qt::LeftButton);
         EXPECT_EQ(messages, std::vector<QString>{u8(u8"成功创建wave文件")});
