@@ -15,7 +15,7 @@
 #   REGEX         only the programs (or, with --ctest, the tests) whose name matches
 #   -- ARGS...    passed to every run of a program (e.g. --gtest_filter=PictureCommand.*)
 #
-# The logs of failed and hung runs stay in DIR/repeat-logs/.
+# The logs of failed and hung runs stay in DIR/repeat-logs/<time>-<pid>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,8 +53,8 @@ if [ "$use_ctest" = 1 ]; then
   exit $?
 fi
 
-logs="$build/repeat-logs"
-rm -rf "$logs"
+# One folder per invocation, so two repetitions over one tree keep their logs apart.
+logs="$build/repeat-logs/$(date +%Y%m%d-%H%M%S)-$$"
 mkdir -p "$logs"
 mapfile -t programs < <(find "$build/tests" -type f -executable -name 'test_*' | grep -E "$filter" | sort)
 [ ${#programs[@]} -gt 0 ] || { echo "no test program matches $filter" >&2; exit 2; }
