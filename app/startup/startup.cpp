@@ -58,16 +58,14 @@ int runQuorvane(int argc, char** argv)
     InstallWidePopups(qapp);
 
     InstanceLock lock(programFileName(argc > 0 ? argv[0] : nullptr));
-    if (!lock.acquired()) {
-        std::error_code ec;
-        if (std::filesystem::exists(lock.path(), ec)) {
-            showMessageBox(nullptr, kAlreadyRunningText, QMessageBox::Warning);
-            return kExitAlreadyRunning;
-        }
-        // The lock file cannot be made at all: that is no second copy; say so and go on.
+    if (lock.heldElsewhere()) {
+        showMessageBox(nullptr, kAlreadyRunningText, QMessageBox::Warning);
+        return kExitAlreadyRunning;
+    }
+    // A lock file that cannot be made, opened or locked is no second copy: say so and go on.
+    if (!lock.acquired())
         std::fprintf(stderr, "Quorvane: cannot create the lock file %s; a second copy will not be refused\n",
                      lock.path().c_str());
-    }
 
     const auto base = currentBaseFolder();
     if (!base || !hasSystemImagesFolder(*base)) {

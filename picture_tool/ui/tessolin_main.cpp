@@ -28,7 +28,7 @@ int runTessolin(int argc, char** argv)
     QApplication app(argc, argv);
     prepareTessolinApplication(app);
     InstanceLock lock("Tessolin");
-    if (!lock.acquired()) {
+    if (lock.heldElsewhere()) {
         const QString text = toQString("Tessolin.exe正在运行，不必重新点击启动!!!");
         AnnounceWindowShown(); // its message is what the user waits for
         if (qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE"))
@@ -37,6 +37,10 @@ int runTessolin(int argc, char** argv)
             std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         return -1;
     }
+    // A lock file that cannot be made, opened or locked is no second copy: say so and go on.
+    if (!lock.acquired())
+        std::fprintf(stderr, "Tessolin: cannot create the lock file %s; a second copy will not be refused\n",
+                     lock.path().c_str());
     TessolinServices services;
     services.folder = std::filesystem::current_path();
     services.usbHost = &device::ProgramUsbHost();

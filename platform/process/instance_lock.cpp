@@ -2,6 +2,7 @@
 
 #include "platform/process/user_dirs.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@ InstanceLock::InstanceLock(const std::string& name)
     if (fd_ < 0)
         return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
         ::close(fd_);
         fd_ = -1;
     }

@@ -16,11 +16,15 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     bool acquired() const { return fd_ >= 0; }
+    // Another process holds the lock: a copy runs. Not acquired for any other reason (the
+    // file cannot be made or opened, the file system has no locks) is no second copy.
+    bool heldElsewhere() const { return heldElsewhere_; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
     int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 } // namespace qv

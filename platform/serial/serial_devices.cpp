@@ -31,7 +31,8 @@ bool numberOf(std::string_view name, std::string_view prefix, int& number)
 bool hasUart(const std::filesystem::path& ttyClassDir, const std::string& name)
 {
     std::string type;
-    if (!readWholeFile(ttyClassDir / name / "type", type, 64))
+    // A kernel attribute says it holds a page whatever its text: only its start is read.
+    if (!readFileStart(ttyClassDir / name / "type", type, 64))
         return false;
     int value = 0;
     const auto first = type.find_first_not_of(" \t\n");

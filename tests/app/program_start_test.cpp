@@ -168,6 +168,14 @@ TEST_F(ProgramStart, ALockFileThatCannotBeMadeIsNoReasonToRefuse)
     EXPECT_EQ(startAndEnd(&output, {}, {{"QV_LOCK_DIR", below}}), 0) << output;
     EXPECT_NE(output.find("cannot create the lock file"), std::string::npos) << output;
     EXPECT_EQ(output.find(kAlreadyRunning), std::string::npos) << output;
+
+    // A lock file that is there but cannot be opened (here a folder of its name) is no copy
+    // running either.
+    qv::test::TempDir locks;
+    fs::create_directories(locks / (fs::path(QV_QUORVANE_BINARY).filename().string() + ".lock"));
+    EXPECT_EQ(startAndEnd(&output, {}, {{"QV_LOCK_DIR", locks.path().string()}}), 0) << output;
+    EXPECT_NE(output.find("cannot create the lock file"), std::string::npos) << output;
+    EXPECT_EQ(output.find(kAlreadyRunning), std::string::npos) << output;
 }
 
 // The project named in "latest.txt" opens at start-up and joins the recent files; one that

@@ -158,6 +158,33 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
     EXPECT_TRUE(InstanceLock("QvLockTest").acquired());
 }
 
+// Only a lock another process holds is a running copy: a lock folder that cannot be made, or
+// a lock file that cannot be opened, leaves the lock untaken but refuses no start.
+TEST(InstanceLock, OnlyAnotherHolderIsARunningCopy)
+{
+    const std::string kept = std::getenv(kLockDirEnv);
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomically(dir / "file", "x"));
+    std::filesystem::create_directories(dir / "locks" / "QvLockTest.lock"); // the file's name is a folder
+    struct Case {
+        const char* what;
+        std::filesystem::path lockDir;
+    };
+    for (const Case& c : {Case{"folder below a file", dir / "file" / "sub"}, Case{"lock file is a folder", dir / "locks"}}) {
+        ::setenv(kLockDirEnv, c.lockDir.c_str(), 1);
+        const InstanceLock lock("QvLockTest");
+        EXPECT_FALSE(lock.acquired()) << c.what;
+        EXPECT_FALSE(lock.heldElsewhere()) << c.what;
+    }
+    ::setenv(kLockDirEnv, kept.c_str(), 1);
+    const InstanceLock first("QvLockTest");
+    ASSERT_TRUE(first.acquired());
+    EXPECT_FALSE(first.heldElsewhere());
+    const InstanceLock second("QvLockTest");
+    EXPECT_FALSE(second.acquired());
+    EXPECT_TRUE(second.heldElsewhere());
+}
+
 // The lock's place is the user's, not the environment's: a terminal without XDG_RUNTIME_DIR,
 // another HOME or other XDG folders find the same one.
 TEST(InstanceLock, ItsPlaceIsTheSameInEveryEnvironmentOfTheUser)

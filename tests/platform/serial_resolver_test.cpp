@@ -91,9 +91,12 @@ TEST(SerialDevices, ListsAdaptersAndOnlyTheOnBoardPortsWithAUart)
                              "ttySx", "null", "ttyS"})
         ASSERT_TRUE(writeFileAtomically(dev / name, ""));
     // ttyS0 and ttyS10 have a UART; ttyS1's type is 0 (no hardware); ttyS2 has no type file.
+    // The kernel's attribute files say they hold a page, whatever their text: so do these.
     for (const auto& [name, type] : {std::pair{"ttyS0", "4\n"}, std::pair{"ttyS1", "0\n"}, std::pair{"ttyS10", "4"}}) {
         std::filesystem::create_directories(sys / name);
-        ASSERT_TRUE(writeFileAtomically(sys / name / "type", type));
+        std::string page(type);
+        page.resize(4096, '\0');
+        ASSERT_TRUE(writeFileAtomically(sys / name / "type", page));
     }
     const auto path = [&](const char* name) { return (dev / name).string(); };
     EXPECT_EQ(ListSerialDevices(dev, sys), (std::vector<std::string>{path("ttyS0"), path("ttyS10"), path("ttyUSB0"),

@@ -591,6 +591,21 @@ TEST(TessolinProgram, SecondCopyShowsItsMessageAndEnds)
     EXPECT_TRUE(first.acquired());
 }
 
+// A lock file that cannot be opened (here a folder of its name) is no copy running: the tool
+// says so and starts.
+TEST(TessolinProgram, ALockFileThatCannotBeOpenedIsNoReasonToRefuse)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "locks" / "Tessolin.lock");
+    test::ChildProcess run(QV_TESSOLIN_BINARY, dir.path(),
+                           {{"QT_QPA_PLATFORM", "offscreen"}, {"QV_NONINTERACTIVE", "1"}, {"QV_LOCK_DIR", (dir / "locks").string()}},
+                           dir / "out.log");
+    EXPECT_TRUE(run.waitForOutput("Tessolin: cannot create the lock file", std::chrono::seconds(60))) << run.output();
+    EXPECT_EQ(run.output().find(reinterpret_cast<const char*>(u8"Tessolin.exe正在运行")), std::string::npos) << run.output();
+    run.kill(SIGTERM);
+    EXPECT_TRUE(run.waitForExit(std::chrono::seconds(60)).has_value());
+}
+
 TEST(TessolinProgram, StartedInTheShippedFolderDownloadsTheSamplePicture)
 {
     test::TempDir dir;
