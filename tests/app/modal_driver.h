@@ -3,7 +3,7 @@
 // widget of type T once the event loop shows it, then keeps watching that widget until it has
 // closed. Every wait has a deadline that fails the test and closes what is still up: a modal
 // of another type that stays up, or the dialog `act` left open (its own checks refused what
-// the test typed), never hangs the test program.
+// the test typed), never hangs the test program; a watch never reaches into a later test.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -32,6 +32,9 @@ void whenModal(std::function<void(T&)> act, int giveUpMs = 20000)
         QElapsedTimer clock;
         QPointer<QWidget> actedOn; // set once `act` has run
         bool acted = false;
+        // The test that asked: a watch outliving its test (which has already failed) stops
+        // without acting, since `act` may hold that test's locals.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     };
     auto* poll = new QTimer(qApp);
     auto watch = std::make_shared<Watch>();
@@ -42,6 +45,10 @@ void whenModal(std::function<void(T&)> act, int giveUpMs = 20000)
             poll->stop();
             poll->deleteLater();
         };
+        if (::testing::UnitTest::GetInstance()->current_test_info() != watch->test) {
+            finish();
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (!watch->acted) {
             if (auto* wanted = dynamic_cast<T*>(modal)) {
