@@ -56,6 +56,8 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
     std::string picH = picHeaderStart();
     for (std::size_t i = 0; i < request.paths.size(); ++i)
         picH += picHeaderLine(request.paths[i], i);
+    // Whole or not at all, with the one message: a pack cut short would leave a file whose zero
+    // header a later download takes for an empty pack.
     if (!writeFileAtomically(folder / "PicZiku.zip", std::string(file.begin(), file.end()))) {
         report.message("请检查磁盘空间是否充足!!!");
         return false;

@@ -166,6 +166,27 @@ TEST(PackedFile, ProgressCountsEachPictureAndEachChosenFont)
     EXPECT_EQ(report.messages[2], "压缩完毕!!!");
 }
 
+// A pack that cannot be written leaves nothing half-made and says so once.
+TEST(PackedFile, AFailedWriteLeavesNoPartFileAndSaysSoOnce)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "PicZiku.zip" / "taken"); // no file lands there
+    auto one = std::make_shared<Picture>();
+    one->pixels = Surface(1, 1, rgb(0, 0, 0));
+    PackRequest request;
+    request.paths = {"/p/a.bmp"};
+    request.pictures = {one};
+    request.geometry = *flashGeometry(0);
+    test::MessageReport report;
+    EXPECT_FALSE(packToFolder(request, dir.path(), report));
+    EXPECT_EQ(report.messages,
+              (std::vector<std::string>{"生成的PicZiku.zip文件中只有图片没有字库哦!!!", "请检查磁盘空间是否充足!!!"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "PicZiku.zip" / "taken"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pic.h"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "PicZiku.zip") << "no temporary is left behind";
+}
+
 TEST(PackedFile, ReaderRefusesWhatPointsOutsideTheFile)
 {
     struct Case {
