@@ -360,6 +360,7 @@ bool FpgaProgrammer::programAction()
     if (array && !encrypted && !(rowPass(0) && rowPass(1) && rowPass(2)))
         return false;
     if (encrypted) {
+        // Step texts, not boxes: a modal box would hold the worker and the chip mid-flow until clicked.
         say("dp_enc_program_array_begin");
         if (!encryptedPass(5, err::Program))
             return false;
@@ -524,6 +525,7 @@ bool FpgaProgrammer::rowPass(int pass)
             return false;
         const std::uint64_t index = static_cast<std::uint64_t>(rows_ - 1 - row);
         if (addressed) {
+            // A step text, not a box: a box per row would stop the upgrade for a click at every row.
             if (pass == 0)
                 say("AXXE1500X_ID_MASK");
             std::array<std::uint8_t, 24> address{};

@@ -78,6 +78,8 @@ void SerialLinkOwner::OnPortLost(int port, const std::string& reason)
         const auto owner = self.lock();
         if (!owner || owner->m_nConnection.load() != connection || !owner->m_doc.IsSerialPortConnected(owner->m_index))
             return; // the document went away, or this connection was already replaced
+        // This port's own link and a closed device: taking port 1 down for any port, and waiting
+        // on in a loop that fails at once, would cut a working link and spin.
         owner->m_doc.DisconnectSerialPort(owner->m_index);
         // The line went away (unplugged, the peer hung up): the output bar says so.
         SerialLinkReports().appendText(std::string(document::text::kPortWord) + std::to_string(owner->m_index + 1) +

@@ -259,6 +259,8 @@ KindDefaultsOutcome applyKindDefaults(CDrawObj& obj, KindDefaultsHost& host)
 
     if (!defaults->vars.empty())
         host.RebuildSimulation();
+    // Only when a variable was added: each rewrite deletes the compiled user code, which an
+    // unchanged table leaves valid.
     if (outcome.varsCreated > 0)
         host.WriteSysVarHeader();
     return outcome;

@@ -69,7 +69,7 @@ bool CEditorApp::SaveBeforeClosing()
     case ProjectDialogs::Cancel:
         return false;
     case ProjectDialogs::Save:
-        return SaveModifiedDocuments();
+        return SaveModifiedDocuments(); // a failed save stops the close: it would lose the edits
     default:
         return true;
     }

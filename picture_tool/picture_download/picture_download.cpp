@@ -19,7 +19,8 @@ std::string withNumber(const std::string& pattern, long long n)
     return s;
 }
 
-std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report)
+std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report,
+                                                     const std::function<void(std::size_t decoded)>& onDecoded)
 {
     std::vector<PicturePtr> out;
     for (const auto& p : paths) {
@@ -34,6 +35,8 @@ std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::str
             return std::nullopt;
         }
         out.push_back(std::move(pic));
+        if (onDecoded)
+            onDecoded(out.size());
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "picture_tool/transport/tool_link.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ struct PanelStart {
 };
 
 // Decodes every listed picture; nullopt after naming the first that cannot be decoded.
-std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report);
+std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report,
+                                                     const std::function<void(std::size_t decoded)>& onDecoded = {});
 
 // The geometry of a reported flash type, or the message for a type without one.
 std::optional<FlashGeometry> geometryOrMessage(int type, DownloadReport& report);

@@ -5,7 +5,19 @@
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/picture_record.h"
 
+#include <algorithm>
+
 namespace qv::picture_tool {
+
+std::size_t packItems(std::size_t pictures, const FontSelection& fonts)
+{
+    return pictures + static_cast<std::size_t>(std::count(fonts.chosen.begin(), fonts.chosen.end(), true));
+}
+
+int packProgress(std::size_t done, std::size_t total)
+{
+    return total == 0 ? 100 : static_cast<int>(std::min<std::size_t>(done, total) * 100 / total);
+}
 
 bool packToFolder(const PackRequest& request, const std::filesystem::path& folder, DownloadReport& report)
 {
@@ -18,16 +30,22 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
     in.baud = request.baud;
     for (const auto& p : request.pictures)
         in.pictures.push_back(&p->pixels);
+    const std::size_t items = packItems(request.pictures.size(), request.fonts);
+    std::size_t done = request.pictures.size();
     for (int n = 0; n < kFontSlots; ++n) {
         if (!request.fonts.chosen[static_cast<std::size_t>(n)])
             continue;
         std::string bytes;
-        if (!readWholeFile(fontPath(folder, n), bytes, g.capacity)) {
+        const bool read = readWholeFile(fontPath(folder, n), bytes, g.capacity).Ok();
+        report.progress(packProgress(++done, items));
+        // Said where a skipped font would go unnoticed: the file would lack a font the user chose.
+        if (!read) {
             report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
             continue;
         }
         in.fonts.push_back({n, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
     }
+    // Counted as read, not as chosen: a file said to hold fonts must hold them.
     const bool pictures = !in.pictures.empty(), fonts = !in.fonts.empty();
     if (!pictures && !fonts)
         return false;
@@ -38,6 +56,8 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
     std::string picH = picHeaderStart();
     for (std::size_t i = 0; i < request.paths.size(); ++i)
         picH += picHeaderLine(request.paths[i], i);
+    // Whole or not at all, with the one message: a pack cut short would leave a file whose zero
+    // header a later download takes for an empty pack.
     if (!writeFileAtomically(folder / "PicZiku.zip", std::string(file.begin(), file.end()))) {
         report.message("请检查磁盘空间是否充足!!!");
         return false;

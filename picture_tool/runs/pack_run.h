@@ -19,7 +19,14 @@ struct PackRequest {
     std::uint8_t baud = 0;
 };
 
-// Checks the count, tells what the file will hold, writes it. False when nothing was packed
+// Items of a pack for its progress: every listed picture and every chosen font slot, whether
+// or not its file opens.
+[[nodiscard]] std::size_t packItems(std::size_t pictures, const FontSelection& fonts);
+// Progress after `done` of `total` items, 0..100.
+[[nodiscard]] int packProgress(std::size_t done, std::size_t total);
+
+// Checks the count, tells what the file will hold, writes it; the progress moves on with each
+// chosen font slot, after the pictures (decodePictures moves it for those). False when nothing was packed
 // (refused, nothing chosen, or a write failed, each but "nothing chosen" with its message).
 [[nodiscard]] bool packToFolder(const PackRequest& request, const std::filesystem::path& folder,
                                 DownloadReport& report);

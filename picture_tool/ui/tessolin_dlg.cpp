@@ -535,7 +535,9 @@ void CTessolinDlg::onPack()
     const auto baud = static_cast<std::uint8_t>(baud_->currentIndex());
     startWorker(DownloadKind::Pictures, [this, paths, selection, g, baud](DownloadReport& report, TransferContext&) {
         // Each refusal was told on the output (nothing chosen needs no word).
-        if (const auto pictures = decodePictures(paths, report))
+        const std::size_t items = packItems(paths.size(), selection);
+        const auto decoded = [&report, items](std::size_t n) { report.progress(packProgress(n, items)); };
+        if (const auto pictures = decodePictures(paths, report, decoded))
             (void)packToFolder({paths, *pictures, selection, *g, baud}, services_.folder, report);
         report.status(-1);
     });

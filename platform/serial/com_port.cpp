@@ -178,7 +178,8 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     ::ioctl(fd, TIOCEXCL);
 
     // Values no line takes are refused before the device is asked (the line's description);
-    // what the device then refuses is its setting.
+    // what the device then refuses is its setting. Either fails the open and closes the device:
+    // a port left open on settings it refused would be reported connected and read garbage.
     const LineSettings line{baud, parity, dataBits, stopBits};
     termios wanted{};
     if (const auto made = MakeLineTermios(line, wanted); !made)

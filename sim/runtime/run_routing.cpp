@@ -90,7 +90,7 @@ void RunRouting::ButtonUp(Point p)
     inputSeen();
     in_.dragging = false; // every release ends an area control's drag
     if (std::exchange(pressClosedWindow_, false))
-        return; // the click only closed a modeless sub-window
+        return; // the click only closed a modeless sub-window: its release would operate the control below
     CDrawDoc* below = belowKeyboard(p);
     CDrawDoc* top = topWindow();
     forObjects(top, false, [&](CDrawObj& obj) { OnRunLButtonUp(obj, p, in_); });

@@ -5,9 +5,7 @@
 #include "model/document/online_link.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/qt/digits_validator.h"
-#include "model/vars/var_types.h"
 #include "platform/qt/qtext.h"
-#include "platform/qt/range_prompt.h"
 #include "platform/serial/serial_framing.h"
 #include "sim/serial_debug/debug_frame.h"
 #include "sim/serial_debug/serial_debug_texts.h"
@@ -126,6 +124,7 @@ CSerialDebugDlg::CSerialDebugDlg(CEditorApp& app, QWidget* parent)
     for (int n = 1; n <= kListedPorts; ++n)
         port_->addItem(QStringLiteral("COM%1").arg(n), n);
     const int com = project_.m_serial.com1;
+    // A project port past COM4 is listed too: else the combo would name another port than connect opens.
     if (port_->findData(com) < 0 && com >= 1 && com <= kLargestPort)
         port_->addItem(QStringLiteral("COM%1").arg(com), com);
     port_->setCurrentIndex(port_->findData(com));
@@ -233,23 +232,7 @@ void CSerialDebugDlg::Send()
 {
     if (!IsConnected())
         return;
-    // A value the variable's type cannot hold would reach the target cut to its bytes.
-    if (command_->currentIndex() == 0 && variable_->currentIndex() >= 0) {
-        std::int32_t address = -1;
-        std::uint8_t type = 0;
-        GetVariableAddress(app_, variable_->currentIndex(), address, type);
-        if (const HmiVarType* t = hmiVarTypeByCode(type)) {
-            const HmiVarRange range = hmiVarTypeRange(*t);
-            bool ok = false;
-            const qlonglong value = value_->text().trimmed().toLongLong(&ok);
-            if (!ok || value < range.low || value > range.high) {
-                showMessage(RangePromptText(range.low, range.high));
-                value_->setFocus();
-                value_->selectAll();
-                return;
-            }
-        }
-    }
+    // The frame goes out as shown: a value is cut to the variable's bytes, a non-number is 0.
     project_.m_ComPort1.WriteToPort(frame_.data(), static_cast<int>(frame_.size()));
 }
 

@@ -298,6 +298,23 @@ TEST_F(Project, OpenWithNoProjectGoesStraightToTheFileDialog)
     EXPECT_NE(app->FindWindowDocByFileName("win0.drw"), nullptr);
 }
 
+// A save that fails keeps the project open: closing would throw the unsaved edit away.
+TEST_F(Project, CloseStopsWhenTheSaveFails)
+{
+    const fs::path folder = newProject("p");
+    CDrawDoc* screen = app->FindWindowDocByFileName("win0.drw");
+    screen->AddObject(std::make_unique<CDrawRect>(Rect{50, 50, 90, 90}));
+    screen->SetModifiedFlag();
+    // The window file's place is taken by a folder that is not empty: no save lands there.
+    fs::remove(folder / "window" / "win0.drw");
+    fs::create_directories(folder / "window" / "win0.drw" / "x");
+
+    dialogs.saveChoices.push_back(ProjectDialogs::Save);
+    ASSERT_FALSE(app->OnProjectClose());
+    EXPECT_EQ(app->GetDocManager().AllDocuments().size(), 3u);
+    EXPECT_TRUE(screen->IsModified());
+}
+
 TEST_F(Project, CloseAsksOnlyWhenModifiedAndLeavesPathsAndLatest)
 {
     const fs::path folder = newProject("p");

@@ -2,6 +2,9 @@
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/picture_record.h"
 #include "picture_tool/runs/pack_run.h"
+#include "platform/surface/bmp_file.h"
+#include "platform/files/atomic_file.h"
+#include "picture_tool/picture_download/picture_download.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/picture_tool/message_report.h"
 
@@ -122,6 +125,66 @@ TEST(PackedFile, PackingTakesAsManyPicturesAsTheDirectoryHolds)
             EXPECT_EQ(std::filesystem::file_size(dir / "PicZiku.zip"), 0x40000u + 682 * 1024);
         }
     }
+}
+
+// The progress moves on with every listed picture as it is decoded and with every chosen font
+// slot, one that does not open included, and is said along with the font that was skipped.
+TEST(PackedFile, ProgressCountsEachPictureAndEachChosenFont)
+{
+    struct ProgressReport final : DownloadReport {
+        std::vector<int> steps;
+        std::vector<std::string> messages;
+        void status(int) override {}
+        void progress(int p) override { steps.push_back(p); }
+        void message(const std::string& m) override { messages.push_back(m); }
+    };
+    test::TempDir dir;
+    for (const char* name : {"a.bmp", "b.bmp"})
+        ASSERT_TRUE(SaveBitmapFile(Surface(2, 1, rgb(1, 2, 3)), Rect{0, 0, 2, 1}, dir / name));
+    std::filesystem::create_directories(fontPath(dir.path(), 2).parent_path());
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 2), std::string(600, '\x11')));
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 30), std::string("\x08\x00\x10\x00\x01\x02", 6)));
+
+    PackRequest request;
+    request.paths = {(dir / "a.bmp").string(), (dir / "b.bmp").string()};
+    request.geometry = *flashGeometry(0);
+    for (const int slot : {2, 5, 30})
+        request.fonts.chosen[static_cast<std::size_t>(slot)] = true;
+    const std::size_t items = packItems(request.paths.size(), request.fonts);
+    EXPECT_EQ(items, 5u);
+
+    ProgressReport report;
+    const auto pictures =
+        decodePictures(request.paths, report, [&](std::size_t n) { report.progress(packProgress(n, items)); });
+    ASSERT_TRUE(pictures);
+    request.pictures = *pictures;
+    ASSERT_TRUE(packToFolder(request, dir.path(), report));
+    EXPECT_EQ(report.steps, (std::vector<int>{20, 40, 60, 80, 100, 100}));
+    ASSERT_EQ(report.messages.size(), 3u);
+    EXPECT_EQ(report.messages[0], "字库文件无法打开: " + gbkPath(fontPath(dir.path(), 5)));
+    EXPECT_EQ(report.messages[1], "生成的PicZiku.zip文件中包含了图片和字库");
+    EXPECT_EQ(report.messages[2], "压缩完毕!!!");
+}
+
+// A pack that cannot be written leaves nothing half-made and says so once.
+TEST(PackedFile, AFailedWriteLeavesNoPartFileAndSaysSoOnce)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "PicZiku.zip" / "taken"); // no file lands there
+    auto one = std::make_shared<Picture>();
+    one->pixels = Surface(1, 1, rgb(0, 0, 0));
+    PackRequest request;
+    request.paths = {"/p/a.bmp"};
+    request.pictures = {one};
+    request.geometry = *flashGeometry(0);
+    test::MessageReport report;
+    EXPECT_FALSE(packToFolder(request, dir.path(), report));
+    EXPECT_EQ(report.messages,
+              (std::vector<std::string>{"生成的PicZiku.zip文件中只有图片没有字库哦!!!", "请检查磁盘空间是否充足!!!"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "PicZiku.zip" / "taken"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pic.h"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "PicZiku.zip") << "no temporary is left behind";
 }
 
 TEST(PackedFile, ReaderRefusesWhatPointsOutsideTheFile)

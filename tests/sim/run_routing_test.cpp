@@ -65,10 +65,15 @@ TEST_F(RunRoutingTest, SubWindowsTakeTheClicks)
     EXPECT_EQ(bits(), 3);
 
     sub->m_ProjectSettings[0] = 1; // modeless: a press outside only closes it
+    ASSERT_TRUE(app->m_VarMemRun.writeByte(500, 2)); // the screen's switch is off
     routing->ButtonDown({250, 250});
     EXPECT_EQ(app->m_strSimSubWindow, "");
+    EXPECT_EQ(bits(), 2);
+    routing->ButtonUp({250, 250}); // its release does not reach the switch below
+    EXPECT_EQ(bits(), 2);
+    EXPECT_EQ(inputs, 8);
+    click({250, 250}); // the next click does
     EXPECT_EQ(bits(), 3);
-    EXPECT_EQ(inputs, 7);
 }
 
 TEST_F(RunRoutingTest, CharacterControlBelowTheKeyboardIsPicked)

@@ -146,10 +146,9 @@ TEST_F(SerialDebugDlgTest, SendsFramesAndShowsWhatComesBack)
     EXPECT_TRUE(messages.empty());
 }
 
-// A value the variable's type cannot hold is refused with the range message and nothing is
-// sent; the ends of the range go out. A refused frame that went out anyway would come before
-// the next accepted one and spoil its comparison.
-TEST_F(SerialDebugDlgTest, AValueOutsideTheVariablesTypeIsRefused)
+// A value goes out as the frame shows it: cut to the variable's bytes, a non-number as 0;
+// nothing is refused and no message comes.
+TEST_F(SerialDebugDlgTest, AValueIsSentCutToTheVariablesBytes)
 {
     auto& table = app->ProjectDoc()->m_varTable;
     table.AppendRow("40", "unsigned char", "u8", "0", "");
@@ -163,37 +162,32 @@ TEST_F(SerialDebugDlgTest, AValueOutsideTheVariablesTypeIsRefused)
     struct Case {
         const char* variable;
         const char* value;
-        const char8_t* refusal; // nullptr: sent
+        std::vector<unsigned char> valueBytes; // at offset 9
     };
     const Case cases[] = {
-        {"u8", "300", u8"请填入一个在0和255之间的整数。"},
-        {"u8", "256", u8"请填入一个在0和255之间的整数。"},
-        {"u8", "-1", u8"请填入一个在0和255之间的整数。"},
-        {"u8", "", u8"请填入一个在0和255之间的整数。"},
-        {"u8", "255", nullptr},
-        {"s8", "-129", u8"请填入一个在-128和127之间的整数。"},
-        {"s8", "128", u8"请填入一个在-128和127之间的整数。"},
-        {"s8", "-128", nullptr},
-        {"speed", "65536", u8"请填入一个在0和65535之间的整数。"},
-        {"speed", "65535", nullptr},
-        {"s32", "2147483648", u8"请填入一个在-2147483648和2147483647之间的整数。"},
-        {"s32", "-2147483648", nullptr},
+        {"u8", "300", {0x2C}},
+        {"u8", "-1", {0xFF}},
+        {"u8", "", {0x00}},
+        {"u8", "abc", {0x00}},
+        {"u8", "255", {0xFF}},
+        {"s8", "-129", {0x7F}},
+        {"speed", "65536", {0x00, 0x00}},
+        {"speed", "65535", {0xFF, 0xFF}},
+        {"s32", "2147483648", {0x00, 0x00, 0x00, 0x80}},
+        {"s32", "-2", {0xFE, 0xFF, 0xFF, 0xFF}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + " " + c.value);
-        messages.clear();
         dlg.variableCombo()->setCurrentText(QString::fromLatin1(c.variable));
         ASSERT_EQ(dlg.variableCombo()->currentText(), QString::fromLatin1(c.variable));
         dlg.valueEdit()->setText(QString::fromLatin1(c.value));
         const std::vector<std::uint8_t> frame = dlg.Frame();
+        ASSERT_EQ(frame.size(), c.valueBytes.size() + 11);
+        EXPECT_EQ(std::vector<unsigned char>(frame.begin() + 9, frame.begin() + 9 + c.valueBytes.size()), c.valueBytes);
         QTest::mouseClick(dlg.sendButton(), Qt::LeftButton);
-        if (c.refusal) {
-            EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(reinterpret_cast<const char*>(c.refusal))});
-        } else {
-            EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(peer.receive(frame.size(), std::chrono::seconds(5)), std::vector<unsigned char>(frame.begin(), frame.end()));
-        }
+        EXPECT_EQ(peer.receive(frame.size(), std::chrono::seconds(5)), std::vector<unsigned char>(frame.begin(), frame.end()));
     }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SerialDebugDlgTest, ColourPickGivesTheRgb565Value)
