@@ -6,6 +6,7 @@
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/button_functions.h"
 #include "platform/surface/gdi.h"
 #include "props/address_group.h"
 #include "props/block_fields.h"
@@ -194,8 +195,9 @@ inline constexpr BlockField<ButtonControlPage> kButtonControlFields[] = {
 inline constexpr GroupLayout kButtonOperatedGroup = PageGroup(blocks::button::kRefs, RefRole::Main);
 
 inline constexpr const char8_t* kButtonOperations[] = {u8"=(设置为目标数)", u8"+(加上目标数)", u8"-(减去目标数)"};
-inline constexpr const char* kOperateVariableAction = "操作变量";
-inline constexpr const char* kUserCodeAction = "执行用户代码";
+// The table's texts are literals, so their data ends in a NUL.
+inline constexpr const char* kOperateVariableAction = buttonfn::kOperateVariable.data();
+inline constexpr const char* kUserCodeAction = buttonfn::kUserCode.data();
 inline constexpr const char* kUserCodeTemplateLine = "MOV m_HuaMian #0;  //本句功能：跳转到画面0 \r\n";
 inline constexpr const char* kUserCodeChooseFirst = "请先选择51单片机HEX格式文件";
 

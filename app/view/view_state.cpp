@@ -5,18 +5,12 @@
 #include "app/drawing_tools/tool_shapes.h"
 #include "app/view/draw_view.h"
 #include "model/document/draw_doc.h"
+#include "model/project/system_windows.h"
 #include "model/shape/shape_kind.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace qv {
-namespace {
-
-// The system sub-windows numeric input boxes belong in.
-constexpr std::string_view kKeypadWindows[] = {"数字键盘.dlg", "系统登陆.dlg"};
-
-} // namespace
 
 void FillViewState(const CDrawView* view, cmd::ShellState& state)
 {
@@ -31,8 +25,7 @@ void FillViewState(const CDrawView* view, cmd::ShellState& state)
     state.redoCount = std::max(0, doc->m_nRedoCount);
     state.clipboardHasShapes = edit::clipboardHasShapes();
     state.singleTableSelected = view->m_selList.size() == 1 && view->m_selList.front()->Kind() == ShapeKind::Table;
-    state.activeIsKeypadWindow =
-        std::find(std::begin(kKeypadWindows), std::end(kKeypadWindows), doc->GetTitle()) != std::end(kKeypadWindows);
+    state.activeIsKeypadWindow = syswin::inGroup(syswin::kNumericInputWindows, doc->GetTitle());
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "app/windowdialogs/screen_dialog.h"
 #include "model/document/ui_prompts.h"
+#include "model/project/system_windows.h"
 #include "platform/qt/qtext.h"
 
 #include <QCheckBox>
@@ -48,7 +49,9 @@ CSubWindowDlg::CSubWindowDlg(const SubWindowDialogValues& values, UiPrompts& pro
 
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("type"));
-    type_->addItems({QString::fromUtf8(u8"普通窗口"), QString::fromUtf8(u8"系统键盘.dlg"), QString::fromUtf8(u8"数字键盘.dlg")});
+    type_->addItem(QString::fromUtf8(u8"普通窗口"));
+    for (std::string_view system : syswin::kNewSubWindowTypes)
+        type_->addItem(toQString(system));
     typeLabel_ = new QLabel(QString::fromUtf8(u8"窗口类型:"), this);
     name_ = new QLineEdit(toQString(values_.name), this);
     name_->setObjectName(QStringLiteral("name"));

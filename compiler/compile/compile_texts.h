@@ -18,6 +18,7 @@ inline constexpr OwnText kCompilingFile = "编译文件";
 
 // Refusals that keep an image from holding values its fields cannot carry.
 inline constexpr OwnText kBadFlashCode = "FLASH容量设置错误，编译工程失败\r\n";
+inline constexpr OwnText kTwoChipFlash = "FLASH容量不支持两片NANDFLASH，编译工程失败\r\n";
 inline constexpr OwnText kTooManyWindows = "工程中画面和子窗口总数超过255个，编译工程失败\r\n";
 inline constexpr OwnText kMissingWindowPrefix = "找不到窗口文件";      // + file name
 inline constexpr OwnText kRecordTooLargeSuffix = "的控件数据超过64K字节"; // file name +

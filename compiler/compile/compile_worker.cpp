@@ -255,9 +255,10 @@ CompileOutcome CompileRun::compileProject()
             text::kFailSuffix);
         return failed();
     }
-    const auto geometry = image::geometryForFlashCode(ProjectSettingsView(in_.settings).get(settings::kFlashSizeCode));
+    const unsigned flashCode = ProjectSettingsView(in_.settings).get(settings::kFlashSizeCode);
+    const auto geometry = image::geometryForFlashCode(flashCode);
     if (!geometry) {
-        log(text::kBadFlashCode);
+        log(image::isTwoChipFlashCode(flashCode) ? text::kTwoChipFlash : text::kBadFlashCode);
         return failed();
     }
     const std::size_t windowCount = in_.screens.size() + in_.subWindows.size();

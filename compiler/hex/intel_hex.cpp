@@ -1,5 +1,7 @@
 #include "compiler/hex/intel_hex.h"
 
+#include "platform/text/hex_digits.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -17,17 +19,6 @@ struct Record {
     std::vector<std::uint8_t> bytes;   // count, address high, address low, type, data..., checksum
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // "*.Hex文件失败(<what>,第<line>行)!": the reader's own style, naming the line.
 std::string withLine(const char* what, std::size_t line)
 {
@@ -38,8 +29,8 @@ std::string withLine(const char* what, std::size_t line)
 
 bool HexPairToByte(char high, char low, std::uint8_t& out)
 {
-    const int h = hexDigit(high);
-    const int l = hexDigit(low);
+    const int h = hexDigitValue(high);
+    const int l = hexDigitValue(low);
     if (h < 0 || l < 0)
         return false;
     out = static_cast<std::uint8_t>(h << 4 | l);

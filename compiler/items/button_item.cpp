@@ -7,6 +7,8 @@
 #include "model/paint/controls/button_painter.h"
 #include "model/document/draw_doc.h"
 #include "model/paint/paint_dispatch.h"
+#include "model/params/button_functions.h"
+#include "model/tree/window_names.h"
 
 #include <algorithm>
 #include <array>
@@ -18,36 +20,6 @@ using namespace qv::image;
 namespace bb = blocks::button;
 
 namespace {
-
-constexpr std::uint8_t kActionScreen = 228, kActionSubWindow = 229, kActionKey = 230, kActionNone = 244;
-
-struct NamedAction {
-    const char* text;   // GBK
-    std::uint8_t code;
-    std::uint8_t argument;
-};
-
-// Fixed function texts; the digit and letter keys are built from their character.
-constexpr std::array<NamedAction, 26> kNamedActions{{
-    {"键盘\"-\"", kActionKey, 10},        {"键盘\".\"", kActionKey, 11},
-    {"键盘\"后退\"", kActionKey, 12},     {"键盘\"清除\"", kActionKey, 13},
-    {"键盘\"确定\"", kActionKey, 14},     {"键盘\"取消\"", kActionKey, 15},
-    {"键盘\"Enter\"", kActionKey, 16},    {"键盘\"Capslk\"", kActionKey, 17},
-    {"键盘\"Shift\"", kActionKey, 18},    {"键盘\"空格\"", kActionKey, 19},
-    {"键盘\"`或~\"", kActionKey, 30},     {"键盘\"=或+\"", kActionKey, 31},
-    {"键盘\"[或{\"", kActionKey, 32},     {"键盘\"]或}\"", kActionKey, 33},
-    {"键盘\"\\或|\"", kActionKey, 34},    {"键盘\";或:\"", kActionKey, 35},
-    {"键盘\"'或\"\"", kActionKey, 36},    {"键盘\",或<\"", kActionKey, 37},
-    {"键盘\"/或?\"", kActionKey, 38},     {"键盘\"PingYinSwitch\"", kActionKey, 46},
-    {"触摸屏校准", 231, 0},               {"系统登陆", 232, 0},
-    {"系统注销", 233, 0},                 {"系统保存", 234, 0},
-    {"操作变量", 235, 0},                 {"", kActionNone, 0},
-}};
-
-bool endsWith(std::string_view s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
 
 std::optional<std::uint8_t> windowNumber(const std::vector<compile::WindowSource>& list, std::string_view name)
 {
@@ -81,24 +53,18 @@ StateFill stateFill(const CDrawObj& o, int state)
 
 std::pair<std::uint8_t, std::uint8_t> buttonAction(std::string_view text, const compile::CompileInput& project)
 {
-    if (endsWith(text, ".drw"))
+    if (text.ends_with(kScreenExtension))
         if (auto n = windowNumber(project.screens, text))
-            return {kActionScreen, *n};
-    if (endsWith(text, ".dlg"))
+            return {buttonfn::kScreenCode, *n};
+    if (text.ends_with(kSubWindowExtension))
         if (auto n = windowNumber(project.subWindows, text))
-            return {kActionSubWindow, *n};
-    const std::string_view prefix = "键盘\"";
-    if (text.size() == prefix.size() + 2 && text.substr(0, prefix.size()) == prefix && text.back() == '"') {
-        const char c = text[prefix.size()];
-        if (c >= '0' && c <= '9')
-            return {kActionKey, static_cast<std::uint8_t>(c - '0')};
-        if (c >= 'A' && c <= 'Z')
-            return {kActionKey, static_cast<std::uint8_t>(c)};
-    }
-    for (const NamedAction& a : kNamedActions)
-        if (*a.text != '\0' && text == a.text)
-            return {a.code, a.argument};
-    return {kActionNone, 0};
+            return {buttonfn::kSubWindowCode, *n};
+    if (const auto key = buttonfn::keyOfFunctionText(text))
+        if (const auto argument = buttonfn::keyArgument(*key))
+            return {buttonfn::kKeyCode, *argument};
+    if (const buttonfn::SystemFunction* f = buttonfn::systemFunction(text))
+        return {f->code, 0};
+    return {buttonfn::kNoFunctionCode, 0};
 }
 
 void CompileButton(screen::ItemCompileArgs& a)
@@ -112,7 +78,7 @@ void CompileButton(screen::ItemCompileArgs& a)
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksHideVar);
     if (writeSwitch && (o.Param(bb::kWriteAddress) < 0 || o.Param(bb::kWriteIndex) < 0))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksWriteVar);
-    if (text == bb::kOperateVariable && (o.Param(bb::kValueAddress) < 0 || o.Param(bb::kValueIndex) < 0))
+    if (text == buttonfn::kOperateVariable && (o.Param(bb::kValueAddress) < 0 || o.Param(bb::kValueIndex) < 0))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksBasicVar);
     const Rect r = o.m_rcPosition.normalized();
     if (!sizeAtLeast(r, 6, 36))

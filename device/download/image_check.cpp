@@ -53,7 +53,9 @@ Result<ImageFacts> checkImage(std::span<const std::uint8_t> header, std::uint64_
     f.flashCode = image::getU8(map, sm::FlashSizeCode);
     const auto geometry = image::geometryForFlashCode(f.flashCode);
     if (!geometry)
-        return Failure{"unknown FLASH size code " + std::to_string(f.flashCode)};
+        return Failure{(image::isTwoChipFlashCode(f.flashCode) ? "no layout for the two-chip FLASH size code "
+                                                              : "unknown FLASH size code ") +
+                       std::to_string(f.flashCode)};
     f.geometry = *geometry;
     if (!startMapFits(map, f.geometry))
         return Failure{"the start map's geometry differs from its FLASH size code"};

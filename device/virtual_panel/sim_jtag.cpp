@@ -1,11 +1,15 @@
 #include "device/virtual_panel/sim_jtag.h"
 
+#include "device/fpga/fpga_program.h"
+#include "device/jtag/jtag_link.h"
+
 #include <algorithm>
 
 namespace qv::device::virtual_panel {
 namespace {
 
 using S = TapState;
+namespace ir = fpga::ir;
 
 // Next state for TMS 0 and TMS 1, in the order of TapState.
 constexpr S kNext[16][2] = {
@@ -23,9 +27,12 @@ struct RegisterLength {
 };
 // Data register lengths; instructions not listed select a 1-bit bypass register.
 constexpr RegisterLength kRegisters[] = {
-    {0x01, 8},   {0x0A, 128}, {0x0F, 32},  {0x80, 18},  {0x84, 5},   {0x85, 23},  {0x86, 2},  {0x87, 2},
-    {0x89, 26},  {0x8B, 128}, {0x8D, 2},   {0x8E, 2},   {0x91, 128}, {0x92, 128}, {0xA3, 56}, {0xA4, 56},
-    {0xA7, 128}, {0xA8, 128}, {0xA9, 192}, {0xAC, 2},   {0xB4, 6},   {0xBF, 128}, {0xDF, 128}, {0xF9, 3},
+    {ir::InitRead, 8}, {ir::KeyCheck, 128}, {ir::IdCode, 32}, {ir::Init, 18},
+    {ir::Status, 5}, {ir::Erase, 23}, {ir::SmartErase, 2}, {ir::RowAddress, 2},
+    {ir::LoadRow, 26}, {ir::SecurityProgram, 128}, {ir::Verify0, 2}, {ir::Verify1, 2},
+    {ir::KeyProgram, 128}, {ir::KeyPresent, 128}, {ir::SecurityWrite, 56}, {ir::SecurityRead, 56},
+    {ir::UserRowWrite, 128}, {ir::UserRowRead, 128}, {ir::SetRowAddress, 192}, {ir::KeyMode, 2},
+    {ir::Variant, 6}, {ir::VariantRead, 128}, {ir::Encrypted, 128}, {ir::VariantSelect, 3},
 };
 
 std::vector<std::uint8_t> pack(const std::vector<bool>& bits)
@@ -42,17 +49,17 @@ std::vector<std::uint8_t> pack(const std::vector<bool>& bits)
 std::uint8_t linkStateNumber(TapState s)
 {
     switch (s) {
-    case S::TestLogicReset: return 1;
-    case S::RunTestIdle: return 2;
-    case S::ShiftDr: return 3;
-    case S::ShiftIr: return 4;
-    case S::Exit1Dr: return 5;
-    case S::Exit1Ir: return 6;
-    case S::PauseDr: return 7;
-    case S::PauseIr: return 8;
+    case S::TestLogicReset: return jtag::tap::TestLogicReset;
+    case S::RunTestIdle: return jtag::tap::RunTestIdle;
+    case S::ShiftDr: return jtag::tap::ShiftDr;
+    case S::ShiftIr: return jtag::tap::ShiftIr;
+    case S::Exit1Dr: return jtag::tap::Exit1Dr;
+    case S::Exit1Ir: return jtag::tap::Exit1Ir;
+    case S::PauseDr: return jtag::tap::PauseDr;
+    case S::PauseIr: return jtag::tap::PauseIr;
     case S::UpdateDr:
-    case S::UpdateIr: return 9; // the link's one update state: both leave alike
-    case S::CaptureDr: return 11;
+    case S::UpdateIr: return jtag::tap::UpdateDr; // the link's one update state: both leave alike
+    case S::CaptureDr: return jtag::tap::CaptureDr;
     default: return 0;
     }
 }
@@ -66,7 +73,7 @@ SimJtagTarget::SimJtagTarget(SimFpgaSettings settings) : settings_(std::move(set
 
 int SimJtagTarget::registerBits(std::uint8_t instruction) const
 {
-    if (instruction == 0xA3 || instruction == 0xA4)
+    if (instruction == ir::SecurityWrite || instruction == ir::SecurityRead)
         return settings_.securityBits;
     for (const RegisterLength& r : kRegisters)
         if (r.instruction == instruction)
@@ -96,30 +103,30 @@ bool SimJtagTarget::onPacket(std::span<const std::uint8_t> p, std::vector<std::u
         stateLog_.push_back(linkStateNumber(state_));
         return false;
     };
-    if (p.size() < 5 || p[4] > 59 || p.size() < 5u + p[4])
+    if (p.size() < jtag::kHeaderBytes || p[4] > jtag::kMaxDataBytes || p.size() < jtag::kHeaderBytes + p[4])
         return refuse();
     const std::uint8_t command = p[0], last = p[1], b2 = p[2], b3 = p[3], n = p[4];
-    const auto data = p.subspan(5, n);
+    const auto data = p.subspan(jtag::kHeaderBytes, n);
     const auto bit = [&data](int i) { return ((data[static_cast<std::size_t>(i / 8)] >> (i % 8)) & 1) != 0; };
     bool tdo = false;
     switch (command) {
-    case 0: break;
-    case 1:
+    case jtag::cmd::Synchronise: break;
+    case jtag::cmd::GotoState:
         for (int i = 0; i < b3; ++i)
             clock(i < 8 && ((b2 >> i) & 1), false, tdo);
         break;
-    case 2:
+    case jtag::cmd::RunTest:
         for (int i = 0; i < b3; ++i)
             clock(false, false, tdo);
         break;
-    case 3: {
+    case jtag::cmd::ShiftOut: {
         if (b2 > 7 || (b2 + b3 + 7) / 8 > n)
             return refuse();
         for (int i = 0; i < b3; ++i)
             clock(last && i == b3 - 1, bit(b2 + i), tdo);
         break;
     }
-    case 4: {
+    case jtag::cmd::ShiftInOut: {
         if ((b3 + 7) / 8 > n)
             return refuse();
         reply.assign((b3 + 7) / 8, 0);
@@ -167,7 +174,7 @@ void SimJtagTarget::clock(bool tms, bool tdi, bool& tdo)
     else if (state_ == S::UpdateIr)
         updateIr();
     else if (state_ == S::TestLogicReset)
-        ir_ = 0x0F;
+        ir_ = ir::IdCode;
 }
 
 void SimJtagTarget::capture()
@@ -175,15 +182,15 @@ void SimJtagTarget::capture()
     const int bits = registerBits(ir_);
     std::array<std::uint8_t, 24> v{};
     switch (ir_) {
-    case 0x0F:
+    case ir::IdCode:
         for (int i = 0; i < 4; ++i)
             v[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(settings_.idcode >> (8 * i));
         break;
-    case 0x80:
+    case ir::Init:
         if (settings_.initOk)
             v[2] = 0x03;
         break;
-    case 0x84:
+    case ir::Status:
         if (settings_.stuckBusy || busy_ > 0) {
             v[0] = 0x03;
             if (busy_ > 0)
@@ -192,17 +199,17 @@ void SimJtagTarget::capture()
         if (authError_)
             v[0] |= 0x08;
         break;
-    case 0xB4: v[0] = settings_.variantAnswer; break;
-    case 0x0A: {
+    case ir::Variant: v[0] = settings_.variantAnswer; break;
+    case ir::KeyCheck: {
         const auto it = settings_.keyAnswers.find(lastVector_);
         v[15] = it != settings_.keyAnswers.end() ? it->second : 0x80;
         break;
     }
-    case 0x92: v[0] = settings_.keyPresent ? 0x01 : 0x00; break;
-    case 0xA4: std::copy(settings_.security.begin(), settings_.security.end(), v.begin()); break;
-    case 0xA8: std::copy(settings_.userRow.begin(), settings_.userRow.end(), v.begin()); break;
-    case 0x8D:
-    case 0x8E: v[0] = verifyResult_; break;
+    case ir::KeyPresent: v[0] = settings_.keyPresent ? 0x01 : 0x00; break;
+    case ir::SecurityRead: std::copy(settings_.security.begin(), settings_.security.end(), v.begin()); break;
+    case ir::UserRowRead: std::copy(settings_.userRow.begin(), settings_.userRow.end(), v.begin()); break;
+    case ir::Verify0:
+    case ir::Verify1: v[0] = verifyResult_; break;
     default: break;
     }
     setRegister(v, bits);
@@ -213,22 +220,22 @@ void SimJtagTarget::update()
     const std::vector<std::uint8_t> value = registerBytes();
     const auto byte = [&value](std::size_t i) -> std::uint8_t { return i < value.size() ? value[i] : 0; };
     switch (ir_) {
-    case 0x87:
+    case ir::RowAddress:
         if ((byte(0) & 3) == 2)
             rowAddress_ = 0;
         else if ((byte(0) & 3) == 3)
             ++rowAddress_;
         break;
-    case 0x89: rowBuffer_.insert(rowBuffer_.end(), dr_.begin(), dr_.end()); break;
-    case 0x8D:
-    case 0x8E: {
+    case ir::LoadRow: rowBuffer_.insert(rowBuffer_.end(), dr_.begin(), dr_.end()); break;
+    case ir::Verify0:
+    case ir::Verify1: {
         const auto it = rows_.find(rowAddress_);
         const bool same = it != rows_.end() && it->second == pack(rowBuffer_);
         verifyResult_ = (same && !settings_.failVerify) ? 0 : 0x01;
         startOperation(settings_.busyPolls);
         break;
     }
-    case 0x85:
+    case ir::Erase:
         ++erases_;
         if (byte(0) & 0x01) {
             rows_.clear();
@@ -238,17 +245,17 @@ void SimJtagTarget::update()
             settings_.userRow.fill(0xFF);
         startOperation(settings_.eraseBusyPolls);
         break;
-    case 0xA7:
+    case ir::UserRowWrite:
         std::copy_n(value.begin(), 16, settings_.userRow.begin());
         startOperation(settings_.busyPolls);
         break;
-    case 0xA3:
+    case ir::SecurityWrite:
         settings_.security.fill(0);
         std::copy_n(value.begin(), std::min<std::size_t>(value.size(), 7), settings_.security.begin());
         startOperation(settings_.busyPolls);
         break;
-    case 0x0A: std::copy_n(value.begin(), 16, lastVector_.begin()); break;
-    case 0xDF: {
+    case ir::KeyCheck: std::copy_n(value.begin(), 16, lastVector_.begin()); break;
+    case ir::Encrypted: {
         Key16 piece{};
         std::copy_n(value.begin(), 16, piece.begin());
         encrypted_.push_back(piece);
@@ -256,10 +263,10 @@ void SimJtagTarget::update()
         startOperation(settings_.busyPolls);
         break;
     }
-    case 0xAC: keyModes_.push_back(byte(0) & 3); break;
-    case 0x86:
-    case 0x8B:
-    case 0x91: startOperation(settings_.busyPolls); break;
+    case ir::KeyMode: keyModes_.push_back(byte(0) & 3); break;
+    case ir::SmartErase:
+    case ir::SecurityProgram:
+    case ir::KeyProgram: startOperation(settings_.busyPolls); break;
     default: break;
     }
 }
@@ -273,12 +280,12 @@ void SimJtagTarget::updateIr()
     ir_ = code;
     instructions_.push_back(code);
     switch (code) {
-    case 0x89: rowBuffer_.clear(); break;
-    case 0x83:
+    case ir::LoadRow: rowBuffer_.clear(); break;
+    case ir::ProgramRow:
         rows_[rowAddress_] = pack(rowBuffer_);
         startOperation(settings_.busyPolls);
         break;
-    case 0x8C:
+    case ir::RowLock:
         locks_[rowAddress_] = pack(rowBuffer_);
         startOperation(settings_.busyPolls);
         break;

@@ -4,8 +4,11 @@
 #include "model/params/blocks/area_block.h"
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/number_block.h"
+#include "model/params/button_functions.h"
 #include "model/params/kind_defaults.h"
 #include "model/params/var_refs.h"
+#include "model/project/system_windows.h"
+#include "model/tree/window_names.h"
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
@@ -18,6 +21,7 @@ namespace qv::gen {
 namespace {
 
 using enum ElementType;
+namespace key = buttonfn::key;
 
 // A dialog's face covers it; the note and its buttons sit below.
 constexpr Rect kNote{10, 20, 230, 50};
@@ -36,18 +40,18 @@ constexpr int kKeyPitch = 42;
 constexpr int kKeySize = 40;
 
 constexpr KeyCell kKeyboardRows[][14] = {
-    {{"`或~", "`~"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {"0"}, {"-"}, {"=或+", "=+"}, {"后退"}},
-    {{"Q"}, {"W"}, {"E"}, {"R"}, {"T"}, {"Y"}, {"U"}, {"I"}, {"O"}, {"P"}, {"[或{", "[{"}, {"]或}", "]}"}, {"\\或|", "\\|"}, {"清除"}},
-    {{"Capslk", "Caps"}, {"A"}, {"S"}, {"D"}, {"F"}, {"G"}, {"H"}, {"J"}, {"K"}, {"L"}, {";或:", ";:"}, {"'或\"", "'\""}, {"Enter", "Enter", 2}},
-    {{"Shift", "Shift", 2}, {"Z"}, {"X"}, {"C"}, {"V"}, {"B"}, {"N"}, {"M"}, {",或<", ",<"}, {"."}, {"/或?", "/?"}, {"取消", "取消", 2}},
-    {{"PingYinSwitch", "拼音", 3}, {"空格", "空格", 11}},
+    {{"`或~", "`~"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {"0"}, {"-"}, {"=或+", "=+"}, {key::Back}},
+    {{"Q"}, {"W"}, {"E"}, {"R"}, {"T"}, {"Y"}, {"U"}, {"I"}, {"O"}, {"P"}, {"[或{", "[{"}, {"]或}", "]}"}, {"\\或|", "\\|"}, {key::Clear}},
+    {{key::CapsLock, "Caps"}, {"A"}, {"S"}, {"D"}, {"F"}, {"G"}, {"H"}, {"J"}, {"K"}, {"L"}, {";或:", ";:"}, {"'或\"", "'\""}, {key::Enter, "Enter", 2}},
+    {{key::Shift, "Shift", 2}, {"Z"}, {"X"}, {"C"}, {"V"}, {"B"}, {"N"}, {"M"}, {",或<", ",<"}, {"."}, {"/或?", "/?"}, {key::Cancel, "取消", 2}},
+    {{key::PinyinSwitch, "拼音", 3}, {key::Space, "空格", 11}},
 };
 
 constexpr KeyCell kKeypadRows[][4] = {
-    {{"7"}, {"8"}, {"9"}, {"后退"}},
-    {{"4"}, {"5"}, {"6"}, {"清除"}},
-    {{"1"}, {"2"}, {"3"}, {"取消"}},
-    {{"0"}, {"."}, {"-"}, {"确定"}},
+    {{"7"}, {"8"}, {"9"}, {key::Back}},
+    {{"4"}, {"5"}, {"6"}, {key::Clear}},
+    {{"1"}, {"2"}, {"3"}, {key::Cancel}},
+    {{"0"}, {key::Point}, {key::Minus}, {key::Ok}},
 };
 
 template <std::size_t R, std::size_t N>
@@ -89,13 +93,13 @@ std::vector<Element> keypad(std::string_view prompt)
 // A note with one button that closes it.
 std::vector<Element> note(std::string_view text)
 {
-    return {{Text, kNote, text, {}}, {Key, kSingleButton, "确定", "取消"}};
+    return {{Text, kNote, text, {}}, {Key, kSingleButton, "确定", key::Cancel}};
 }
 
 // A question whose OK runs the action the run time ties to the window.
 std::vector<Element> question(std::string_view text)
 {
-    return {{Text, kNote, text, {}}, {Key, kLeftButton, "确定", "确定"}, {Key, kRightButton, "取消", "取消"}};
+    return {{Text, kNote, text, {}}, {Key, kLeftButton, "确定", key::Ok}, {Key, kRightButton, "取消", key::Cancel}};
 }
 
 std::vector<Element> settingsScreen()
@@ -108,10 +112,10 @@ std::vector<Element> settingsScreen()
         {Value, {150, 100, 250, 130}, {}, {}, 10},
         {Text, {20, 140, 140, 170}, "按键声音", {}},
         {Value, {150, 140, 250, 170}, {}, {}, 11},
-        {Function, {20, 190, 110, 225}, "触摸屏校准", "触摸屏校准"},
-        {Function, {115, 190, 205, 225}, "系统登陆", "系统登陆"},
-        {Function, {210, 190, 300, 225}, "系统注销", "系统注销"},
-        {Function, {305, 190, 395, 225}, "系统保存", "系统保存"},
+        {Function, {20, 190, 110, 225}, "触摸屏校准", buttonfn::textOf(buttonfn::SystemAction::TouchCalibration)},
+        {Function, {115, 190, 205, 225}, "系统登陆", buttonfn::textOf(buttonfn::SystemAction::Login)},
+        {Function, {210, 190, 300, 225}, "系统注销", buttonfn::textOf(buttonfn::SystemAction::Logout)},
+        {Function, {305, 190, 395, 225}, "系统保存", buttonfn::textOf(buttonfn::SystemAction::SaveSettings)},
     };
 }
 
@@ -125,17 +129,17 @@ struct StoredLayout {
 const std::vector<StoredLayout>& storedLayouts()
 {
     static const std::vector<StoredLayout> layouts{
-        {"系统键盘.dlg", 600, 264, keyboard()},
-        {"数字键盘.dlg", 192, 216, keypad({})},
-        {"系统登陆.dlg", 192, 244, keypad("请输入密码")},
-        {"权限警告.dlg", 240, 120, note("权限不够,请先登陆!")},
-        {"密码错误.dlg", 240, 120, note("密码错误!")},
-        {"串口1无响应.dlg", 240, 120, note("串口1无响应!")},
-        {"串口2无响应.dlg", 240, 120, note("串口2无响应!")},
-        {"注销确认.dlg", 240, 120, question("确定要注销吗?")},
-        {"已经注销.dlg", 240, 120, note("已经注销!")},
-        {"保存确认.dlg", 240, 120, question("确定保存系统设置吗?")},
-        {"系统设置.drw", 800, 480, settingsScreen()},
+        {syswin::SystemKeyboard, 600, 264, keyboard()},
+        {syswin::NumericKeypad, 192, 216, keypad({})},
+        {syswin::Login, 192, 244, keypad("请输入密码")},
+        {syswin::AccessWarning, 240, 120, note("权限不够,请先登陆!")},
+        {syswin::WrongPassword, 240, 120, note("密码错误!")},
+        {syswin::Port1NoReply, 240, 120, note("串口1无响应!")},
+        {syswin::Port2NoReply, 240, 120, note("串口2无响应!")},
+        {syswin::LogoutConfirm, 240, 120, question("确定要注销吗?")},
+        {syswin::LoggedOut, 240, 120, note("已经注销!")},
+        {syswin::SaveConfirm, 240, 120, question("确定保存系统设置吗?")},
+        {syswin::SystemSettings, 800, 480, settingsScreen()},
     };
     return layouts;
 }
@@ -223,7 +227,7 @@ std::unique_ptr<CDrawDoc> SpecialWindowBuilder::Build(const WindowLayout& layout
         return Rect{margins.x + r.left, margins.y + r.top, margins.x + r.right, margins.y + r.bottom};
     };
 
-    const bool dialog = layout.fileName.ends_with(".dlg");
+    const bool dialog = layout.fileName.ends_with(kSubWindowExtension);
     if (dialog) {
         CDrawObj* face = doc->AddObject(std::make_unique<CDrawRect>(place({0, 0, layout.width, layout.height})));
         face->SetKind(ShapeKind::Rectangle);
@@ -243,7 +247,7 @@ std::unique_ptr<CDrawDoc> SpecialWindowBuilder::Build(const WindowLayout& layout
             obj->m_strName = std::string(e.label);
             obj->m_strFiles.resize(std::max<std::size_t>(obj->m_strFiles.size(), blocks::button::kFunctionEntry + 1));
             obj->m_strFiles[blocks::button::kFunctionEntry] =
-                e.type == Key ? blocks::button::keyFunctionText(e.action) : std::string(e.action);
+                e.type == Key ? buttonfn::keyFunctionText(e.action) : std::string(e.action);
             break;
         case Value:
             obj->SetParam(blocks::number::kValueIndex, e.row);

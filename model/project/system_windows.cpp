@@ -31,10 +31,11 @@ bool isSystemSubWindow(std::string_view fileNameGbk)
                        [&](const SystemWindowName& w) { return !w.screen && w.fileName == fileNameGbk; });
 }
 
-bool IsUndeletableSubWindow(std::string_view fileNameGbk)
+bool IsUndeletableSubWindow(std::string_view fileNameGbk) { return syswin::inGroup(kUndeletableSubWindows, fileNameGbk); }
+
+bool syswin::inGroup(std::span<const std::string_view> group, std::string_view fileNameGbk)
 {
-    return std::find(kUndeletableSubWindows.begin(), kUndeletableSubWindows.end(), fileNameGbk)
-        != kUndeletableSubWindows.end();
+    return std::find(group.begin(), group.end(), fileNameGbk) != group.end();
 }
 
 } // namespace qv

@@ -19,6 +19,23 @@ inline constexpr std::string_view SaveConfirm = "保存确认.dlg";
 inline constexpr std::string_view SystemKeyboard = "系统键盘.dlg";
 inline constexpr std::string_view Port1NoReply = "串口1无响应.dlg";
 inline constexpr std::string_view Port2NoReply = "串口2无响应.dlg";
+
+// The groups the editor, the pages, the simulator and the generator read.
+
+// Windows whose buttons offer only keys; the full keyboard adds Enter, letters and punctuation.
+inline constexpr std::array<std::string_view, 3> kKeyOnlyWindows{NumericKeypad, Login, SystemKeyboard};
+// Windows a numeric input box is drawn in.
+inline constexpr std::array<std::string_view, 2> kNumericInputWindows{NumericKeypad, Login};
+// Windows that show a note or a question: their buttons get the key 取消, a question's also 确定.
+inline constexpr std::array<std::string_view, 7> kMessageWindows{
+    AccessWarning, LoggedOut, WrongPassword, LogoutConfirm, SaveConfirm, Port1NoReply, Port2NoReply};
+inline constexpr std::array<std::string_view, 2> kQuestionWindows{LogoutConfirm, SaveConfirm};
+// The window a port's silent PLC opens, by port.
+inline constexpr std::array<std::string_view, 2> kPortNoReply{Port1NoReply, Port2NoReply};
+// The system types the new sub-window dialog offers after the ordinary window, by type index - 1.
+inline constexpr std::array<std::string_view, 2> kNewSubWindowTypes{SystemKeyboard, NumericKeypad};
+
+bool inGroup(std::span<const std::string_view> group, std::string_view fileNameGbk);
 } // namespace syswin
 
 // The sub-windows a project always keeps (the run time opens them by name), in the order

@@ -1,5 +1,7 @@
 #include "picture_tool/instr/instruction.h"
 
+#include "platform/text/hex_digits.h"
+
 #include <cstdio>
 
 namespace qv::picture_tool {
@@ -114,15 +116,6 @@ std::string instructionHex(const std::vector<std::uint8_t>& bytes)
 
 std::vector<std::uint8_t> hexTextToBytes(const std::string& text)
 {
-    const auto digit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return 16;
-    };
     std::vector<std::uint8_t> out;
     std::size_t i = 0;
     for (;;) {
@@ -130,8 +123,8 @@ std::vector<std::uint8_t> hexTextToBytes(const std::string& text)
             ++i;
         if (i + 1 >= text.size())
             break;
-        const int hi = digit(text[i]), lo = digit(text[i + 1]);
-        if (hi > 15 || lo > 15)
+        const int hi = hexDigitValue(text[i]), lo = hexDigitValue(text[i + 1]);
+        if (hi < 0 || lo < 0)
             break;
         out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
         i += 2;

@@ -2,13 +2,13 @@
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
+#include "model/project/system_windows.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
 
 namespace qv::sim::plc {
 namespace {
 
-constexpr const char* kNoResponseWindow[2] = {"串口1无响应.dlg", "串口2无响应.dlg"};
 constexpr int kUploadOnHmiChange = 4;
 
 } // namespace
@@ -77,7 +77,7 @@ void AppPlcLink::OnVarWrite(std::int64_t address, std::uint32_t length, std::spa
 void AppPlcLink::noResponse(int link, bool show)
 {
     // The tick runs on the GUI thread, which owns the shown-window strings.
-    const std::string name = kNoResponseWindow[link == 2 ? 1 : 0];
+    const std::string name(syswin::kPortNoReply[link == 2 ? 1 : 0]);
     if (show) {
         if (FindWindowIndex(app_, name) == 0xFF)
             return;

@@ -9,6 +9,7 @@
 #include "model/app/editor_app.h"
 #include "model/paint/number_format.h"
 #include "model/params/blocks/number_block.h"
+#include "model/params/button_functions.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/var_types.h"
 #include "sim/runtime/var_write.h"
@@ -47,13 +48,13 @@ void NumericKeypadKey(CEditorApp& app, const CDrawObj& target, std::string_view 
         if (static_cast<int>(text.size()) < kMaxDigits)
             text += key[0];
     } else if (!text.empty()) {
-        if (key == "后退")
+        if (key == buttonfn::key::Back)
             text.pop_back();
-        else if (key == "清除")
+        else if (key == buttonfn::key::Clear)
             text.clear();
-        else if (key == "." && b.get(nb::kDecimals) > 0 && text.find('.') == std::string::npos && text.back() != '-')
+        else if (key == buttonfn::key::Point && b.get(nb::kDecimals) > 0 && text.find('.') == std::string::npos && text.back() != '-')
             text += '.';
-    } else if (key == "-") {
+    } else if (key == buttonfn::key::Minus) {
         if (b.get(nb::kValueType) % 2 == 0 || b.get(nb::kToFloat) != 0)
             text = "-";
     }

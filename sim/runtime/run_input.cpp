@@ -12,6 +12,7 @@
 #include "model/params/blocks/character_block.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/button_functions.h"
 #include "model/params/kind_refs.h"
 #include "model/params/run_state.h"
 #include "model/project/system_windows.h"
@@ -138,7 +139,7 @@ void operate(CDrawObj& obj, RunInput& in, const bb::Event& event)
 
 bool operatesVariable(const CDrawObj& obj)
 {
-    return bb::functionText(obj.m_strFiles) == bb::kOperateVariable;
+    return bb::functionText(obj.m_strFiles) == buttonfn::kOperateVariable;
 }
 
 void setButtonState(CDrawObj& obj, RunInput& in, int state)
@@ -398,12 +399,42 @@ void OnRunRButtonDown(CDrawObj& obj, Point p, RunInput& in)
     redraw(app);
 }
 
+namespace {
+
+// What a system function does when its button is pressed.
+void RunSystemFunction(buttonfn::SystemAction action, CEditorApp& app, CDrawDoc& project)
+{
+    using enum buttonfn::SystemAction;
+    switch (action) {
+    case TouchCalibration: project.m_TouchCalibration[41] = 1; break;
+    case Login: OpenSystemWindow(app, kLogin); break;
+    case Logout:
+        if (userLevel(app) == 0)
+            OpenSystemWindow(app, kLoggedOut);
+        else if (hasWindow(app, kLogoutConfirm))
+            OpenSystemWindow(app, kLogoutConfirm);
+        else
+            project.m_nUserLevel = 0;
+        break;
+    case SaveSettings:
+        if (hasWindow(app, kSaveConfirm))
+            OpenSystemWindow(app, kSaveConfirm);
+        else
+            SaveSystemVariablesAsInitial(app);
+        break;
+    case OperateVariable: break; // the press and release operate the variable
+    case UserCode: break;        // the user code sees the button through the variable memory
+    }
+}
+
+} // namespace
+
 void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
 {
     CEditorApp& app = in.app;
     CDrawDoc* project = app.ProjectDoc();
     const std::string text(bb::functionText(obj.m_strFiles));
-    const std::optional<std::string_view> key = bb::keyOfFunctionText(text);
+    const std::optional<std::string_view> key = buttonfn::keyOfFunctionText(text);
     if (!project)
         return;
     if (userLevel(app) < obj.Param(bb::kUserLevel)) {
@@ -438,24 +469,8 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
         redraw(app);
         return;
     }
-    if (text == "触摸屏校准") {
-        project->m_TouchCalibration[41] = 1;
-    } else if (text == "系统登陆") {
-        OpenSystemWindow(app, kLogin);
-    } else if (text == "系统注销") {
-        if (userLevel(app) == 0)
-            OpenSystemWindow(app, kLoggedOut);
-        else if (hasWindow(app, kLogoutConfirm))
-            OpenSystemWindow(app, kLogoutConfirm);
-        else
-            project->m_nUserLevel = 0;
-    } else if (text == "系统保存") {
-        if (hasWindow(app, kSaveConfirm))
-            OpenSystemWindow(app, kSaveConfirm);
-        else
-            SaveSystemVariablesAsInitial(app);
-    } else if (text == "执行用户代码") {
-        // The user code sees the button through the variable memory.
+    if (const buttonfn::SystemFunction* f = buttonfn::systemFunction(text)) {
+        RunSystemFunction(f->action, app, *project);
     } else if (key) {
         if (app.m_pInputTarget && app.m_pInputTarget->Kind() == ShapeKind::Character)
             CharacterKey(app, *app.m_pInputTarget, *key);
@@ -463,7 +478,7 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
             NumericKeypadKey(app, *app.m_pInputTarget, *key);
     }
 
-    if (key == "确定") {
+    if (key == buttonfn::key::Ok) {
         const std::string typed(app.m_szKeypadText.data());
         clearKeypad(app);
         resetPinyin(app);
@@ -496,7 +511,7 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
                 }
             }
         }
-    } else if (key == "取消") {
+    } else if (key == buttonfn::key::Cancel) {
         if (!app.m_strSimSysWindow.empty()) {
             OpenSystemWindow(app, "");
         } else {

@@ -9,10 +9,12 @@
 #include "model/paint/controls/character_painters.h"
 #include "model/params/block_bytes.h"
 #include "model/params/blocks/character_block.h"
+#include "model/params/button_functions.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/text/gbk.h"
+#include "platform/text/hex_digits.h"
 
 namespace qv::sim {
 namespace {
@@ -22,19 +24,6 @@ using namespace blocks::character;
 
 constexpr std::size_t kMaxPinyinLetters = 7;
 constexpr std::string_view kTextKeyboard = syswin::SystemKeyboard;
-
-// Digit and symbol keys: the character without and with shift.
-struct SymbolKey {
-    std::string_view name;
-    char plain, shifted;
-};
-constexpr std::array<SymbolKey, 22> kSymbolKeys{{
-    {"0", '0', ')'}, {"1", '1', '!'}, {"2", '2', '@'}, {"3", '3', '#'}, {"4", '4', '$'},
-    {"5", '5', '%'}, {"6", '6', '^'}, {"7", '7', '&'}, {"8", '8', '*'}, {"9", '9', '('},
-    {"-", '-', '_'}, {".", '.', '>'}, {"`或~", '`', '~'}, {"=或+", '=', '+'}, {"[或{", '[', '{'},
-    {"]或}", ']', '}'}, {"\\或|", '\\', '|'}, {";或:", ';', ':'}, {"'或\"", '\'', '"'}, {",或<", ',', '<'},
-    {"/或?", '/', '?'}, {"空格", ' ', ' '},
-}};
 
 bool on(const CDrawObj& obj, Field<std::int32_t> f) { return obj.Param(f) != 0; }
 
@@ -194,17 +183,16 @@ std::optional<std::string> characterOf(const CEditorApp& app, const CDrawObj& ob
     const bool caps = app.m_bCapsLock.load() != 0;
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && on(obj, kDigits) && !shift)
         return std::string(1, key[0]);
-    if ((key == "-" && on(obj, kMinus) && !shift) || (key == "." && on(obj, kDecimalPoint) && !shift))
+    if ((key == buttonfn::key::Minus && on(obj, kMinus) && !shift) || (key == buttonfn::key::Point && on(obj, kDecimalPoint) && !shift))
         return std::string(key);
-    if (key == "Enter")
+    if (key == buttonfn::key::Enter)
         return std::string("\r\n");
     if (!on(obj, kEnglish) && !on(obj, kChinese))
         return std::nullopt;
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
         return std::string(1, (caps || shift) ? key[0] : static_cast<char>(key[0] - 'A' + 'a'));
-    for (const SymbolKey& k : kSymbolKeys)
-        if (k.name == key)
-            return std::string(1, shift ? k.shifted : k.plain);
+    if (const auto c = buttonfn::keyCharacter(key, shift))
+        return std::string(1, *c);
     return std::nullopt;
 }
 
@@ -221,7 +209,7 @@ std::optional<std::string> convertFilter(const CDrawObj& obj, std::string c)
         return (digit || ch == '-') ? std::optional<std::string>(c) : std::nullopt;
     const bool lower = ch >= 'a' && ch <= 'f';
     const bool upper = ch >= 'A' && ch <= 'F';
-    if (!digit && !lower && !upper)
+    if (hexDigitValue(ch) < 0)
         return std::nullopt;
     const int mode = obj.Param(kCase);
     if (upper && mode == 1)
@@ -244,19 +232,19 @@ void CharacterKey(CEditorApp& app, CDrawObj& obj, std::string_view key)
     if (obj.Kind() != ShapeKind::Character || !on(obj, kKeyboardWrite))
         return;
     auto toggle = [](std::atomic<int>& latch) { latch = latch.load() ? 0 : 1; };
-    if (key == "Capslk")
+    if (key == buttonfn::key::CapsLock)
         return toggle(app.m_bCapsLock);
-    if (key == "Ins")
+    if (key == buttonfn::key::Insert)
         return toggle(app.m_bInsertMode);
-    if (key == "Shift")
+    if (key == buttonfn::key::Shift)
         return toggle(app.m_bShiftLatch);
-    if (key == "PingYinSwitch") {
+    if (key == buttonfn::key::PinyinSwitch) {
         app.m_bPinyinMode = (app.m_bPinyinMode.load() == 0 && on(obj, kChinese)) ? 1 : 0;
         return;
     }
     const bool pinyin = app.m_bPinyinMode.load() != 0;
     std::string letters = pinyinLetters(app);
-    if (key == "清除") {
+    if (key == buttonfn::key::Clear) {
         if (pinyin && !letters.empty())
             setPinyinLetters(app, "");
         else
@@ -264,7 +252,7 @@ void CharacterKey(CEditorApp& app, CDrawObj& obj, std::string_view key)
         app.m_bSimRepaint = 1;
         return;
     }
-    if (key == "后退") {
+    if (key == buttonfn::key::Back) {
         if (!letters.empty()) {
             letters.pop_back();
             setPinyinLetters(app, letters);

@@ -1,11 +1,11 @@
 #include "sim/serial_debug/received_tail.h"
 
+#include "platform/text/hex_digits.h"
+
 #include <algorithm>
 
 namespace qv::sim {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // "%02X " per byte, a "\n" after every byte that ends a line (`column` is where the first
 // byte falls in its line).
@@ -13,8 +13,8 @@ void appendLines(std::string& out, const std::vector<std::uint8_t>& bytes, std::
 {
     out.reserve(out.size() + bytes.size() * 3 + bytes.size() / ReceivedTail::kBytesPerLine + 1);
     for (const std::uint8_t b : bytes) {
-        out += kHexDigits[b >> 4];
-        out += kHexDigits[b & 0x0F];
+        out += hexDigitChar(b >> 4);
+        out += hexDigitChar(b);
         out += ' ';
         if (++column == ReceivedTail::kBytesPerLine) {
             out += '\n';

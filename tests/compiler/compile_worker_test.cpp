@@ -72,9 +72,7 @@ TEST(CompileWorker, StartMapGeometryForEveryFlashCodeAndColourDepth)
     const GeometryRow rows[] = {
         {0, 1, 0x1FF, 0x4000, 0xFFFFC000},  {1, 0, 0x7FF, 0x20000, 0xFFFE0000},
         {2, 2, 0x7FF, 0x20000, 0xFFFE0000}, {3, 3, 0x7FF, 0x20000, 0xFFFE0000},
-        {4, 1, 0x7FF, 0x20000, 0xFFFE0000}, {5, 1, 0x1FF, 0x4000, 0xFFFFC000},
-        {6, 0, 0x1FF, 0x4000, 0xFFFFC000},  {7, 2, 0x1FF, 0x4000, 0xFFFFC000},
-        {8, 3, 0x1FF, 0x4000, 0xFFFFC000},  {9, 1, 0x1FF, 0x4000, 0xFFFFC000},
+        {4, 1, 0x7FF, 0x20000, 0xFFFE0000},
     };
     for (const GeometryRow& r : rows) {
         SCOPED_TRACE(testing::Message() << "FLASH code " << int(r.flashCode));
@@ -234,6 +232,13 @@ TEST(CompileWorker, ProjectsTheImageCannotHoldAreRefusedWithAMessage)
         {"FLASH size code outside the table",
          [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.settings[70] = 10; },
          "FLASH容量设置错误，编译工程失败\r\n"},
+        // The two-chip codes have no layout: the picture tool refuses them too.
+        {"the first two-chip FLASH size code",
+         [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.settings[70] = 5; },
+         "FLASH容量不支持两片NANDFLASH，编译工程失败\r\n"},
+        {"the last two-chip FLASH size code",
+         [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.settings[70] = 9; },
+         "FLASH容量不支持两片NANDFLASH，编译工程失败\r\n"},
         {"a width past the project range",
          [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.width = 60000; },
          "工程分辨率超出范围60000X480 (1..8192)，编译工程失败\r\n"},

@@ -96,6 +96,9 @@ TEST(DownloadChecks, DamagedImagesAreRefusedBeforeAnyTransfer)
         {"byte slot at the variables' end", [](Bytes& f) { putU32(f, image::kStartMapOffset + sm::SysVarAddrs + 4 * 9, 100); },
          "system variable 9"},
         {"geometry differs", [](Bytes& f) { putU32(f, image::kStartMapOffset + sm::BlockSize, 0x20000); }, "geometry"},
+        // An image an older compile laid out for one chip under a two-chip code.
+        {"two-chip FLASH size code", [](Bytes& f) { f[image::kStartMapOffset + sm::FlashSizeCode] = 5; },
+         "two-chip FLASH size code 5"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);

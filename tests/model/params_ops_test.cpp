@@ -3,6 +3,7 @@
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/curve_block.h"
 #include "model/params/block_bytes.h"
+#include "model/params/button_functions.h"
 #include "model/params/kind_defaults.h"
 #include "model/params/object_var_refs.h"
 #include "tests/model/vars_fixture.h"
@@ -131,8 +132,33 @@ TEST(ButtonFunctionText, KeyTextsReadBackTheirKey)
         {"键盘A\"", std::nullopt}, {"操作变量", std::nullopt}, {"", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(blocks::button::keyOfFunctionText(c.text), c.key) << c.text;
-    EXPECT_EQ(blocks::button::keyOfFunctionText(blocks::button::keyFunctionText("Shift")), "Shift");
+        EXPECT_EQ(buttonfn::keyOfFunctionText(c.text), c.key) << c.text;
+    EXPECT_EQ(buttonfn::keyOfFunctionText(buttonfn::keyFunctionText("Shift")), "Shift");
+}
+
+// The item argument and the typed character of a key, at the ends of the digit and letter
+// ranges and for named keys the panel or a text takes and does not take.
+TEST(ButtonFunctionText, KeyArgumentsAndCharacters)
+{
+    struct Case {
+        std::string_view key;
+        std::optional<std::uint8_t> argument;
+        std::optional<char> plain, shifted;
+    };
+    const Case cases[] = {
+        {"0", 0, '0', ')'},          {"9", 9, '9', '('},          {"A", 'A', {}, {}},
+        {"Z", 'Z', {}, {}},          {"a", {}, {}, {}},           {"@", {}, {}, {}},
+        {"[", {}, {}, {}},           {"10", {}, {}, {}},          {"-", 10, '-', '_'},
+        {"空格", 19, ' ', ' '},      {"'或\"", 36, '\'', '"'},    {"/或?", 38, '/', '?'},
+        {"Shift", 18, {}, {}},       {"PingYinSwitch", 46, {}, {}}, {"Ins", {}, {}, {}},
+        {"", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key));
+        EXPECT_EQ(buttonfn::keyArgument(c.key), c.argument);
+        EXPECT_EQ(buttonfn::keyCharacter(c.key, false), c.plain);
+        EXPECT_EQ(buttonfn::keyCharacter(c.key, true), c.shifted);
+    }
 }
 
 } // namespace

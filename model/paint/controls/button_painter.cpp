@@ -3,6 +3,7 @@
 #include "model/paint/controls/control_run_rules.h"
 #include "model/paint/gradient.h"
 #include "model/paint/paint_rules.h"
+#include "model/params/button_functions.h"
 #include "model/params/run_state.h"
 
 #include <algorithm>
@@ -21,10 +22,10 @@ struct LatchKey {
     bool PaintContext::*latch;
 };
 constexpr LatchKey kLatchKeys[] = {
-    {"Capslk", &PaintContext::capsLock},
-    {"Ins", &PaintContext::insertMode},
-    {"Shift", &PaintContext::shiftLatch},
-    {"PingYinSwitch", &PaintContext::pinyinMode},
+    {buttonfn::key::CapsLock, &PaintContext::capsLock},
+    {buttonfn::key::Insert, &PaintContext::insertMode},
+    {buttonfn::key::Shift, &PaintContext::shiftLatch},
+    {buttonfn::key::PinyinSwitch, &PaintContext::pinyinMode},
 };
 
 bool requiredRefsUnbound(const CDrawObj& obj)
@@ -34,14 +35,14 @@ bool requiredRefsUnbound(const CDrawObj& obj)
         return true;
     if (obj.Param(kWriteEnableOption) != 0 && !ReadControlRef(obj, "write enable").bound())
         return true;
-    return blocks::button::functionText(obj.m_strFiles) == blocks::button::kOperateVariable && !ReadControlRef(obj, "value").bound();
+    return blocks::button::functionText(obj.m_strFiles) == buttonfn::kOperateVariable && !ReadControlRef(obj, "value").bound();
 }
 
 void pressLatchedKeys(CDrawObj& obj, const PaintContext& ctx)
 {
     const std::string_view function = blocks::button::functionText(obj.m_strFiles);
     for (const LatchKey& key : kLatchKeys)
-        if (ctx.*key.latch && function == blocks::button::keyFunctionText(key.name))
+        if (ctx.*key.latch && function == buttonfn::keyFunctionText(key.name))
             SetRunParam(obj, blocks::button::kState, 3);
 }
 

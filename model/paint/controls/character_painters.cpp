@@ -6,6 +6,7 @@
 #include "model/paint/pinyin.h"
 #include "model/vars/var_bank.h"
 #include "model/vars/var_types.h"
+#include "platform/text/hex_digits.h"
 
 #include <algorithm>
 #include <array>
@@ -50,27 +51,14 @@ std::int32_t widen(std::uint32_t raw, TypeShape t)
     return static_cast<std::int32_t>(raw);
 }
 
-int hexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return 0;
-}
-
 std::string hexText(std::uint32_t raw, TypeShape t, bool zeroFill, bool upper)
 {
-    static constexpr std::array<char, 16> kUpper{'0', '1', '2', '3', '4', '5', '6', '7',
-                                                 '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
     std::string out;
     for (int nibble = 2 * t.width - 1; nibble >= 0; --nibble) {
         const unsigned d = (raw >> (4 * nibble)) & 0xF;
         if (d == 0 && out.empty() && !zeroFill && nibble > 0)
             continue;
-        const char ch = kUpper[d];
+        const char ch = hexDigitChar(d);
         out.push_back(upper || d < 10 ? ch : static_cast<char>(ch - 'A' + 'a'));
     }
     return out;
@@ -286,7 +274,7 @@ std::int32_t ParseInputText(std::string_view text, const InputTextFormat& f)
         std::uint32_t v = 0;
         const std::size_t first = text.size() > 8 ? text.size() - 8 : 0;
         for (std::size_t i = first; i < text.size(); ++i)
-            v = (v << 4) | static_cast<std::uint32_t>(hexDigit(text[i]));
+            v = (v << 4) | static_cast<std::uint32_t>(std::max(0, hexDigitValue(text[i])));
         return static_cast<std::int32_t>(v);
     }
     std::size_t i = 0;

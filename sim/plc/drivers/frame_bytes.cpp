@@ -1,19 +1,13 @@
 #include "sim/plc/drivers/frame_bytes.h"
 
 #include "sim/plc/modbus_crc.h"
+#include "platform/text/hex_digits.h"
 
 namespace qv::sim::plc {
 
-std::uint8_t HexDigit(int v) { return static_cast<std::uint8_t>("0123456789ABCDEF"[v & 15]); }
+std::uint8_t HexDigit(int v) { return static_cast<std::uint8_t>(hexDigitChar(static_cast<unsigned>(v))); }
 
-int HexValue(std::uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int HexValue(std::uint8_t c) { return upperHexDigitValue(static_cast<char>(c)); }
 
 void PutHex(Frame& f, std::uint32_t value, int digits)
 {
