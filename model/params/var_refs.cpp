@@ -120,9 +120,9 @@ void refreshVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarReso
     // value that is already right is not written again (the object's lines stay clean).
     visitVarRefs(kind, block, [&](const VarRefField& ref) {
         const VarBinding binding = resolve(ref.indexIn(block));
-        if (ref.address != kNoField && blockReadI32(block, ref.address) != binding.address)
+        if (ref.address != kNoField && ref.addressIn(block) != binding.address)
             blockWriteI32(block, ref.address, binding.address);
-        if (ref.type != kNoField && binding.type && blockReadU8(block, ref.type) != *binding.type)
+        if (ref.type != kNoField && binding.type && ref.typeIn(block) != *binding.type)
             blockWriteU(block, ref.type, 1, *binding.type);
     });
 }

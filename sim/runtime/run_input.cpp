@@ -6,7 +6,6 @@
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
-#include "model/params/block_bytes.h"
 #include "model/params/blocks/area_block.h"
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/character_block.h"
@@ -64,7 +63,7 @@ int userLevel(const CEditorApp& app) { return app.ProjectDoc() ? app.ProjectDoc(
 bool levelTooLow(const CEditorApp& app, const CDrawObj& obj)
 {
     const KindRefs* k = kindRefsOf(obj.Kind());
-    return k && k->writeLevel.present() && userLevel(app) < blockReadU8(obj.m_Params, k->writeLevel.offset);
+    return k && k->writeLevel.present() && userLevel(app) < k->writeLevelIn(obj.m_Params);
 }
 
 void clearKeypad(CEditorApp& app)

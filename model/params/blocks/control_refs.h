@@ -160,6 +160,12 @@ struct KindRefs {
     std::span<const ControlRef> refs;  // the main reference first
     bool mainRequired = true;          // unbound, the control does not work
     FieldAt writeLevel;                // the user level writing through the control needs
+
+    // The user level the block asks of a writer (its byte); 0 where the kind keeps none.
+    int writeLevelIn(std::span<const std::uint8_t> block) const
+    {
+        return writeLevel.present() ? blockReadU8(block, writeLevel.offset) : 0;
+    }
 };
 
 template <class T, class Kind>
