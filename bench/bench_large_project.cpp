@@ -185,7 +185,7 @@ LargeProject writeProject(int screens)
             applyKindDefaults(*added, host);
             const auto refs = fixedVarRefs(added->Kind());
             if (!refs.empty()) {
-                blockWriteI32(added->m_Params, refs.front().index, firstVar + (s * kObjectsPerScreen + i) % kVariables);
+                refs.front().setIndexIn(added->m_Params, firstVar + (s * kObjectsPerScreen + i) % kVariables);
                 refreshVarRefs(added->Kind(), added->m_Params, [&](std::int32_t row) { return varBindingOf(table, row); });
             }
         }

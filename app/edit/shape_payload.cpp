@@ -1,6 +1,5 @@
 #include "app/edit/shape_payload.h"
 
-#include "model/params/block_bytes.h"
 #include "model/params/object_var_refs.h"
 #include "model/params/var_refs.h"
 #include "platform/archive/archive.h"
@@ -30,7 +29,7 @@ std::vector<std::int32_t> referencedIndexes(const CDrawObj& obj)
 {
     std::vector<std::int32_t> indexes;
     for (const VarRefField& ref : varRefsOf(obj.Kind(), obj.m_Params)) {
-        const std::int32_t index = blockReadI32(obj.m_Params, ref.index, -1);
+        const std::int32_t index = ref.indexIn(obj.m_Params);
         if (index >= 0)
             indexes.push_back(index);
     }
@@ -131,7 +130,7 @@ void renumberPastedReferences(CDrawObj& obj, const std::map<std::int32_t, std::s
 {
     std::span<std::uint8_t> block = obj.m_Params;
     for (const VarRefField& ref : varRefsOf(obj.Kind(), block)) {
-        const std::int32_t index = blockReadI32(block, ref.index, -1);
+        const std::int32_t index = ref.indexIn(block);
         if (index < 0)
             continue;
         std::int32_t renumbered = -1;
@@ -141,7 +140,7 @@ void renumberPastedReferences(CDrawObj& obj, const std::map<std::int32_t, std::s
         } else if (static_cast<std::size_t>(index) < table.size()) {
             renumbered = index;
         }
-        blockWriteI32(block, ref.index, renumbered);
+        ref.setIndexIn(block, renumbered);
     }
     refreshVarRefs(obj.Kind(), block, resolverFor(&table));
 }

@@ -70,13 +70,12 @@ std::pair<std::uint8_t, std::uint8_t> buttonAction(std::string_view text, const 
 void CompileButton(screen::ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
-    const bool hide = o.Param(bb::kHideOption) != 0;
     const bool writeSwitch = o.Param(bb::kWriteEnableOption) != 0;
     const std::string_view text = bb::functionText(o.m_strFiles);
 
-    if (hide && (o.Param(bb::kHideAddress) < 0 || o.Param(bb::kHideIndex) < 0))
+    if (refMissing(o, RefRole::Hide))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksHideVar);
-    if (writeSwitch && (o.Param(bb::kWriteAddress) < 0 || o.Param(bb::kWriteIndex) < 0))
+    if (refMissing(o, RefRole::WriteEnable))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksWriteVar);
     if (text == buttonfn::kOperateVariable && (o.Param(bb::kValueAddress) < 0 || o.Param(bb::kValueIndex) < 0))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksBasicVar);

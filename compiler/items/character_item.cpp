@@ -30,27 +30,18 @@ namespace block = blocks::character;
 
 bool on(const CDrawObj& o, block::Field<std::int32_t> f) { return o.Param(f) != 0; }
 
-// A switched-on reference whose index or address is missing.
-bool missing(const CDrawObj& o, bool switchedOn, block::Field<std::int32_t> index, block::Field<std::int32_t> address)
-{
-    return switchedOn && (o.Param(index) < 0 || o.Param(address) < 0);
-}
-
 Result<void> check(const CDrawObj& o)
 {
-    const bool clickOn = o.Param(block::kClickOn) != 0;
-    if (o.Param(block::kStringAddress) < 0 || o.Param(block::kStringIndex) < 0 ||
-        missing(o, clickOn, block::kClickIndex, block::kClickAddress) ||
-        missing(o, on(o, block::kConvertOn), block::kConvertIndex, block::kConvertAddress))
+    if (o.Param(block::kStringAddress) < 0 || o.Param(block::kStringIndex) < 0 || refMissing(o, RefRole::Further) ||
+        refMissing(o, RefRole::Conversion))
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksBasicVar)};
-    if (missing(o, on(o, block::kHideOn), block::kHideIndex, block::kHideAddress))
+    if (refMissing(o, RefRole::Hide))
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksHideVar)};
-    if (missing(o, on(o, block::kWriteOn), block::kWriteIndex, block::kWriteAddress))
+    if (refMissing(o, RefRole::WriteEnable))
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksWriteVar)};
-    if (missing(o, on(o, block::kMoveOn), block::kMoveIndex, block::kMoveAddress))
+    if (refMissing(o, RefRole::Move))
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksMoveVar)};
-    if (missing(o, on(o, block::kFontVarOn), block::kFontVarIndex, block::kFontVarAddress) ||
-        missing(o, on(o, block::kBackVarOn), block::kBackVarIndex, block::kBackVarAddress))
+    if (refMissing(o, RefRole::FontColour) || refMissing(o, RefRole::BackColour))
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksColourVar)};
     if (!sizeAtLeast(o.m_rcPosition, 6, 36))
         return Failure{refusalText(kCharacterItem.name, refusal::kTooSmall)};

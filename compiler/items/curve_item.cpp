@@ -34,7 +34,7 @@ struct CurveEntry {
 
 Result<void> check(const CDrawObj& o)
 {
-    if (o.Param(cb::kHideOption) != 0 && (o.Param(cb::kHideAddress) < 0 || o.Param(cb::kHideIndex) < 0))
+    if (refMissing(o, RefRole::Hide))
         return Failure{refusalText(kCurveItem.name, refusal::kLacksHideVar)};
     if (!sizeAtLeast(o.m_rcPosition, 6, 36))
         return Failure{refusalText(kCurveItem.name, refusal::kTooSmall)};

@@ -26,11 +26,7 @@ Result<void> check(const CDrawObj& o)
 {
     if (o.Param(block::kFrameAddress) < 0 || (o.Param(block::kPlayMode) == 0 && o.Param(block::kFrameIndex) < 0))
         return Failure{refusalText(kDynamicPictureItem.name, refusal::kLacksBasicVar)};
-    const bool hideMissing = o.Param(block::kHideOption) != 0 &&
-                             (o.Param(block::kHideAddress) < 0 || o.Param(block::kHideIndex) < 0);
-    const bool moveMissing = o.Param(block::kMoveOption) != 0 &&
-                             (o.Param(block::kMoveAddress) < 0 || o.Param(block::kMoveIndex) < 0);
-    if (hideMissing || moveMissing)
+    if (refMissing(o, RefRole::Hide) || refMissing(o, RefRole::Move))
         return Failure{refusalText(kDynamicPictureItem.name, refusal::kLacksHideVar)};
     const Rect& r = o.m_rcPosition;
     if (r.width() <= 0 || r.height() <= 0 || std::int64_t{r.width()} * r.height() <= 5)

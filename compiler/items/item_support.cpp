@@ -6,11 +6,18 @@
 #include "compiler/tiles/pixel_stream.h"
 #include "model/document/draw_doc.h"
 #include "model/paint/paint_dispatch.h"
+#include "model/params/kind_refs.h"
 
 #include <algorithm>
 #include <string>
 
 namespace qv::items {
+
+bool refMissing(const CDrawObj& o, RefRole purpose)
+{
+    const ControlRef* r = controlRefFor(o.Kind(), purpose);
+    return r && r->missingIn(o.m_Params);
+}
 
 bool sizeAtLeast(const Rect& r, int minSide, std::int64_t minArea)
 {

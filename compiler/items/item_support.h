@@ -5,6 +5,7 @@
 #include "compiler/items/item_record.h"
 #include "compiler/screen/item_compilers.h"
 #include "compiler/screen/surface_pool.h"
+#include "model/params/blocks/control_refs.h"
 #include "platform/pixels/page_stream.h"
 #include "platform/surface/surface.h"
 
@@ -13,6 +14,10 @@
 #include <string_view>
 
 namespace qv::items {
+
+// The control's reference for `purpose` is switched on and unbound; false when its kind keeps
+// no such reference.
+bool refMissing(const CDrawObj& o, RefRole purpose);
 
 // Width and height at least `minSide` and an area of at least `minArea`.
 bool sizeAtLeast(const Rect& r, int minSide, std::int64_t minArea);

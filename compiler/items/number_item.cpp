@@ -50,14 +50,13 @@ std::optional<std::string_view> checkReferences(const CDrawObj& o)
     };
     if (unbound(nb::kValueAddress, nb::kValueIndex))
         return refusal::kLacksBasicVar;
-    if (o.Param(nb::kHideOn) != 0 && unbound(nb::kHideAddress, nb::kHideIndex))
+    if (refMissing(o, RefRole::Hide))
         return refusal::kLacksHideVar;
-    if (o.Param(nb::kWriteOn) != 0 && unbound(nb::kWriteAddress, nb::kWriteIndex))
+    if (refMissing(o, RefRole::WriteEnable))
         return refusal::kLacksWriteVar;
-    if (o.Param(nb::kMoveOn) != 0 && unbound(nb::kMoveAddress, nb::kMoveIndex))
+    if (refMissing(o, RefRole::Move))
         return refusal::kLacksMoveVar;
-    if ((o.Param(nb::kFontVarOn) != 0 && unbound(nb::kFontVarAddress, nb::kFontVarIndex)) ||
-        (o.Param(nb::kBackVarOn) != 0 && unbound(nb::kBackVarAddress, nb::kBackVarIndex)))
+    if (refMissing(o, RefRole::FontColour) || refMissing(o, RefRole::BackColour))
         return refusal::kLacksColourVar;
     return std::nullopt;
 }

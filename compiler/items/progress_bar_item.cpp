@@ -19,8 +19,7 @@ void CompileProgressBar(screen::ItemCompileArgs& a)
     CDrawObj& o = a.control;
     if (o.Param(pb::kValueAddress) < 0 || o.Param(pb::kValueIndex) < 0)
         return refuseControl(a, kProgressBarItem.name, refusal::kLacksBasicVar);
-    const bool hide = o.Param(pb::kHideOption) != 0;
-    if (hide && (o.Param(pb::kHideAddress) < 0 || o.Param(pb::kHideIndex) < 0))
+    if (refMissing(o, RefRole::Hide))
         return refuseControl(a, kProgressBarItem.name, refusal::kLacksHideVar);
     const Rect r = o.m_rcPosition.normalized();
     if (!sizeAtLeast(r, 1, 6))

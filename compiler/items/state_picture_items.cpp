@@ -6,6 +6,7 @@
 #include "model/document/draw_doc.h"
 #include "model/paint/controls/state_picture_painters.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/kind_refs.h"
 #include "platform/surface/surface.h"
 #include "platform/report/result.h"
 
@@ -57,8 +58,7 @@ struct StateMember {
     const ItemKind* item;
     std::uint32_t recordSize;
     Field<std::int32_t> mainIndex, mainAddress;
-    Field<std::uint8_t> hideOn;
-    Field<std::int32_t> hideIndex, hideAddress, hideBit;
+    Field<std::int32_t> hideAddress, hideBit;
     std::optional<WriteFields<Kind>> write;
     Field<std::int32_t> transparent[2], key[2];
     std::optional<Field<std::int32_t>> picturesOn;  // radio: the pictures replace the drawn circle
@@ -70,7 +70,7 @@ struct StateMember {
 };
 
 constexpr StateMember<LampBlockTag> kBitSwitch{&kBitSwitchItem, 44, lamp::kBitIndex, lamp::kBitAddress,
-                                               bs::kHideOption, bs::kHideIndex, bs::kHideAddress, bs::kHideBit,
+                                               bs::kHideAddress, bs::kHideBit,
                                                WriteFields<LampBlockTag>{bs::kWriteEnableOption, bs::kWriteIndex,
                                                                          bs::kWriteAddress, bs::kWriteBit},
                                                {lamp::kOnTransparent, lamp::kOffTransparent}, {lamp::kOnKey, lamp::kOffKey},
@@ -78,14 +78,14 @@ constexpr StateMember<LampBlockTag> kBitSwitch{&kBitSwitchItem, 44, lamp::kBitIn
                                                6, 36, &PaintBitSwitch,
                                                20, 22, 24, 26, 28, 32};
 constexpr StateMember<LampBlockTag> kIndicator{&kIndicatorItem, 32, lamp::kBitIndex, lamp::kBitAddress,
-                                               ind::kHideOption, ind::kHideIndex, ind::kHideAddress, ind::kHideBit,
+                                               ind::kHideAddress, ind::kHideBit,
                                                std::nullopt,
                                                {lamp::kOnTransparent, lamp::kOffTransparent}, {lamp::kOnKey, lamp::kOffKey},
                                                std::nullopt, std::array{ind::kOnCaptionColor, ind::kOffCaptionColor},
                                                3, 6, &PaintIndicator,
                                                16, 18, 20, 22, 24, 28};
 constexpr StateMember<RadioBlockTag> kRadio{&kRadioButtonItem, 44, radio::kValueIndex, radio::kValueAddress,
-                                            radio::kHideOption, radio::kHideIndex, radio::kHideAddress, radio::kHideBit,
+                                            radio::kHideAddress, radio::kHideBit,
                                             WriteFields<RadioBlockTag>{radio::kWriteEnableOption, radio::kWriteIndex,
                                                                        radio::kWriteAddress, radio::kWriteBit},
                                             {radio::kSelectedTransparent, radio::kUnselectedTransparent},
@@ -99,9 +99,9 @@ Result<void> checkMember(const StateMember<Kind>& m, const CDrawObj& o)
 {
     if (o.Param(m.mainAddress) < 0 || o.Param(m.mainIndex) < 0)
         return Failure{refusalText(m.item->name, refusal::kLacksBasicVar)};
-    if (o.Param(m.hideOn) != 0 && (o.Param(m.hideAddress) < 0 || o.Param(m.hideIndex) < 0))
+    if (refMissing(o, RefRole::Hide))
         return Failure{refusalText(m.item->name, refusal::kLacksHideVar)};
-    if (m.write && o.Param(m.write->on) != 0 && (o.Param(m.write->address) < 0 || o.Param(m.write->index) < 0))
+    if (refMissing(o, RefRole::WriteEnable))
         return Failure{refusalText(m.item->name, refusal::kLacksWriteVar)};
     if (!sizeAtLeast(o.m_rcPosition, m.minSide, m.minArea))
         return Failure{refusalText(m.item->name, refusal::kTooSmall)};
@@ -127,6 +127,15 @@ bool writeEnablePresent(const StateMember<Kind>& m, const CDrawObj& o)
     return address >= 0 && address <= 0xFFFF;
 }
 
+// The flag byte the panel tests for a separate write: the switch's low byte as stored, or 1
+// when only its upper bytes turn it on.
+std::uint8_t separateWriteFlag(const CDrawObj& o)
+{
+    const ControlRef* r = controlRefFor(o.Kind(), RefRole::SeparateWrite);
+    const std::uint32_t value = r ? r->switchIn(o.m_Params) : 0;
+    return static_cast<std::uint8_t>(value) != 0 ? static_cast<std::uint8_t>(value) : value != 0 ? 1 : 0;
+}
+
 // The fields only one member has.
 void putMemberFields(const StateMember<RadioBlockTag>&, ItemCompileArgs& a, std::uint32_t at)
 {
@@ -136,7 +145,7 @@ void putMemberFields(const StateMember<RadioBlockTag>&, ItemCompileArgs& a, std:
     putU8(b, at + 3, o.Param(radio::kUserLevel));
     putU32(b, at + 12, static_cast<std::uint32_t>(o.Param(radio::kOwnValue)));
     putU32(b, at + 16, static_cast<std::uint32_t>(o.Param(radio::kValueAddress)));
-    putU8(b, at + 40, static_cast<std::uint8_t>(o.Param(radio::kDifferentWrite)));
+    putU8(b, at + 40, separateWriteFlag(o));
     putU8(b, at + 41, o.Param(radio::kSecondType));
     putU16(b, at + 42, static_cast<std::uint16_t>(o.Param(radio::kSecondAddress)));
 }
@@ -156,7 +165,7 @@ void putMemberFields(const StateMember<LampBlockTag>& m, ItemCompileArgs& a, std
     putU8(b, at + 13, o.Param(bs::kUserLevel));
     putU32(b, at + 16, bitByteAddress(o.Param(lamp::kBitAddress), bit));
     const std::int32_t otherBit = o.Param(bs::kSecondBit);
-    putU8(b, at + 40, static_cast<std::uint8_t>(o.Param(bs::kDifferentWrite)));
+    putU8(b, at + 40, separateWriteFlag(o));
     putU8(b, at + 41, static_cast<std::uint8_t>(otherBit & 7));
     putU16(b, at + 42, static_cast<std::uint16_t>(bitByteAddress(o.Param(bs::kSecondAddress), otherBit)));
 }

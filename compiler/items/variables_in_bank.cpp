@@ -2,7 +2,6 @@
 
 #include "compiler/compile/compile_context.h"
 #include "compiler/items/item_record.h"
-#include "model/params/block_bytes.h"
 #include "model/params/var_refs.h"
 #include "model/vars/hmi_var_table.h"
 
@@ -13,9 +12,9 @@ bool checkVariablesInBank(screen::ItemCompileArgs& a)
     const HmiVarTable& table = a.ctx.input().variables;
     const CDrawObj& o = a.control;
     for (const VarRefField& ref : varRefsOf(o.Kind(), o.m_Params)) {
-        if (ref.option.present() && blockReadU8(o.m_Params, ref.option.offset) == 0)
+        if (!ref.on(o.m_Params))
             continue;
-        const std::int32_t row = blockReadI32(o.m_Params, ref.index);
+        const std::int32_t row = ref.indexIn(o.m_Params);
         // Unbound references and rows the table lacks are the item compilers' to refuse.
         if (row < 0 || static_cast<std::size_t>(row) >= table.size() || !table.IsParallel())
             continue;

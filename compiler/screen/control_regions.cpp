@@ -8,7 +8,6 @@
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/progress_bar_block.h"
 #include "model/params/blocks/state_picture_block.h"
-#include "model/params/block_bytes.h"
 #include "model/params/kind_refs.h"
 #include "model/params/object_var_refs.h"
 #include "model/shape/draw_obj.h"
@@ -79,12 +78,11 @@ const KindRule* ruleFor(ShapeKind kind)
     return nullptr;
 }
 
-// The switch of the kind's reference for `purpose`, read over its whole width; off when the
-// kind has no such reference.
+// The switch of the kind's reference for `purpose`; off when the kind has no such switch.
 bool switchOn(const CDrawObj& o, RefRole purpose)
 {
     const ControlRef* r = controlRefFor(o.Kind(), purpose);
-    return r && r->option.present() && blockReadU(o.m_Params, r->option.offset, r->option.width) != 0;
+    return r && r->hasSwitch() && r->on(o.m_Params);
 }
 
 bool contains(const Rect& outer, const Rect& inner)

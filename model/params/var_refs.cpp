@@ -35,7 +35,7 @@ void forEachIndex(ShapeKind kind, std::span<std::uint8_t> block, Fn&& change)
 {
     for (const VarRefField& ref : varRefsOf(kind, block))
         if (blockHas(block, ref.index, 4))
-            blockWriteI32(block, ref.index, change(blockReadI32(block, ref.index)));
+            ref.setIndexIn(block, change(ref.indexIn(block)));
 }
 
 } // namespace
@@ -77,29 +77,33 @@ std::vector<VarRefField> varRefsOf(ShapeKind kind, std::span<const std::uint8_t>
 
 bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block)
 {
-    const auto bound = [&](int indexOffset) { return blockReadI32(block, indexOffset, -1) >= 0; };
+    const auto bound = [&](const ControlRef& r) { return r.indexIn(block) >= 0; };
     switch (kind) {
     case ShapeKind::Curve:
         for (int i = 0, n = curveRecordCount(block); i < n; ++i)
-            if (!bound(curveRecordRef(i).index))
+            if (!bound(curveRecordRef(i)))
                 return false;
         return true;
     case ShapeKind::Character: {
-        // Besides the string, a switched-on hide or move reference must be bound; this check
-        // reads those switches by their low byte.
-        if (!bound(controlRefsOf(kind).front().index))
+        // Besides the string, a switched-on hide or move reference must be bound.
+        if (!bound(controlRefsOf(kind).front()))
             return false;
         for (const RefRole purpose : {RefRole::Hide, RefRole::Move})
-            if (const ControlRef* r = controlRefFor(kind, purpose);
-                blockReadU8(block, r->option.offset) != 0 && !bound(r->index))
+            if (const ControlRef* r = controlRefFor(kind, purpose); r->on(block) && !bound(*r))
                 return false;
         return true;
     }
     default: {
         const KindRefs* k = kindRefsOf(kind);
-        return !k || !k->mainRequired || bound(k->refs.front().index);
+        return !k || !k->mainRequired || bound(k->refs.front());
     }
     }
+}
+
+bool refSwitchedOn(ShapeKind kind, RefRole purpose, std::span<const std::uint8_t> block)
+{
+    const ControlRef* r = controlRefFor(kind, purpose);
+    return r && r->on(block);
 }
 
 void prefetchVarRefs(ShapeKind kind, std::span<const std::uint8_t> block)
@@ -115,10 +119,10 @@ void refreshVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarReso
     // Called for every object at each simulation rebuild: no list is made, and a cached
     // value that is already right is not written again (the object's lines stay clean).
     visitVarRefs(kind, block, [&](const VarRefField& ref) {
-        const VarBinding binding = resolve(blockReadI32(block, ref.index));
-        if (ref.address != kNoField && blockReadI32(block, ref.address) != binding.address)
+        const VarBinding binding = resolve(ref.indexIn(block));
+        if (ref.address != kNoField && ref.addressIn(block) != binding.address)
             blockWriteI32(block, ref.address, binding.address);
-        if (ref.type != kNoField && binding.type && blockReadU8(block, ref.type) != *binding.type)
+        if (ref.type != kNoField && binding.type && ref.typeIn(block) != *binding.type)
             blockWriteU(block, ref.type, 1, *binding.type);
     });
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "model/params/block_bytes.h"
 #include "model/params/kind_refs.h"
 #include "model/protocols/link_families.h"
 #include "model/protocols/serial_protocols.h"
@@ -147,18 +146,17 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
     // PLC the block is not read at all.
     if (!pollsAnyPlc(ctx.ports))
         return;
-    // Every linked reference, in the order the panel polls them; a switch is tested by its
-    // low byte.
+    // Every linked reference switched on, in the order the panel polls them.
     const std::span<const ControlRef> refs = controlRefsOf(kind);
     for (int rank = 0; rank < static_cast<int>(refs.size()); ++rank) {
         const auto at = std::find_if(refs.begin(), refs.end(), [&](const ControlRef& r) { return r.pollRank == rank; });
         if (at == refs.end())
             break;
         const ControlRef& ref = *at;
-        if (ref.option.present() && blockReadU8(block, ref.option.offset) == 0)
+        if (!ref.on(block))
             continue;
-        const LinkFields<void> link = ref.linkFields();
-        const std::int32_t target = blockReadI32(block, link.target().offset);
+        const RefLink link = ref.linkIn(block);
+        const std::int32_t target = link.target;
         // Only a port that polls a PLC as master has a table; a link to any other port (or a
         // target that is no port) registers nothing.
         if (target != 1 && target != 2)
@@ -166,25 +164,25 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
         const PortLink& port = ctx.ports[static_cast<std::size_t>(target - 1)];
         if (!IsPlcMaster(port.protocol))
             continue;
-        const std::int32_t row = blockReadI32(block, ref.index, -1);
+        const std::int32_t row = ref.indexIn(block);
         const std::int32_t hmi = row >= 0 && ctx.addressOf ? ctx.addressOf(row) : -1;
         if (hmi < 0 || hmi > 0xFFFF)
             continue; // a reply would have nowhere to go
 
-        const std::int32_t type = blockReadI32(block, link.elementType().offset);
-        const std::int32_t element = blockReadI32(block, link.elementNumber().offset);
+        const std::int32_t type = link.elementType;
+        const std::int32_t element = link.elementNumber;
         // A move reads as many words as its link's width code selects; a separate write is
         // requested as written.
         const std::optional<RequestShape> shape =
             ref.unit == RefUnit::Word
                 ? wordRequestShape(port.protocol, type, element,
-                                   ref.purpose == RefRole::Move ? overrideCount(blockReadU8(block, link.widthCode().offset)) : 1)
+                                   ref.purpose == RefRole::Move ? overrideCount(static_cast<std::uint8_t>(link.widthCode)) : 1)
                 : bitRequestShape(port.protocol, type, element, ref.purpose == RefRole::SeparateWrite);
         if (!shape)
             continue;
 
         PlcMapRecord r;
-        r.station = port.protocol == MitsubishiFx ? 0 : blockReadU8(block, link.station().offset);
+        r.station = port.protocol == MitsubishiFx ? 0 : static_cast<std::uint8_t>(link.station);
         r.elementType = shape->function;
         r.elementNumber = static_cast<std::uint16_t>(shape->element);
         r.count = shape->count;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "model/document/draw_doc.h"
-#include "model/params/block_bytes.h"
 #include "model/params/blocks/character_block.h"
 #include "model/params/blocks/curve_block.h"
 #include "model/params/blocks/dynamic_picture_block.h"
@@ -55,14 +54,13 @@ bool seriesFits(std::int64_t address, int width, std::int64_t samples)
 
 void prepareMove(CDrawObj& obj, const ControlRunContext& ctx)
 {
-    // The move switch is tested by its low byte.
     const ControlRef* m = controlRefFor(obj.Kind(), RefRole::Move);
-    if (!m || blockReadU8(obj.m_Params, m->option.offset) == 0)
+    if (!m || !m->on(obj.m_Params))
         return;
-    const std::int32_t row = blockReadI32(obj.m_Params, m->index, -1);
+    const std::int32_t row = m->indexIn(obj.m_Params);
     if (row <= 0)
         return;
-    const std::int32_t address = blockReadI32(obj.m_Params, m->address, -1);
+    const std::int32_t address = m->addressIn(obj.m_Params);
     const CDrawDoc* doc = obj.m_pOwnerDoc;
     const std::int64_t x = std::int64_t{obj.m_rcPosition.left} - ctx.marginX - (doc ? doc->m_ptWindowOrigin.x : 0);
     const std::int64_t y = std::int64_t{obj.m_rcPosition.top} - ctx.marginY - (doc ? doc->m_ptWindowOrigin.y : 0);

@@ -10,6 +10,7 @@
 #include "model/paint/number_format.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/button_functions.h"
+#include "model/params/var_refs.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/var_types.h"
 #include "sim/runtime/var_write.h"
@@ -114,7 +115,7 @@ KeypadStore StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj
     const std::int32_t readAddress = b.get(nb::kValueAddress);
     if (readAddress < 0)
         return KeypadStore::NotStored;
-    const bool separate = b.get(nb::kOtherWriteOn) != 0;
+    const bool separate = refSwitchedOn(ShapeKind::RealTimeNumber, RefRole::SeparateWrite, target.m_Params);
     const std::int64_t address = separate ? b.get(nb::kOtherAddress) : readAddress;
     const int type = separate ? b.get(nb::kOtherType) : b.get(nb::kValueType);
     const std::int64_t decimals = b.get(nb::kDecimals);

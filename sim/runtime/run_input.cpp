@@ -6,7 +6,6 @@
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
-#include "model/params/block_bytes.h"
 #include "model/params/blocks/area_block.h"
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/character_block.h"
@@ -15,6 +14,7 @@
 #include "model/params/button_functions.h"
 #include "model/params/kind_refs.h"
 #include "model/params/run_state.h"
+#include "model/params/var_refs.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/hmi_vars.h"
@@ -49,11 +49,10 @@ constexpr std::string_view kTextKeyboard = syswin::SystemKeyboard;
 bool writeAllowed(const CEditorApp& app, const CDrawObj& obj)
 {
     const ControlRef* r = controlRefFor(obj.Kind(), RefRole::WriteEnable);
-    if (!r || blockReadU(obj.m_Params, r->option.offset, r->option.width) == 0)
+    if (!r || !r->on(obj.m_Params))
         return true;
-    const LinkFields<void> link = r->linkFields();
-    const std::int64_t address = blockReadI32(obj.m_Params, r->address);
-    const std::int64_t bit = blockReadI32(obj.m_Params, link.bit().offset);
+    const std::int64_t address = r->addressIn(obj.m_Params);
+    const std::int64_t bit = r->linkIn(obj.m_Params).bit;
     if (address < 0 || address > 0xFFFF)
         return true;
     const auto byte = app.m_VarMemRun.readByte(address + bit / 8);
@@ -65,7 +64,7 @@ int userLevel(const CEditorApp& app) { return app.ProjectDoc() ? app.ProjectDoc(
 bool levelTooLow(const CEditorApp& app, const CDrawObj& obj)
 {
     const KindRefs* k = kindRefsOf(obj.Kind());
-    return k && k->writeLevel.present() && userLevel(app) < blockReadU8(obj.m_Params, k->writeLevel.offset);
+    return k && k->writeLevel.present() && userLevel(app) < k->writeLevelIn(obj.m_Params);
 }
 
 void clearKeypad(CEditorApp& app)
@@ -263,7 +262,7 @@ void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
         }
         std::int64_t byte = 0;
         int bit = 0;
-        if (obj.Param(bs::kDifferentWrite) != 0) {
+        if (refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params)) {
             const std::int64_t offset = obj.Param(bs::kSecondBit);
             byte = std::int64_t{obj.Param(bs::kSecondAddress)} + (offset >> 3);
             bit = static_cast<int>(offset & 7);
@@ -291,7 +290,7 @@ void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
         if (!hit)
             return;
         const bool allowed = writeAllowed(app, obj);
-        if (obj.Param(cb::kClickOn) != 0 && obj.Param(cb::kClickAddress) != -1 && allowed)
+        if (refSwitchedOn(obj.Kind(), RefRole::Further, obj.m_Params) && obj.Param(cb::kClickAddress) != -1 && allowed)
             (void)WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
         if (obj.Param(cb::kClickKeyboard) != 0 && app.m_strSimSysWindow.empty() && allowed) {
             if (levelTooLow(app, obj))
@@ -312,7 +311,7 @@ void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
             refusePermission(app, obj);
             return;
         }
-        const bool separate = obj.Param(radio::kDifferentWrite) != 0;
+        const bool separate = refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params);
         const std::int64_t address = separate ? obj.Param(radio::kSecondAddress) : obj.Param(radio::kValueAddress);
         const int width = hmiVarTypeWidth(separate ? obj.Param(radio::kSecondType) : obj.Param(radio::kValueType));
         const auto value = static_cast<std::uint32_t>(obj.Param(radio::kOwnValue));

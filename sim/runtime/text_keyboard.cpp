@@ -10,6 +10,7 @@
 #include "model/params/block_bytes.h"
 #include "model/params/blocks/character_block.h"
 #include "model/params/button_functions.h"
+#include "model/params/var_refs.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/hmi_vars.h"
@@ -73,7 +74,7 @@ std::size_t caretIndex(const CEditorApp& app, const std::string& text)
 void convert(CEditorApp& app, const CDrawObj& obj, const std::string& text)
 {
     // The first row (index 0) is passed over like no variable (-1).
-    if (!on(obj, kConvertOn) || obj.Param(kConvertIndex) <= 0)
+    if (!refSwitchedOn(obj.Kind(), RefRole::Conversion, obj.m_Params) || obj.Param(kConvertIndex) <= 0)
         return;
     InputTextFormat f;
     f.typeCode = obj.Param(kConvertType);
@@ -199,7 +200,7 @@ std::optional<std::string> characterOf(const CEditorApp& app, const CDrawObj& ob
 // The conversion lets only number characters through, hexadecimal letters in their case.
 std::optional<std::string> convertFilter(const CDrawObj& obj, std::string c)
 {
-    if (!on(obj, kConvertOn) || obj.Param(kConvertIndex) <= 0)
+    if (!refSwitchedOn(obj.Kind(), RefRole::Conversion, obj.m_Params) || obj.Param(kConvertIndex) <= 0)
         return c;
     if (c.size() != 1)
         return std::nullopt;

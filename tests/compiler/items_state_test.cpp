@@ -95,6 +95,31 @@ TEST(ItemsState, WriteEnableOutsideTheBankLeavesItsFieldsAndFlagUnwritten)
     EXPECT_EQ(f.u16(at + 38), 0);
 }
 
+// The flag byte the panel tests keeps the switch's low byte, and a switch set only above its
+// low byte still turns it on, as the simulator reads it.
+TEST(ItemsState, SeparateWriteFlagFollowsTheWholeSwitch)
+{
+    const struct {
+        std::int32_t value;
+        std::uint8_t flag;
+    } cases[] = {{0, 0}, {1, 1}, {5, 5}, {0x100, 1}, {0x01000000, 1}, {0x201, 1}};
+    for (const auto& c : cases) {
+        ItemFixture f;
+        CDrawObj& sw = f.addControl(ShapeKind::BitSwitch, 0, 0, 6, 6);
+        bindBit(sw, 0, 0);
+        SetParamI32(sw, 96, c.value);
+        CDrawObj& radio = f.addControl(ShapeKind::RadioButton, 0, 8, 8, 8);
+        SetParamI32(radio, 0, 2);
+        SetParamI32(radio, 8, 0x1234);
+        SetParamI32(radio, 100, c.value);
+        const std::uint32_t swAt = f.compile(&items::CompileBitSwitch, sw);
+        const std::uint32_t radioAt = f.compile(&items::CompileRadioButton, radio);
+        ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
+        EXPECT_EQ(f.u8(swAt + 40), c.flag) << std::hex << c.value;
+        EXPECT_EQ(f.u8(radioAt + 40), c.flag) << std::hex << c.value;
+    }
+}
+
 TEST(ItemsState, IndicatorAndRadioRecords)
 {
     ItemFixture f;

@@ -66,10 +66,10 @@ TEST_F(VarAdjustTest, AStringInAClosedWindowReservesItsBytes)
     // The open window's cached address follows the new layout, and was saved.
     const auto& ref = numberValueRef();
     ASSERT_FALSE(open->m_objects.empty());
-    EXPECT_EQ(blockReadI32(open->m_objects.front()->m_Params, ref.address), 52);
+    EXPECT_EQ(ref.addressIn(open->m_objects.front()->m_Params), 52);
     const auto saved = load(open->GetPathName());
     ASSERT_FALSE(saved->m_objects.empty());
-    EXPECT_EQ(blockReadI32(saved->m_objects.front()->m_Params, ref.address), 52);
+    EXPECT_EQ(ref.addressIn(saved->m_objects.front()->m_Params), 52);
     EXPECT_TRUE(fs::exists(closed));
 }
 

@@ -104,11 +104,11 @@ inline std::unique_ptr<CDrawRect> numberBoundTo(std::int32_t row, Rect position 
 {
     auto obj = std::make_unique<CDrawRect>(position);
     obj->SetKind(ShapeKind::RealTimeNumber);
-    blockWriteI32(obj->m_Params, numberValueRef().index, row);
+    numberValueRef().setIndexIn(obj->m_Params, row);
     return obj;
 }
 
-inline std::int32_t boundRow(const CDrawObj& obj) { return blockReadI32(obj.m_Params, numberValueRef().index); }
+inline std::int32_t boundRow(const CDrawObj& obj) { return numberValueRef().indexIn(obj.m_Params); }
 
 class ProjectTest : public ::testing::Test {
 protected:

@@ -97,7 +97,7 @@ TEST_F(Project, AVariablePastTheBankIsNamedAtOpenAndBindsNothing)
         SCOPED_TRACE(rows[i].name);
         const CDrawObj& control = *reopened->m_objects.at(reopened->m_objects.size() - std::size(rows) + i);
         EXPECT_EQ(boundRow(control), first + static_cast<std::int32_t>(i));
-        EXPECT_EQ(blockReadI32(control.m_Params, numberValueRef().address), rows[i].bound ? 65532 : -1);
+        EXPECT_EQ(numberValueRef().addressIn(control.m_Params), rows[i].bound ? 65532 : -1);
         if (rows[i].bound)
             continue;
         const std::string& line = named.at(next++);

@@ -30,10 +30,7 @@ constexpr LatchKey kLatchKeys[] = {
 
 bool requiredRefsUnbound(const CDrawObj& obj)
 {
-    using namespace blocks::button;
-    if (obj.Param(kHideOption) != 0 && !ReadControlRef(obj, "hide").bound())
-        return true;
-    if (obj.Param(kWriteEnableOption) != 0 && !ReadControlRef(obj, "write enable").bound())
+    if (ReadControlRef(obj, "hide").missing() || ReadControlRef(obj, "write enable").missing())
         return true;
     return blocks::button::functionText(obj.m_strFiles) == buttonfn::kOperateVariable && !ReadControlRef(obj, "value").bound();
 }
@@ -132,8 +129,7 @@ void PaintButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ct
     }
     if (IsLivePaint(ctx))
         pressLatchedKeys(obj, ctx);
-    if (HideEndsPaint(obj, dcs.target, ctx, obj.Param(kHideOption) != 0, ReadControlRef(obj, "hide"),
-                      obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dcs.target, ctx, ReadControlRef(obj, "hide"), obj.Param(kHideBit)))
         return;
     // A state outside 1..3 has no appearance: nothing is drawn, not even the caption. The
     // editor shows the state as stored, not where the simulator's pointer left it.

@@ -255,10 +255,8 @@ private:
 // Required references of the character control, in the order they are tested.
 bool characterUnbound(const CDrawObj& obj)
 {
-    static constexpr RequiredRef kRequired[] = {
-        {"write enable", kWriteOn}, {"conversion", kConvertOn},   {"further", kClickOn},
-        {"string"},                 {"hide", kHideOn},            {"move", lowByte(kMoveOn)},
-        {"font colour", kFontVarOn}, {"background colour", kBackVarOn},
+    static constexpr std::string_view kRequired[] = {
+        "write enable", "conversion", "further", "string", "hide", "move", "font colour", "background colour",
     };
     return AnyRequiredUnbound(kRequired, obj);
 }
@@ -320,9 +318,10 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
         DrawInvalid(obj, dc);
         return;
     }
-    if (HideEndsPaint(obj, dc, ctx, on(obj, kHideOn), ReadControlRef(obj, "hide"), obj.Param(kHideBit)))
+    const ControlVarRef hide = ReadControlRef(obj, "hide"), move = ReadControlRef(obj, "move");
+    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
         return;
-    r = MovedByVariable(ctx, obj.Param(lowByte(kMoveOn)) != 0, ReadControlRef(obj, "move"), r);
+    r = MovedByVariable(ctx, move, r);
 
     const std::int64_t h = GlyphHeight(obj.m_logfont);
     const std::int64_t cell = h + (h & 1);
@@ -335,7 +334,7 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
     SurfaceStateGuard guard(dc);
     const ControlVarRef backVar = ReadControlRef(obj, "background colour");
     std::optional<ColorRef> back;
-    if (on(obj, kBackVarOn) && backVar.address >= 0)
+    if (backVar.on && backVar.address >= 0)
         back = rgb565Var(ctx, backVar);
     if (!back && !on(obj, kTransparent))
         back = ParamColor(obj, kBackColor);
@@ -345,12 +344,12 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
     const ControlVarRef str = ReadControlRef(obj, "string");
     const std::int64_t length = std::max(0, obj.Param(kStringLength));
     std::string text = readText(ctx.varMem, str.address, length);
-    if (on(obj, kConvertOn))
+    if (ReadControlRef(obj, "conversion").on)
         text = applyConversion(obj, ctx, str, length, std::move(text));
 
     const ControlVarRef fontVar = ReadControlRef(obj, "font colour");
     std::optional<ColorRef> ink;
-    if (on(obj, kFontVarOn) && fontVar.address >= 0)
+    if (fontVar.on && fontVar.address >= 0)
         ink = rgb565Var(ctx, fontVar);
     dc.setTextColor(ink.value_or(ParamColor(obj, kFontColor)));
     dc.setBkMode(TRANSPARENT);

@@ -4,10 +4,9 @@
 
 namespace qv {
 
-bool HideEndsPaint(CDrawObj& obj, Surface& dc, const PaintContext& ctx, bool hideOption, const ControlVarRef& hide,
-                   std::int32_t bit)
+bool HideEndsPaint(CDrawObj& obj, Surface& dc, const PaintContext& ctx, const ControlVarRef& hide, std::int32_t bit)
 {
-    if (!IsLivePaint(ctx) || !hideOption)
+    if (!IsLivePaint(ctx) || !hide.on)
         return false;
     switch (ReadHideBit(ctx, hide, bit)) {
     case HideBit::Hidden: return true;
@@ -16,9 +15,9 @@ bool HideEndsPaint(CDrawObj& obj, Surface& dc, const PaintContext& ctx, bool hid
     }
 }
 
-Rect MovedByVariable(const PaintContext& ctx, bool moveOption, const ControlVarRef& move, const Rect& r)
+Rect MovedByVariable(const PaintContext& ctx, const ControlVarRef& move, const Rect& r)
 {
-    if (!IsLivePaint(ctx) || !moveOption || move.address < 0 || move.address > 0xFFFE)
+    if (!IsLivePaint(ctx) || !move.on || move.address < 0 || move.address > 0xFFFE)
         return r;
     const auto x = ctx.readVar(move.address, 2);
     const auto y = ctx.readVar(std::int64_t{move.address} + 2, 2);

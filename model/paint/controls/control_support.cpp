@@ -22,11 +22,7 @@ ControlVarRef ReadControlRef(const CDrawObj& obj, std::string_view role)
     for (const VarRefField& f : fixedVarRefs(obj.Kind())) {
         if (f.role != role)
             continue;
-        ControlVarRef ref;
-        ref.index = blockReadI32(obj.m_Params, f.index);
-        ref.address = f.address == kNoField ? -1 : blockReadI32(obj.m_Params, f.address);
-        ref.type = f.type == kNoField ? 0 : blockReadU8(obj.m_Params, f.type);
-        return ref;
+        return {f.indexIn(obj.m_Params), f.addressIn(obj.m_Params), f.typeIn(obj.m_Params), f.on(obj.m_Params)};
     }
     return {};
 }

@@ -14,37 +14,27 @@
 
 namespace qv {
 
-// A reference that is needed only while its kind's switch is on (a field of either width),
-// or always (no switch): what the painters' tables of required references hold.
-struct RequiredRef {
-    std::string_view role;
-    int option = -1;  // -1: always needed
-    int optionWidth = 0;
-    constexpr RequiredRef(std::string_view r) : role(r) {}
-    template <class T, class Kind>
-    constexpr RequiredRef(std::string_view r, ParamField<T, Kind> f) : role(r), option(f.offset), optionWidth(f.width)
-    {
-    }
-    bool needed(const CDrawObj& obj) const { return option < 0 || blockReadU(obj.m_Params, option, optionWidth) != 0; }
-};
-
-// The cached part of a variable reference (index, address, type code).
+// The cached part of a variable reference (index, address, type code) and whether its
+// switch is on (a reference without a switch always is).
 struct ControlVarRef {
     std::int32_t index = -1;
     std::int32_t address = -1;
     int type = 0;
+    bool on = false;
     bool bound() const { return index >= 0 && address >= 0; }
+    // Switched on and not bound: the control cannot work.
+    bool missing() const { return on && !bound(); }
 };
 
-// The reference of `role` ("value", "hide", ...) in the table of the object's kind; an
-// unknown role reads as unbound.
+// The reference of `role` ("value", "hide", ...) in the table of the object's kind; a role
+// the kind does not keep reads as unbound and switched off.
 ControlVarRef ReadControlRef(const CDrawObj& obj, std::string_view role);
 
-// Whether one of `required`, tested in order, is needed now and unbound.
-inline bool AnyRequiredUnbound(std::span<const RequiredRef> required, const CDrawObj& obj)
+// Whether one of the references of `roles`, tested in order, is switched on and unbound.
+inline bool AnyRequiredUnbound(std::span<const std::string_view> roles, const CDrawObj& obj)
 {
-    for (const RequiredRef& r : required)
-        if (r.needed(obj) && !ReadControlRef(obj, r.role).bound())
+    for (const std::string_view role : roles)
+        if (ReadControlRef(obj, role).missing())
             return true;
     return false;
 }

@@ -212,15 +212,14 @@ void PaintCurve(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx
     const Rect r = obj.m_rcPosition.normalized();
     const int count = curveRecordCount(obj.m_Params);
     const ControlVarRef hide = ReadControlRef(obj, "hide");
-    const bool hideOption = obj.Param(kHideOption) != 0;
-    bool unbound = hideOption && !hide.bound();
+    bool unbound = hide.missing();
     for (int i = 0; i < count && !unbound; ++i)
         unbound = recordAt(obj, i).index < 0;
     if (unbound) {
         DrawInvalid(obj, dc);
         return;
     }
-    if (HideEndsPaint(obj, dc, ctx, hideOption, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
         return;
 
     std::int64_t s = 0;

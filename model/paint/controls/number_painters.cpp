@@ -24,15 +24,8 @@ constexpr std::array<std::array<int, 8>, 8> kFloatOrders{{
 constexpr int kFirstDoubleOrder = 4;
 
 // The references a real-time number needs bound, in the order they are tested; those with
-// an option are needed only while the option is on.
-constexpr RequiredRef kRequiredRefs[] = {
-    {"value"},
-    {"hide", blocks::number::kHideOn},
-    {"write enable", blocks::number::kWriteOn},
-    {"move", blocks::number::kMoveOn},
-    {"font colour", blocks::number::kFontVarOn},
-    {"background colour", blocks::number::kBackVarOn},
-};
+// a switch are needed only while it is on.
+constexpr std::string_view kRequiredRefs[] = {"value", "hide", "write enable", "move", "font colour", "background colour"};
 
 // Characters the font is measured on: the digits, '-', '+', ' ' (the pitch) and '.' (its own
 // width). The picture font keeps its pictures in the same order.
@@ -69,14 +62,14 @@ std::optional<NumberLook> readLook(const CDrawObj& obj, const PaintContext& ctx)
         return std::nullopt;
     look.text = std::move(*text);
     look.textColor = ParamColor(obj, kFontColor);
-    if (obj.Param(kFontVarOn) != 0) {
-        const auto c = readRgb565(ctx, ReadControlRef(obj, "font colour"));
+    if (const ControlVarRef font = ReadControlRef(obj, "font colour"); font.on) {
+        const auto c = readRgb565(ctx, font);
         if (!c)
             return std::nullopt;
         look.textColor = *c;
     }
-    if (obj.Param(kBackVarOn) != 0) {
-        look.variableBackground = readRgb565(ctx, ReadControlRef(obj, "background colour"));
+    if (const ControlVarRef back = ReadControlRef(obj, "background colour"); back.on) {
+        look.variableBackground = readRgb565(ctx, back);
         if (!look.variableBackground)
             return std::nullopt;
     }
@@ -343,11 +336,10 @@ void PaintRealTimeData(CDrawObj& obj, const PaintSurfaces& dcs, const PaintConte
         DrawInvalid(obj, dcs.target);
         return;
     }
-    if (HideEndsPaint(obj, dcs.target, ctx, obj.Param(kHideOn) != 0, ReadControlRef(obj, "hide"),
-                      obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dcs.target, ctx, ReadControlRef(obj, "hide"), obj.Param(kHideBit)))
         return;
     const bool live = IsLivePaint(ctx);
-    r = MovedByVariable(ctx, obj.Param(kMoveOn) != 0, ReadControlRef(obj, "move"), r);
+    r = MovedByVariable(ctx, ReadControlRef(obj, "move"), r);
     const int border = std::clamp(obj.Param(kBorderWidth), 0, kMaxBorderRings);
     if (2 * std::int64_t{border} >= r.width64() || r.height64() < 2 * std::int64_t{border})
         return;

@@ -55,13 +55,12 @@ void PaintProgressBar(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
 {
     Surface& dc = dcs.target;
     const ControlVarRef value = ReadControlRef(obj, "value"), hide = ReadControlRef(obj, "hide");
-    const bool hideOption = obj.Param(kHideOption) != 0;
-    if (!valueUsable(value) || (hideOption && !hide.bound())) {
+    if (!valueUsable(value) || hide.missing()) {
         DrawInvalid(obj, dc);
         return;
     }
     const Rect box = obj.m_rcPosition.normalized();
-    if (HideEndsPaint(obj, dc, ctx, hideOption, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
         return;
 
     if (obj.Param(kNoBack) == 0) {

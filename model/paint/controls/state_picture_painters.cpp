@@ -9,7 +9,6 @@
 #include "model/params/run_state.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace qv {
 namespace {
@@ -32,26 +31,16 @@ void drawHint(Surface& dc, const Rect& r, std::string_view hintGbk)
     dc.drawText(hintGbk, r, kHintFormat);
 }
 
-// An option switched on whose reference is not bound.
-bool missing(bool option, const CDrawObj& obj, std::string_view role)
-{
-    return option && !ReadControlRef(obj, role).bound();
-}
-
 namespace lamp = blocks::lamp;
 namespace bs = blocks::bit_switch;
 namespace ind = blocks::indicator;
 
 // What the bit switch and the indicator light keep in different places.
 struct LampFields {
-    lamp::Field<std::uint8_t> hideOption;
-    std::optional<lamp::Field<std::int32_t>> writeEnable;  // the indicator light has none
     lamp::Field<std::int32_t> onCaptionColor, offCaptionColor, hideBit;
 };
-constexpr LampFields kBitSwitchLamp{bs::kHideOption, bs::kWriteEnableOption, bs::kOnCaptionColor, bs::kOffCaptionColor,
-                                    bs::kHideBit};
-constexpr LampFields kIndicatorLamp{ind::kHideOption, std::nullopt, ind::kOnCaptionColor, ind::kOffCaptionColor,
-                                    ind::kHideBit};
+constexpr LampFields kBitSwitchLamp{bs::kOnCaptionColor, bs::kOffCaptionColor, bs::kHideBit};
+constexpr LampFields kIndicatorLamp{ind::kOnCaptionColor, ind::kOffCaptionColor, ind::kHideBit};
 
 struct Lamp {
     const LampFields& fields;
@@ -65,13 +54,11 @@ void paintLamp(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx,
     Surface& dc = dcs.target;
     const ControlVarRef bit = ReadControlRef(obj, "bit");
     const ControlVarRef hide = ReadControlRef(obj, "hide");
-    const bool hideOn = obj.Param(f.hideOption) != 0;
-    if (!bit.bound() || (hideOn && !hide.bound())
-        || (f.writeEnable && missing(on(obj, *f.writeEnable), obj, "write enable"))) {
+    if (!bit.bound() || hide.missing() || ReadControlRef(obj, "write enable").missing()) {
         DrawInvalid(obj, dc);
         return;
     }
-    if (HideEndsPaint(obj, dc, ctx, hideOn, hide, obj.Param(f.hideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(f.hideBit)))
         return;
     SurfaceStateGuard guard(dc);
     const Rect r = obj.m_rcPosition.normalized();
@@ -113,11 +100,10 @@ void PaintRadioButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
     Surface& dc = dcs.target;
     const Rect r = obj.m_rcPosition.normalized();
     const ControlVarRef hide = ReadControlRef(obj, "hide");
-    const bool hideOn = obj.Param(kHideOption) != 0;
-    if (HideEndsPaint(obj, dc, ctx, hideOn, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
         return;
     const ControlVarRef value = ReadControlRef(obj, "value");
-    if (!value.bound() || (hideOn && !hide.bound()) || missing(on(obj, kWriteEnableOption), obj, "write enable")) {
+    if (!value.bound() || hide.missing() || ReadControlRef(obj, "write enable").missing()) {
         DrawInvalid(obj, dc);
         return;
     }
@@ -168,15 +154,13 @@ void PaintDynamicPicture(CDrawObj& obj, const PaintSurfaces& dcs, const PaintCon
     const ControlVarRef hide = ReadControlRef(obj, "hide");
     const ControlVarRef move = ReadControlRef(obj, "move");
     const bool fromVariable = obj.Param(kPlayMode) == 0;
-    const bool hideOn = obj.Param(kHideOption) != 0, moveOn = obj.Param(kMoveOption) != 0;
-    if (frame.address < 0 || (fromVariable && frame.index < 0) || (hideOn && !hide.bound())
-        || (moveOn && !move.bound())) {
+    if (frame.address < 0 || (fromVariable && frame.index < 0) || hide.missing() || move.missing()) {
         DrawInvalid(obj, dc);
         return;
     }
-    if (HideEndsPaint(obj, dc, ctx, hideOn, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
         return;
-    const Rect r = MovedByVariable(ctx, moveOn, move, obj.m_rcPosition.normalized());
+    const Rect r = MovedByVariable(ctx, move, obj.m_rcPosition.normalized());
     SurfaceStateGuard guard(dc);
     if (obj.m_strFiles.empty()) {
         if (!ctx.runMode)

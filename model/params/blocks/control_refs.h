@@ -4,6 +4,7 @@
 // address and type lie, the switch that turns it on and its PLC link. The variable table's
 // upkeep, the simulator's PLC requests, write enable and moves, the compiler's regions and the
 // property pages' common groups all read these tables.
+#include "model/params/block_bytes.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
 #include "model/shape/shape_kind.h"
@@ -39,6 +40,20 @@ struct FieldAt {
     constexpr bool present() const { return offset != kNoField; }
 };
 
+// A reference's PLC link as a block holds it (the width code and the bit only where the
+// reference links bits or its group keeps them).
+struct RefLink {
+    std::int32_t target = 0;
+    std::int32_t elementType = 0;
+    std::int32_t station = 0;
+    std::int32_t elementNumber = 0;
+    std::int32_t allowOther = 0;
+    std::int32_t widthCode = 0;
+    std::int32_t bit = 0;
+};
+
+// Where a reference lies (the fields) and how a block's bytes read as that reference (the
+// readers): every room reads a reference through these, never by its offsets.
 struct ControlRef {
     std::string_view role;  // "value", "hide", ... (for messages, look-ups by name and tests)
     RefRole purpose;
@@ -52,6 +67,40 @@ struct ControlRef {
     FieldAt bit;              // a bit reference's bit where the kind keeps it apart from the link
 
     constexpr LinkFields<void> linkFields() const { return {link}; }
+
+    constexpr bool hasSwitch() const { return option.present(); }
+    // The switch is read over its field's whole width, as the compiler reads it for the
+    // image the panel runs: a switch set only above its low byte is on. No switch: always on.
+    std::uint32_t switchIn(std::span<const std::uint8_t> block) const
+    {
+        return option.present() ? blockReadU(block, option.offset, option.width) : 1;
+    }
+    bool on(std::span<const std::uint8_t> block) const { return switchIn(block) != 0; }
+    // The variable's row; -1 when unbound or outside the block.
+    std::int32_t indexIn(std::span<const std::uint8_t> block) const { return blockReadI32(block, index, -1); }
+    void setIndexIn(std::span<std::uint8_t> block, std::int32_t row) const { blockWriteI32(block, index, row); }
+    // The cached address; -1 when the kind keeps none.
+    std::int32_t addressIn(std::span<const std::uint8_t> block) const
+    {
+        return address == kNoField ? -1 : blockReadI32(block, address, -1);
+    }
+    // The cached type code; 0 when the kind keeps none.
+    int typeIn(std::span<const std::uint8_t> block) const { return type == kNoField ? 0 : blockReadU8(block, type); }
+    // Switched on, yet its index or its cached address is below 0: the control cannot work.
+    bool missingIn(std::span<const std::uint8_t> block) const
+    {
+        return on(block) && (indexIn(block) < 0 || (address != kNoField && addressIn(block) < 0));
+    }
+    // The PLC link; all zero for a reference without one.
+    RefLink linkIn(std::span<const std::uint8_t> block) const
+    {
+        if (link == kNoField)
+            return {};
+        const LinkFields<void> f = linkFields();
+        const auto at = [&](auto field) { return blockReadI32(block, field.offset); };
+        return {at(f.target()), at(f.elementType()), at(f.station()), at(f.elementNumber()), at(f.allowOther()),
+                at(f.widthCode()), at(f.bit())};
+    }
 };
 
 // Builds one kind's reference from that kind's own fields, so a table cannot mix layouts.
@@ -111,6 +160,12 @@ struct KindRefs {
     std::span<const ControlRef> refs;  // the main reference first
     bool mainRequired = true;          // unbound, the control does not work
     FieldAt writeLevel;                // the user level writing through the control needs
+
+    // The user level the block asks of a writer (its byte); 0 where the kind keeps none.
+    int writeLevelIn(std::span<const std::uint8_t> block) const
+    {
+        return writeLevel.present() ? blockReadU8(block, writeLevel.offset) : 0;
+    }
 };
 
 template <class T, class Kind>
