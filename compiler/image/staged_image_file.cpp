@@ -25,7 +25,7 @@ Result<void> StagedImageFile::create(const std::filesystem::path& projectDir, co
     std::string refusal;
     const ConfinedFolder folder(projectDir, [&refusal](const std::string& gbk) { refusal = gbkToUtf8Lossy(gbk); });
     errno = 0;
-    if (auto replacement = folder.beginReplace(finalPath, true, NonFileAtName::replace))
+    if (auto replacement = folder.beginReplace(finalPath, true, NonFileAtName::Replace))
         file_.emplace(std::move(*replacement));
     if (!file_)
         return Failure{!refusal.empty() ? refusal

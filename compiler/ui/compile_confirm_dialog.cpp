@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace qv {
+
 namespace {
 
 QComboBox* comboOf(std::span<const char* const> textsGbk)
@@ -113,3 +115,5 @@ void CDlgCompileConfirm::runBuzzerTest()
     if (auto coefficient = buzzerTest_())
         buzzer_->setValue(*coefficient);
 }
+
+} // namespace qv

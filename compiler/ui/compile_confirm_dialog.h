@@ -13,6 +13,8 @@ class QComboBox;
 class QSpinBox;
 class QPushButton;
 
+namespace qv {
+
 class CDlgCompileConfirm : public QDialog {
     Q_OBJECT
 public:
@@ -48,3 +50,5 @@ private:
     qv::compile::CompileOptions loaded_;
     std::function<std::optional<int>()> buzzerTest_;
 };
+
+} // namespace qv

@@ -151,10 +151,10 @@ bool ProjectDownload::openUserFiles()
     const ConfinedFolder folder = projectFiles();
     const std::size_t count = std::min(job_.fdiskFiles.size(), kMaxFDiskFiles);
     for (std::size_t i = 0; i < count; ++i) {
-        FileFault fault = FileFault::none;
+        FileFault fault = FileFault::None;
         UniqueFd fd = folder.openFile(job_.fdiskFiles[i], O_RDONLY, &fault);
         if (!fd) {
-            if (fault < FileFault::link) // a refusal has named the file already
+            if (fault < FileFault::Link) // a refusal has named the file already
                 job_.output(text::kDownloadFile + gbkPath(job_.fdiskFiles[i]) + "\r\n" + std::string(text::kImageReadFailed));
             job_.output(text::kDownloadFailedLine);
             return false;

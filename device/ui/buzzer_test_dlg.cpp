@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace qv {
+
 CDlgBuzzerTest::CDlgBuzzerTest(std::function<void(int)> beep, QWidget* parent)
     : QDialog(parent), beep_(std::move(beep))
 {
@@ -40,3 +42,5 @@ void CDlgBuzzerTest::OnBeep()
     if (beep_)
         beep_(m_nCoefficient);
 }
+
+} // namespace qv

@@ -9,6 +9,8 @@
 class QLineEdit;
 class QPushButton;
 
+namespace qv {
+
 class CDlgBuzzerTest : public QDialog {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ private:
     QLineEdit* edit_ = nullptr;
     QPushButton* beepButton_ = nullptr;
 };
+
+} // namespace qv

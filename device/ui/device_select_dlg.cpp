@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace qv {
+
 CDlgDeviceSelect::CDlgDeviceSelect(qv::UsbDeviceList& list, QWidget* parent) : QDialog(parent), list_(list)
 {
     setWindowTitle(QString::fromUtf8(u8"设备选择"));
@@ -38,3 +40,5 @@ void ChooseUsbDevice(qv::UsbDeviceList& list, QWidget* parent)
     CDlgDeviceSelect dialog(list, parent);
     dialog.exec();
 }
+
+} // namespace qv

@@ -7,6 +7,8 @@
 
 class QComboBox;
 
+namespace qv {
+
 class CDlgDeviceSelect : public QDialog {
     Q_OBJECT
 public:
@@ -23,3 +25,5 @@ private:
 
 // Runs the dialog over `list` (the scans' choice when two or more panels are found).
 void ChooseUsbDevice(qv::UsbDeviceList& list, QWidget* parent);
+
+} // namespace qv

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace qv {
+
 namespace {
 
 QString u8text(const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); }
@@ -161,3 +163,5 @@ void CDlgDownloadOption::accept()
     }
     QDialog::accept();
 }
+
+} // namespace qv

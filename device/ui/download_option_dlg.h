@@ -20,6 +20,8 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
+namespace qv {
+
 class CDlgDownloadOption : public QDialog {
     Q_OBJECT
 public:
@@ -65,3 +67,5 @@ private:
     std::vector<QWidget*> network_;
     bool confirmed_ = false;
 };
+
+} // namespace qv

@@ -24,6 +24,8 @@
 #include <memory>
 #include <system_error>
 
+namespace qv {
+
 namespace {
 
 QString fromGbk(const std::string& gbk)
@@ -252,3 +254,5 @@ void CDlgFpgaUpdate::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace qv

@@ -21,6 +21,8 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 
+namespace qv {
+
 struct FpgaUpdateServices {
     qv::usb::UsbHost* host = nullptr;
     qv::UsbDeviceList* list = nullptr;
@@ -89,3 +91,5 @@ private:
     std::atomic<bool> abortFlag_{false};
     std::thread worker_;
 };
+
+} // namespace qv

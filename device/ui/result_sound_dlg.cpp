@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace qv {
+
 namespace {
 
 class QtTicker final : public ResultSoundTicker {
@@ -71,3 +73,5 @@ void CDlgResultSound::play()
     if (const auto file = qv::device::ResultSoundFile(baseDir_, m_result))
         player_.PlayWave(*file);
 }
+
+} // namespace qv

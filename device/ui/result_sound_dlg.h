@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace qv {
+
 // What repeats the sound; the dialog's own uses a QTimer, tests drive a fake.
 class ResultSoundTicker {
 public:
@@ -39,3 +41,5 @@ private:
     std::unique_ptr<ResultSoundTicker> ticker_;
     bool started_ = false;
 };
+
+} // namespace qv

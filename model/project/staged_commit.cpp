@@ -153,9 +153,9 @@ Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool chec
         if (check) {
             std::string bytes;
             const FileFault read = folder.readWhole(staged, bytes, kind ? kind->maxBytes : 0);
-            if (read == FileFault::missing)
+            if (read == FileFault::Missing)
                 continue; // moved before the cut
-            if (read != FileFault::none || !kind || !kind->isWhole(file.filename().string(), bytes)) {
+            if (read != FileFault::None || !kind || !kind->isWhole(file.filename().string(), bytes)) {
                 (void)removeProjectFile(dir, staged); // its line says the file kept its old bytes
                 out.lines.push_back(std::string(txt::kCommitStagedBad) + nameOf(staged));
                 continue;
@@ -311,11 +311,11 @@ std::vector<std::string> FinishOrUndoCommit(const fs::path& projectDir, const Hm
     std::string bytes;
     const FileFault read = folder.readWhole(journalFile, bytes, kMaxJournalBytes);
     std::vector<std::string> lines;
-    if (read == FileFault::missing) {
+    if (read == FileFault::Missing) {
         removeStagedFiles(dir, {}); // staged before a journal named them: never committed
         return lines;
     }
-    const auto journal = read == FileFault::none ? DecodeCommitJournal(bytes) : std::nullopt;
+    const auto journal = read == FileFault::None ? DecodeCommitJournal(bytes) : std::nullopt;
     // A journal that cannot be removed here is met again at the next open, to the same end.
     if (!journal) {
         (void)removeProjectFile(dir, journalFile);

@@ -62,16 +62,16 @@ std::atomic<bool> g_skipOpenat2{false};
 FileFault faultOfMode(mode_t mode)
 {
     if (S_ISREG(mode))
-        return FileFault::none;
+        return FileFault::None;
     if (S_ISDIR(mode))
-        return FileFault::folder;
+        return FileFault::Folder;
     if (S_ISLNK(mode))
-        return FileFault::link;
+        return FileFault::Link;
     if (S_ISFIFO(mode))
-        return FileFault::pipe;
+        return FileFault::Pipe;
     if (S_ISSOCK(mode))
-        return FileFault::socket;
-    return FileFault::device;
+        return FileFault::Socket;
+    return FileFault::Device;
 }
 
 // What `name` in `dir` is, links not followed.
@@ -79,11 +79,11 @@ FileFault faultAt(int dir, const char* name)
 {
     struct stat st {};
     if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? FileFault::missing : FileFault::failed;
+        return errno == ENOENT ? FileFault::Missing : FileFault::Failed;
     return faultOfMode(st.st_mode);
 }
 
-bool isRefusal(FileFault fault) { return fault >= FileFault::link; }
+bool isRefusal(FileFault fault) { return fault >= FileFault::Link; }
 
 void setFault(FileFault* out, FileFault fault)
 {
@@ -173,10 +173,10 @@ std::string refusalLine(const fs::path& shown, FileFault fault)
         const char* text;
     };
     static constexpr std::array kReasons{
-        Reason{FileFault::link, "是符号链接"},
-        Reason{FileFault::pipe, "是管道"},
-        Reason{FileFault::device, "是设备文件"},
-        Reason{FileFault::socket, "是套接字"},
+        Reason{FileFault::Link, "是符号链接"},
+        Reason{FileFault::Pipe, "是管道"},
+        Reason{FileFault::Device, "是设备文件"},
+        Reason{FileFault::Socket, "是套接字"},
     };
     const char* reason = "不是普通文件";
     for (const Reason& r : kReasons)
@@ -219,7 +219,7 @@ ConfinedFolder::Parent ConfinedFolder::parentOf(const fs::path& file, bool make,
     Parent parent;
     const auto rel = relativeBelow(root_, file);
     if (!rel) {
-        setFault(fault, FileFault::outside);
+        setFault(fault, FileFault::Outside);
         return parent;
     }
     parent.shown = *rel;
@@ -227,13 +227,13 @@ ConfinedFolder::Parent ConfinedFolder::parentOf(const fs::path& file, bool make,
     // The project folder itself may be a link: the user chose where it lies.
     UniqueFd dir(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dir) {
-        setFault(fault, errno == ENOENT ? FileFault::missing : FileFault::failed);
+        setFault(fault, errno == ENOENT ? FileFault::Missing : FileFault::Failed);
         return parent;
     }
     const fs::path folders = rel->parent_path();
     if (folders.empty()) {
         parent.dir = std::move(dir);
-        setFault(fault, FileFault::none);
+        setFault(fault, FileFault::None);
         return parent;
     }
 #ifdef SYS_openat2
@@ -242,11 +242,11 @@ ConfinedFolder::Parent ConfinedFolder::parentOf(const fs::path& file, bool make,
         if (auto beneath = openBeneath(dir.get(), folders, err)) {
             if (*beneath) {
                 parent.dir = std::move(*beneath);
-                setFault(fault, FileFault::none);
+                setFault(fault, FileFault::None);
                 return parent;
             }
             if (err == ENOENT) {
-                setFault(fault, FileFault::missing);
+                setFault(fault, FileFault::Missing);
                 return parent;
             }
             // A link or a non-folder on the way: the walk below finds which, to name it.
@@ -261,8 +261,8 @@ ConfinedFolder::Parent ConfinedFolder::parentOf(const fs::path& file, bool make,
             next.reset(::openat(dir.get(), part.c_str(), kFolderStep));
         if (!next) {
             FileFault why = faultAt(dir.get(), part.c_str());
-            if (why == FileFault::none)
-                why = FileFault::failed; // a file where a folder should be
+            if (why == FileFault::None)
+                why = FileFault::Failed; // a file where a folder should be
             if (!quiet)
                 report(walked, why);
             setFault(fault, why);
@@ -271,7 +271,7 @@ ConfinedFolder::Parent ConfinedFolder::parentOf(const fs::path& file, bool make,
         dir = std::move(next);
     }
     parent.dir = std::move(dir);
-    setFault(fault, FileFault::none);
+    setFault(fault, FileFault::None);
     return parent;
 }
 
@@ -283,12 +283,12 @@ UniqueFd ConfinedFolder::openFile(const fs::path& file, int access, FileFault* f
     // Looked at before opening, so a device or a pipe is never even opened.
     FileFault why = faultAt(parent.dir.get(), parent.leaf.c_str());
     UniqueFd fd;
-    if (why == FileFault::none) {
+    if (why == FileFault::None) {
         fd.reset(::openat(parent.dir.get(), parent.leaf.c_str(), access | kOpenFlags));
         struct stat st {};
         if (!fd)
-            why = errno == ELOOP ? FileFault::link : errno == ENOENT ? FileFault::missing : FileFault::failed;
-        else if (::fstat(fd.get(), &st) != 0 || (why = faultOfMode(st.st_mode)) != FileFault::none)
+            why = errno == ELOOP ? FileFault::Link : errno == ENOENT ? FileFault::Missing : FileFault::Failed;
+        else if (::fstat(fd.get(), &st) != 0 || (why = faultOfMode(st.st_mode)) != FileFault::None)
             fd.reset(); // swapped for something else between the look and the open
     }
     report(parent.shown, why);
@@ -301,12 +301,12 @@ UniqueFd ConfinedFolder::createFile(const fs::path& file, mode_t mode, FileFault
     Parent parent = parentOf(file, true, fault);
     if (!parent.dir)
         return {};
-    FileFault why = FileFault::none;
+    FileFault why = FileFault::None;
     UniqueFd fd(::openat(parent.dir.get(), parent.leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, mode));
     if (!fd) {
-        why = errno == EEXIST ? faultAt(parent.dir.get(), parent.leaf.c_str()) : FileFault::failed;
-        if (why == FileFault::none || why == FileFault::missing)
-            why = FileFault::failed; // a plain file is there already, or it came and went
+        why = errno == EEXIST ? faultAt(parent.dir.get(), parent.leaf.c_str()) : FileFault::Failed;
+        if (why == FileFault::None || why == FileFault::Missing)
+            why = FileFault::Failed; // a plain file is there already, or it came and went
         report(parent.shown, why);
     }
     setFault(fault, why);
@@ -316,21 +316,21 @@ UniqueFd ConfinedFolder::createFile(const fs::path& file, mode_t mode, FileFault
 UniqueFd ConfinedFolder::openFolder(const fs::path& folder, bool make, FileFault* fault) const
 {
     if (!relativeBelow(root_, folder) && normalPath(folder) == normalPath(root_)) {
-        setFault(fault, FileFault::none);
+        setFault(fault, FileFault::None);
         return UniqueFd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
     Parent parent = parentOf(folder, make, fault);
     if (!parent.dir)
         return {};
-    FileFault why = FileFault::none;
+    FileFault why = FileFault::None;
     const char* leaf = parent.leaf.c_str();
     UniqueFd fd(::openat(parent.dir.get(), leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd && errno == ENOENT && make && (::mkdirat(parent.dir.get(), leaf, 0777) == 0 || errno == EEXIST))
         fd.reset(::openat(parent.dir.get(), leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
         why = faultAt(parent.dir.get(), leaf);
-        if (why == FileFault::none || why == FileFault::folder)
-            why = FileFault::failed;
+        if (why == FileFault::None || why == FileFault::Folder)
+            why = FileFault::Failed;
         report(parent.shown, why);
     }
     setFault(fault, why);
@@ -339,18 +339,18 @@ UniqueFd ConfinedFolder::openFolder(const fs::path& folder, bool make, FileFault
 
 FileFault ConfinedFolder::kindOf(const fs::path& file) const
 {
-    FileFault why = FileFault::none;
+    FileFault why = FileFault::None;
     Parent parent = parentOf(file, false, &why, true);
     return parent.dir ? faultAt(parent.dir.get(), parent.leaf.c_str()) : why;
 }
 
 FileFault ConfinedFolder::readWhole(const fs::path& file, std::string& bytes, std::uint64_t maxBytes) const
 {
-    FileFault why = FileFault::none;
+    FileFault why = FileFault::None;
     const UniqueFd fd = openFile(file, O_RDONLY, &why);
     if (!fd)
         return why;
-    return readWholeDescriptor(fd.get(), file, bytes, maxBytes) ? FileFault::none : FileFault::failed;
+    return readWholeDescriptor(fd.get(), file, bytes, maxBytes) ? FileFault::None : FileFault::Failed;
 }
 
 Replacement::Replacement(UniqueFd folder, std::string leaf, std::string temp, UniqueFd fd, fs::path tempPath)
@@ -385,9 +385,9 @@ std::optional<Replacement> ConfinedFolder::beginReplace(const fs::path& file, bo
     struct stat st {};
     bool replaces = ::fstatat(dir, parent.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     const bool other = replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (other && atName == NonFileAtName::replace)
+    if (other && atName == NonFileAtName::Replace)
         replaces = false; // the rename takes its place; the new file gets a new file's mode
-    else if (replaces && faultOfMode(st.st_mode) != FileFault::none) {
+    else if (replaces && faultOfMode(st.st_mode) != FileFault::None) {
         report(parent.shown, faultOfMode(st.st_mode));
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
         return std::nullopt;
@@ -417,48 +417,48 @@ bool ConfinedFolder::replaceWhole(const fs::path& file, std::string_view bytes, 
 
 bool ConfinedFolder::removeFile(const fs::path& file) const
 {
-    FileFault why = FileFault::none;
+    FileFault why = FileFault::None;
     Parent parent = parentOf(file, false, &why);
     if (!parent.dir)
-        return why == FileFault::missing;
+        return why == FileFault::Missing;
     why = faultAt(parent.dir.get(), parent.leaf.c_str());
-    if (why == FileFault::missing)
+    if (why == FileFault::Missing)
         return true;
-    if (why == FileFault::folder || why == FileFault::failed)
+    if (why == FileFault::Folder || why == FileFault::Failed)
         return false;
     return ::unlinkat(parent.dir.get(), parent.leaf.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 bool ConfinedFolder::moveFile(const fs::path& from, const fs::path& to, FileFault* fault) const
 {
-    FileFault why = FileFault::none;
+    FileFault why = FileFault::None;
     Parent source = parentOf(from, false, &why);
     if (source.dir)
         why = faultAt(source.dir.get(), source.leaf.c_str());
-    if (why != FileFault::none) {
+    if (why != FileFault::None) {
         report(source.shown, why);
         setFault(fault, why);
         return false;
     }
     Parent target = parentOf(to, false, &why);
-    if (!target.dir || faultAt(target.dir.get(), target.leaf.c_str()) == FileFault::folder) {
-        setFault(fault, target.dir ? FileFault::folder : why);
+    if (!target.dir || faultAt(target.dir.get(), target.leaf.c_str()) == FileFault::Folder) {
+        setFault(fault, target.dir ? FileFault::Folder : why);
         return false;
     }
     if (::renameat(source.dir.get(), source.leaf.c_str(), target.dir.get(), target.leaf.c_str()) != 0) {
-        setFault(fault, errno == ENOENT ? FileFault::missing : FileFault::failed);
+        setFault(fault, errno == ENOENT ? FileFault::Missing : FileFault::Failed);
         return false;
     }
-    setFault(fault, FileFault::none);
+    setFault(fault, FileFault::None);
     return true;
 }
 
 bool ConfinedFolder::emptyFolder(const fs::path& folder) const
 {
-    FileFault why = FileFault::none;
+    FileFault why = FileFault::None;
     const UniqueFd fd = openFolder(folder, false, &why);
     if (!fd)
-        return why == FileFault::missing;
+        return why == FileFault::Missing;
     UniqueFd listing(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     DIR* dir = listing ? ::fdopendir(listing.get()) : nullptr;
     if (!dir)
@@ -469,7 +469,7 @@ bool ConfinedFolder::emptyFolder(const fs::path& folder) const
         names.emplace_back(entry->d_name);
     ::closedir(dir);
     for (const std::string& name : names)
-        if (faultAt(fd.get(), name.c_str()) == FileFault::none)
+        if (faultAt(fd.get(), name.c_str()) == FileFault::None)
             ::unlinkat(fd.get(), name.c_str(), 0);
     return true;
 }

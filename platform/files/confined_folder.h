@@ -53,7 +53,7 @@ private:
 };
 
 // Why a file could not be had. The kinds from `link` on are refusals and are reported.
-enum class FileFault { none, missing, outside, failed, folder, link, pipe, device, socket };
+enum class FileFault { None, Missing, Outside, Failed, Folder, Link, Pipe, Device, Socket };
 
 // Receives each refusal as one GBK line (without line end) naming the file; process-wide,
 // installed by whoever shows the lines (null: refusals are not shown). Each line is reported
@@ -107,8 +107,8 @@ private:
 
 // What beginReplace does with a symbolic link, pipe, device or socket at the file's name.
 enum class NonFileAtName {
-    refuse,  // left as it is and reported (the files the user code names)
-    replace, // the entry itself is replaced by the new file, never opened or followed
+    Refuse,  // left as it is and reported (the files the user code names)
+    Replace, // the entry itself is replaced by the new file, never opened or followed
 };
 
 class ConfinedFolder {
@@ -140,10 +140,10 @@ public:
     FileFault readWhole(const std::filesystem::path& file, std::string& bytes, std::uint64_t maxBytes) const;
     // Starts replacing `file` (making its missing folders when `makeFolders`); nullopt when
     // a folder on the way is a link, something other than a regular file has the name
-    // (refused; replaced itself with NonFileAtName::replace, a folder never) or the temporary
+    // (refused; replaced itself with NonFileAtName::Replace, a folder never) or the temporary
     // file cannot be made. The old file's mode is kept; a new one gets 0666 less the umask.
     std::optional<Replacement> beginReplace(const std::filesystem::path& file, bool makeFolders = true,
-                                            NonFileAtName atName = NonFileAtName::refuse) const;
+                                            NonFileAtName atName = NonFileAtName::Refuse) const;
     // Replaces `file` by `bytes` through a temporary file beside it and a rename, making its
     // missing folders; a link, pipe or other non-file at the name is refused and left as it
     // is. `flush`: synced to the disk before the rename (a cache that can be made again

@@ -49,7 +49,7 @@ Result<void> writeProjectFile(const fs::path& projectDir, const fs::path& file, 
     if (!liesBelow(file, projectDir))
         return r.fail(file, "not in the project folder:", EINVAL);
     errno = 0;
-    std::optional<Replacement> replacement = r.folder.beginReplace(fs::absolute(file, ec), makeFolders, NonFileAtName::replace);
+    std::optional<Replacement> replacement = r.folder.beginReplace(fs::absolute(file, ec), makeFolders, NonFileAtName::Replace);
     if (!replacement)
         return r.fail(file, "cannot create a temporary file for", errno);
     if (!writeAll(replacement->fd(), bytes) || !replacement->commit())
@@ -78,11 +78,11 @@ Result<void> moveProjectFile(const fs::path& projectDir, const fs::path& from, c
     if (!liesBelow(from, projectDir) || !liesBelow(to, projectDir))
         return r.fail(from, "not in the project folder:", EINVAL);
     errno = 0;
-    FileFault fault = FileFault::none;
+    FileFault fault = FileFault::None;
     if (r.folder.moveFile(fs::absolute(from, ec), fs::absolute(to, ec), &fault))
         return Done();
     if (gone)
-        *gone = fault == FileFault::missing;
+        *gone = fault == FileFault::Missing;
     return r.fail(from, "cannot move", errno);
 }
 

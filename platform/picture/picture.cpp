@@ -69,10 +69,10 @@ Result<PicturePtr> decodeWmf(std::string_view bytes, const std::atomic<bool>* st
     std::uint32_t* const px = pic->pixels.bits();
     std::fill(px, px + count, 0u);
     switch (playWmf(bytes, pic->pixels, Rect{0, 0, size->cx, size->cy}, wmf::workBudget(*size), stop)) {
-    case WmfPlay::done: break;
-    case WmfPlay::malformed: return Failure{utf8Chars(kDamagedMetafile)};
-    case WmfPlay::overBudget: return Failure{utf8Chars(kMetafileOverBudget)};
-    case WmfPlay::stopped: return Failure{utf8Chars(kDecodeStopped)};
+    case WmfPlay::Done: break;
+    case WmfPlay::Malformed: return Failure{utf8Chars(kDamagedMetafile)};
+    case WmfPlay::OverBudget: return Failure{utf8Chars(kMetafileOverBudget)};
+    case WmfPlay::Stopped: return Failure{utf8Chars(kDecodeStopped)};
     }
     pic->opaque.assign(count, 1);
     bool anyTransparent = false;
@@ -199,10 +199,10 @@ Result<PicturePtr> loadPictureFile(const std::filesystem::path& path)
 
 Result<PicturePtr> loadPictureBeneath(const ConfinedFolder& folder, const std::filesystem::path& path)
 {
-    FileFault fault = FileFault::none;
+    FileFault fault = FileFault::None;
     const UniqueFd fd = folder.openFile(path, O_RDONLY, &fault);
     if (!fd)
-        return Failure{fault == FileFault::missing ? std::string(utf8Chars(kNoSuchFile)) : gbkToUtf8Lossy(refusalLine(path.filename(), fault))};
+        return Failure{fault == FileFault::Missing ? std::string(utf8Chars(kNoSuchFile)) : gbkToUtf8Lossy(refusalLine(path.filename(), fault))};
     return loadPictureDescriptor(fd.get(), path);
 }
 

@@ -149,7 +149,7 @@ public:
         const int oldMode = s_.setBkMode(OPAQUE);
         const unsigned oldAlign = s_.setTextAlign(0);
 
-        WmfPlay result = WmfPlay::done;
+        WmfPlay result = WmfPlay::Done;
         std::size_t at = layout_.recordsAt;
         for (std::uint32_t played = 0; r_.has(at, 6); ++played) {
             const std::uint64_t words = r_.u32(at);
@@ -159,11 +159,11 @@ public:
             if (fn == kEof)
                 break;
             if (stop_ && played % kStopCheckEvery == 0 && stop_->load(std::memory_order_relaxed)) {
-                result = WmfPlay::stopped;
+                result = WmfPlay::Stopped;
                 break;
             }
             if (!afford(1) || !play(fn, at + 6, static_cast<std::size_t>(words * 2 - 6))) {
-                result = WmfPlay::overBudget;
+                result = WmfPlay::OverBudget;
                 break;
             }
             at += static_cast<std::size_t>(words * 2);
@@ -482,7 +482,7 @@ WmfPlay playWmf(std::string_view bytes, Surface& target, const Rect& dst, std::i
     const Reader r(bytes);
     const auto l = readLayout(r);
     if (!l)
-        return WmfPlay::malformed;
+        return WmfPlay::Malformed;
     return Player(r, *l, target, dst, work, stop).run();
 }
 

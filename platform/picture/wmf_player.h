@@ -17,7 +17,7 @@ bool looksLikeWmf(std::string_view bytes);
 // window extent); nullopt when the file is not a well-formed metafile.
 std::optional<Size> wmfNaturalSize(std::string_view bytes);
 
-enum class WmfPlay { done, malformed, overBudget, stopped };
+enum class WmfPlay { Done, Malformed, OverBudget, Stopped };
 
 // Plays the records into `target`, mapping the metafile's window onto `dst`, spending at most
 // `work` units (wmf_work.h): the record that would pass it is not played and play ends with

@@ -300,7 +300,7 @@ int RecordFiles::open(const std::filesystem::path& projectDir, const std::filesy
     if (wanted.fileSize() > kMaxFileSize)
         return 0;
     const ConfinedFolder folder(projectDir);
-    if (folder.kindOf(path) == FileFault::missing) {
+    if (folder.kindOf(path) == FileFault::Missing) {
         if ((budget_ && !budget_->claim(projectDir, path, wanted.fileSize())) || !MakeFolders(projectDir, path) ||
             !createRecordFile(folder, path, wanted, stop_))
             return 0;

@@ -165,7 +165,7 @@ bool SoundService::SpeakLocked(const std::string& text)
         // Written under a temporary name and renamed, so a half-written wave is never played;
         // not flushed: the library can always give it again. A refusal is reported by the
         // folder, and a wave not cached stays silent when its turn comes.
-        if (folder.kindOf(file) == FileFault::missing)
+        if (folder.kindOf(file) == FileFault::Missing)
             if (const auto wave = library->Wave(*entry))
                 (void)folder.replaceWhole(file, std::string_view(reinterpret_cast<const char*>(wave->data()), wave->size()), false);
         pieces_.push_back(file);

@@ -22,16 +22,16 @@ namespace {
 // may save or clear other slots of the same file.
 std::mutex g_fileMutex;
 
-enum class Read { ok, missing, failed };
+enum class Read { Ok, Missing, Failed };
 
 // `ok` only with the whole slot table present; a short or unreadable file is `failed`, and
 // so is a link, a pipe or anything else that is not a plain file below the project folder.
 Read readFile(const fs::path& projectDir, const fs::path& path, std::string& bytes)
 {
     const FileFault fault = ConfinedFolder(projectDir).readWhole(path, bytes, vtf::kMaxFileSize);
-    if (fault == FileFault::missing)
-        return Read::missing;
-    return fault == FileFault::none && bytes.size() >= vtf::kHeaderSize ? Read::ok : Read::failed;
+    if (fault == FileFault::Missing)
+        return Read::Missing;
+    return fault == FileFault::None && bytes.size() >= vtf::kHeaderSize ? Read::Ok : Read::Failed;
 }
 
 bool writeFile(const fs::path& projectDir, const fs::path& path, const std::string& bytes)
@@ -83,16 +83,16 @@ bool SaveVarToFlash(const fs::path& projectDir, int slot, std::int64_t address, 
 
     std::string file;
     switch (readFile(projectDir, *path, file)) {
-    case Read::failed:
+    case Read::Failed:
         return false;
-    case Read::missing: {
+    case Read::Missing: {
         std::error_code ec;
         if (!fs::is_directory(projectDir, ec))
             return false;
         file.assign(vtf::kHeaderSize, '\0');
         break;
     }
-    case Read::ok:
+    case Read::Ok:
         break;
     }
     const std::uint64_t fileSize = file.size();
@@ -142,7 +142,7 @@ bool LoadVarToFlash(const fs::path& projectDir, int slot, VarBank& displayed, Va
     std::string file;
     {
         std::lock_guard lock(g_fileMutex);
-        if (readFile(projectDir, *path, file) != Read::ok)
+        if (readFile(projectDir, *path, file) != Read::Ok)
             return false;
     }
     const vtf::Slot s = vtf::readSlot(headerOf(file), slot);
@@ -161,8 +161,8 @@ bool ClearVarToFlashSlot(const fs::path& projectDir, int slot)
     std::lock_guard lock(g_fileMutex);
     std::string file;
     const Read read = readFile(projectDir, *path, file);
-    if (read != Read::ok)
-        return read == Read::missing;
+    if (read != Read::Ok)
+        return read == Read::Missing;
     if (!vtf::readSlot(headerOf(file), slot).inUse)
         return true;
     vtf::writeSlot(asBytes(file), slot, vtf::Slot{});

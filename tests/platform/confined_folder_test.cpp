@@ -54,21 +54,21 @@ struct OpenCase {
 TEST_P(ConfinedFolderTest, OpensOnlyRegularFilesReachedThroughNoLink)
 {
     const OpenCase cases[] = {
-        {"Drive/OWN.TXT", FileFault::none, nullptr},
-        {"Drive/MISSING.TXT", FileFault::missing, nullptr},
-        {"Drive/LINK.TXT", FileFault::link, "Drive/LINK.TXT"},
-        {"Drive/INSIDE.TXT", FileFault::link, "Drive/INSIDE.TXT"},
-        {"Drive/out/SECRET.TXT", FileFault::link, "Drive/out"},
-        {"Linked/SECRET.TXT", FileFault::link, "Linked"},
-        {"Drive/PIPE", FileFault::pipe, "Drive/PIPE"},
-        {"Drive", FileFault::folder, nullptr},
-        {"../SECRET.TXT", FileFault::outside, nullptr},
+        {"Drive/OWN.TXT", FileFault::None, nullptr},
+        {"Drive/MISSING.TXT", FileFault::Missing, nullptr},
+        {"Drive/LINK.TXT", FileFault::Link, "Drive/LINK.TXT"},
+        {"Drive/INSIDE.TXT", FileFault::Link, "Drive/INSIDE.TXT"},
+        {"Drive/out/SECRET.TXT", FileFault::Link, "Drive/out"},
+        {"Linked/SECRET.TXT", FileFault::Link, "Linked"},
+        {"Drive/PIPE", FileFault::Pipe, "Drive/PIPE"},
+        {"Drive", FileFault::Folder, nullptr},
+        {"../SECRET.TXT", FileFault::Outside, nullptr},
     };
     for (const OpenCase& c : cases) {
         for (int access : {O_RDONLY, O_RDWR}) {
-            FileFault fault = FileFault::failed;
+            FileFault fault = FileFault::Failed;
             const std::size_t linesBefore = p.refusals().size();
-            expectNoBlock([&] { EXPECT_EQ(static_cast<bool>(folder.openFile(root / c.file, access, &fault)), !c.named && c.fault == FileFault::none); },
+            expectNoBlock([&] { EXPECT_EQ(static_cast<bool>(folder.openFile(root / c.file, access, &fault)), !c.named && c.fault == FileFault::None); },
                           {root / "Drive" / "PIPE"});
             EXPECT_EQ(fault, c.fault) << c.file;
             // A refusal is named once: the second open is refused as well, silently.
@@ -97,22 +97,22 @@ TEST_P(ConfinedFolderTest, TheDevicesAndSocketsOfTheFolderAreRefusedUnopened)
     ASSERT_LT(name.size(), sizeof address.sun_path);
     std::copy(name.begin(), name.end(), address.sun_path);
     ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    FileFault fault = FileFault::none;
+    FileFault fault = FileFault::None;
     EXPECT_FALSE(folder.openFile(socketPath, O_RDONLY, &fault));
-    EXPECT_EQ(fault, FileFault::socket);
+    EXPECT_EQ(fault, FileFault::Socket);
     EXPECT_TRUE(p.refused("Drive/SOCK"));
     EXPECT_FALSE(folder.openFile(root / "Drive" / "ZERO", O_RDONLY, &fault));
-    EXPECT_EQ(fault, FileFault::link);
+    EXPECT_EQ(fault, FileFault::Link);
     ::close(s);
 }
 
 TEST_P(ConfinedFolderTest, CreatesNewFilesOnlyAndNeverThroughALink)
 {
-    FileFault fault = FileFault::none;
+    FileFault fault = FileFault::None;
     EXPECT_FALSE(folder.createFile(root / "Drive" / "DANGLING.TXT", 0666, &fault));
-    EXPECT_EQ(fault, FileFault::link);
+    EXPECT_EQ(fault, FileFault::Link);
     EXPECT_FALSE(folder.createFile(root / "Drive" / "out" / "NEW.TXT", 0666, &fault));
-    EXPECT_EQ(fault, FileFault::link);
+    EXPECT_EQ(fault, FileFault::Link);
     EXPECT_FALSE(folder.createFile(root / "Drive" / "OWN.TXT", 0666, &fault)) << "an existing file is not created over";
     EXPECT_EQ(fileContents(root / "Drive" / "OWN.TXT"), "own");
     EXPECT_FALSE(folder.openFolder(root / "Linked" / "deeper", true, &fault)) << "no folder made through a link";
@@ -127,11 +127,11 @@ TEST_P(ConfinedFolderTest, CreatesNewFilesOnlyAndNeverThroughALink)
 TEST_P(ConfinedFolderTest, ReplacesAndReadsPlainFilesAndLeavesAnythingElseAsItIs)
 {
     std::string bytes;
-    EXPECT_EQ(folder.readWhole(root / "Drive" / "OWN.TXT", bytes, 100), FileFault::none);
+    EXPECT_EQ(folder.readWhole(root / "Drive" / "OWN.TXT", bytes, 100), FileFault::None);
     EXPECT_EQ(bytes, "own");
-    EXPECT_EQ(folder.readWhole(root / "Drive" / "OWN.TXT", bytes, 2), FileFault::failed) << "over the cap";
-    EXPECT_EQ(folder.readWhole(root / "Drive" / "NONE", bytes, 100), FileFault::missing);
-    expectNoBlock([&] { EXPECT_EQ(folder.readWhole(root / "Drive" / "PIPE", bytes, 100), FileFault::pipe); }, {root / "Drive" / "PIPE"});
+    EXPECT_EQ(folder.readWhole(root / "Drive" / "OWN.TXT", bytes, 2), FileFault::Failed) << "over the cap";
+    EXPECT_EQ(folder.readWhole(root / "Drive" / "NONE", bytes, 100), FileFault::Missing);
+    expectNoBlock([&] { EXPECT_EQ(folder.readWhole(root / "Drive" / "PIPE", bytes, 100), FileFault::Pipe); }, {root / "Drive" / "PIPE"});
 
     for (const char* name : {"Drive/LINK.TXT", "Drive/DANGLING.TXT", "Drive/out/SECRET.TXT", "Linked/SECRET.TXT", "Drive/PIPE"})
         expectNoBlock([&] { EXPECT_FALSE(folder.replaceWhole(root / name, "overwritten")) << name; }, {root / "Drive" / "PIPE"});
@@ -216,7 +216,7 @@ TEST_P(ConfinedFolderTest, TheProgramsOwnFilesReplaceWhatHoldsTheirName)
         SCOPED_TRACE(name);
         expectNoBlock(
             [&] {
-                auto r = folder.beginReplace(root / name, false, NonFileAtName::replace);
+                auto r = folder.beginReplace(root / name, false, NonFileAtName::Replace);
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(writeAll(r->fd(), "mine"));
                 EXPECT_TRUE(r->commit(false));
@@ -226,9 +226,9 @@ TEST_P(ConfinedFolderTest, TheProgramsOwnFilesReplaceWhatHoldsTheirName)
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / name)));
     }
     EXPECT_EQ(fileContents(root / "Drive" / "OWN.TXT"), "own") << "nor a link that stays inside";
-    EXPECT_FALSE(folder.beginReplace(root / "Drive" / "out" / "SECRET.TXT", true, NonFileAtName::replace));
-    EXPECT_FALSE(folder.beginReplace(root / "Linked" / "NEW.TXT", true, NonFileAtName::replace));
-    EXPECT_FALSE(folder.beginReplace(root / "Drive", true, NonFileAtName::replace)) << "never a folder";
+    EXPECT_FALSE(folder.beginReplace(root / "Drive" / "out" / "SECRET.TXT", true, NonFileAtName::Replace));
+    EXPECT_FALSE(folder.beginReplace(root / "Linked" / "NEW.TXT", true, NonFileAtName::Replace));
+    EXPECT_FALSE(folder.beginReplace(root / "Drive", true, NonFileAtName::Replace)) << "never a folder";
     EXPECT_TRUE(p.refused("Linked"));
     expectOutsideUntouched();
 }
@@ -243,20 +243,20 @@ TEST_P(ConfinedFolderTest, MovesOnlyRegularFilesAndNeverThroughALink)
         bool moved;
         FileFault fault;
     } cases[] = {
-        {"Drive/NEW.TXT", "Drive/OWN.TXT", true, FileFault::none},
-        {"Drive/NEW.TXT", "Drive/out/SECRET.TXT", false, FileFault::link},
-        {"Drive/NEW.TXT", "Linked/NEW.TXT", false, FileFault::link},
-        {"Drive/NEW.TXT", "Drive", false, FileFault::folder},
-        {"Drive/LINK.TXT", "Drive/OWN.TXT", false, FileFault::link},
-        {"Drive/PIPE", "Drive/OWN.TXT", false, FileFault::pipe},
-        {"Linked/SECRET.TXT", "Drive/OWN.TXT", false, FileFault::link},
-        {"Drive/NONE", "Drive/OWN.TXT", false, FileFault::missing},
-        {"Drive/NEW.TXT", "Drive/LINK.TXT", true, FileFault::none}, // the link itself replaced
+        {"Drive/NEW.TXT", "Drive/OWN.TXT", true, FileFault::None},
+        {"Drive/NEW.TXT", "Drive/out/SECRET.TXT", false, FileFault::Link},
+        {"Drive/NEW.TXT", "Linked/NEW.TXT", false, FileFault::Link},
+        {"Drive/NEW.TXT", "Drive", false, FileFault::Folder},
+        {"Drive/LINK.TXT", "Drive/OWN.TXT", false, FileFault::Link},
+        {"Drive/PIPE", "Drive/OWN.TXT", false, FileFault::Pipe},
+        {"Linked/SECRET.TXT", "Drive/OWN.TXT", false, FileFault::Link},
+        {"Drive/NONE", "Drive/OWN.TXT", false, FileFault::Missing},
+        {"Drive/NEW.TXT", "Drive/LINK.TXT", true, FileFault::None}, // the link itself replaced
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         writeText(root / "Drive" / "NEW.TXT", "new");
-        FileFault fault = FileFault::failed;
+        FileFault fault = FileFault::Failed;
         EXPECT_EQ(folder.moveFile(root / c.from, root / c.to, &fault), c.moved);
         EXPECT_EQ(fault, c.fault);
         if (c.moved) {
@@ -376,11 +376,11 @@ TEST(RefusalReports, OnlyItsOwnReporterIsCleared)
 
 TEST(RefusalLine, NamesTheFileAndWhatItIs)
 {
-    const auto line = gbkToUtf8(refusalLine("UsbDisk/PIPE", FileFault::pipe));
+    const auto line = gbkToUtf8(refusalLine("UsbDisk/PIPE", FileFault::Pipe));
     ASSERT_TRUE(line);
     EXPECT_NE(line->find("UsbDisk/PIPE"), std::string::npos);
     EXPECT_NE(line->find(reinterpret_cast<const char*>(u8"管道")), std::string::npos);
-    EXPECT_NE(*line, gbkToUtf8(refusalLine("UsbDisk/PIPE", FileFault::link)));
+    EXPECT_NE(*line, gbkToUtf8(refusalLine("UsbDisk/PIPE", FileFault::Link)));
 }
 
 } // namespace

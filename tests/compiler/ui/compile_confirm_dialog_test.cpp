@@ -12,6 +12,7 @@
 namespace {
 
 using qv::compile::CompileOptions;
+using qv::CDlgCompileConfirm;
 
 // The application lives from the first test to the end of the run and is destroyed before
 // static destructors run (Qt's input devices must not outlive it).
