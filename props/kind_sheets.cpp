@@ -2,7 +2,6 @@
 
 #include "model/shape/shape_kind.h"
 
-#include <array>
 
 namespace qv {
 namespace {
@@ -42,38 +41,45 @@ constexpr KindSheet perKind(const char8_t* caption, std::span<const PageId> page
     return {SheetFamily::PerKind, caption, pages, rebuild, originalSize};
 }
 
-constexpr std::array<KindSheet, kKindCount> kSheets = {{
-    generic(kRectPages),                                      // 0 rectangle
-    generic(kRectPages),                                      // 1 round rectangle
-    generic(kRectPages),                                      // 2 ellipse
-    generic(kRectPages),                                      // 3 line
-    generic(kRectPages),                                      // 4 circle
-    generic(kPicturePages, O::Shown),                         // 5 picture
-    generic(kTextPages),                                      // 6 text
-    perKind(u8"操作按钮属性", kButtonPages, false, O::Kept),  // 7
-    perKind(u8"动态图片属性", kDynamicPicturePages, true, O::Shown), // 8
-    perKind(u8"实时数据属性", kNumberPages),                  // 9
-    perKind(u8"数字输入框属性", kNumericInputPages, false),   // 10
-    perKind(u8"曲线属性", kCurvePages),                       // 11
-    perKind(u8"指示灯属性", kIndicatorPages),                 // 12
-    perKind(u8"管道接口属性", kPipeJointPages),               // 13
-    perKind(u8"管道属性", kPipePages),                        // 14
-    perKind(u8"刻度属性", kScalePages),                       // 15
-    generic(kRectPages), generic(kRectPages), generic(kRectPages), generic(kRectPages),  // 16..19
-    perKind(u8"位开关属性", kBitSwitchPages),                 // 20
-    generic(kRectPages),                                      // 21
-    perKind(u8"单选按钮属性", kRadioPages),                   // 22
-    perKind(u8"进度条属性", kProgressPages),                  // 23
-    perKind(u8"表格属性", kTablePages),                       // 24
-    perKind(u8"字符控件属性", kCharacterPages),               // 25
-    perKind(u8"区域控制属性", kAreaPages),                    // 26
+constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
+    {ShapeKind::Rectangle, generic(kRectPages)},
+    {ShapeKind::RoundRect, generic(kRectPages)},
+    {ShapeKind::Ellipse, generic(kRectPages)},
+    {ShapeKind::Line, generic(kRectPages)},
+    {ShapeKind::Circle, generic(kRectPages)},
+    {ShapeKind::Picture, generic(kPicturePages, O::Shown)},
+    {ShapeKind::Text, generic(kTextPages)},
+    {ShapeKind::Button, perKind(u8"操作按钮属性", kButtonPages, false, O::Kept)},
+    {ShapeKind::DynamicPicture, perKind(u8"动态图片属性", kDynamicPicturePages, true, O::Shown)},
+    {ShapeKind::RealTimeNumber, perKind(u8"实时数据属性", kNumberPages)},
+    {ShapeKind::NumericInput, perKind(u8"数字输入框属性", kNumericInputPages, false)},
+    {ShapeKind::Curve, perKind(u8"曲线属性", kCurvePages)},
+    {ShapeKind::Indicator, perKind(u8"指示灯属性", kIndicatorPages)},
+    {ShapeKind::PipeJoint, perKind(u8"管道接口属性", kPipeJointPages)},
+    {ShapeKind::Pipe, perKind(u8"管道属性", kPipePages)},
+    {ShapeKind::Scale, perKind(u8"刻度属性", kScalePages)},
+    {ShapeKind::Reserved16, generic(kRectPages)},
+    {ShapeKind::Reserved17, generic(kRectPages)},
+    {ShapeKind::Reserved18, generic(kRectPages)},
+    {ShapeKind::Reserved19, generic(kRectPages)},
+    {ShapeKind::BitSwitch, perKind(u8"位开关属性", kBitSwitchPages)},
+    {ShapeKind::Reserved21, generic(kRectPages)},
+    {ShapeKind::RadioButton, perKind(u8"单选按钮属性", kRadioPages)},
+    {ShapeKind::ProgressBar, perKind(u8"进度条属性", kProgressPages)},
+    {ShapeKind::Table, perKind(u8"表格属性", kTablePages)},
+    {ShapeKind::Character, perKind(u8"字符控件属性", kCharacterPages)},
+    {ShapeKind::AreaControl, perKind(u8"区域控制属性", kAreaPages)},
 }};
 
 constexpr KindSheet kUnknownKindSheet = generic(kRectPages);
 
 } // namespace
 
-const KindSheet& KindSheetOf(ShapeKind kind) { return IsKnownKind(kind) ? kSheets[KindCode(kind)] : kUnknownKindSheet; }
+const KindSheet& KindSheetOf(ShapeKind kind)
+{
+    const auto* row = kSheets.find(kind);
+    return row ? row->value : kUnknownKindSheet;
+}
 
 EditRoute RouteEdit(ShapeKind kind, int selectedCount)
 {

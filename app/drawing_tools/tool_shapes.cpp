@@ -39,6 +39,10 @@ constexpr ToolShapeDef kToolShapes[] = {
     {28, cmd::ToolArea.key.id, ShapeKind::AreaControl},
 };
 
+// Each kind has its tool (reserved ones included: their shapes keep their numbers).
+static_assert(NamesEachKindOnce(kAllKinds, kToolShapes, [](const ToolShapeDef& d) { return d.kind; }),
+              "a kind has no tool shape or two");
+
 } // namespace
 
 std::span<const ToolShapeDef> toolShapes() { return kToolShapes; }

@@ -140,9 +140,4 @@ void CompileAreaControl(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
         compileEditForm(a, fonts, *at);
 }
 
-void installAreaControlItem(screen::ItemCompilerTable& table, ControlFontRegistry& fonts)
-{
-    table.install(ShapeKind::AreaControl, [&fonts](screen::ItemCompileArgs& a) { CompileAreaControl(a, fonts); });
-}
-
 } // namespace qv::items

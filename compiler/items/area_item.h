@@ -15,6 +15,4 @@ namespace qv::items {
 // `fonts` is the compile's font registry (emptied before each compile by its owner).
 void CompileAreaControl(screen::ItemCompileArgs& a, ControlFontRegistry& fonts);
 
-void installAreaControlItem(screen::ItemCompilerTable& table, ControlFontRegistry& fonts);
-
 } // namespace qv::items

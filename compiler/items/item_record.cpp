@@ -10,20 +10,16 @@ using namespace qv::image;
 
 std::optional<std::uint8_t> itemTypeOf(ShapeKind kind)
 {
-    for (const ItemKind& k : kItemKinds)
-        if (k.kind == kind)
-            return k.type;
-    return std::nullopt;
+    const ItemKind* k = kItemKinds.find(kind);
+    return k ? std::optional<std::uint8_t>(k->type) : std::nullopt;
 }
 
 std::string_view itemReferenceName(ShapeKind kind)
 {
     if (kind == ShapeKind::Button)
         return refusal::kButtonReferenceName;
-    for (const ItemKind& k : kItemKinds)
-        if (k.kind == kind)
-            return k.name;
-    return {};
+    const ItemKind* k = kItemKinds.find(kind);
+    return k ? k->name : std::string_view{};
 }
 
 void putItemHead(screen::ItemCompileArgs& a, std::uint32_t at, std::uint8_t type, const Rect& r)

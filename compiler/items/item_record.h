@@ -6,7 +6,6 @@
 #include "compiler/screen/item_compilers.h"
 #include "model/shape/shape_kind.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,9 +32,11 @@ inline constexpr ItemKind kRadioButtonItem{ShapeKind::RadioButton, 10, "单选�
 inline constexpr ItemKind kAreaItem{ShapeKind::AreaControl, 12, "区域控制"};
 inline constexpr ItemKind kCharacterItem{ShapeKind::Character, 13, "字符"};
 
-inline constexpr std::array<ItemKind, 11> kItemKinds{kButtonItem,      kNumberItem,    kDynamicPictureItem, kNumericInputItem,
-                                                     kCurveItem,       kProgressBarItem, kIndicatorItem,    kBitSwitchItem,
-                                                     kRadioButtonItem, kAreaItem,      kCharacterItem};
+// Every drawn control compiles to an item.
+inline constexpr KindTable<ItemKind, kControlKinds> kItemKinds{{
+    kButtonItem, kNumberItem, kDynamicPictureItem, kNumericInputItem, kCurveItem, kProgressBarItem,
+    kIndicatorItem, kBitSwitchItem, kRadioButtonItem, kAreaItem, kCharacterItem,
+}};
 
 // The item type code of a kind; nullopt for kinds that compile to no item.
 std::optional<std::uint8_t> itemTypeOf(ShapeKind kind);

@@ -244,11 +244,4 @@ void CompileBitSwitch(ItemCompileArgs& a) { compileStateMember(kBitSwitch, a); }
 void CompileIndicator(ItemCompileArgs& a) { compileStateMember(kIndicator, a); }
 void CompileRadioButton(ItemCompileArgs& a) { compileStateMember(kRadio, a); }
 
-void installStatePictureItems(screen::ItemCompilerTable& table)
-{
-    table.install(ShapeKind::BitSwitch, &CompileBitSwitch);
-    table.install(ShapeKind::Indicator, &CompileIndicator);
-    table.install(ShapeKind::RadioButton, &CompileRadioButton);
-}
-
 } // namespace qv::items

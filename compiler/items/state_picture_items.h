@@ -25,7 +25,4 @@ void CompileBitSwitch(screen::ItemCompileArgs& a);
 void CompileIndicator(screen::ItemCompileArgs& a);
 void CompileRadioButton(screen::ItemCompileArgs& a);
 
-// Installs the three compilers for their kinds.
-void installStatePictureItems(screen::ItemCompilerTable& table);
-
 } // namespace qv::items

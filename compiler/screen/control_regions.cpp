@@ -13,7 +13,6 @@
 #include "model/shape/draw_obj.h"
 
 #include <algorithm>
-#include <array>
 
 namespace qv::screen {
 namespace {
@@ -41,7 +40,7 @@ struct KindRule {
     Condition valueCondition;
 };
 
-constexpr std::array<KindRule, 11> kRules{{
+constexpr KindTable<KindRule, kControlKinds> kRules{{
     {ShapeKind::Button, buttonCondition},
     {ShapeKind::RealTimeNumber,
      [](const CDrawObj& o) { return o.Param(blocks::number::kTransparent) != 0 && o.Param(blocks::number::kBackVarOn) != 1; }},
@@ -60,23 +59,7 @@ constexpr std::array<KindRule, 11> kRules{{
     {ShapeKind::Character, [](const CDrawObj& o) { return o.Param(blocks::character::kTransparent) != 0; }},
 }};
 
-// The plan reads the rule of every kind that compiles to an item.
-constexpr bool rulesCoverTheItemKinds()
-{
-    for (const items::ItemKind& item : items::kItemKinds)
-        if (std::none_of(kRules.begin(), kRules.end(), [&](const KindRule& r) { return r.kind == item.kind; }))
-            return false;
-    return kRules.size() == items::kItemKinds.size();
-}
-static_assert(rulesCoverTheItemKinds());
-
-const KindRule* ruleFor(ShapeKind kind)
-{
-    for (const KindRule& r : kRules)
-        if (r.kind == kind)
-            return &r;
-    return nullptr;
-}
+const KindRule* ruleFor(ShapeKind kind) { return kRules.find(kind); }
 
 // The switch of the kind's reference for `purpose`; off when the kind has no such switch.
 bool switchOn(const CDrawObj& o, RefRole purpose)

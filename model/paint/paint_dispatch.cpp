@@ -8,7 +8,6 @@
 #include "model/paint/paint_rules.h"
 #include "model/paint/shape_painters.h"
 
-#include <array>
 #include <string>
 
 namespace qv {
@@ -18,36 +17,38 @@ constexpr KindPaintRule shape(KindPainter p) { return {PaintPass::Shapes, false,
 constexpr KindPaintRule boxedShape(KindPainter p) { return {PaintPass::Shapes, false, p, true}; }
 constexpr KindPaintRule control(KindPainter p = nullptr) { return {PaintPass::Controls, true, p}; }
 
-std::array<KindPaintRule, kKindCount>& rules()
+using PaintRows = KindTable<KindRow<KindPaintRule>, kAllKinds>;
+
+PaintRows& rules()
 {
-    static std::array<KindPaintRule, kKindCount> table = {{
-        boxedShape(PaintRectangle),    // 0 rectangle
-        boxedShape(PaintRoundRect),    // 1 round rectangle
-        boxedShape(PaintEllipse),      // 2 ellipse
-        boxedShape(PaintLine),         // 3 line
-        boxedShape(PaintCircleShape),  // 4 circle
-        boxedShape(PaintPictureShape), // 5 picture
-        boxedShape(PaintTextShape),    // 6 text
-        control(PaintButton),       // 7 button
-        control(PaintDynamicPicture), // 8 dynamic picture
-        control(PaintRealTimeData), // 9 real-time number
-        control(PaintNumericInput), // 10 numeric input
-        control(PaintCurve),        // 11 curve
-        control(PaintIndicator),    // 12 indicator light
-        boxedShape(PaintPipeJoint),    // 13 pipe joint
-        boxedShape(PaintPipe),         // 14 pipe
-        shape(PaintScale),          // 15 scale: thick minor ticks may overhang the box
-        control(),                  // 16 reserved
-        control(),                  // 17 reserved
-        control(),                  // 18 reserved
-        control(),                  // 19 reserved
-        control(PaintBitSwitch),    // 20 bit switch
-        control(),                  // 21 reserved
-        control(PaintRadioButton),  // 22 radio button
-        control(PaintProgressBar),  // 23 progress bar
-        boxedShape(PaintTable),        // 24 table
-        control(PaintCharacter),    // 25 character control
-        control(PaintArea),         // 26 area control
+    static PaintRows table{{
+        {ShapeKind::Rectangle, boxedShape(PaintRectangle)},
+        {ShapeKind::RoundRect, boxedShape(PaintRoundRect)},
+        {ShapeKind::Ellipse, boxedShape(PaintEllipse)},
+        {ShapeKind::Line, boxedShape(PaintLine)},
+        {ShapeKind::Circle, boxedShape(PaintCircleShape)},
+        {ShapeKind::Picture, boxedShape(PaintPictureShape)},
+        {ShapeKind::Text, boxedShape(PaintTextShape)},
+        {ShapeKind::Button, control(PaintButton)},
+        {ShapeKind::DynamicPicture, control(PaintDynamicPicture)},
+        {ShapeKind::RealTimeNumber, control(PaintRealTimeData)},
+        {ShapeKind::NumericInput, control(PaintNumericInput)},
+        {ShapeKind::Curve, control(PaintCurve)},
+        {ShapeKind::Indicator, control(PaintIndicator)},
+        {ShapeKind::PipeJoint, boxedShape(PaintPipeJoint)},
+        {ShapeKind::Pipe, boxedShape(PaintPipe)},
+        {ShapeKind::Scale, shape(PaintScale)}, // thick minor ticks may overhang the box
+        {ShapeKind::Reserved16, control()},
+        {ShapeKind::Reserved17, control()},
+        {ShapeKind::Reserved18, control()},
+        {ShapeKind::Reserved19, control()},
+        {ShapeKind::BitSwitch, control(PaintBitSwitch)},
+        {ShapeKind::Reserved21, control()},
+        {ShapeKind::RadioButton, control(PaintRadioButton)},
+        {ShapeKind::ProgressBar, control(PaintProgressBar)},
+        {ShapeKind::Table, boxedShape(PaintTable)},
+        {ShapeKind::Character, control(PaintCharacter)},
+        {ShapeKind::AreaControl, control(PaintArea)},
     }};
     return table;
 }
@@ -65,15 +66,14 @@ bool passAllows(PaintPass kindPass, int pass)
 
 KindPaintRule PaintRuleFor(ShapeKind kind)
 {
-    if (!IsKnownKind(kind))
-        return {PaintPass::Never, false, nullptr};
-    return rules()[static_cast<std::size_t>(kind)];
+    const auto* row = rules().find(kind);
+    return row ? row->value : KindPaintRule{PaintPass::Never, false, nullptr};
 }
 
 void SetKindPainter(ShapeKind kind, KindPainter painter)
 {
-    if (IsKnownKind(kind) && !kShapeKinds[static_cast<std::size_t>(kind)].reserved)
-        rules()[static_cast<std::size_t>(kind)].painter = painter;
+    if (auto* row = rules().find(kind); row && !kShapeKinds[kind].reserved)
+        row->value.painter = painter;
 }
 
 void PaintObject(CDrawObj& obj, const PaintSurfaces& dcs, int pass, const PaintContext& ctx)

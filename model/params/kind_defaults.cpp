@@ -14,8 +14,6 @@
 #include "model/params/blocks/table_block.h"
 #include "model/document/draw_doc.h"
 
-#include <algorithm>
-#include <array>
 
 namespace qv {
 
@@ -172,7 +170,11 @@ void areaLook(CDrawObj& obj)
     obj.m_bHasBrush = 0;
 }
 
-const std::array<KindDefaults, 16> kDefaults{{
+// Every kind that is drawn but the plain shapes that keep what they are drawn with.
+constexpr KindSet kKindsWithDefaults = kDrawnKinds.without(KindSet::Of(
+    {ShapeKind::RoundRect, ShapeKind::Ellipse, ShapeKind::Line, ShapeKind::Circle, ShapeKind::Picture, ShapeKind::Text}));
+
+constexpr KindTable<KindDefaults, kKindsWithDefaults> kDefaults{{
     {ShapeKind::Rectangle, false, {}, kRectangleValues, {}, {}, {}},
     {ShapeKind::Button, true, "按钮", kButtonValues, kButtonVars, {}, kButtonTexts},
     {ShapeKind::DynamicPicture, true, {}, kDynamicPictureValues, kDynamicPictureVars, kDynamicPicturePictures, {}},
@@ -204,8 +206,7 @@ std::optional<VarRefField> refAt(ShapeKind kind, std::span<const std::uint8_t> b
 
 const KindDefaults* kindDefaults(ShapeKind kind)
 {
-    const auto it = std::find_if(kDefaults.begin(), kDefaults.end(), [&](const KindDefaults& d) { return d.kind == kind; });
-    return it == kDefaults.end() ? nullptr : &*it;
+    return kDefaults.find(kind);
 }
 
 KindDefaultsOutcome applyKindDefaults(CDrawObj& obj, KindDefaultsHost& host)

@@ -7,31 +7,31 @@
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/progress_bar_block.h"
 #include "model/params/blocks/state_picture_block.h"
-
-#include <array>
+#include "model/shape/shape_kind.h"
 
 namespace qv {
 namespace {
 
-constexpr std::array<const KindRefs*, 9> kKinds{
+// Every control but the two that keep no references.
+constexpr KindSet kKindsWithRefs = kControlKinds.without(KindSet::Of({ShapeKind::NumericInput, ShapeKind::AreaControl}));
+
+constexpr KindTable<const KindRefs*, kKindsWithRefs> kKinds{{
     &blocks::button::kKindRefs,    &blocks::dynamic_picture::kKindRefs, &blocks::number::kKindRefs,
     &blocks::curve::kKindRefs,     &blocks::indicator::kKindRefs,       &blocks::bit_switch::kKindRefs,
     &blocks::radio::kKindRefs,     &blocks::progress_bar::kKindRefs,    &blocks::character::kKindRefs,
-};
+}};
 
 } // namespace
 
 std::span<const KindRefs* const> allKindRefs()
 {
-    return kKinds;
+    return kKinds.rows();
 }
 
 const KindRefs* kindRefsOf(ShapeKind kind)
 {
-    for (const KindRefs* k : kKinds)
-        if (k->kind == kind)
-            return k;
-    return nullptr;
+    const KindRefs* const* k = kKinds.find(kind);
+    return k ? *k : nullptr;
 }
 
 std::span<const ControlRef> controlRefsOf(ShapeKind kind)

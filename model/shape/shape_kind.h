@@ -1,82 +1,75 @@
 #pragma once
-// Kind codes: the integer that makes a shape object a rectangle, a button, a curve...
-// One table says, per code, what it is and whether it is a control (painted above every
-// shape, hit-tested first).
-#include <array>
+// What each kind is: a name, and whether it is a control (painted above every shape,
+// hit-tested first). The kind sets the per-kind tables cover are made from this table.
+#include "model/shape/kind_code.h"
+#include "model/shape/kind_table.h"
+
 #include <ostream>
 #include <string_view>
 
 namespace qv {
 
-// The kinds; m_nKind (and the file) holds the code, the enumerator's value.
-enum class ShapeKind : int {
-    Rectangle = 0,
-    RoundRect = 1,
-    Ellipse = 2,
-    Line = 3,
-    Circle = 4,
-    Picture = 5,
-    Text = 6,
-    Button = 7,
-    DynamicPicture = 8,
-    RealTimeNumber = 9,
-    NumericInput = 10,
-    Curve = 11,
-    Indicator = 12,
-    PipeJoint = 13,
-    Pipe = 14,
-    Scale = 15,
-    Reserved16 = 16,
-    Reserved17 = 17,
-    Reserved18 = 18,
-    Reserved19 = 19,
-    BitSwitch = 20,
-    Reserved21 = 21,
-    RadioButton = 22,
-    ProgressBar = 23,
-    Table = 24,
-    Character = 25,
-    AreaControl = 26,
-};
-
-constexpr int kKindCount = 27;
-
 struct ShapeKindInfo {
+    ShapeKind kind;
     std::string_view name; // for logs and tests
     bool control;          // painted in pass 1, hit-tested before shapes
     bool reserved;         // no painter and no defaults
 };
 
-inline constexpr std::array<ShapeKindInfo, kKindCount> kShapeKinds = {{
-    {"rectangle", false, false},        {"round rectangle", false, false},
-    {"ellipse", false, false},          {"line", false, false},
-    {"circle", false, false},           {"picture", false, false},
-    {"text", false, false},             {"button", true, false},
-    {"dynamic picture", true, false},   {"real-time number", true, false},
-    {"numeric input", true, false},     {"curve", true, false},
-    {"indicator light", true, false},   {"pipe joint", false, false},
-    {"pipe", false, false},             {"scale", false, false},
-    {"reserved", true, true},           {"reserved", true, true},
-    {"reserved", true, true},           {"reserved", true, true},
-    {"bit switch", true, false},        {"reserved", true, true},
-    {"radio button", true, false},      {"progress bar", true, false},
-    {"table", false, false},            {"character control", true, false},
-    {"area control", true, false},
+inline constexpr KindTable<ShapeKindInfo, kAllKinds> kShapeKinds{{
+    {ShapeKind::Rectangle, "rectangle", false, false},
+    {ShapeKind::RoundRect, "round rectangle", false, false},
+    {ShapeKind::Ellipse, "ellipse", false, false},
+    {ShapeKind::Line, "line", false, false},
+    {ShapeKind::Circle, "circle", false, false},
+    {ShapeKind::Picture, "picture", false, false},
+    {ShapeKind::Text, "text", false, false},
+    {ShapeKind::Button, "button", true, false},
+    {ShapeKind::DynamicPicture, "dynamic picture", true, false},
+    {ShapeKind::RealTimeNumber, "real-time number", true, false},
+    {ShapeKind::NumericInput, "numeric input", true, false},
+    {ShapeKind::Curve, "curve", true, false},
+    {ShapeKind::Indicator, "indicator light", true, false},
+    {ShapeKind::PipeJoint, "pipe joint", false, false},
+    {ShapeKind::Pipe, "pipe", false, false},
+    {ShapeKind::Scale, "scale", false, false},
+    {ShapeKind::Reserved16, "reserved", true, true},
+    {ShapeKind::Reserved17, "reserved", true, true},
+    {ShapeKind::Reserved18, "reserved", true, true},
+    {ShapeKind::Reserved19, "reserved", true, true},
+    {ShapeKind::BitSwitch, "bit switch", true, false},
+    {ShapeKind::Reserved21, "reserved", true, true},
+    {ShapeKind::RadioButton, "radio button", true, false},
+    {ShapeKind::ProgressBar, "progress bar", true, false},
+    {ShapeKind::Table, "table", false, false},
+    {ShapeKind::Character, "character control", true, false},
+    {ShapeKind::AreaControl, "area control", true, false},
 }};
 
-// The stored code of a kind, and the kind of a stored code (which may be outside the table).
-constexpr int KindCode(ShapeKind kind) { return static_cast<int>(kind); }
-constexpr ShapeKind KindFromCode(int code) { return static_cast<ShapeKind>(code); }
+// The kinds whose rows hold `pick`.
+template <class Pick>
+constexpr KindSet KindsWhere(Pick pick)
+{
+    KindSet s;
+    for (const ShapeKindInfo& info : kShapeKinds)
+        if (pick(info))
+            s = {s.bits | KindSet::Of({info.kind}).bits};
+    return s;
+}
 
-constexpr bool IsKnownKind(ShapeKind kind) { return KindCode(kind) >= 0 && KindCode(kind) < kKindCount; }
-constexpr bool IsControlKind(ShapeKind kind) { return IsKnownKind(kind) && kShapeKinds[KindCode(kind)].control; }
+// The kinds that are drawn: every kind but the reserved codes.
+inline constexpr KindSet kDrawnKinds = KindsWhere([](const ShapeKindInfo& i) { return !i.reserved; });
+// The controls that are drawn; each compiles to an item of its own.
+inline constexpr KindSet kControlKinds = KindsWhere([](const ShapeKindInfo& i) { return i.control && !i.reserved; });
+
+constexpr bool IsControlKind(ShapeKind kind) { return IsKnownKind(kind) && kShapeKinds[kind].control; }
 
 // For logs and test messages: the code, and the name of a known kind.
 inline std::ostream& operator<<(std::ostream& os, ShapeKind kind)
 {
     os << KindCode(kind);
     if (IsKnownKind(kind))
-        os << " (" << kShapeKinds[KindCode(kind)].name << ')';
+        os << " (" << kShapeKinds[kind].name << ')';
     return os;
 }
 

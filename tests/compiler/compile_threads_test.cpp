@@ -20,7 +20,7 @@ std::unique_ptr<CDrawRect> object(ShapeKind kind, int x, int y, int w, int h)
 {
     auto o = std::make_unique<CDrawRect>(Rect{kMargin + x, kMargin + y, kMargin + x + w, kMargin + y + h});
     o->SetKind(kind);
-    o->m_bControl = kShapeKinds[static_cast<std::size_t>(kind)].control ? 1 : 0;
+    o->m_bControl = kShapeKinds[kind].control ? 1 : 0;
     return o;
 }
 

@@ -277,13 +277,5 @@ TEST(ItemsState, TextColourEqualToTheKeyIsMovedOffItAndKept)
     EXPECT_EQ(static_cast<ColorRef>(ParamI32(sw, 72)), key);
 }
 
-TEST(ItemsState, InstallCoversTheThreeKinds)
-{
-    screen::ItemCompilerTable table;
-    items::installStatePictureItems(table);
-    for (ShapeKind kind : {ShapeKind::BitSwitch, ShapeKind::Indicator, ShapeKind::RadioButton})
-        EXPECT_NE(table.find(kind), nullptr) << kind;
-}
-
 } // namespace
 } // namespace qv::test

@@ -168,9 +168,10 @@ TEST(ItemTable, EveryControlKindWithAnItemCompilerIsInstalled)
 {
     ControlFontRegistry fonts;
     const screen::ItemCompilerTable withFonts = items::itemCompilerTable(&fonts);
-    for (ShapeKind kind : {ShapeKind::Button, ShapeKind::RealTimeNumber, ShapeKind::ProgressBar, ShapeKind::DynamicPicture, ShapeKind::BitSwitch,
-                     ShapeKind::Indicator, ShapeKind::RadioButton, ShapeKind::AreaControl, ShapeKind::NumericInput, ShapeKind::Character, ShapeKind::Curve})
-        EXPECT_NE(withFonts.find(kind), nullptr) << kind;
+    for (int code = 0; code < kKindCount; ++code) {
+        const ShapeKind kind = KindFromCode(code);
+        EXPECT_EQ(withFonts.find(kind) != nullptr, kControlKinds.has(kind)) << kind;
+    }
     // The area and character controls share their font tables through the compile's
     // registry: none, no item.
     EXPECT_EQ(items::itemCompilerTable().find(ShapeKind::AreaControl), nullptr);
