@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 
 namespace qv::plcmap {
 namespace {
@@ -112,7 +112,7 @@ Result<void> CheckEdit(int protocol, const MappingEdit& edit)
         if (v < r.low || v > r.high)
             return Failure{fmt::format("{}: {} .. {}", r.label, r.low, r.high)};
     }
-    const auto types = ElementTypesOf(protocol);
+    const auto types = protocol::ElementTypesOf(protocol);
     if (edit.elementType < 1 || static_cast<std::size_t>(edit.elementType) >= types.size())
         return Failure{"元件类型"};
     for (const ElementRule& r : kElementRules) {
@@ -132,7 +132,7 @@ Result<void> CheckEdit(int protocol, const MappingEdit& edit)
 
 MappingRecord ToRecord(int protocol, int port, const MappingEdit& e)
 {
-    const PlcProtocolInfo* info = FindPlcProtocol(protocol);
+    const protocol::PlcMaster* info = protocol::PlcMasterOf(protocol);
     MappingRecord r;
     r.station = static_cast<std::uint8_t>(info && !info->usesStation ? 0 : e.station);
     r.elementType = static_cast<std::uint8_t>(e.elementType);

@@ -212,6 +212,23 @@ constexpr const ElementType* FindElementType(int protocol, int type)
                : nullptr;
 }
 
+// The bytes `count` elements of a type fill in the variable memory, and a read of them
+// carries: bits packed eight to a byte, else the type's width each.
+constexpr std::size_t ElementBytes(const ElementType& t, int count)
+{
+    if (count < 1)
+        return 0;
+    const auto n = static_cast<std::size_t>(count);
+    return t.width == 0 ? (n + 7) / 8 : n * t.width;
+}
+
+// 0 for "无" and a type outside the list.
+constexpr std::size_t ElementBytes(int protocol, int type, int count)
+{
+    const ElementType* t = FindElementType(protocol, type);
+    return t ? ElementBytes(*t, count) : 0;
+}
+
 // Whether run-time changes of elements of `type` go back to the PLC.
 constexpr bool IsWritableElement(int protocol, int type)
 {
