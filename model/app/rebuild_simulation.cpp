@@ -22,7 +22,7 @@ void fitCopyRange(CEditorApp& app, CDrawDoc& project)
     // The used memory walks every object: only worked out for a port that copies.
     std::optional<std::int64_t> usedExtent;
     for (const settings::PortSettings& port : settings::kPorts) {
-        if (project.Setting(port.protocol) != protocol::HmiVarCopy)
+        if (!protocol::PortRulesOf(project.Setting(port.protocol)).copiesVariables)
             continue;
         if (!usedExtent)
             usedExtent = GetVariableMemorySize(app) / 2;

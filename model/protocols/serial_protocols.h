@@ -43,6 +43,23 @@ struct ElementType {
 // The element groups a property sheet's link target offers for the port's PLC.
 enum class LinkFamily { Modbus, Fx, Siemens, Omron };
 
+// The elements a bit reference's request asks for: as numbered, its one element, its group
+// of eight by number, or the group of ten it sits in (X20..X27).
+enum class BitGroup { Keep, Single, Byte, Decade };
+
+struct BitRequests {
+    // A request for an input or output bit (numbered with the bit as last decimal digit)
+    // reads the group of ten it sits in; false: its group of eight by number.
+    bool decimalGroups = false;
+    // Elements a bit request asks for: its group of eight bits, or the one byte element where
+    // the PLC numbers its bits inside bytes.
+    std::uint16_t groupCount = 8;
+    // A link place past its list (the sheet never stores one, it shows the first entry) keeps
+    // the request it has always made: the type counted on from the list's first, grouped so.
+    BitGroup pastRead = BitGroup::Keep, pastWrite = BitGroup::Keep;
+    bool pastWriteAsLast = false; // a past write goes to the list's last entry instead
+};
+
 struct PlcMaster {
     Number protocol;
     std::string_view fileFormat; // stored path of the port's driver file; %d is the port
@@ -53,12 +70,36 @@ struct PlcMaster {
     LinkFamily family;
     bool longCounters;           // "C" from 200 on are 32-bit counters
     std::span<const ElementType> elementTypes;
-    // A request for an input or output bit (numbered with the bit as last decimal digit)
-    // reads the group of ten it sits in (X20..X27); false: its group of eight by number.
-    bool decimalBitGroups = false;
-    // Elements a bit request asks for: its group of eight bits, or the one byte element where
-    // the PLC numbers its bits inside bytes.
-    std::uint16_t bitGroupCount = 8;
+    BitRequests bits{};
+    bool zeroStationBroadcasts = false; // station 0 is every station: nobody answers a read
+};
+
+// A line format a protocol requires of its port, in the settings page's codes.
+struct LineFormat {
+    int baud;
+    int dataBits, stopBits, parity;
+    std::string_view text; // as the refusal names it
+};
+inline constexpr LineFormat kSevenEven9600{9600, 1, 0, 2, "9600波特率，7位数据位，1位停止位，偶校验"};
+
+// The device addresses (station byte) the panel answers to as a slave.
+struct AddressRange {
+    int low, high;
+    constexpr bool present() const { return high > 0; }
+};
+
+// What the settings page asks of a port running the protocol, beyond its list text.
+struct PortRules {
+    int minLength = 0;            // a shorter protocol length is refused; 0: any
+    bool firstPortOnly = false;   // runs on port 1's lines alone: port 2's length goes unchecked
+    AddressRange deviceAddress{}; // absent: the port has no device address (the field hidden)
+    bool autoUpload = false;      // the page offers the automatic upload modes
+    bool slaveStarts = false;     // the other settings give the HMI and register start addresses
+    // Copies the variable memory to the other panel: its length follows the copied range, and
+    // only one port may run it.
+    bool copiesVariables = false;
+    const LineFormat* lineFormat = nullptr; // the port's line must be so
+    std::string_view plcName{};             // what the line format refusal calls the PLC
 };
 
 struct ProtocolInfo {
@@ -67,6 +108,7 @@ struct ProtocolInfo {
     bool touch;                  // a touch-screen controller
     bool hasLength;              // has a length field and other settings
     bool receiveBuffer;          // the panel keeps a receive buffer of the port's length
+    PortRules port{};
 };
 
 namespace table {
@@ -94,30 +136,39 @@ inline constexpr std::array<ElementType, 6> kOmronElements{{
 }};
 
 inline constexpr std::array<PlcMaster, 6> kPlcMasters{{
-    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements},
-    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements, true},
-    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, true, 1},
-    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements, true},
+    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements,
+     {.pastWrite = BitGroup::Single, .pastWriteAsLast = true}, true},
+    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements,
+     {.decimalGroups = true, .pastWrite = BitGroup::Decade}},
+    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements,
+     {.decimalGroups = true, .groupCount = 1, .pastWrite = BitGroup::Decade}},
+    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements,
+     {.decimalGroups = true, .pastWrite = BitGroup::Decade}},
     {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, false, "永宏FATEK_FB_Series系列", LinkFamily::Fx, false,
-     kFatekElements},
+     kFatekElements, {.pastRead = BitGroup::Byte, .pastWrite = BitGroup::Byte}},
     {OmronCj, "\\NandFlash\\OMRON_CJ_CS_CPCom%d.mod", "OMR_CJ", true, false, "欧姆龙OMRON_CJ_CS_CP系列", LinkFamily::Omron, false,
-     kOmronElements},
+     kOmronElements, {.pastRead = BitGroup::Single, .pastWrite = BitGroup::Single}},
 }};
+
+// The shortest frame length a protocol that answers requests may be given.
+inline constexpr int kMinFrameLength = 128;
 
 inline constexpr std::array<ProtocolInfo, 15> kProtocols{{
     {Free, "自由协议（用户自定义）", false, false, false},
-    {PanelBinary, "Velmora单片机协议", false, true, true},
+    {PanelBinary, "Velmora单片机协议", false, true, true,
+     {.minLength = kMinFrameLength, .deviceAddress = {0, 255}, .autoUpload = true}},
     {ResistiveTouch, "Velmora电阻触摸屏协议", true, false, false},
     {ModbusMaster, "Modbus RTU Master", false, true, true},
-    {I2C, "I2C协议", false, true, true},
-    {MitsubishiFx, "Mitsubishi FX0n/FX2(三菱 PLC)", false, true, true},
+    {I2C, "I2C协议", false, true, true, {.minLength = kMinFrameLength, .firstPortOnly = true}},
+    {MitsubishiFx, "Mitsubishi FX0n/FX2(三菱 PLC)", false, true, true, {.lineFormat = &kSevenEven9600, .plcName = "三菱FX系列PLC"}},
     {SiemensPpi, "Siemens S7-200 Series(西门子 PPI)", false, true, true},
-    {DeltaDvp, "台达Delta DVP系列", false, true, true},
-    {ModbusSlave, "Modbus RTU Slave(从机)", false, true, true},
+    {DeltaDvp, "台达Delta DVP系列", false, true, true, {.lineFormat = &kSevenEven9600, .plcName = "台达DeltaDVP系列PLC"}},
+    {ModbusSlave, "Modbus RTU Slave(从机)", false, true, true,
+     {.minLength = kMinFrameLength, .deviceAddress = {0, 247}, .slaveStarts = true}},
     {FatekFb, "FATEK_FB_Series    ", false, true, true},
     {OmronCj, "OMRON_CJ_CS_CP     ", false, true, true},
     {CapacitiveTouch, "Velmora电容触摸屏协议", true, false, true},
-    {HmiVarCopy, "HMI变量拷贝协议", false, true, true},
+    {HmiVarCopy, "HMI变量拷贝协议", false, true, true, {.copiesVariables = true}},
     {CustomTouch1, "订制触摸屏协议一", true, false, true},
     {SerialForward, "串口转发协议", false, true, true},
 }};
@@ -181,6 +232,13 @@ constexpr bool IsTouch(int number)
 {
     const ProtocolInfo* p = FindProtocol(number);
     return p && p->touch;
+}
+
+// The settings page's rules for a port of the protocol; none outside the list.
+constexpr PortRules PortRulesOf(int number)
+{
+    const ProtocolInfo* p = FindProtocol(number);
+    return p ? p->port : PortRules{};
 }
 
 // A number outside the list shows the length field, as the page always did.
