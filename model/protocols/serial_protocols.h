@@ -117,7 +117,8 @@ struct PortRules {
     int minLength = 0;            // a shorter protocol length is refused; 0: any
     bool firstPortOnly = false;   // runs on port 1's lines alone: port 2's length goes unchecked
     AddressRange deviceAddress{}; // absent: the port has no device address (the field hidden)
-    bool autoUpload = false;      // the page offers the automatic upload modes
+    bool autoUpload = false;      // sends the panel's changes to the host (the page offers the modes)
+    bool touchController = false; // its bytes go to the panel's touch controller, which calibrates
     bool slaveStarts = false;     // the other settings give the HMI and register start addresses
     // Copies the variable memory to the other panel: its length follows the copied range, and
     // only one port may run it.
@@ -242,7 +243,7 @@ inline constexpr std::array<ProtocolInfo, 15> kProtocols{{
     {Free, "自由协议（用户自定义）", false, false, false},
     {PanelBinary, "Velmora单片机协议", false, true, true,
      {.minLength = kMinFrameLength, .deviceAddress = {0, 255}, .autoUpload = true}},
-    {ResistiveTouch, "Velmora电阻触摸屏协议", true, false, false},
+    {ResistiveTouch, "Velmora电阻触摸屏协议", true, false, false, {.touchController = true}},
     {ModbusMaster, "Modbus RTU Master", false, true, true},
     {I2C, "I2C协议", false, true, true, {.minLength = kMinFrameLength, .firstPortOnly = true}},
     {MitsubishiFx, "Mitsubishi FX0n/FX2(三菱 PLC)", false, true, true, {.lineFormat = &kSevenEven9600, .plcName = "三菱FX系列PLC"}},
