@@ -1,7 +1,7 @@
 #include "config/plcmap/driver_commit.h"
 
 #include "config/plcmap/driver_file.h"
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 #include "model/project/staged_commit.h"
 #include "platform/files/stored_path.h"
 
@@ -20,16 +20,16 @@ bool isWholeDriverFile(std::string_view leaf, std::string_view bytes)
 {
     const auto table = DriverTableNamed(leaf);
     const Result<MappingTable> decoded = DecodeDriverFile(bytes);
-    return table && decoded && TagFitsProtocol(table->protocol, decoded->tag);
+    return table && decoded && protocol::TagFitsProtocol(table->protocol, decoded->tag);
 }
 
 } // namespace
 
 std::optional<DriverTableId> DriverTableNamed(std::string_view leaf)
 {
-    for (const PlcProtocolInfo& p : PlcProtocols())
+    for (const protocol::PlcMaster& p : protocol::PlcMasters())
         for (int port : {1, 2}) {
-            const std::string stored = DriverFileName(p.protocol, port);
+            const std::string stored = protocol::DriverFileName(p.protocol, port);
             const std::size_t slash = stored.find_last_of('\\');
             if (!stored.empty() && utf8EqualsNoCaseAscii(std::string_view(stored).substr(slash + 1), leaf))
                 return DriverTableId{p.protocol, port};

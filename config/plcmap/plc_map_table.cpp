@@ -6,7 +6,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 #include "config/plcmap/plcmap_texts.h"
 
 namespace qv::plcmap {
@@ -15,7 +15,7 @@ namespace qv::plcmap {
 // the parts are joined directly; the names are ASCII).
 std::filesystem::path DriverFilePath(const std::filesystem::path& projectDir, int protocol, int port)
 {
-    const std::string stored = DriverFileName(protocol, port);
+    const std::string stored = protocol::DriverFileName(protocol, port);
     if (stored.empty())
         return {};
     if (auto found = resolveStoredPath(projectDir, stored))
@@ -44,7 +44,7 @@ Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int pro
         why = text::kCannotRead;
     } else if (Result<MappingTable> read = DecodeDriverFile(bytes); !read) {
         why = read.Message();
-    } else if (!TagFitsProtocol(protocol, read->tag)) {
+    } else if (!protocol::TagFitsProtocol(protocol, read->tag)) {
         why = text::kForeignTag;
     } else {
         table = std::move(read).Value();
@@ -66,7 +66,7 @@ std::vector<ColumnSpec> ColumnsOf(int protocol)
                                  {"映射数量", 80}, {"HMI变量地址", 110}, {"通讯延时(豪秒)", 120},
                                  {"超时延时(豪秒)", 120}, {"Ack延时(豪秒)", 120}, {"画面号", 65},
                                  {"仅写功能", 65}};
-    const PlcProtocolInfo* info = FindPlcProtocol(protocol);
+    const protocol::PlcMaster* info = protocol::PlcMasterOf(protocol);
     if (info && !info->usesStation)
         cols.erase(cols.begin());
     return cols;
@@ -94,7 +94,7 @@ Result<void> PlcMapTable::Load()
 
 Result<void> PlcMapTable::Save() const
 {
-    const PlcProtocolInfo* info = FindPlcProtocol(protocol_);
+    const protocol::PlcMaster* info = protocol::PlcMasterOf(protocol_);
     if (!info || file_.empty())
         return Failure{"no mapping table for this protocol"};
     // Every record is built anew from its row: the table's own port, 0 for the station of a
@@ -187,9 +187,9 @@ void PlcMapTable::MoveDown()
 std::vector<std::string> PlcMapTable::RowTexts(std::size_t row) const
 {
     const MappingRecord& r = rows_.at(row);
-    const auto types = ElementTypesOf(protocol_);
+    const auto types = protocol::ElementTypesOf(protocol_);
     std::vector<std::string> texts;
-    const PlcProtocolInfo* info = FindPlcProtocol(protocol_);
+    const protocol::PlcMaster* info = protocol::PlcMasterOf(protocol_);
     if (!info || info->usesStation)
         texts.push_back(std::to_string(r.station));
     texts.push_back(r.elementType < types.size() ? std::string(types[r.elementType]) : std::to_string(r.elementType));

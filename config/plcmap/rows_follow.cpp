@@ -2,7 +2,7 @@
 
 #include "config/plcmap/mapping_rules.h"
 #include "config/plcmap/plc_map_table.h"
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 #include "model/project/file_copies.h"
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/project_files.h"
@@ -56,7 +56,8 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
         // land half in other bytes. Bytes no variable holds go with the row.
         std::vector<int> covered;
         bool together = true;
-        const std::int64_t end = std::int64_t{from} + RowByteSpan(protocol, rows[i].elementType, rows[i].count);
+        const std::size_t bytes = protocol::ElementBytes(protocol, rows[i].elementType, rows[i].count);
+        const std::int64_t end = std::int64_t{from} + static_cast<std::int64_t>(std::max<std::size_t>(1, bytes));
         for (const VarByteOwner& o : before.OwnersIn(from, end)) {
             covered.push_back(o.row);
             together = together && shiftOf(o) == shift;
@@ -81,7 +82,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
     AddDriverFilesToCommits(); // what it stages is a kind the commit knows
     StagedRowFollow out;
     out.commit = std::make_unique<StagedCommit>(projectDir, "adjust", now, out.pendingLines);
-    for (const PlcProtocolInfo& protocol : PlcProtocols())
+    for (const protocol::PlcMaster& protocol : protocol::PlcMasters())
         for (int port : {1, 2}) {
             const auto file = DriverFilePath(projectDir, protocol.protocol, port);
             MappingTable table;

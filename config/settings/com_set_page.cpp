@@ -4,6 +4,10 @@
 #include "model/params/block_bytes.h"
 #include "model/protocols/serial_protocols.h"
 
+#include <optional>
+
+#include <fmt/format.h>
+
 namespace qv::settings_page {
 namespace {
 
@@ -37,47 +41,32 @@ constexpr int kCopyFrameExtra = 24;
 constexpr int kLinkTimeUnitMs = 5;  // the link times are stored in units of 5 ms
 constexpr int kPlcMasterLength = 256;
 constexpr int kDefaultCopyIntervalMs = 1000;
-constexpr int kMinProtocolLength = 128;
 
-bool IsFxFraming(const PortFields& p)
+bool Copies(int protocolNumber) { return protocol::PortRulesOf(protocolNumber).copiesVariables; }
+
+bool Fits(const PortFields& p, const protocol::LineFormat& f)
 {
-    // 9600 baud, 7 data bits, 1 stop bit, even parity.
-    return p.baud == 9600 && p.dataBits == 1 && p.stopBits == 0 && p.parity == 2;
+    return p.baud == f.baud && p.dataBits == f.dataBits && p.stopBits == f.stopBits && p.parity == f.parity;
 }
 
-struct AcceptRule {
-    int port;                       // 0, 1, or -1 for a rule over both ports
-    bool (*fails)(const ComSetPage&, int port);
-    std::string_view message;
-};
-
-bool BothCopy(const ComSetPage& p, int)
+// The first refusal of the page, in the order the page always gave them: a protocol both
+// ports may not run, then each protocol's line format on port 1 and 2, then each port's length.
+std::optional<std::string> Refusal(const ComSetPage& page)
 {
-    return p.ports[0].protocol == protocol::HmiVarCopy && p.ports[1].protocol == protocol::HmiVarCopy;
+    const int first = page.ports[0].protocol;
+    if (first == page.ports[1].protocol && Copies(first))
+        return fmt::format("只能设置其中一个串口为《{}》", protocol::FindProtocol(first)->listText);
+    for (const protocol::ProtocolInfo& row : protocol::AllProtocols())
+        for (std::size_t i = 0; i < page.ports.size(); ++i)
+            if (row.port.lineFormat && page.ports[i].protocol == row.number && !Fits(page.ports[i], *row.port.lineFormat))
+                return fmt::format("串口{}选择的{}的通信格式必须是：{}", i + 1, row.port.plcName, row.port.lineFormat->text);
+    for (std::size_t i = 0; i < page.ports.size(); ++i) {
+        const protocol::PortRules rules = protocol::PortRulesOf(page.ports[i].protocol);
+        if (rules.minLength > 0 && (i == 0 || !rules.firstPortOnly) && page.ports[i].length < rules.minLength)
+            return fmt::format("串口{}选择的协议长度太短，应该大于{}为好", i + 1, rules.minLength - 1);
+    }
+    return std::nullopt;
 }
-bool FxWrong(const ComSetPage& p, int i) { return p.ports[i].protocol == protocol::MitsubishiFx && !IsFxFraming(p.ports[i]); }
-bool DeltaWrong(const ComSetPage& p, int i) { return p.ports[i].protocol == protocol::DeltaDvp && !IsFxFraming(p.ports[i]); }
-bool ShortLength1(const ComSetPage& p, int i)
-{
-    const int n = p.ports[i].protocol;
-    return (n == protocol::PanelBinary || n == protocol::I2C || n == protocol::ModbusSlave) && p.ports[i].length < kMinProtocolLength;
-}
-// Port 2 has no I2C check: the panel's I2C protocol runs only on port 1's lines.
-bool ShortLength2(const ComSetPage& p, int i)
-{
-    const int n = p.ports[i].protocol;
-    return (n == protocol::PanelBinary || n == protocol::ModbusSlave) && p.ports[i].length < kMinProtocolLength;
-}
-
-const std::array<AcceptRule, 7> kAcceptRules{{
-    {-1, BothCopy, "只能设置其中一个串口为《HMI变量拷贝协议》"},
-    {0, FxWrong, "串口1选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验"},
-    {1, FxWrong, "串口2选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验"},
-    {0, DeltaWrong, "串口1选择的台达DeltaDVP系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验"},
-    {1, DeltaWrong, "串口2选择的台达DeltaDVP系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验"},
-    {0, ShortLength1, "串口1选择的协议长度太短，应该大于127为好"},
-    {1, ShortLength2, "串口2选择的协议长度太短，应该大于127为好"},
-}};
 
 constexpr std::string_view kTouchConflict =
     "一个时候只能将其中一个串口设置为“TouchKit触摸屏协议”，其他串口设置为非“TouchKit触摸屏协议”";
@@ -171,7 +160,7 @@ void OnProtocolChanged(ComSetPage& page, int index, int firstFreeVarByte)
     PortFields& p = page.ports[static_cast<std::size_t>(index)];
     if (protocol::IsPlcMaster(p.protocol))
         p.length = kPlcMasterLength;
-    if (p.protocol == protocol::HmiVarCopy) {
+    if (Copies(p.protocol)) {
         if (page.Shared(settings::kCopyCustomRange) == 0)
             page.Shared(settings::kCopyLength) = firstFreeVarByte;
         p.length = page.Shared(settings::kCopyLength) + kCopyFrameExtra;
@@ -186,18 +175,18 @@ PageView ViewOf(const ComSetPage& page)
     for (std::size_t i = 0; i < 2; ++i) {
         const int n = page.ports[i].protocol;
         view.ports[i].lengthVisible = protocol::HasLengthSettings(n);
-        view.ports[i].lengthEnabled = !protocol::IsPlcMaster(n) && n != protocol::HmiVarCopy;
-        view.ports[i].deviceAddressVisible = n == protocol::PanelBinary || n == protocol::ModbusSlave;
-        view.autoUploadVisible = view.autoUploadVisible || n == protocol::PanelBinary;
+        const protocol::PortRules rules = protocol::PortRulesOf(n);
+        view.ports[i].lengthEnabled = !protocol::IsPlcMaster(n) && !rules.copiesVariables;
+        view.ports[i].deviceAddressVisible = rules.deviceAddress.present();
+        view.autoUploadVisible = view.autoUploadVisible || rules.autoUpload;
     }
     return view;
 }
 
 Result<void> CheckAcceptRules(const ComSetPage& page)
 {
-    for (const AcceptRule& rule : kAcceptRules)
-        if (rule.fails(page, rule.port < 0 ? 0 : rule.port))
-            return Failure{std::string(rule.message)};
+    if (std::optional<std::string> refusal = Refusal(page))
+        return Failure{std::move(*refusal)};
     return Done();
 }
 

@@ -32,16 +32,8 @@ const std::array<PanelNumber, 3> kPanelNumbers{{
     {settings::kIdleReturnScreen, {"画面号：", 0, 255}},
 }};
 
-// The device address is a station byte: the panel's protocol takes any, a Modbus slave the
-// stations a master can address.
-struct AddressRange {
-    int protocol;
-    NumberField field;
-};
-constexpr std::array<AddressRange, 2> kAddressRanges{{
-    {protocol::PanelBinary, {"设备地址:", 0, 255}},
-    {protocol::ModbusSlave, {"设备地址:", 0, 247}},
-}};
+// The device address is a station byte, in the range the port's protocol answers to.
+constexpr const char* kDeviceAddress = "设备地址:";
 constexpr NumberField kBaudField{"波特率", kMinBaud, kMaxBaud};
 
 constexpr std::string_view kOddHmiStart = "<HMI变量首地址>必须是能被2整除的数";
@@ -78,9 +70,9 @@ std::optional<FieldRefusal> CheckPortNumbers(const ComSetPage& page)
         const int first = static_cast<int>(i) * PortNumberCount;
         if (port.baud < kBaudField.low || port.baud > kBaudField.high)
             return FieldRefusal{first + Baud, kBaudField, {}};
-        for (const AddressRange& r : kAddressRanges)
-            if (r.protocol == port.protocol && (port.deviceAddress < r.field.low || port.deviceAddress > r.field.high))
-                return FieldRefusal{first + DeviceAddress, r.field, {}};
+        const protocol::AddressRange range = protocol::PortRulesOf(port.protocol).deviceAddress;
+        if (range.present() && (port.deviceAddress < range.low || port.deviceAddress > range.high))
+            return FieldRefusal{first + DeviceAddress, {kDeviceAddress, range.low, range.high}, {}};
     }
     return std::nullopt;
 }
@@ -93,7 +85,7 @@ OtherSettingsView ViewOfOther(int protocolNumber, bool dynamicSlaveAddress)
     view.timesVisible = protocol::IsPlcMaster(protocolNumber);
     view.ackEnabled = protocol::UsesAckDelay(protocolNumber);
     view.dynamicOptionsVisible = dynamicSlaveAddress;
-    view.startAddressesVisible = protocolNumber == protocol::ModbusSlave;
+    view.startAddressesVisible = protocol::PortRulesOf(protocolNumber).slaveStarts;
     return view;
 }
 

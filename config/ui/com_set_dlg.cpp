@@ -495,7 +495,7 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
     dlg.onDisconnect = [doc](int port) { doc->DisconnectSerialPort(port); };
     dlg.onOtherSettings = [&app, &dlg, doc, firstFree, &setUpManager](int port, settings_page::ComSetPage& p) {
         const int number = p.ports[static_cast<std::size_t>(port)].protocol;
-        if (number == protocol::HmiVarCopy) {
+        if (protocol::PortRulesOf(number).copiesVariables) {
             CDlgHmiVarCopySet copy(settings_page::LoadCopy(p, firstFree), firstFree, &dlg);
             if (copy.exec() == QDialog::Accepted)
                 settings_page::StoreCopy(p, port, copy.Values());

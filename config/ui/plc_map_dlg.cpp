@@ -18,7 +18,7 @@
 #include "platform/qt/qtext.h"
 #include "config/adjust/var_adjust.h"
 #include "config/plcmap/address_hint.h"
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 #include "config/ui/hmi_var_manager_dlg.h"
 #include "config/ui/var_small_dialogs.h"
 
@@ -41,7 +41,7 @@ CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidg
     setWindowTitle(toQString("映射编辑..."));
     auto* form = new QFormLayout;
     m_type = new QComboBox(this);
-    const auto types = plcmap::ElementTypesOf(protocol);
+    const auto types = protocol::ElementTypesOf(protocol);
     for (std::size_t i = 1; i < types.size(); ++i)
         m_type->addItem(toQString(types[i]));
     m_type->setCurrentIndex(e.elementType - 1);
@@ -74,7 +74,7 @@ CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidg
     form->addRow(toQString("Ack延时(豪秒)"), m_ackDelay);
     form->addRow(toQString("命令发送限于具体画面(画面号，十进制值)："), m_screen);
     form->addRow(m_writeOnly);
-    const plcmap::PlcProtocolInfo* info = plcmap::FindPlcProtocol(protocol);
+    const protocol::PlcMaster* info = protocol::PlcMasterOf(protocol);
     m_stationLabel->setVisible(!info || info->usesStation);
     m_station->setVisible(!info || info->usesStation);
     m_ackDelay->setEnabled(protocol::UsesAckDelay(protocol));

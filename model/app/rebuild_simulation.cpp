@@ -22,7 +22,7 @@ void fitCopyRange(CEditorApp& app, CDrawDoc& project)
     // The used memory walks every object: only worked out for a port that copies.
     std::optional<std::int64_t> usedExtent;
     for (const settings::PortSettings& port : settings::kPorts) {
-        if (project.Setting(port.protocol) != protocol::HmiVarCopy)
+        if (!protocol::PortRulesOf(project.Setting(port.protocol)).copiesVariables)
             continue;
         if (!usedExtent)
             usedExtent = GetVariableMemorySize(app) / 2;
@@ -98,10 +98,9 @@ void CEditorApp::RebuildSimulation()
             project->m_TouchCalibration[i] = 0;
         // Unless the settings page forbids the panel's power-up calibration, a run starts with
         // it, as a power-up does; only a touch controller on a port can finish it, so without
-        // one the run starts on its screens (the resistive touch protocol is the one whose
-        // bytes reach it).
-        const bool touchController = project->Setting(settings::kPorts[0].protocol) == protocol::ResistiveTouch ||
-                                     project->Setting(settings::kPorts[1].protocol) == protocol::ResistiveTouch;
+        // one the run starts on its screens.
+        const bool touchController = protocol::PortRulesOf(project->Setting(settings::kPorts[0].protocol)).touchController ||
+                                     protocol::PortRulesOf(project->Setting(settings::kPorts[1].protocol)).touchController;
         project->m_TouchCalibration[kTouchCalibrationRequest] =
             project->Setting(settings::kNoPowerUpCalibration) == 0 && touchController ? 1 : 0;
         fitCopyRange(*this, *project);

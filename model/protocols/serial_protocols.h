@@ -43,6 +43,45 @@ struct ElementType {
 // The element groups a property sheet's link target offers for the port's PLC.
 enum class LinkFamily { Modbus, Fx, Siemens, Omron };
 
+// The element types first..last of a protocol's list a rule of its mapping rows covers.
+struct TypeRange {
+    int first, last;
+    constexpr bool holds(int type) const { return type >= first && type <= last; }
+};
+
+// A mapping row's element number or HMI address must be a multiple of `multiple`.
+struct ElementAlignment {
+    enum Field { Number, Address };
+    TypeRange types;
+    Field field;
+    int multiple;
+    std::string_view message;
+};
+
+// A mapping row's element number plus its count may not pass `end`.
+struct ElementLimit {
+    TypeRange types;
+    int end;
+    std::string_view message;
+};
+
+// The elements a bit reference's request asks for: as numbered, its one element, its group
+// of eight by number, or the group of ten it sits in (X20..X27).
+enum class BitGroup { Keep, Single, Byte, Decade };
+
+struct BitRequests {
+    // A request for an input or output bit (numbered with the bit as last decimal digit)
+    // reads the group of ten it sits in; false: its group of eight by number.
+    bool decimalGroups = false;
+    // Elements a bit request asks for: its group of eight bits, or the one byte element where
+    // the PLC numbers its bits inside bytes.
+    std::uint16_t groupCount = 8;
+    // A link place past its list (the sheet never stores one, it shows the first entry) keeps
+    // the request it has always made: the type counted on from the list's first, grouped so.
+    BitGroup pastRead = BitGroup::Keep, pastWrite = BitGroup::Keep;
+    bool pastWriteAsLast = false; // a past write goes to the list's last entry instead
+};
+
 struct PlcMaster {
     Number protocol;
     std::string_view fileFormat; // stored path of the port's driver file; %d is the port
@@ -53,12 +92,39 @@ struct PlcMaster {
     LinkFamily family;
     bool longCounters;           // "C" from 200 on are 32-bit counters
     std::span<const ElementType> elementTypes;
-    // A request for an input or output bit (numbered with the bit as last decimal digit)
-    // reads the group of ten it sits in (X20..X27); false: its group of eight by number.
-    bool decimalBitGroups = false;
-    // Elements a bit request asks for: its group of eight bits, or the one byte element where
-    // the PLC numbers its bits inside bytes.
-    std::uint16_t bitGroupCount = 8;
+    std::span<const ElementAlignment> alignments; // checked in order, the first failing refuses
+    std::span<const ElementLimit> limits;
+    BitRequests bits{};
+    bool zeroStationBroadcasts = false; // station 0 is every station: nobody answers a read
+};
+
+// A line format a protocol requires of its port, in the settings page's codes.
+struct LineFormat {
+    int baud;
+    int dataBits, stopBits, parity;
+    std::string_view text; // as the refusal names it
+};
+inline constexpr LineFormat kSevenEven9600{9600, 1, 0, 2, "9600波特率，7位数据位，1位停止位，偶校验"};
+
+// The device addresses (station byte) the panel answers to as a slave.
+struct AddressRange {
+    int low, high;
+    constexpr bool present() const { return high > 0; }
+};
+
+// What the settings page asks of a port running the protocol, beyond its list text.
+struct PortRules {
+    int minLength = 0;            // a shorter protocol length is refused; 0: any
+    bool firstPortOnly = false;   // runs on port 1's lines alone: port 2's length goes unchecked
+    AddressRange deviceAddress{}; // absent: the port has no device address (the field hidden)
+    bool autoUpload = false;      // sends the panel's changes to the host (the page offers the modes)
+    bool touchController = false; // its bytes go to the panel's touch controller, which calibrates
+    bool slaveStarts = false;     // the other settings give the HMI and register start addresses
+    // Copies the variable memory to the other panel: its length follows the copied range, and
+    // only one port may run it.
+    bool copiesVariables = false;
+    const LineFormat* lineFormat = nullptr; // the port's line must be so
+    std::string_view plcName{};             // what the line format refusal calls the PLC
 };
 
 struct ProtocolInfo {
@@ -67,6 +133,7 @@ struct ProtocolInfo {
     bool touch;                  // a touch-screen controller
     bool hasLength;              // has a length field and other settings
     bool receiveBuffer;          // the panel keeps a receive buffer of the port's length
+    PortRules port{};
 };
 
 namespace table {
@@ -93,31 +160,101 @@ inline constexpr std::array<ElementType, 6> kOmronElements{{
     kNone, {"CIO", 2, true}, {"W", 2, true}, {"D", 2, true}, {"C", 2, true}, {"T", 2, true},
 }};
 
+// Types `first` to `last` of `list` by name; without a last they run to the list's end.
+consteval TypeRange TypesIn(std::span<const ElementType> list, std::string_view first, std::string_view last = {})
+{
+    TypeRange r{0, 255};
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (list[i].name == first)
+            r.first = static_cast<int>(i);
+        if (list[i].name == last)
+            r.last = static_cast<int>(i);
+    }
+    if (r.first == 0 || (!last.empty() && r.last == 255))
+        throw std::logic_error("no such element type");
+    return r;
+}
+
+inline constexpr ElementAlignment kModbusAlignments[] = {
+    {TypesIn(kModbusElements, "保持寄存器"), ElementAlignment::Address, 2, "ModBus寄存器类型的元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+};
+inline constexpr ElementAlignment kFxAlignments[] = {
+    {TypesIn(kFxElements, "X", "Y"), ElementAlignment::Number, 10, "PLC三菱FX系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，....."},
+    {TypesIn(kFxElements, "M", "M"), ElementAlignment::Number, 8, "PLC三菱FX系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {TypesIn(kFxElements, "D"), ElementAlignment::Address, 2, "PLC三菱FX系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+};
+inline constexpr ElementAlignment kS7Alignments[] = {
+    {TypesIn(kS7Elements, "VW", "VW"), ElementAlignment::Number, 2, "PLC西门子S7-200系列VW类型元件编号必须是2的整数倍，比如0，2，4，....."},
+    {TypesIn(kS7Elements, "VW", "VW"), ElementAlignment::Address, 2, "PLC西门子S7-200系列VW类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+    {TypesIn(kS7Elements, "VD", "VD"), ElementAlignment::Number, 4, "PLC西门子S7-200系列VD类型元件编号必须是4的整数倍，比如0，4，8，....."},
+    {TypesIn(kS7Elements, "VD", "VD"), ElementAlignment::Address, 4, "PLC西门子S7-200系列VD类型元件对应的HMI变量起始地址必须是4的整数倍，比如0，4，8，....."},
+    {TypesIn(kS7Elements, "C"), ElementAlignment::Address, 2, "PLC西门子S7-200系列C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+};
+inline constexpr ElementAlignment kDeltaAlignments[] = {
+    {TypesIn(kDeltaElements, "X", "Y"), ElementAlignment::Number, 10, "台达DeltaDVP系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，....."},
+    {TypesIn(kDeltaElements, "M", "M"), ElementAlignment::Number, 8, "台达DeltaDVP系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {TypesIn(kDeltaElements, "D"), ElementAlignment::Address, 2, "台达DeltaDVP系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+};
+inline constexpr ElementAlignment kFatekAlignments[] = {
+    {TypesIn(kFatekElements, "X", "Y"), ElementAlignment::Number, 8, "FATEK_FB_Series系列X（输入）Y（输出）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {TypesIn(kFatekElements, "M", "M"), ElementAlignment::Number, 8, "FATEK_FB_Series系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，....."},
+    {TypesIn(kFatekElements, "D"), ElementAlignment::Address, 2, "FATEK_FB_Series系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+};
+inline constexpr ElementAlignment kOmronAlignments[] = {
+    {TypesIn(kOmronElements, "CIO"), ElementAlignment::Address, 2, "OMRON_CJ_CS_CP系列元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
+};
+
+// The row's last element must have an address below 0x10000: the FX programming port writes
+// byte addresses as four hex digits (words at 0x1000/0x0A00/0x0800 + 2n, single M bits forced
+// at 0x0800 + n), the Delta DVP 16-bit device addresses (M 0xAA00 + n, D 0x8000 + n, C 0x0E00
+// + n and T 0x0600 + n at the top of their ranges).
+inline constexpr ElementLimit kFxLimits[] = {
+    {TypesIn(kFxElements, "M", "M"), 63488, "PLC三菱FX系列M（中间继电器）类型元件编号加映射数量不得大于63488"},
+    {TypesIn(kFxElements, "D", "D"), 30720, "PLC三菱FX系列D（寄存器）类型元件编号加映射数量不得大于30720"},
+    {TypesIn(kFxElements, "C", "C"), 31488, "PLC三菱FX系列C（计数器）类型元件编号加映射数量不得大于31488"},
+    {TypesIn(kFxElements, "T", "T"), 31744, "PLC三菱FX系列T（定时器）类型元件编号加映射数量不得大于31744"},
+};
+inline constexpr ElementLimit kDeltaLimits[] = {
+    {TypesIn(kDeltaElements, "M", "M"), 22016, "台达DeltaDVP系列M（中间继电器）类型元件编号加映射数量不得大于22016"},
+    {TypesIn(kDeltaElements, "D", "D"), 32768, "台达DeltaDVP系列D（寄存器）类型元件编号加映射数量不得大于32768"},
+    {TypesIn(kDeltaElements, "C", "C"), 61952, "台达DeltaDVP系列C（计数器）类型元件编号加映射数量不得大于61952"},
+    {TypesIn(kDeltaElements, "T", "T"), 64000, "台达DeltaDVP系列T（定时器）类型元件编号加映射数量不得大于64000"},
+};
+
 inline constexpr std::array<PlcMaster, 6> kPlcMasters{{
-    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements},
-    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements, true},
-    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, true, 1},
-    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements, true},
+    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements, kModbusAlignments, {},
+     {.pastWrite = BitGroup::Single, .pastWriteAsLast = true}, true},
+    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements, kFxAlignments, kFxLimits,
+     {.decimalGroups = true, .pastWrite = BitGroup::Decade}},
+    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, kS7Alignments, {},
+     {.decimalGroups = true, .groupCount = 1, .pastWrite = BitGroup::Decade}},
+    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements, kDeltaAlignments, kDeltaLimits,
+     {.decimalGroups = true, .pastWrite = BitGroup::Decade}},
     {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, false, "永宏FATEK_FB_Series系列", LinkFamily::Fx, false,
-     kFatekElements},
+     kFatekElements, kFatekAlignments, {}, {.pastRead = BitGroup::Byte, .pastWrite = BitGroup::Byte}},
     {OmronCj, "\\NandFlash\\OMRON_CJ_CS_CPCom%d.mod", "OMR_CJ", true, false, "欧姆龙OMRON_CJ_CS_CP系列", LinkFamily::Omron, false,
-     kOmronElements},
+     kOmronElements, kOmronAlignments, {}, {.pastRead = BitGroup::Single, .pastWrite = BitGroup::Single}},
 }};
+
+// The shortest frame length a protocol that answers requests may be given.
+inline constexpr int kMinFrameLength = 128;
 
 inline constexpr std::array<ProtocolInfo, 15> kProtocols{{
     {Free, "自由协议（用户自定义）", false, false, false},
-    {PanelBinary, "Velmora单片机协议", false, true, true},
-    {ResistiveTouch, "Velmora电阻触摸屏协议", true, false, false},
+    {PanelBinary, "Velmora单片机协议", false, true, true,
+     {.minLength = kMinFrameLength, .deviceAddress = {0, 255}, .autoUpload = true}},
+    {ResistiveTouch, "Velmora电阻触摸屏协议", true, false, false, {.touchController = true}},
     {ModbusMaster, "Modbus RTU Master", false, true, true},
-    {I2C, "I2C协议", false, true, true},
-    {MitsubishiFx, "Mitsubishi FX0n/FX2(三菱 PLC)", false, true, true},
+    {I2C, "I2C协议", false, true, true, {.minLength = kMinFrameLength, .firstPortOnly = true}},
+    {MitsubishiFx, "Mitsubishi FX0n/FX2(三菱 PLC)", false, true, true, {.lineFormat = &kSevenEven9600, .plcName = "三菱FX系列PLC"}},
     {SiemensPpi, "Siemens S7-200 Series(西门子 PPI)", false, true, true},
-    {DeltaDvp, "台达Delta DVP系列", false, true, true},
-    {ModbusSlave, "Modbus RTU Slave(从机)", false, true, true},
+    {DeltaDvp, "台达Delta DVP系列", false, true, true, {.lineFormat = &kSevenEven9600, .plcName = "台达DeltaDVP系列PLC"}},
+    {ModbusSlave, "Modbus RTU Slave(从机)", false, true, true,
+     {.minLength = kMinFrameLength, .deviceAddress = {0, 247}, .slaveStarts = true}},
     {FatekFb, "FATEK_FB_Series    ", false, true, true},
     {OmronCj, "OMRON_CJ_CS_CP     ", false, true, true},
     {CapacitiveTouch, "Velmora电容触摸屏协议", true, false, true},
-    {HmiVarCopy, "HMI变量拷贝协议", false, true, true},
+    {HmiVarCopy, "HMI变量拷贝协议", false, true, true, {.copiesVariables = true}},
     {CustomTouch1, "订制触摸屏协议一", true, false, true},
     {SerialForward, "串口转发协议", false, true, true},
 }};
@@ -183,6 +320,13 @@ constexpr bool IsTouch(int number)
     return p && p->touch;
 }
 
+// The settings page's rules for a port of the protocol; none outside the list.
+constexpr PortRules PortRulesOf(int number)
+{
+    const ProtocolInfo* p = FindProtocol(number);
+    return p ? p->port : PortRules{};
+}
+
 // A number outside the list shows the length field, as the page always did.
 constexpr bool HasLengthSettings(int number)
 {
@@ -210,6 +354,23 @@ constexpr const ElementType* FindElementType(int protocol, int type)
     return m && type >= 1 && static_cast<std::size_t>(type) < m->elementTypes.size()
                ? &m->elementTypes[static_cast<std::size_t>(type)]
                : nullptr;
+}
+
+// The bytes `count` elements of a type fill in the variable memory, and a read of them
+// carries: bits packed eight to a byte, else the type's width each.
+constexpr std::size_t ElementBytes(const ElementType& t, int count)
+{
+    if (count < 1)
+        return 0;
+    const auto n = static_cast<std::size_t>(count);
+    return t.width == 0 ? (n + 7) / 8 : n * t.width;
+}
+
+// 0 for "无" and a type outside the list.
+constexpr std::size_t ElementBytes(int protocol, int type, int count)
+{
+    const ElementType* t = FindElementType(protocol, type);
+    return t ? ElementBytes(*t, count) : 0;
 }
 
 // Whether run-time changes of elements of `type` go back to the PLC.

@@ -27,7 +27,7 @@ void PlcLinks::onByte(int port, std::uint8_t byte)
 {
     if (port != 1 && port != 2)
         return;
-    if (settings().ports[static_cast<std::size_t>(port - 1)].protocol == ResistiveTouch) {
+    if (protocol::PortRulesOf(settings().ports[static_cast<std::size_t>(port - 1)].protocol).touchController) {
         events_.touchByte(byte);
         return;
     }

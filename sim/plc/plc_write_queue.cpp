@@ -53,7 +53,7 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
     const PlcSettings s = settings();
     for (int n = 1; n <= 2; ++n) {
         const int protocol = s.ports[static_cast<std::size_t>(n - 1)].protocol;
-        if (protocol == PanelBinary) {
+        if (protocol::PortRulesOf(protocol).autoUpload) {
             if (s.uploadOnChange)
                 SendPanelWriteFrame(n, static_cast<std::uint32_t>(changeAddress), length, data);
             continue;

@@ -6,7 +6,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {
@@ -33,7 +33,7 @@ void loadPortFile(const DriverSources& s, int port, PlcProtocolBlock& block, std
     const int protocol = s.protocols[static_cast<std::size_t>(port - 1)];
     if (!protocol::IsPlcMaster(protocol))
         return;
-    const std::string stored = plcmap::DriverFileName(protocol, port);
+    const std::string stored = protocol::DriverFileName(protocol, port);
     const auto path = resolveStoredPath(s.projectDir, stored);
     if (!path)
         return;

@@ -13,56 +13,19 @@ namespace {
 
 using namespace qv::protocol;
 
-// How a bit reference picks its elements.
-enum class Group { Keep, Single, Byte, Decade };
-
 std::uint16_t overrideCount(std::uint8_t selector) { return selector == 1 ? 4 : selector == 2 ? 2 : 1; }
 
 // A bit request reads the group its bit's numbering forms in the PLC.
-Group groupOf(const PlcMaster& m, BitNumbering bits)
+BitGroup groupOf(const PlcMaster& m, BitNumbering bits)
 {
     switch (bits) {
-    case BitNumbering::Decimal: return m.decimalBitGroups ? Group::Decade : Group::Byte;
-    case BitNumbering::Octet: return Group::Byte;
+    case BitNumbering::Decimal: return m.bits.decimalGroups ? BitGroup::Decade : BitGroup::Byte;
+    case BitNumbering::Octet: return BitGroup::Byte;
     case BitNumbering::InWord:
     case BitNumbering::Word: break;
     }
-    return Group::Single;
+    return BitGroup::Single;
 }
-
-// A place past its list (the sheet never stores one, it shows the first entry) keeps the
-// request it has always made: the type counted on from the list's first, grouped as here. A
-// Modbus bit write goes to the holding registers, as the list's last entry does.
-struct PastList {
-    Number protocol;
-    Group read, write;
-    bool writeAsLast = false;
-};
-constexpr PastList kPastList[] = {
-    {ModbusMaster, Group::Keep, Group::Single, true},
-    {MitsubishiFx, Group::Keep, Group::Decade},
-    {SiemensPpi, Group::Keep, Group::Decade},
-    {DeltaDvp, Group::Keep, Group::Decade},
-    {FatekFb, Group::Byte, Group::Byte},
-    {OmronCj, Group::Single, Group::Single},
-};
-
-constexpr const PastList* pastListOf(int protocol)
-{
-    for (const PastList& p : kPastList)
-        if (p.protocol == protocol)
-            return &p;
-    return nullptr;
-}
-
-constexpr bool everyMasterPastList()
-{
-    for (const PlcMaster& m : PlcMasters())
-        if (!pastListOf(m.protocol))
-            return false;
-    return true;
-}
-static_assert(everyMasterPastList());
 
 // The mapping type of the first entry counted on by `place` (wrapping as the stored byte does).
 std::uint8_t countedOn(const PlcMaster& m, std::span<const LinkElement> list, std::int32_t place)
@@ -105,30 +68,29 @@ std::optional<RequestShape> bitRequestShape(int protocol, std::int32_t place, st
         return std::nullopt;
     const auto list = LinkElements(m->family, true, writeFlag);
     const LinkElement* e = LinkElementAt(list, place);
-    const PastList& past = *pastListOf(protocol);
-    if (!e && writeFlag && past.writeAsLast)
+    if (!e && writeFlag && m->bits.pastWriteAsLast)
         e = &list.back();
     RequestShape s;
-    Group group;
+    BitGroup group;
     if (e) {
         s.function = static_cast<std::uint8_t>(ElementTypeNumber(*m, e->elementType));
         group = groupOf(*m, e->bits);
     } else {
         s.function = countedOn(*m, list, place);
-        group = writeFlag ? past.write : past.read;
+        group = writeFlag ? m->bits.pastWrite : m->bits.pastRead;
     }
-    const std::uint16_t groupCount = m->bitGroupCount;
+    const std::uint16_t groupCount = m->bits.groupCount;
     switch (group) {
-    case Group::Single:
+    case BitGroup::Single:
         s.element = address, s.count = 1;
         break;
-    case Group::Byte:
+    case BitGroup::Byte:
         s.element = address & ~7, s.count = groupCount;
         break;
-    case Group::Decade:
+    case BitGroup::Decade:
         s.element = address / 10 * 10, s.count = groupCount;
         break;
-    case Group::Keep:
+    case BitGroup::Keep:
         s.element = address, s.count = groupCount;
         break;
     }
@@ -182,7 +144,8 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
             continue;
 
         PlcMapRecord r;
-        r.station = port.protocol == MitsubishiFx ? 0 : static_cast<std::uint8_t>(link.station);
+        const PlcMaster& master = *PlcMasterOf(port.protocol);
+        r.station = master.usesStation ? static_cast<std::uint8_t>(link.station) : 0;
         r.elementType = shape->function;
         r.elementNumber = static_cast<std::uint16_t>(shape->element);
         r.count = shape->count;
@@ -195,7 +158,7 @@ void RegisterPlcRequests(ShapeKind kind, std::span<const std::uint8_t> block, Re
         const auto index = static_cast<std::uint16_t>(row & 0xFFFE);
         r.flags = static_cast<std::uint8_t>(index & 0xFF);
         r.reserved = static_cast<std::uint8_t>(index >> 8);
-        if (port.protocol == ModbusMaster && r.station == 0 && !ctx.dynamicStation)
+        if (master.zeroStationBroadcasts && r.station == 0 && !ctx.dynamicStation)
             ctx.broadcastReads[static_cast<std::size_t>(target - 1)] = true;
         addRequest(ctx, target, r);
     }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/plcmap/driver_file.h"
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 
 namespace qv::plcmap {
 namespace {
@@ -102,15 +102,15 @@ TEST(PlcMapProtocols, FileNamesTagsAndTypes)
     };
     for (const auto& c : cases) {
         const int port = c.protocol == 5 ? 2 : 1;
-        EXPECT_EQ(DriverFileName(c.protocol, port), c.file);
-        ASSERT_NE(FindPlcProtocol(c.protocol), nullptr);
-        EXPECT_EQ(FindPlcProtocol(c.protocol)->tag, c.tag);
-        EXPECT_EQ(FindPlcProtocol(c.protocol)->tag.size(), 6u);
-        ASSERT_EQ(ElementTypesOf(c.protocol).size(), c.types);
-        EXPECT_EQ(ElementTypesOf(c.protocol)[0], "无");
+        EXPECT_EQ(protocol::DriverFileName(c.protocol, port), c.file);
+        ASSERT_NE(protocol::PlcMasterOf(c.protocol), nullptr);
+        EXPECT_EQ(protocol::PlcMasterOf(c.protocol)->tag, c.tag);
+        EXPECT_EQ(protocol::PlcMasterOf(c.protocol)->tag.size(), 6u);
+        ASSERT_EQ(protocol::ElementTypesOf(c.protocol).size(), c.types);
+        EXPECT_EQ(protocol::ElementTypesOf(c.protocol)[0], "无");
     }
-    EXPECT_EQ(DriverFileName(8, 1), "");
-    EXPECT_EQ(ElementTypesOf(8).size(), 1u);
+    EXPECT_EQ(protocol::DriverFileName(8, 1), "");
+    EXPECT_EQ(protocol::ElementTypesOf(8).size(), 1u);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "config/adjust/var_adjust.h"
 #include "config/plcmap/driver_commit.h"
 #include "model/project/staged_commit.h"
-#include "config/plcmap/plc_protocols.h"
+#include "model/protocols/plc_master_files.h"
 #include "tests/config/plcmap_follow_fixture.h"
 #include "tests/config/rename_kills.h"
 
@@ -35,7 +35,7 @@ protected:
         std::vector<plcmap::MappingRecord> rows;
         for (const std::uint16_t a : kRowAddresses)
             rows.push_back(RowAt(a));
-        for (const auto& p : plcmap::PlcProtocols())
+        for (const auto& p : protocol::PlcMasters())
             for (int port : {1, 2})
                 writeDriver(driver(p.protocol, port), p.tag, rows);
         ASSERT_TRUE(app->FindWindowDocByFileName("w.drw")->DoFileSave());
@@ -61,7 +61,7 @@ protected:
             return {};
         }
         Placements out;
-        for (const auto& p : plcmap::PlcProtocols())
+        for (const auto& p : protocol::PlcMasters())
             for (int port : {1, 2}) {
                 auto& rows = out[{p.protocol, port}];
                 for (const auto& row : readDriver(driver(p.protocol, port)).rows) {
@@ -75,7 +75,7 @@ protected:
 
     bool leftovers() const
     {
-        for (const auto& p : plcmap::PlcProtocols())
+        for (const auto& p : protocol::PlcMasters())
             for (int port : {1, 2})
                 if (fs::exists(StagedPathOf(driver(p.protocol, port))))
                     return true;

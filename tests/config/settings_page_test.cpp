@@ -182,6 +182,11 @@ TEST_F(PageFixture, AcceptRulesRefuseAndStoreNothing)
         {"I2C short on port 2", with([](ComSetPage& p) { p.ports[1].protocol = 4; p.ports[1].length = 64; }), nullptr},
         {"slave short on port 2", with([](ComSetPage& p) { p.ports[1].length = 127; }),
          "串口2选择的协议长度太短，应该大于127为好"},
+        // The FX line is refused before Delta's, whichever port each is on.
+        {"Delta wrong on port 1, FX wrong on port 2",
+         with([&](ComSetPage& p) { fx(p.ports[1], 19200); p.ports[0].protocol = 7; p.ports[0].baud = 19200; }),
+         "串口2选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验"},
+        {"free protocol, no length", with([](ComSetPage& p) { p.ports[0].protocol = 0; p.ports[0].length = -1; }), nullptr},
     };
     for (const auto& c : cases) {
         CDrawDoc fresh;

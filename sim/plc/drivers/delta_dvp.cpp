@@ -77,8 +77,8 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     return deltaAscii(raw);
 }
 
-// The bit types come first: a type past them (or none) counts as words.
-std::size_t readLength(const PlcRequest& r) { return r.type <= kM ? BitBytes(r.count) : 2u * r.count; }
+// A write sends as many bytes as a read of its elements brings.
+std::size_t writeLength(const PlcRequest& r) { return ReadLength(protocol::DeltaDvp, r); }
 
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
 {
@@ -114,7 +114,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
         return {};
     const auto data = std::span(raw).subspan(3, count);
     const bool dwords = asked.record.elementType == kC && asked.record.elementNumber >= kLongCountersFirst;
-    if (function == FC_READ_DISCRETE_INPUTS && count == readLength(asked.request))
+    if (function == FC_READ_DISCRETE_INPUTS && count == ReadLength(protocol::DeltaDvp, asked.request))
         return {ReplyEvent::ReadData, std::vector<std::uint8_t>(data.begin(), data.end())};
     if (function == FC_READ_HOLDING_REGISTERS && count == (dwords ? 4u : 2u) * asked.record.count)
         return {ReplyEvent::ReadData, SwapValues(data, dwords ? 4 : 2)};
@@ -128,7 +128,7 @@ Writable layout(int type)
 
 } // namespace
 
-constexpr MasterProtocol kDeltaDvpMaster{protocol::DeltaDvp, read, write, readLength, readLength, takeByte,
+constexpr MasterProtocol kDeltaDvpMaster{protocol::DeltaDvp, read, write, writeLength, takeByte,
                                          PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

@@ -78,8 +78,8 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     return f;
 }
 
-// The bit types come first: a type past them (or none) counts as words.
-std::size_t readLength(const PlcRequest& r) { return r.type <= kM ? BitBytes(r.count) : 2u * r.count; }
+// A write sends as many bytes as a read of its elements brings.
+std::size_t writeLength(const PlcRequest& r) { return ReadLength(protocol::FatekFb, r); }
 
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
 {
@@ -123,7 +123,7 @@ Writable layout(int type)
 
 } // namespace
 
-constexpr MasterProtocol kFatekFbMaster{protocol::FatekFb, read, write, readLength, readLength, takeByte,
+constexpr MasterProtocol kFatekFbMaster{protocol::FatekFb, read, write, writeLength, takeByte,
                                         PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

@@ -72,13 +72,19 @@ struct Writable {
     int width = 0; // bytes per element (Elements)
 };
 
+// The bytes a read of `request` brings: its elements' width in the protocol's table, bits
+// packed eight to a byte; 0 for a type the table lacks.
+constexpr std::size_t ReadLength(int protocol, const PlcRequest& request)
+{
+    return protocol::ElementBytes(protocol, request.type, request.count);
+}
+
 struct MasterProtocol {
     int number; // the port's protocol number
     // Empty when the element type has no read, or no write form (`data` holds writeLength bytes).
     Frame (*read)(const PlcRequest& request);
     Frame (*write)(const PlcRequest& request, std::span<const std::uint8_t> data);
-    // The bytes a read stores in the bank, and the bytes a write sends from it.
-    std::size_t (*readLength)(const PlcRequest& request);
+    // The bytes a write sends from the bank (a read's follow from the element width).
     std::size_t (*writeLength)(const PlcRequest& request);
     ReplyEvent (*takeByte)(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t byte, std::size_t max);
     std::uint16_t listensIn; // PollStates(...) whose bytes go to takeByte; the others clear the buffer
@@ -90,6 +96,8 @@ struct MasterProtocol {
     // The request for the data of an acknowledged request (null: replies come unasked).
     Frame (*askData)(std::uint8_t station);
 
+    // The bytes a read stores in the bank.
+    std::size_t readLength(const PlcRequest& request) const { return ReadLength(number, request); }
     bool listens(std::uint8_t state) const { return state < 16 && ((listensIn >> state) & 1); }
     // Nothing for a type the links never write back.
     Writable writable(int type) const { return protocol::IsWritableElement(number, type) ? layout(type) : Writable{}; }

@@ -45,8 +45,6 @@ std::uint32_t fxByteAddress(const FxElement& e, int number)
                                       : e.readBase + static_cast<std::uint32_t>(fxBitNumber(e, number) / 8);
 }
 
-std::size_t readLength(const PlcRequest& r);
-
 // Addresses go out as four hex digits: a range that passes 0xFFFF is not sent at all.
 bool fxFits(std::uint32_t first, std::size_t length) { return length == 0 || first + length - 1 <= 0xFFFFu; }
 
@@ -59,7 +57,7 @@ void fxClose(Frame& f)
 Frame read(const PlcRequest& r)
 {
     const FxElement* e = fxElement(r.type);
-    if (!e || !fxFits(fxByteAddress(*e, r.number), readLength(r)))
+    if (!e || !fxFits(fxByteAddress(*e, r.number), ReadLength(protocol::MitsubishiFx, r)))
         return {};
     Frame f{STX, CMD_READ};
     PutHex(f, fxByteAddress(*e, r.number), 4);
@@ -96,14 +94,11 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     return f;
 }
 
-// The bit types come first: a type past them (or none) counts as words.
-std::size_t readLength(const PlcRequest& r) { return r.type <= kM ? BitBytes(r.count) : 2u * r.count; }
-
 std::size_t writeLength(const PlcRequest& r)
 {
     if (r.type <= kM)
         return r.bit >= 0 ? 1 : BitBytes(r.count);
-    return readLength(r);
+    return ReadLength(protocol::MitsubishiFx, r);
 }
 
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
@@ -134,7 +129,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     const std::size_t etx = reply.size() - 3;
     std::vector<std::uint8_t> sum, data;
     if (!DecodeHex(std::span(reply).subspan(etx + 1, 2), sum) || sum[0] != Sum8(std::span(reply).subspan(1, etx)) ||
-        !DecodeHex(std::span(reply).subspan(1, etx - 1), data) || data.size() != readLength(asked.request))
+        !DecodeHex(std::span(reply).subspan(1, etx - 1), data) || data.size() != ReadLength(protocol::MitsubishiFx, asked.request))
         return {};
     return {ReplyEvent::ReadData, std::move(data)}; // words come low byte first, as the bank keeps them
 }
@@ -147,7 +142,7 @@ Writable layout(int type)
 
 } // namespace
 
-constexpr MasterProtocol kMitsubishiFxMaster{protocol::MitsubishiFx, read, write, readLength, writeLength, takeByte,
+constexpr MasterProtocol kMitsubishiFxMaster{protocol::MitsubishiFx, read, write, writeLength, takeByte,
                                              PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

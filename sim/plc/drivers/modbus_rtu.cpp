@@ -40,8 +40,6 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
     return f;
 }
 
-std::size_t readLength(const PlcRequest& r) { return r.type <= FC_READ_DISCRETE_INPUTS ? BitBytes(r.count) : 2u * r.count; }
-
 std::size_t writeLength(const PlcRequest& r)
 {
     if (r.function == FC_WRITE_SINGLE_COIL)
@@ -80,7 +78,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     const std::uint8_t function = reply[1];
     if (function > FC_READ_INPUT_REGISTERS)
         return function == asked.request.function ? ReplyEvent::WriteDone : ReplyEvent::None;
-    if (function != asked.record.elementType || reply[2] != readLength(asked.request))
+    if (function != asked.record.elementType || reply[2] != ReadLength(protocol::ModbusMaster, asked.request))
         return {};
     const auto data = std::span(reply).subspan(3, reply[2]);
     if (function <= FC_READ_DISCRETE_INPUTS)
@@ -95,7 +93,7 @@ Writable layout(int type)
 
 } // namespace
 
-constexpr MasterProtocol kModbusRtuMaster{protocol::ModbusMaster, read, write, readLength, writeLength, takeByte,
+constexpr MasterProtocol kModbusRtuMaster{protocol::ModbusMaster, read, write, writeLength, takeByte,
                                           PollStates(Sent), Sent, layout, WriteFunction, nullptr};
 
 } // namespace qv::sim::plc

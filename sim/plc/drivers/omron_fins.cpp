@@ -96,7 +96,7 @@ Writable layout(int) { return {Layout::Registers}; }
 
 } // namespace
 
-constexpr MasterProtocol kOmronFinsMaster{protocol::OmronCj, read, write, wordLength, wordLength, takeByte,
+constexpr MasterProtocol kOmronFinsMaster{protocol::OmronCj, read, write, wordLength, takeByte,
                                           PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

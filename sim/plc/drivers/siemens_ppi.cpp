@@ -93,11 +93,6 @@ Frame askData(std::uint8_t station)
     return {SD1, station, 0x00, FC_DATA_REQUEST, static_cast<std::uint8_t>(station + FC_DATA_REQUEST), ED};
 }
 
-std::size_t readLength(const PlcRequest& r)
-{
-    return static_cast<std::size_t>(widthOf(r.type)) * r.count;
-}
-
 std::size_t writeLength(const PlcRequest& r)
 {
     return widthOf(r.type);
@@ -144,7 +139,6 @@ Writable layout(int type) { return {Layout::Elements, widthOf(type)}; }
 constexpr MasterProtocol kSiemensPpiMaster{protocol::SiemensPpi,
                                            read,
                                            write,
-                                           readLength,
                                            writeLength,
                                            takeByte,
                                            PollStates(Sent, DataAsked, WriteSent, WriteDataAsked),
