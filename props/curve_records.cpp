@@ -1,5 +1,7 @@
 #include "props/curve_records.h"
 
+#include "props/curve_texts.h"
+
 #include "model/params/blocks/curve_block.h"
 #include "model/vars/hmi_var_table.h"
 
@@ -69,17 +71,17 @@ Result<void> CheckCurvePages(const CurveShapePage& shape, const CurveControlPage
 {
     // The painter divides by the samples less one, the labels less one and the range.
     if (control.samples < kMinCurveSamples)
-        return Failure{"“采样数”不能小于2"};
+        return Failure{props::text::kTooFewSamples};
     if (shape.noLabels == 0 && static_cast<std::int32_t>(shape.labelCount) < static_cast<std::int32_t>(kMinCurveLabels))
-        return Failure{"“标注个数”不能小于2"};
+        return Failure{props::text::kTooFewLabels};
     if (static_cast<std::int64_t>(shape.maximum) == static_cast<std::int64_t>(static_cast<std::int32_t>(shape.minimum)))
-        return Failure{"“最大值”不能等于“最小值”"};
+        return Failure{props::text::kEmptyRange};
     if (shape.interval > kMaxCurveInterval)
-        return Failure{"“间隔”必须在0到10000之间"};
+        return Failure{props::text::kIntervalOutOfRange};
     for (int i = 0; i < control.count && i < kMaxCurves; ++i) {
         const std::optional<VarExtent> extent = varExtentOf(table, control.records[static_cast<std::size_t>(i)].varIndex);
         if (extent && extent->address + static_cast<std::int64_t>(extent->width) * control.samples > kVarMemSize)
-            return Failure{"曲线" + std::to_string(i) + "的“末地址”超出了变量内存（65536字节）"};
+            return Failure{props::text::kCurveBefore + std::to_string(i) + props::text::kEndPastMemory};
     }
     return Done();
 }

@@ -47,7 +47,7 @@ bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& c
     // placed as an empty frame.
     if (const Result<PicturePtr> picture = loadPictureFile(*chosen); !picture) {
         // The picture loader's reason may name the host path: UTF-8, made GBK for the box.
-        const std::string why = Utf8ToGbkLossy(picture.Message());
+        const std::string why = picture.Message();
         app.Prompt().ShowMessage("无法使用图片“" + pathForMessage(*chosen) + "”：" + why, UiPrompts::Icon::Error);
         return false;
     }

@@ -208,8 +208,7 @@ void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& service
     const Result<void> saved = SaveSelectionAsBitmap(view, *file);
     if (saved)
         return;
-    // The bitmap writer's reason names the host path: UTF-8, made GBK here for the box.
-    const std::string error = Utf8ToGbkLossy(saved.Message());
+    const std::string error = saved.Message();
 
     std::string message = "保存位图失败：";
     const std::u8string name = file->u8string();

@@ -28,5 +28,16 @@ inline constexpr OwnText kUserCodeInvalid = "MC8051单片机代码有误，编�
 inline constexpr OwnText kPlcBlockShort = "PLC通讯协议数据不完整，编译工程失败\r\n";
 // A fault inside the compiler itself; the reason (GBK) follows in brackets.
 inline constexpr OwnText kInternalError = "编译器内部错误，编译工程失败";
+// The success line's figures: "(编译时间:<m>分<s>秒)" and
+// "SRAM占用<n>Byte，SDRAM占用<kb>KByte，NandFlash占用<mb>MByte".
+inline constexpr OwnText kTimeBefore = "(编译时间:";
+inline constexpr OwnText kMinutes = "分";
+inline constexpr OwnText kSeconds = "秒)";
+inline constexpr OwnText kSramBefore = "SRAM占用";
+inline constexpr OwnText kSdramBefore = "Byte，SDRAM占用";
+inline constexpr OwnText kNandBefore = "KByte，NandFlash占用";
+inline constexpr OwnText kNandAfter = "MByte\r\n";
+// The user code's hex file that cannot be read; the reason follows in brackets.
+inline constexpr OwnText kCannotReadUserCode = "无法读取MC8051.hex文件(";
 
 } // namespace qv::compile::text

@@ -60,7 +60,7 @@ void CompileRun::logFileError(const Result<void>& written)
     if (written.Message().empty())
         return;
     std::string reason = "(";
-    reason += Utf8ToGbkLossy(written.Message());
+    reason += written.Message();
     reason += ")\r\n";
     log(std::move(reason));
 }
@@ -72,7 +72,7 @@ CompileOutcome CompileRun::failed()
         return {};
     if (Result<void> removed = removeProjectFile(in_.projectFolder, imagePath_);
         !removed && removed.Message() != loggedFileError_)
-        log(Utf8ToGbkLossy(removed.Message()) + "\r\n");
+        log(removed.Message() + "\r\n");
     return {};
 }
 
@@ -199,12 +199,12 @@ void CompileRun::reportSuccess(std::uint32_t sramNeed, std::uint64_t imageBytes)
 {
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(s_.now() - s_.started).count();
     const long long t = std::max<long long>(elapsed, 0);
-    log(std::string(text::kSuccess) + "(编译时间:" + fmt::format("{}", t / 60) + "分" + fmt::format("{}", t % 60) +
-        "秒)" + "\r\n");
+    log(std::string(text::kSuccess) + text::kTimeBefore + fmt::format("{}", t / 60) + text::kMinutes +
+        fmt::format("{}", t % 60) + text::kSeconds + "\r\n");
     const double sdramKb = (125.0 * sramNeed + 2048.0) / 1024.0;
     const double nandMb = static_cast<double>(imageBytes) / 1048576.0;
-    log("SRAM占用" + fmt::format("{}", sramNeed) + "Byte，SDRAM占用" + fmt::format("{:.2f}", sdramKb) +
-        "KByte，NandFlash占用" + fmt::format("{:.2f}", nandMb) + "MByte\r\n");
+    log(text::kSramBefore + fmt::format("{}", sramNeed) + text::kSdramBefore + fmt::format("{:.2f}", sdramKb) +
+        text::kNandBefore + fmt::format("{:.2f}", nandMb) + text::kNandAfter);
 }
 
 CompileOutcome CompileRun::internalError(std::string_view reason)

@@ -1,5 +1,6 @@
 #include "compiler/compile/user_code.h"
 
+#include "compiler/compile/compile_texts.h"
 #include "compiler/image/le_bytes.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
@@ -36,7 +37,7 @@ Result<UserCode> loadUserCode(const std::filesystem::path& projectFolder)
     std::string text;
     if (Result<void> read = readWholeDescriptor(fd.get(), *path, text, kMaxUserCodeHexBytes); !read) {
         const std::string& why = read.Message();
-        return Failure{"无法读取MC8051.hex文件(" + Utf8ToGbkLossy(why) + ")"};
+        return Failure{compile::text::kCannotReadUserCode + why + ")"};
     }
     auto image = std::make_unique<hex::CodeImage>();
     const Result<int> length = hex::ReadIntelHex(text, *image);

@@ -1,5 +1,6 @@
 #include "compiler/hex/intel_hex.h"
 
+#include "compiler/hex/hex_texts.h"
 #include "platform/text/hex_digits.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ struct Record {
 // "*.Hex文件失败(<what>,第<line>行)!": the reader's own style, naming the line.
 std::string withLine(const char* what, std::size_t line)
 {
-    return std::string("*.Hex文件失败(") + what + "," + "第" + fmt::format("{}", line) + "行)!";
+    return text::kLineFailureBefore + (what + (text::kLineFailureLine + fmt::format("{}", line))) + text::kLineFailureAfter;
 }
 
 } // namespace
@@ -41,7 +42,7 @@ Result<int> ReadIntelHex(std::string_view text, CodeImage& image)
 {
     const std::size_t end = text.find(kEndRecord);
     if (end == std::string_view::npos)
-        return Failure{"*.Hex文件(未找到\":00000001\"记录)!"};
+        return Failure{text::kNoEndRecord};
 
     // Split what comes before the end record into records of bytes.
     std::vector<Record> records;
@@ -57,7 +58,7 @@ Result<int> ReadIntelHex(std::string_view text, CodeImage& image)
         } else {
             std::uint8_t b = 0;
             if (i + 1 >= end || !HexPairToByte(c, text[i + 1], b) || records.empty())
-                return Failure{"*.Hex文件失败(错误的字符)!"};
+                return Failure{text::kBadCharacter};
             records.back().bytes.push_back(b);
             i += 2;
         }
@@ -70,25 +71,25 @@ Result<int> ReadIntelHex(std::string_view text, CodeImage& image)
     for (const Record& r : records) {
         const auto& b = r.bytes;
         if (b.size() < 5)
-            return Failure{"*.Hex文件失败(错误的记录)!"};
+            return Failure{text::kBadRecord};
         const std::uint32_t count = b[0];
         const std::uint32_t address = std::uint32_t(b[1]) << 8 | b[2];
         const std::uint8_t type = b[3];
         // A record whose length or sum is off is corrupt: taken as read, its bytes would run
         // on the panel as code.
         if (b.size() != count + 5)
-            return Failure{"*.Hex文件失败(错误的记录)!"};
+            return Failure{text::kBadRecord};
         std::uint8_t sum = 0;
         for (std::uint8_t x : b)
             sum = static_cast<std::uint8_t>(sum + x);
         if (sum != 0)
-            return Failure{withLine("校验和错误", r.line)};
+            return Failure{withLine(text::kBadChecksum, r.line)};
         if (type == ExtendedSegment || type == ExtendedLinear)
-            return Failure{"*.Hex文件失败(不支持大于64k)!"};
+            return Failure{text::kOver64kUnsupported};
         if (type != Data)
-            return Failure{"*.Hex文件失败(错误的记录)!"};
+            return Failure{text::kBadRecord};
         if (address + count > kCodeImageSize)
-            return Failure{withLine("记录超出64k", r.line)};
+            return Failure{withLine(text::kRecordOver64k, r.line)};
         std::copy_n(b.begin() + 4, count, image.begin() + address);
         dataBytes += count;
         highestEnd = std::max(highestEnd, address + count + 1);

@@ -1,5 +1,7 @@
 #include "config/backup/var_backup.h"
 
+#include "config/backup/backup_texts.h"
+
 #include "model/app/editor_app.h"
 #include "model/app/header_writers.h"
 #include "model/project/var_table_commit.h"
@@ -19,6 +21,8 @@
 
 namespace qv {
 
+namespace text = backup::text;
+
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -30,7 +34,7 @@ constexpr std::uint64_t kMaxBackupFileBytes = 16u << 20;
 std::string number(std::size_t n) { return std::to_string(n); }
 
 // "第N个变量" (N counted from 1), the way the variable manager numbers rows.
-std::string varOrdinal(std::size_t row) { return "第" + number(row + 1) + "个变量"; }
+std::string varOrdinal(std::size_t row) { return text::kOrdinalBefore + number(row + 1) + text::kOrdinalAfter; }
 
 // The table's columns by field position in the file.
 std::array<const std::vector<std::string>*, kFieldsPerVar> columns(const HmiVarTable& t)
@@ -63,15 +67,15 @@ std::string rowFault(std::size_t row, std::span<const std::string_view, kFieldsP
 {
     for (std::string_view field : v)
         if (!gbkToUtf8(field))
-            return varOrdinal(row) + "含有无效的文字（不是GBK编码）";
+            return varOrdinal(row) + text::kNotGbk;
     const int width = hmiVarTypeWidth(v[1]);
     if (width == 0)
-        return varOrdinal(row) + "的类型无效：" + std::string(v[1]);
+        return varOrdinal(row) + text::kBadType + std::string(v[1]);
     const auto address = parseDecimal(v[0]);
     if (!address || *address < 0 || *address + width > kMemorySize)
-        return varOrdinal(row) + "的地址无效：" + std::string(v[0]);
+        return varOrdinal(row) + text::kBadAddress + std::string(v[0]);
     if (row < static_cast<std::size_t>(kSystemVarCount) && v[2] != systemVarRows()[row].name)
-        return varOrdinal(row) + "应为系统变量" + std::string(systemVarRows()[row].name) + "，文件中为：" + std::string(v[2]);
+        return varOrdinal(row) + text::kShouldBeSystemVar + std::string(systemVarRows()[row].name) + text::kFileHolds + std::string(v[2]);
     return {};
 }
 
@@ -98,7 +102,7 @@ std::pair<std::size_t, std::string> managerFault(std::span<const std::string_vie
         return {kLineOf[static_cast<std::size_t>(refusal->field)], std::move(refusal->text)};
     }
     if (names.count(input.name))
-        return {kNameField, std::string(vars::text::kSameName) + "：" + input.name};
+        return {kNameField, std::string(vars::text::kSameName) + text::kColon + input.name};
     const std::int64_t address = *parseDecimal(input.address);
     if (Result<void> aligned = CheckAlignment(input.type, address); !aligned)
         return {kAddressField, aligned.Message()};
@@ -106,7 +110,7 @@ std::pair<std::size_t, std::string> managerFault(std::span<const std::string_vie
     for (std::int64_t at = address; at < address + width; ++at)
         if (const int other = occupied[static_cast<std::size_t>(at)]; other >= 0)
             return {kAddressField, std::string(vars::text::kAddressOverlaps) + varOrdinal(static_cast<std::size_t>(other)) +
-                                       "（" + before.name[static_cast<std::size_t>(other)] + "）"};
+                                       text::kOpenBracket + before.name[static_cast<std::size_t>(other)] + text::kCloseBracket};
     for (std::int64_t at = address; at < address + width; ++at)
         occupied[static_cast<std::size_t>(at)] = static_cast<int>(before.size());
     names.insert(input.name);
@@ -118,7 +122,7 @@ std::pair<std::size_t, std::string> managerFault(std::span<const std::string_vie
 Result<std::string> FormatHmiVarBackup(const HmiVarTable& table)
 {
     if (!table.IsParallel()) {
-        return Failure{"变量表已损坏（各列行数不一致），无法导出"};
+        return Failure{text::kTableDamaged};
     }
     std::string out;
     out.append(kVarBackupMagic).append(kLineEnd);
@@ -128,7 +132,7 @@ Result<std::string> FormatHmiVarBackup(const HmiVarTable& table)
         for (const auto* col : cols) {
             const std::string& value = (*col)[row];
             if (holdsLineBreak(value)) {
-                return Failure{varOrdinal(row) + "（" + table.name[row] + "）含有换行符，无法导出"};
+                return Failure{varOrdinal(row) + text::kOpenBracket + table.name[row] + text::kCloseBracket + text::kNewlineNoExport};
             }
             out.append(value).append(kLineEnd);
         }
@@ -144,16 +148,16 @@ Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes)
     }
     const auto count = lines.size() > 1 ? parseDecimal(lines[1]) : std::nullopt;
     if (!count || *count < kSystemVarCount || *count > kMemorySize) {
-        return Failure{"备份文件的变量个数无效：" + std::string(lines.size() > 1 ? lines[1] : std::string_view())};
+        return Failure{text::kBadCount + std::string(lines.size() > 1 ? lines[1] : std::string_view())};
     }
     const std::size_t n = static_cast<std::size_t>(*count);
     const std::size_t held = (lines.size() - 2) / kFieldsPerVar;
     if (held < n) {
-        return Failure{"备份文件不完整：应有" + number(n) + "个变量，文件中只有" + number(held) + "个"};
+        return Failure{text::kIncompleteBefore + number(n) + text::kIncompleteMiddle + number(held) + text::kIncompleteAfter};
     }
     for (std::size_t i = 2 + n * kFieldsPerVar; i < lines.size(); ++i) {
         if (!lines[i].empty()) {
-            return Failure{"备份文件在" + number(n) + "个变量之后还有多余的内容（第" + number(i + 1) + "行）"};
+            return Failure{text::kExtraBefore + number(n) + text::kExtraMiddle + number(i + 1) + text::kExtraAfter};
         }
     }
     HmiVarTable parsed;
@@ -165,7 +169,7 @@ Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes)
         // A carriage return inside a value could never be exported again.
         for (std::size_t f = 0; f < kFieldsPerVar; ++f) {
             if (v[f].find('\r') != std::string_view::npos) {
-                return Failure{"备份文件第" + number(firstLine + f + 1) + "行（" + varOrdinal(row) + "）含有回车符，无法导入"};
+                return Failure{text::kFileLineBefore + number(firstLine + f + 1) + text::kFileLineAfter + varOrdinal(row) + text::kCarriageReturnNoImport};
             }
         }
         if (std::string fault = rowFault(row, v); !fault.empty()) {
@@ -173,7 +177,7 @@ Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes)
         }
         // What the manager's add and modify refuse is refused here too, naming the line.
         if (const auto [field, fault] = managerFault(v, parsed, occupied, names); !fault.empty()) {
-            return Failure{"备份文件第" + number(firstLine + field + 1) + "行（" + varOrdinal(row) + "）：" + fault};
+            return Failure{text::kFileLineBefore + number(firstLine + field + 1) + text::kFileLineAfter + varOrdinal(row) + text::kFileLineReason + fault};
         }
         parsed.AppendRow(std::string(v[0]), std::string(v[1]), std::string(v[2]), std::string(v[3]), std::string(v[4]));
     }
@@ -187,7 +191,7 @@ Result<void> ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem:
         return Failure{bytes.Message()};
     if (Result<void> written = writeFileAtomically(file, *bytes); !written) {
         const std::string& error = written.Message();
-        return Failure{"无法写入HMI变量备份文件：" + pathForMessage(file) + " " + Utf8ToGbkLossy(error)};
+        return Failure{text::kCannotWrite + pathForMessage(file) + " " + error};
     }
     return Done();
 }
@@ -196,12 +200,12 @@ Result<void> ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& fi
 {
     CDrawDoc* project = app.ProjectDoc();
     if (!project) {
-        return Failure{"没有打开的工程，无法导入HMI变量"};
+        return Failure{text::kNoProject};
     }
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes, kMaxBackupFileBytes); !read) {
         const std::string& error = read.Message();
-        return Failure{"无法打开HMI变量备份文件：" + pathForMessage(file) + " " + Utf8ToGbkLossy(error)};
+        return Failure{text::kCannotOpen + pathForMessage(file) + " " + error};
     }
     Result<HmiVarTable> table = ParseHmiVarBackup(bytes);
     if (!table)

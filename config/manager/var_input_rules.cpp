@@ -20,7 +20,7 @@ Result<void> CheckName(std::string_view name)
     if (name.empty())
         return Failure{std::string(txt::kNameEmpty)};
     if (!gbkToUtf8(name))
-        return Failure{"变量名字" + std::string(txt::kNotGbk)};
+        return Failure{std::string(txt::kVarName) + txt::kNotGbk};
     // Walked by character: ASCII bytes can be second bytes of GBK characters.
     for (std::size_t i = 0; i < name.size(); i += gbkCharLength(name, i))
         if (gbkCharLength(name, i) == 1 && isBlankOrControl(static_cast<unsigned char>(name[i])))

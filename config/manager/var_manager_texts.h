@@ -30,4 +30,7 @@ inline constexpr OwnText kCopiesSkipped = "以下变量没有添加：";
 inline constexpr OwnText kHeaderPlaceBefore = "头文件位置： <";
 inline constexpr OwnText kHeaderPlaceAfter = "> 文件夹下的SysVar.h和HmiVar.h";
 
+// Before kNotGbk for a variable name.
+inline constexpr OwnText kVarName = "变量名字";
+
 } // namespace qv::vars::text

@@ -119,7 +119,7 @@ Result<void> PlcMapTable::Add(const MappingEdit& edit)
 {
     saveError_.clear();
     if (rows_.size() >= static_cast<std::size_t>(kMaxRows))
-        return Failure{"最多支持两千条影射"};
+        return Failure{text::kTableFull};
     if (Result<void> checked = CheckEdit(protocol_, edit); !checked)
         return checked;
     const auto at = selection_ >= 0 ? static_cast<std::size_t>(selection_) + 1 : rows_.size();
@@ -155,7 +155,7 @@ Result<void> PlcMapTable::Clear(std::string_view password)
 {
     saveError_.clear();
     if (password != kClearPassword)
-        return Failure{"密码错误!!!"};
+        return Failure{text::kWrongPassword};
     if (!rows_.empty()) {
         rows_.clear();
         selection_ = -1;

@@ -29,7 +29,7 @@ enum class DriverFileRead { Missing, Read };
 Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int protocol, MappingTable& table);
 // Writes a driver file's bytes in one piece through a temporary file and a rename, making
 // its folder; no link in the project folder is followed (one at the file's name is replaced
-// itself, a linked folder refused and named in the failure, UTF-8).
+// itself, a linked folder refused and named in the failure).
 Result<void> WriteDriverFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
                              const std::string& bytes);
 

@@ -17,4 +17,8 @@ inline constexpr OwnText kFileHas = "字节，文件有";
 inline constexpr OwnText kBytes = "字节";
 inline constexpr OwnText kForeignTag = "协议标记不属于此映射表";
 
+// Refusals of an edit of the mapping table.
+inline constexpr OwnText kTableFull = "最多支持两千条影射";
+inline constexpr OwnText kWrongPassword = "密码错误!!!";
+
 } // namespace qv::plcmap::text

@@ -133,7 +133,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
                 continue;
             if (const Result<void> written = out.commit->Stage(file, EncodeDriverFile(table.tag, table.rows)); !written) {
                 const std::string& error = written.Message();
-                staged.failure = std::string(kNotWritten) + name + " " + Utf8ToGbkLossy(error);
+                staged.failure = std::string(kNotWritten) + name + " " + error;
                 continue;
             }
             staged.staged = true;
@@ -151,7 +151,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
         if (t.staged) {
             t.staged = false;
             t.failure = std::string(kNotWritten) + pathForMessage(DriverFilePath(projectDir, t.id.protocol, t.id.port).filename()) +
-                        " " + Utf8ToGbkLossy(error);
+                        " " + error;
         }
     return out;
 }

@@ -325,7 +325,7 @@ bool CDlgCOMSET::WritePendingMappings(int com)
         }
         if (const Result<void> written = WriteComMapping(it->first, it->second); !written) {
             showMessage(QString::fromUtf8(u8"无法写入串口映射文件 ") + QString::fromStdString(ComMapFilePath().string()) +
-                        QStringLiteral("\n") + QString::fromUtf8(written.Message().c_str()));
+                        QStringLiteral("\n") + toQString(written.Message()));
             return false;
         }
         it = m_pendingMappings.erase(it);
@@ -438,7 +438,7 @@ void CDlgCOMSET::OnConnect(int index)
         if (const Result<void> connected = onConnect(index, Page()); !connected) {
             QString text = toQString("未发现串口!!!");
             if (!connected.Message().empty())
-                text += QStringLiteral("\n") + QString::fromUtf8(connected.Message().c_str());
+                text += QStringLiteral("\n") + toQString(connected.Message());
             showMessage(text);
             return;
         }

@@ -225,7 +225,7 @@ void CDlgPlcMap::Report(const Result<void>& step)
         QMessageBox::warning(this, windowTitle(), toQString(step.Message()));
     else if (!m_table.saveError().empty())
         QMessageBox::warning(this, windowTitle(),
-                             toQString("映射表文件写入失败") + QString::fromUtf8(u8": ") + QString::fromStdString(m_table.saveError()));
+                             toQString("映射表文件写入失败") + QString::fromUtf8(u8": ") + toQString(m_table.saveError()));
     Refill();
 }
 

@@ -47,7 +47,7 @@ Result<CheckData> ParseCheckData(std::string_view text);
 inline constexpr std::size_t kMaxCheckDataBytes = 64 * 1024;
 // An absent or empty file gives empty check data; a file that does not parse, cannot be
 // read, is no regular file (a named pipe is refused, never waited on) or is larger than
-// kMaxCheckDataBytes is a failure saying why (UTF-8: it names the path).
+// kMaxCheckDataBytes is a failure saying why.
 Result<CheckData> LoadCheckData(const std::filesystem::path& file);
 
 } // namespace qv::device::fpga

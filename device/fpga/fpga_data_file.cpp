@@ -61,7 +61,7 @@ std::string DataFileMessage(const DataFile& file)
     switch (file.status) {
     case DataFileStatus::Ok: return {};
     case DataFileStatus::Missing: return "找不到文件";
-    case DataFileStatus::Unreadable: return text::kCannotReadDataFile + Utf8ToGbkLossy(file.reason);
+    case DataFileStatus::Unreadable: return text::kCannotReadDataFile + file.reason;
     case DataFileStatus::TooShort: return "文件错误1!";
     case DataFileStatus::BadMagic: return "文件错误2!!";
     }

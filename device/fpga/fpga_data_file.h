@@ -24,7 +24,7 @@ enum class DataFileStatus { Ok, Missing, Unreadable, TooShort, BadMagic };
 struct DataFile {
     DataFileStatus status = DataFileStatus::Missing;
     std::vector<std::uint8_t> bytes; // unscrambled, at most kMaxDataFile
-    std::string reason;              // UTF-8, for Unreadable
+    std::string reason;              // GBK, for Unreadable
     std::span<const std::uint8_t> image() const
     {
         return bytes.size() > kImageStart ? std::span(bytes).subspan(kImageStart) : std::span<const std::uint8_t>{};

@@ -2,6 +2,7 @@
 
 #include "compiler/image/le_bytes.h"
 #include "device/fpga/fpga_errors.h"
+#include "device/fpga/fpga_texts.h"
 
 #include <algorithm>
 
@@ -188,7 +189,7 @@ bool FpgaProgrammer::checkDeviceId()
             hooks_.log("device ID read " + std::to_string(read));
         if (hooks_.messageBox) {
             hooks_.messageBox("dp_check_device_ID_ERROR:device_ID" + std::to_string(read & mask));
-            hooks_.messageBox("读设备ID出错");
+            hooks_.messageBox(text::kDeviceIdFailed);
         }
         return false;
     }
@@ -295,7 +296,7 @@ bool FpgaProgrammer::checkDataPresent()
     if (missing.empty())
         return true;
     // Never program with a check left out: the run stops here, before anything is erased.
-    const std::string text = std::string("缺少FPGA校验数据（") + kCheckDataFile + "）：" + missing;
+    const std::string text = std::string(fpga::text::kCheckDataMissing) + kCheckDataFile + fpga::text::kCheckDataMissingAfter + missing;
     say(text);
     if (hooks_.messageBox)
         hooks_.messageBox(text);

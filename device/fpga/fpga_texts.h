@@ -9,4 +9,11 @@ inline constexpr OwnText kCannotReadDataFile = "不能读取固件文件：";
 // Before the reason of check data that cannot be used; the upgrade does not start.
 inline constexpr OwnText kCannotUseCheckData = "固件校验数据不能使用，未开始升级：";
 
+// The panel did not answer the device ID read.
+inline constexpr OwnText kDeviceIdFailed = "读设备ID出错";
+
+// "缺少FPGA校验数据（<file>）：<what is missing>".
+inline constexpr OwnText kCheckDataMissing = "缺少FPGA校验数据（";
+inline constexpr OwnText kCheckDataMissingAfter = "）：";
+
 } // namespace qv::device::fpga::text

@@ -66,7 +66,7 @@ Result<std::vector<usb::UsbId>> EzUsbPanelIds()
         return std::vector<usb::UsbId>{};
     std::string text;
     if (Result<void> read = readWholeFile(file, text, kMaxEzUsbIdsBytes); !read)
-        return Failure{std::string(text::kEzUsbIdsUnreadable) + Utf8ToGbkLossy(read.Message())};
+        return Failure{std::string(text::kEzUsbIdsUnreadable) + read.Message()};
     return ParseEzUsbIds(text, '\n');
 }
 

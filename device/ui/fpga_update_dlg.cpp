@@ -144,7 +144,7 @@ void CDlgFpgaUpdate::StartFpgaUpdate()
     // touched; an absent file checks nothing.
     auto checks = qv::device::fpga::LoadCheckData(folder_ / qv::device::fpga::kCheckDataFile);
     if (!checks) {
-        showMessage(qv::device::fpga::text::kCannotUseCheckData + qv::Utf8ToGbkLossy(checks.Message()));
+        showMessage(qv::device::fpga::text::kCannotUseCheckData + checks.Message());
         return;
     }
     const auto selected = services_.list ? services_.list->Selected() : std::nullopt;

@@ -167,7 +167,7 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
 
     const auto name = utf8ToGbk(path.stem().string());
     if (!name) {
-        Prompt().ShowMessage("工程文件名含有GBK不能表示的字符，不能打开", UiPrompts::Icon::Error);
+        Prompt().ShowMessage(project::text::kProjectNameNotGbk, UiPrompts::Icon::Error);
         return false;
     }
 

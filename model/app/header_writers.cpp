@@ -4,6 +4,7 @@
 
 #include "model/app/editor_app.h"
 #include "model/project/file_copies.h"
+#include "model/project/project_texts.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
@@ -18,7 +19,7 @@ HeaderWriters g_writers;
 constexpr const char* kUserCodeHex = "\\MC8051\\MC8051.HEX";
 constexpr const char* kSavedVars = "\\NandFlash\\VarToFlash.vtf";
 
-std::string gbkLine(const std::string& utf8) { return Utf8ToGbkLossy(utf8) + "\r\n"; }
+std::string gbkLine(const std::string& gbk) { return gbk + "\r\n"; }
 
 // The file may be missing, or stored with other letter case by the 8051 tool chain. Never
 // through a link: a linked "MC8051" folder keeps the file it leads to, and the output says so.
@@ -31,9 +32,9 @@ void deleteProjectFile(CEditorApp& app, const char* stored)
         app.m_reports.appendText(gbkLine(removed.Message()));
 }
 
-void reportWriteFailure(CEditorApp& app, const std::string& errorUtf8)
+void reportWriteFailure(CEditorApp& app, const std::string& error)
 {
-    app.m_reports.appendText(std::string("无法写入头文件：") + gbkLine(errorUtf8));
+    app.m_reports.appendText(std::string(project::text::kCannotWriteHeader) + gbkLine(error));
 }
 
 } // namespace

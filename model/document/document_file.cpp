@@ -49,7 +49,6 @@ constexpr std::array<ClassInfo, 4> kDocumentClasses{kDrawObjClass, kDrawRectClas
 // The smallest encoding of one element of an object list: a back-reference tag.
 constexpr std::size_t kMinObjectReferenceBytes = 2;
 
-constexpr const char* kEmbeddedRefusal = "文件含有嵌入的OLE对象，本程序不能打开";
 
 const ClassInfo& classOf(const CDrawObj& obj)
 {
@@ -85,18 +84,18 @@ void readObjectList(ArchiveReader& ar, ObjectList& list, CDrawDoc* owner)
     for (std::uint32_t i = 0; i < count; ++i) {
         const ObjectTag tag = ar.ReadObjectTag();
         if (tag.kind == ObjectTag::Kind::Null)
-            ar.Fail("对象列表含有空对象");
+            ar.Fail(txt::kNullObject);
         if (tag.kind == ObjectTag::Kind::BackReference)
-            ar.Fail("对象在列表中重复出现");
+            ar.Fail(txt::kRepeatedObject);
         std::unique_ptr<CDrawObj> obj;
         if (tag.cls->name == kDrawRectClass.name)
             obj = std::make_unique<CDrawRect>();
         else if (tag.cls->name == kDrawObjClass.name)
             obj = std::make_unique<CDrawObj>();
         else if (tag.cls->name == kDrawOleObjClass.name)
-            ar.Fail(kEmbeddedRefusal);
+            ar.Fail(txt::kEmbeddedRefusal);
         else
-            ar.Fail("对象列表含有错误的类");
+            ar.Fail(txt::kWrongClass);
         ar.BindObject(tag.number, obj.get());
         obj->Serialize(ar);
         obj->m_pOwnerDoc = owner;
@@ -118,9 +117,9 @@ std::string titleGbk(const std::filesystem::path& file) { return fileLabelGbk(fi
 std::string describe(std::string_view action, std::string_view fileGbk, std::string_view reason)
 {
     std::string m(action);
-    m += "“";
+    m += txt::kFileOpenQuote;
     m += fileGbk;
-    m += "”失败：";
+    m += txt::kFileFailed;
     m += reason;
     return m;
 }
@@ -159,14 +158,14 @@ void CDrawDoc::Load(ArchiveReader& ar)
     for (auto* column : {&m_varTable.address, &m_varTable.type, &m_varTable.name, &m_varTable.initValue, &m_varTable.description})
         *column = ar.ReadStringArray();
     if (!m_varTable.IsParallel())
-        ar.Fail("变量表各列的行数不一致");
+        ar.Fail(txt::kVarColumnsUneven);
     m_nFormatWord = ar.ReadU32();
     for (std::size_t i = 0; i < SerialParams::kCount; ++i)
         m_serial[i] = ar.ReadI32();
     ar.ReadBytes(m_TouchCalibration);
     ar.ReadBytes(m_ProjectSettings);
     if (ar.ReadU32() != 0)
-        ar.Fail(kEmbeddedRefusal);
+        ar.Fail(txt::kEmbeddedRefusal);
 }
 
 std::string CDrawDoc::SerializeToBytes()
@@ -183,7 +182,7 @@ Result<void> CDrawDoc::LoadFromBytes(std::string_view bytes, std::string_view fi
         ArchiveReader ar(bytes, kDocumentClasses);
         scratch.Load(ar);
     } catch (const ArchiveError& e) {
-        return Failure{describe("打开文件", fileLabel, e.what())};
+        return Failure{describe(txt::kOpenFile, fileLabel, e.what())};
     }
     TakeStoredFieldsFrom(scratch);
     return Done();
@@ -221,7 +220,7 @@ Result<void> CDrawDoc::OnOpenDocument(const std::filesystem::path& file)
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes, kMaxFileBytes); !read) {
         const std::string& readError = read.Message();
-        return Failure{describe("打开文件", fileLabelGbk(file), Utf8ToGbkLossy(readError))};
+        return Failure{describe(txt::kOpenFile, fileLabelGbk(file), readError)};
     }
     if (Result<void> loaded = LoadFromBytes(bytes, fileLabelGbk(file)); !loaded)
         return loaded;
@@ -250,12 +249,12 @@ Result<void> CDrawDoc::StoreToFile(const std::filesystem::path& file)
     std::optional<std::string> failure = StoreInto(scratch);
     if (!failure && !holdsBytes(file, scratch))
         if (Result<void> written = writeOwnFile(file, scratch, false); !written)
-            failure = Utf8ToGbkLossy(written.Message());
+            failure = written.Message();
 
     if (scratch.capacity() > kKeptScratchBytes)
         scratch = std::string();
     if (failure)
-        return Failure{describe("保存文件", fileLabelGbk(file), *failure)};
+        return Failure{describe(txt::kSaveFile, fileLabelGbk(file), *failure)};
     SetPathName(file);
     m_bModified = false;
     return Done();
@@ -265,7 +264,7 @@ Result<std::string> CDrawDoc::StoreToBytes(std::string_view fileLabel)
 {
     std::string bytes;
     if (std::optional<std::string> failure = StoreInto(bytes))
-        return Failure{describe("保存文件", fileLabel, *failure)};
+        return Failure{describe(txt::kSaveFile, fileLabel, *failure)};
     return bytes;
 }
 

@@ -128,7 +128,7 @@ Result<void> CDrawDoc::ConnectSerialPort(int index, int com, int baud, const Ser
     if (!p.port.InitPort(p.owner.get(), com, baud, frame.parity, frame.dataBits, frame.stopBits, kLinkEventMask,
                          kLinkWriteBufferSize) ||
         !p.port.StartMonitoring()) {
-        Failure failure{p.port.LastErrorText()};
+        Failure failure{Utf8ToGbkLossy(p.port.LastErrorText())}; // the port's own text is UTF-8
         // Named in the output bar whoever asked (the project's open, the settings page, the
         // simulation's start); the same failure twice in a row once.
         if (std::string line = SerialPortFailureText(index + 1, com, p.port); line != p.owner->lastFailureGbk) {

@@ -65,7 +65,7 @@ Result<void> copyOneFile(const fs::path& from, const fs::path& to, bool failIfEx
     if (!readRegularFile(from, bytes))
         return Failure{pathForMessage(from) + ": cannot be read"};
     if (Result<void> written = writeOwnFile(to, bytes); !written)
-        return Failure{pathForMessage(to) + ": " + Utf8ToGbkLossy(written.Message())};
+        return Failure{pathForMessage(to) + ": " + written.Message()};
     return Done();
 }
 
@@ -95,7 +95,7 @@ Result<std::string> copyFileKeepingOthers(const fs::path& source, const fs::path
             return Failure{"bad file name"};
         if (!entryExists(*dest)) {
             if (Result<void> written = writeOwnFile(*dest, bytes); !written)
-                return Failure{pathForMessage(*dest) + ": " + Utf8ToGbkLossy(written.Message())};
+                return Failure{pathForMessage(*dest) + ": " + written.Message()};
             return name;
         }
 

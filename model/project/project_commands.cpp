@@ -104,7 +104,7 @@ std::optional<NewProjectChoice> CEditorApp::AskNewProject()
         return std::nullopt;
     }
     if (choice->width <= 0 || choice->height <= 0) {
-        Prompt().ShowMessage("分辨率的宽度和高度必须大于0", UiPrompts::Icon::Warning);
+        Prompt().ShowMessage(txt::kResolutionNotPositive, UiPrompts::Icon::Warning);
         return std::nullopt;
     }
     const auto nameUtf8 = gbkToUtf8(choice->nameGbk);

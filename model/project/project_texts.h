@@ -62,4 +62,9 @@ inline constexpr OwnText kEditModify = "修改变量";
 inline constexpr OwnText kEditImport = "导入HMI变量备份";
 inline constexpr OwnText kEditAdjust = "地址调整";
 
+inline constexpr OwnText kResolutionNotPositive = "分辨率的宽度和高度必须大于0";
+inline constexpr OwnText kProjectNameNotGbk = "工程文件名含有GBK不能表示的字符，不能打开";
+// Before the reason a variable header file could not be written.
+inline constexpr OwnText kCannotWriteHeader = "无法写入头文件：";
+
 } // namespace qv::project::text

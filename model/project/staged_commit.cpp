@@ -164,7 +164,7 @@ Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool chec
         bool gone = false;
         if (const Result<void> moved = moveProjectFile(dir, staged, file, &gone); !moved && !gone) {
             const std::string& error = moved.Message();
-            out.lines.push_back(std::string(txt::kCommitMoveFailed) + nameOf(file) + " " + Utf8ToGbkLossy(error));
+            out.lines.push_back(std::string(txt::kCommitMoveFailed) + nameOf(file) + " " + error);
             out.pending = true;
         }
     }
@@ -272,7 +272,7 @@ Result<void> StagedCommit::Stage(const fs::path& file, std::string_view bytes)
 {
     const std::string relative = relativeOf(dir_, file);
     if (!kindOf(relative))
-        return Failure{"not a file an edit of the project may stage: " + file.string()};
+        return Failure{"not a file an edit of the project may stage: " + pathForMessage(file)};
     if (Result<void> written = writeProjectFile(dir_, StagedPathOf(dir_ / relative), bytes); !written)
         return written;
     if (std::find(journal_.files.begin(), journal_.files.end(), relative) == journal_.files.end())

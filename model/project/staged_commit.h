@@ -69,7 +69,7 @@ public:
     StagedCommit& operator=(const StagedCommit&) = delete;
 
     // Writes the new bytes of `file` (a file of a kind, below the project folder) beside it.
-    // A failure (UTF-8) naming the file.
+    // A failure naming the file.
     Result<void> Stage(const std::filesystem::path& file, std::string_view bytes);
     bool Empty() const { return journal_.files.empty(); }
     // After the last Stage and before the project file is saved with `after`.

@@ -25,10 +25,9 @@ namespace txt = project::text;
 
 namespace {
 
-std::string saveFailure(std::string_view fileGbk, const std::string& whyUtf8)
+std::string saveFailure(std::string_view fileGbk, const std::string& why)
 {
-    return std::string(txt::kSaveFileBefore) + std::string(fileGbk) + std::string(txt::kSaveFileAfter) +
-           Utf8ToGbkLossy(whyUtf8);
+    return std::string(txt::kSaveFileBefore) + std::string(fileGbk) + std::string(txt::kSaveFileAfter) + why;
 }
 
 void remapObjects(CDrawDoc& doc, const VarRowMap& rowAfter, const VarResolver& resolve)
@@ -68,7 +67,7 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
             if (entryExists(*file)) {
                 if (Result<void> read = readWholeFile(*file, old, CDrawDoc::kMaxFileBytes); !read)
                     return fail(std::string(txt::kCannotReadFile) + pathForMessage(*file) + " " +
-                                Utf8ToGbkLossy(read.Message()));
+                                read.Message());
             } else if (!open) {
                 continue; // nothing stored that could point at the wrong variable
             }

@@ -9,10 +9,12 @@
 #include "model/project/project_title.h"
 #include "model/project/system_windows.h"
 #include "model/tree/tree_menus.h"
+#include "model/tree/tree_texts.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
+#include "platform/text/system_error.h"
 
 #include <algorithm>
 #include <system_error>
@@ -20,6 +22,7 @@
 namespace qv {
 
 namespace fs = std::filesystem;
+namespace text = tree::text;
 
 namespace {
 
@@ -33,7 +36,7 @@ bool sameFile(const fs::path& a, const fs::path& b)
 
 std::string quoted(std::string_view word, std::string_view name, std::string_view tail)
 {
-    return std::string(word) + "“" + CapNameForMessage(name) + "”" + std::string(tail);
+    return std::string(word) + text::kOpenQuote + CapNameForMessage(name) + text::kCloseQuote + std::string(tail);
 }
 
 // Loads a window file into a scratch document, so a broken file is refused before anything
@@ -91,7 +94,7 @@ CDrawDoc* ProjectTreeCommands::OpenWindowDocument(const std::string& fileNameGbk
         return open;
     const auto file = WindowFile(fileNameGbk);
     if (!file) {
-        Message(quoted("不能打开窗口文件", fileNameGbk, ""));
+        Message(quoted(text::kCannotOpenWindowFile, fileNameGbk, ""));
         return nullptr;
     }
     DocumentError error;
@@ -108,7 +111,7 @@ Result<void> ProjectTreeCommands::NameTaken(WindowKind kind, const std::string& 
         return Failure{quoted(KindWord(kind), fileNameGbk, suffix)};
     // A file left in the window folder (a deleted window's, say) is never overwritten.
     if (WindowFileExists(fileNameGbk))
-        return Failure{quoted("工程的window目录中已有文件", fileNameGbk, ",请换一个名字")};
+        return Failure{quoted(text::kFileInWindowFolder, fileNameGbk, text::kChooseAnotherName)};
     return Done();
 }
 
@@ -180,7 +183,7 @@ Result<void> ProjectTreeCommands::NewNameRefusal(WindowKind kind, const std::str
 {
     if (Result<void> why = CheckWindowName(stemGbk); !why)
         return why;
-    return NameTaken(kind, stemGbk + std::string(ExtensionOf(kind)), "已存在!!!");
+    return NameTaken(kind, stemGbk + std::string(ExtensionOf(kind)), text::kExists);
 }
 
 void ProjectTreeCommands::CreateWindow(WindowKind kind, const std::string& fileName, Point origin, int width, int height,
@@ -276,12 +279,12 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
         return;
     auto name = utf8ToGbk(chosen->filename().string());
     if (!name) {
-        Message("文件名含有GBK不能表示的字符，不能导入");
+        Message(text::kNameNotGbk);
         return;
     }
     const std::string_view ext = ExtensionOf(kind);
     if (name->size() <= ext.size() || !gbkEqualsNoCase(std::string_view(*name).substr(name->size() - ext.size()), ext)) {
-        Message(quoted("请选择", std::string("*").append(ext), "文件"));
+        Message(quoted(text::kPleaseChoose, std::string("*").append(ext), text::kFileWord));
         return;
     }
     // Listed and copied with the extension in lower case: the compiler and the pages tell a
@@ -292,7 +295,7 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
         return;
     }
     if (model_.FindWindow(kind, *name) >= 0) {
-        Message(quoted(KindWord(kind), *name, "已存在!!!"));
+        Message(quoted(KindWord(kind), *name, text::kExists));
         return;
     }
 
@@ -315,12 +318,12 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
 
     const auto dest = WindowFile(*name);
     if (!dest) {
-        Message(quoted("不能导入", *name, ""));
+        Message(quoted(text::kCannotImport, *name, ""));
         return;
     }
     if (!sameFile(*chosen, *dest)) {
         if (entryExists(*dest)) {
-            Message(quoted("工程的window目录中已有文件", *name, ",不能导入"));
+            Message(quoted(text::kFileInWindowFolder, *name, text::kCannotImportTail));
             return;
         }
         std::string bytes;
@@ -328,7 +331,7 @@ void ProjectTreeCommands::ImportWindow(WindowKind kind)
         if (copied)
             copied = writeOwnFile(*dest, bytes);
         if (!copied) {
-            Message(quoted("导入失败", *name, Utf8ToGbkLossy(copied.Message())));
+            Message(quoted(text::kImportFailed, *name, copied.Message()));
             return;
         }
     }
@@ -406,7 +409,7 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles(const std
     for (std::string_view special : kUndeletableSubWindows) {
         const std::string name(special);
         if (model_.FindWindow(WindowKind::SubWindow, name) >= 0) {
-            alreadyThere(quoted("特殊子窗口", name, "已存在!!!"));
+            alreadyThere(quoted(text::kSpecialSubWindow, name, text::kExists));
             continue;
         }
         const auto source = folder ? resolveStoredPath(*folder, name) : std::nullopt;
@@ -420,7 +423,7 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles(const std
                 read = readWholeFile(*source, bytes);
         }
         if (!read) {
-            note(quoted("找不到特殊子窗口文件", name, read.Message().empty() ? "" : "：" + read.Message()));
+            note(quoted(text::kSpecialFileMissing, name, read.Message().empty() ? "" : text::kReasonColon + read.Message()));
             continue;
         }
         // A file of that name left in the folder may be a deleted window's only copy: the
@@ -428,12 +431,12 @@ std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles(const std
         std::string existing;
         const bool present = entryExists(*dest);
         if (present && (!readRegularFile(*dest, existing) || existing != bytes)) {
-            note(quoted("工程的window目录中已有文件", name, ",未导入该特殊子窗口"));
+            note(quoted(text::kFileInWindowFolder, name, text::kSpecialNotImported));
             continue;
         }
         Result<void> written = present ? Done() : writeOwnFile(*dest, bytes);
         if (!written) {
-            note(quoted("导入失败", name, Utf8ToGbkLossy(written.Message())));
+            note(quoted(text::kImportFailed, name, written.Message()));
             continue;
         }
 
@@ -460,15 +463,15 @@ Result<void> ProjectTreeCommands::RenameRefusal(WindowKind kind, const std::stri
 {
     // The run time finds these by name: a new name would take their role away.
     if (kind == WindowKind::SubWindow && IsUndeletableSubWindow(oldName))
-        return Failure{"禁止修改<" + oldName + ">的名字"};
+        return Failure{text::kRenameForbidden + oldName + text::kRenameForbiddenTail};
     // Screens and sub-windows share this message word for word.
     if (model_.FindWindow(kind, newName) >= 0)
-        return Failure{quoted("画面", newName, "已存在,修改名字失败")};
+        return Failure{quoted(text::kScreenWord, newName, text::kExistsRenameFailed)};
     if (!WindowFile(oldName) || !WindowFile(newName))
-        return Failure{quoted(KindWord(kind), newName, "不能作为文件名,修改名字失败")};
+        return Failure{quoted(KindWord(kind), newName, text::kNotAFileNameRenameFailed)};
     // Never replace a file already in the folder: it may be a deleted window's only copy.
     if (WindowFileExists(newName))
-        return Failure{quoted("工程的window目录中已有文件", newName, ",修改名字失败")};
+        return Failure{quoted(text::kFileInWindowFolder, newName, text::kRenameFailedTail)};
     return Done();
 }
 
@@ -485,7 +488,7 @@ bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std
     std::error_code ec;
     fs::rename(*oldFile, *newFile, ec);
     if (ec) {
-        Message(quoted(KindWord(kind), oldName, "修改名字失败：") + Utf8ToGbkLossy(ec.message()));
+        Message(quoted(KindWord(kind), oldName, text::kRenameFailed) + systemErrorGbk(ec.value()));
         return false;
     }
     // The project file must list the new name before anything else follows the move; when
@@ -494,8 +497,8 @@ bool ProjectTreeCommands::RenameWindowFile(WindowKind kind, int index, const std
         std::error_code back;
         fs::rename(*newFile, *oldFile, back);
         if (back)
-            Message(quoted(KindWord(kind), oldName, "的文件现名为") + "“" + newName + "”：" +
-                    Utf8ToGbkLossy(back.message()));
+            Message(quoted(KindWord(kind), oldName, text::kFileNowNamed) + text::kOpenQuote + newName + text::kCloseQuote +
+                    text::kReasonColon + systemErrorGbk(back.value()));
         return false;
     }
     if (open)
@@ -618,7 +621,7 @@ void ProjectTreeCommands::DeleteWindow(WindowKind kind)
         return;
     const std::string name = model_.ItemName(sel);
     if (kind == WindowKind::SubWindow && IsUndeletableSubWindow(name)) {
-        Message("禁止删除<" + name + ">");
+        Message(text::kDeleteForbidden + name + text::kDeleteForbiddenTail);
         return;
     }
     // The file stays in the window folder; edits not yet saved go into it first.

@@ -1,8 +1,11 @@
 #include "model/tree/window_names.h"
 
+#include "model/tree/tree_texts.h"
 #include "platform/text/gbk.h"
 
 namespace qv {
+
+namespace text = tree::text;
 
 namespace {
 
@@ -28,12 +31,12 @@ std::string CapNameForMessage(std::string_view nameGbk, std::size_t maxChars)
         i += gbkCharLength(nameGbk, i);
     if (i >= nameGbk.size())
         return std::string(nameGbk);
-    return std::string(nameGbk.substr(0, i)) + "…";
+    return std::string(nameGbk.substr(0, i)) + text::kEllipsis;
 }
 
 std::string_view ExtensionOf(WindowKind kind) { return kind == WindowKind::Screen ? kScreenExtension : kSubWindowExtension; }
 
-std::string_view KindWord(WindowKind kind) { return kind == WindowKind::Screen ? "画面" : "子窗口"; }
+std::string_view KindWord(WindowKind kind) { return kind == WindowKind::Screen ? text::kScreenWord : text::kSubWindowWord; }
 
 std::string WindowItemText(int number, std::string_view fileNameGbk)
 {
@@ -57,18 +60,18 @@ std::string StemOfWindowName(std::string_view fileNameGbk, WindowKind kind)
 Result<void> CheckWindowName(std::string_view nameGbk)
 {
     if (nameGbk.empty())
-        return Failure{"名字不能为空!"};
+        return Failure{text::kNameEmpty};
     if (anySingleByte(nameGbk, [](unsigned char c) { return c == '\\' || c == '/' || c == ':'; }))
-        return Failure{"名字中不能含有“\\”、“/”或“:”!"};
+        return Failure{text::kNameHasSeparator};
     if (nameGbk.find("..") != std::string_view::npos)
-        return Failure{"名字中不能含有“..”!"};
+        return Failure{text::kNameHasDotDot};
     if (anySingleByte(nameGbk, [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
-        return Failure{"名字中不能含有控制字符!"};
+        return Failure{text::kNameHasControl};
     // The window file carries the name: it must fit the host's file-name limit with its
     // extension, or the save would fail with the system's own words.
     const auto utf8 = gbkToUtf8(nameGbk);
     if (!utf8 || utf8->size() > kMaxWindowNameUtf8Bytes)
-        return Failure{"名字太长!最多可用83个汉字或250个字母、数字"};
+        return Failure{text::kNameTooLong};
     return Done();
 }
 
@@ -76,11 +79,11 @@ Result<void> CheckSubWindowPlacement(std::int64_t x, std::int64_t y, std::int64_
                                                    std::int64_t height, int resWidth, int resHeight)
 {
     if (width <= 0 || height <= 0)
-        return Failure{"子窗口宽度和高度必须大于0"};
+        return Failure{text::kSubWindowEmpty};
     if (x < 0 || x + width > resWidth)
-        return Failure{"子窗口宽度超出显示器显示范围"};
+        return Failure{text::kSubWindowTooWide};
     if (y < 0 || y + height > resHeight)
-        return Failure{"子窗口高度超出显示器显示范围"};
+        return Failure{text::kSubWindowTooHigh};
     return Done();
 }
 

@@ -63,7 +63,7 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
     struct stat st {};
     std::error_code ec;
     if (!opened && std::filesystem::symlink_status(in.file, ec).type() != std::filesystem::file_type::not_found) {
-        report.message(text::kCannotReadPacked + Utf8ToGbkLossy(opened.Message()));
+        report.message(text::kCannotReadPacked + opened.Message());
         return false;
     }
     if (!opened || ::fstat(opened->get(), &st) != 0) {

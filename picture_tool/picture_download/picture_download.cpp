@@ -26,7 +26,7 @@ std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::str
     for (const auto& p : paths) {
         Result<PicturePtr> loaded = loadPictureFile(p);
         if (!loaded) {
-            report.message(text::kCannotDecode + gbkPath(p) + " (" + Utf8ToGbkLossy(loaded.Message()) + ")");
+            report.message(text::kCannotDecode + gbkPath(p) + " (" + loaded.Message() + ")");
             return std::nullopt;
         }
         PicturePtr pic = std::move(loaded).Value();

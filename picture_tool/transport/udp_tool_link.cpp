@@ -32,7 +32,7 @@ sockaddr_in socketAddress(const UdpAddress& a)
 std::string failure()
 {
     const int err = errno;
-    return std::string("socket初始化错误") + ": " + Utf8ToGbkLossy(systemErrorText(err));
+    return std::string("socket初始化错误") + ": " + systemErrorGbk(err);
 }
 
 bool bindTo(int fd, sockaddr_in& local)

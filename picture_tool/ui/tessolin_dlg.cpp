@@ -354,7 +354,7 @@ void CTessolinDlg::showPreview(QListWidget* list)
     const Result<PicturePtr> loaded = loadPictureFile(path);
     if (!loaded) {
         preview_->clear();
-        previewBox_->setTitle(q("无法读取图片: ") + QString::fromStdString(loaded.Message()));
+        previewBox_->setTitle(q("无法读取图片: ") + q(loaded.Message()));
         return;
     }
     const PicturePtr& pic = loaded.Value();

@@ -1,6 +1,9 @@
 #include "platform/files/atomic_file.h"
 
+#include "platform/files/files_texts.h"
 #include "platform/files/temp_file.h"
+#include "platform/text/gbk.h"
+#include "platform/text/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,9 +17,11 @@
 namespace qv {
 namespace {
 
-Failure fail(const std::filesystem::path& path, const char* what, int err)
+namespace text = files::text;
+
+Failure fail(const std::filesystem::path& path, OwnText what, int err)
 {
-    return Failure{std::string(what) + " " + path.string() + ": " + std::strerror(err)};
+    return Failure{fileFailureText(what, path, systemErrorGbk(err))};
 }
 
 enum class PieceRead { End, Stopped, Failed };
@@ -42,6 +47,11 @@ PieceRead readPieces(int fd, Take take)
 
 } // namespace
 
+std::string fileFailureText(OwnText what, const std::filesystem::path& path, const std::string& reasonGbk)
+{
+    return std::string(what) + " " + Utf8ToGbkLossy(path.string()) + ": " + reasonGbk;
+}
+
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
     return writeFileAtomicallyFrom(path, [bytes](int fd) { return writeAll(fd, bytes); });
@@ -53,22 +63,22 @@ Result<void> writeFileAtomicallyFrom(const std::filesystem::path& path, const st
     std::filesystem::path tmp;
     const int fd = createTemporaryFor(target, tmp);
     if (fd < 0)
-        return fail(target, "cannot create a temporary file for", errno);
+        return fail(target, text::kCannotCreateTemporary, errno);
     if (!fill(fd)) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return fail(path, "cannot write", err);
+        return fail(path, text::kCannotWrite, err);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        return fail(path, "cannot write", err);
+        return fail(path, text::kCannotWrite, err);
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        return fail(path, "cannot replace", err);
+        return fail(path, text::kCannotReplace, err);
     }
     return Done();
 }
@@ -126,27 +136,27 @@ bool descriptorHoldsExactly(int fd, std::string_view bytes)
 namespace {
 
 // What a path names when it is no regular file, for the refusal.
-const char* notAFileKind(mode_t mode)
+OwnText notAFileKind(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "a folder";
+        return text::kFolder;
     if (S_ISFIFO(mode))
-        return "a named pipe";
+        return text::kNamedPipe;
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
+        return text::kDevice;
     if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a file";
+        return text::kSocket;
+    return text::kOtherKind;
 }
 
 // Folders, devices and pipes are not files to load; empty when `fd` is a regular file.
 std::optional<Failure> refuseNonFile(int fd, const std::filesystem::path& path, struct stat& st)
 {
     if (::fstat(fd, &st) != 0)
-        return fail(path, "cannot read", errno);
+        return fail(path, text::kCannotRead, errno);
     if (S_ISREG(st.st_mode))
         return std::nullopt;
-    return Failure{"cannot read " + path.string() + ": it is " + notAFileKind(st.st_mode) + ", not a regular file"};
+    return Failure{fileFailureText(text::kCannotRead, path, std::string(text::kNotRegularFile) + notAFileKind(st.st_mode))};
 }
 
 } // namespace
@@ -156,7 +166,7 @@ Result<UniqueFd> openRegularFile(const std::filesystem::path& path)
     // Non-blocking, or a named pipe would hold the open until a writer comes.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd)
-        return fail(path, "cannot open", errno);
+        return fail(path, text::kCannotOpen, errno);
     struct stat st {};
     if (auto refused = refuseNonFile(fd.get(), path, st))
         return std::move(*refused);
@@ -183,9 +193,9 @@ Result<void> readFileStart(const std::filesystem::path& path, std::string& bytes
             return out.size() < maxBytes;
         });
         if (read == PieceRead::Failed)
-            return fail(path, "cannot read", errno);
+            return fail(path, text::kCannotRead, errno);
     } catch (const std::bad_alloc&) {
-        return fail(path, "cannot read", ENOMEM);
+        return fail(path, text::kCannotRead, ENOMEM);
     }
     bytes = std::move(out);
     return Done();
@@ -197,8 +207,8 @@ Result<void> readWholeDescriptor(int fd, const std::filesystem::path& path, std:
     if (auto refused = refuseNonFile(fd, path, st))
         return std::move(*refused);
     const auto tooLarge = [&](std::uint64_t size) {
-        return Failure{"file too large: " + path.string() + " holds " + std::to_string(size) + " bytes, at most " +
-                       std::to_string(maxBytes) + " fit its format"};
+        return Failure{fileFailureText(text::kFileTooLarge, path,
+                                       std::to_string(size) + text::kBytes + text::kAtMost + std::to_string(maxBytes) + text::kBytes)};
     };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return tooLarge(static_cast<std::uint64_t>(st.st_size));
@@ -215,11 +225,11 @@ Result<void> readWholeDescriptor(int fd, const std::filesystem::path& path, std:
             return true;
         });
         if (read == PieceRead::Failed)
-            return fail(path, "cannot read", errno);
+            return fail(path, text::kCannotRead, errno);
         if (read == PieceRead::Stopped)
             return tooLarge(grownTo);
     } catch (const std::bad_alloc&) {
-        return fail(path, "cannot read", ENOMEM);
+        return fail(path, text::kCannotRead, ENOMEM);
     }
     bytes = std::move(out);
     return Done();

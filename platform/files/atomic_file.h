@@ -3,6 +3,7 @@
 // renamed over the old one: a crash or a full disk never leaves a truncated file.
 #include "platform/files/confined_folder.h"
 #include "platform/report/result.h"
+#include "platform/text/own_text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +13,14 @@
 
 namespace qv {
 
-// Writes `bytes` to `path` atomically. A failure when any step fails, its message in UTF-8
-// (a path need not fit GBK), for logs and messages; the old file is then untouched.
+// Every failure here is GBK like any other: the path and the system's reason are converted
+// inside (a character GBK cannot hold shows as '?'), so no caller converts.
+
+// "<what> <path>: <reason>", the one form of a file failure; `reasonGbk` is already GBK.
+std::string fileFailureText(OwnText what, const std::filesystem::path& path, const std::string& reasonGbk);
+
+// Writes `bytes` to `path` atomically. A failure when any step fails; the old file is then
+// untouched.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The same for a file too large to hold in memory: `fill` writes it to the temporary file's
@@ -23,7 +30,7 @@ Result<void> writeFileAtomicallyFrom(const std::filesystem::path& path, const st
 // Readers that name no bound of their own read at most this much.
 inline constexpr std::uint64_t kDefaultReadCap = 64u << 20;
 
-// Reads a whole file into `bytes`; a failure (UTF-8 message) when it cannot be read or holds more than
+// Reads a whole file into `bytes`; a failure when it cannot be read or holds more than
 // `maxBytes` (what the caller's format can hold), so a huge or sparse file is refused
 // before anything is allocated for it.
 // A pipe, device or other non-file is refused without blocking (opened non-blocking and
@@ -33,7 +40,7 @@ Result<void> readWholeFile(const std::filesystem::path& path, std::string& bytes
 // The one road by which every file the program reads from the base folder, a project or a
 // place the user chose is opened when it is not read through a ConfinedFolder: opened
 // read-only and non-blocking, so a named pipe never holds the open, and refused, naming the
-// path and what it is, unless it is a regular file. UTF-8 message.
+// path and what it is, unless it is a regular file.
 Result<UniqueFd> openRegularFile(const std::filesystem::path& path);
 
 // The first `maxBytes` of a regular file (all of a shorter one), for a format whose reader

@@ -15,17 +15,17 @@ namespace qv {
 class ConfinedFolder;
 
 // Replaces `file` (below `projectDir`) by `bytes` through a temporary file beside it, synced
-// and renamed, making its missing folders when `makeFolders`. A failure (UTF-8 message)
+// and renamed, making its missing folders when `makeFolders`. A failure
 // naming the file or what refused it; the old file is then as it was.
 Result<void> writeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file,
                               std::string_view bytes, bool makeFolders = true);
 
 // Removes `file` below `projectDir` (a link itself, never what it leads to). True when
-// nothing has the name afterwards; a failure (UTF-8 message) naming what refused it.
+// nothing has the name afterwards; a failure naming what refused it.
 Result<void> removeProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& file);
 
 // Renames `from` to `to`, both below `projectDir`, in one step (see ConfinedFolder::moveFile).
-// A failure (UTF-8 message) otherwise; `gone` is set when nothing had the name `from`.
+// A failure otherwise; `gone` is set when nothing had the name `from`.
 Result<void> moveProjectFile(const std::filesystem::path& projectDir, const std::filesystem::path& from,
                              const std::filesystem::path& to, bool* gone = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
+#include "platform/picture/picture_texts.h"
 #include "platform/picture/wmf_player.h"
 #include "platform/text/gbk.h"
 #include "platform/text/system_error.h"
@@ -23,31 +24,21 @@
 namespace qv {
 namespace {
 
-// Why a picture is refused, in the program's language (UTF-8, as the loaders' messages are).
-constexpr const char8_t* kBadMetafile = u8"图元文件已损坏或尺寸过大";
-constexpr const char8_t* kDamagedMetafile = u8"图元文件已损坏";
-constexpr const char8_t* kMetafileOverBudget = u8"图元文件要求的绘图量超出其尺寸允许的范围";
-constexpr const char8_t* kDecodeStopped = u8"图片解码已停止";
-constexpr const char8_t* kCutShort = u8"图片文件不完整";
-constexpr const char8_t* kPictureTooLarge = u8"图片尺寸过大";
-constexpr const char8_t* kEmptyFile = u8"文件是空的";
-constexpr const char8_t* kFileTooLarge = u8"图片文件太大";
-constexpr const char8_t* kNoSuchFile = u8"文件不存在";
-constexpr const char8_t* kNotAFile = u8"不是图片文件";
+namespace text = picture::text;
 
 // The decoder's reason: ours first, its own text after it in brackets (as the system's).
 std::string readerFailure(const QImageReader& reader)
 {
-    const char8_t* why = u8"无法解码图片";
+    OwnText why = text::kCannotDecode;
     switch (reader.error()) {
-    case QImageReader::FileNotFoundError: why = kNoSuchFile; break;
-    case QImageReader::DeviceError: why = u8"读取图片时出错"; break;
-    case QImageReader::UnsupportedFormatError: why = u8"不支持的图片格式"; break;
-    case QImageReader::InvalidDataError: why = u8"图片数据无效"; break;
+    case QImageReader::FileNotFoundError: why = text::kNoSuchFile; break;
+    case QImageReader::DeviceError: why = text::kReadError; break;
+    case QImageReader::UnsupportedFormatError: why = text::kUnsupportedFormat; break;
+    case QImageReader::InvalidDataError: why = text::kInvalidData; break;
     default: break;
     }
     const std::string own = reader.errorString().toStdString();
-    return own.empty() ? std::string(utf8Chars(why)) : utf8Chars(why) + (" (" + own + ")");
+    return own.empty() ? std::string(why) : why + (" (" + Utf8ToGbkLossy(own) + ")");
 }
 
 bool sizeAllowed(int w, int h)
@@ -62,7 +53,7 @@ Result<PicturePtr> decodeWmf(std::string_view bytes, const std::atomic<bool>* st
 {
     const auto size = wmfNaturalSize(bytes);
     if (!size || !sizeAllowed(size->cx, size->cy))
-        return Failure{utf8Chars(kBadMetafile)};
+        return Failure{text::kBadMetafile};
     auto pic = std::make_shared<Picture>();
     pic->pixels.reset(size->cx, size->cy, 0x000000);
     const std::size_t count = static_cast<std::size_t>(size->cx) * size->cy;
@@ -70,9 +61,9 @@ Result<PicturePtr> decodeWmf(std::string_view bytes, const std::atomic<bool>* st
     std::fill(px, px + count, 0u);
     switch (playWmf(bytes, pic->pixels, Rect{0, 0, size->cx, size->cy}, wmf::workBudget(*size), stop)) {
     case WmfPlay::Done: break;
-    case WmfPlay::Malformed: return Failure{utf8Chars(kDamagedMetafile)};
-    case WmfPlay::OverBudget: return Failure{utf8Chars(kMetafileOverBudget)};
-    case WmfPlay::Stopped: return Failure{utf8Chars(kDecodeStopped)};
+    case WmfPlay::Malformed: return Failure{text::kDamagedMetafile};
+    case WmfPlay::OverBudget: return Failure{text::kMetafileOverBudget};
+    case WmfPlay::Stopped: return Failure{text::kDecodeStopped};
     }
     pic->opaque.assign(count, 1);
     bool anyTransparent = false;
@@ -141,15 +132,15 @@ Result<PicturePtr> decodeRaster(std::string_view bytes)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     if (!isComplete(reader.format(), bytes))
-        return Failure{utf8Chars(kCutShort)};
+        return Failure{text::kCutShort};
     const QSize declared = reader.size();
     if (declared.isValid() && !sizeAllowed(declared.width(), declared.height()))
-        return Failure{utf8Chars(kPictureTooLarge)};
+        return Failure{text::kPictureTooLarge};
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return Failure{readerFailure(reader)};
     if (!sizeAllowed(image.width(), image.height()))
-        return Failure{utf8Chars(kPictureTooLarge)};
+        return Failure{text::kPictureTooLarge};
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     auto pic = std::make_shared<Picture>();
     pic->pixels.reset(argb.width(), argb.height(), 0);
@@ -180,9 +171,9 @@ PictureCache& cache()
 Result<PicturePtr> decodePicture(std::string_view bytes, const std::atomic<bool>* stop)
 {
     if (bytes.empty())
-        return Failure{utf8Chars(kEmptyFile)};
+        return Failure{text::kEmptyFile};
     if (static_cast<std::int64_t>(bytes.size()) > kMaxPictureFileBytes)
-        return Failure{utf8Chars(kFileTooLarge)};
+        return Failure{text::kFileTooLarge};
     if (looksLikeWmf(bytes))
         return decodeWmf(bytes, stop);
     return decodeRaster(bytes);
@@ -193,7 +184,7 @@ Result<PicturePtr> loadPictureFile(const std::filesystem::path& path)
     // Non-blocking: a named pipe is refused by the descriptor's check, never waited on.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd)
-        return Failure{systemErrorText(errno)};
+        return Failure{systemErrorGbk(errno)};
     return loadPictureDescriptor(fd.get(), path);
 }
 
@@ -202,7 +193,7 @@ Result<PicturePtr> loadPictureBeneath(const ConfinedFolder& folder, const std::f
     FileFault fault = FileFault::None;
     const UniqueFd fd = folder.openFile(path, O_RDONLY, &fault);
     if (!fd)
-        return Failure{fault == FileFault::Missing ? std::string(utf8Chars(kNoSuchFile)) : gbkToUtf8Lossy(refusalLine(path.filename(), fault))};
+        return Failure{fault == FileFault::Missing ? std::string(text::kNoSuchFile) : refusalLine(path.filename(), fault)};
     return loadPictureDescriptor(fd.get(), path);
 }
 
@@ -210,14 +201,14 @@ Result<PicturePtr> loadPictureDescriptor(int fd, const std::filesystem::path& pa
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return Failure{utf8Chars(kNotAFile)};
+        return Failure{text::kNotAFile};
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     const std::int64_t stamp = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
     const std::string key = path.string();
     if (PicturePtr hit = cache().find(key, size, stamp))
         return hit;
     if (static_cast<std::int64_t>(size) > kMaxPictureFileBytes)
-        return Failure{utf8Chars(kFileTooLarge)};
+        return Failure{text::kFileTooLarge};
     std::string bytes;
     if (Result<void> read = readWholeDescriptor(fd, path, bytes, static_cast<std::uint64_t>(kMaxPictureFileBytes)); !read)
         return Failure{read.Message()};

@@ -19,14 +19,14 @@ constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{64} << 20;
 constexpr int kMaxPictureSide = 16384;
 constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 4096;
 
-// A failure (an English message) for anything that is not a whole, decodable, reasonably sized
+// A failure for anything that is not a whole, decodable, reasonably sized
 // picture (BMP of every depth and RLE, JPEG, GIF, ICO, PNG, WMF); a metafile that asks for
 // more drawing than its size allows is refused too. `stop`, when set, ends a metafile's play
 // early (a failure). A picture given is never null.
 Result<PicturePtr> decodePicture(std::string_view bytes, const std::atomic<bool>* stop = nullptr);
 
 // decodePicture of a file, cached by path, size and modification time (thread-safe). Its
-// failure message, like every loader's here, is UTF-8: it may carry the system's reason.
+// failure may carry the system's reason, converted to GBK here like every message.
 Result<PicturePtr> loadPictureFile(const std::filesystem::path& path);
 
 // The same for the regular file open as `fd` (read from where it stands), `path` naming it.
@@ -35,7 +35,7 @@ Result<PicturePtr> loadPictureDescriptor(int fd, const std::filesystem::path& pa
 class ConfinedFolder;
 // The same for a file of a project folder that goes on the panel: opened through `folder`,
 // so a link or pipe there is refused (and reported) instead of read; the failure then holds
-// the refusal line made UTF-8 like the other messages.
+// the refusal line.
 Result<PicturePtr> loadPictureBeneath(const ConfinedFolder& folder, const std::filesystem::path& path);
 
 } // namespace qv

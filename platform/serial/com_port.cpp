@@ -2,6 +2,7 @@
 
 #include "platform/serial/com_resolver.h"
 #include "platform/serial/line_settings.h"
+#include "platform/text/gbk.h"
 #include "platform/text/system_error.h"
 
 #include <array>
@@ -146,7 +147,7 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
 
     const Result<ComDevice> device = ResolveComPort(port);
     if (!device)
-        return Fail(PortError::NotMapped, device.Message());
+        return Fail(PortError::NotMapped, gbkToUtf8Lossy(device.Message())); // the port reports UTF-8
     m_strDevice = device->path.string();
 
     const int fd = ::open(m_strDevice.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -183,9 +184,9 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     const LineSettings line{baud, parity, dataBits, stopBits};
     termios wanted{};
     if (const auto made = MakeLineTermios(line, wanted); !made)
-        return FailCall("BuildCommDCB()", made.Message());
+        return FailCall("BuildCommDCB()", gbkToUtf8Lossy(made.Message()));
     if (const auto applied = ApplyLineSettings(fd, line); !applied)
-        return FailCall("SetCommState()", applied.Message());
+        return FailCall("SetCommState()", gbkToUtf8Lossy(applied.Message()));
     int lines = TIOCM_RTS | TIOCM_DTR;
     ::ioctl(fd, TIOCMBIS, &lines); // a pseudo-terminal has no modem lines: not an error
     ::tcflush(fd, TCIOFLUSH);

@@ -28,7 +28,7 @@ struct ComDevice {
     std::string origin; // where the mapping came from, for messages
 };
 
-// The device of COM<comNumber>, or a failure saying why (UTF-8) for a number below 1 or one
+// The device of COM<comNumber>, or a failure saying why for a number below 1 or one
 // the test override does not list.
 Result<ComDevice> ResolveComPort(int comNumber);
 

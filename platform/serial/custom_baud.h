@@ -9,7 +9,7 @@
 namespace qv {
 
 // Sets input and output speed of `fd` to `baud` exactly, keeping the other settings; fails
-// with the reason (UTF-8).
+// with the reason.
 Result<void> SetCustomBaud(int fd, int baud);
 
 // The output speed the driver holds, in bits per second (also for classic rates).

@@ -22,12 +22,12 @@ struct LineSettings {
 
 // Puts the device in raw mode (no echo, no line editing, no translation, no flow control,
 // receiver on, modem lines ignored) with the given speed and framing. Rates the classic
-// speed table lacks are set as an arbitrary rate. Fails (UTF-8 reason) when a value is out
+// speed table lacks are set as an arbitrary rate. Fails (with the reason) when a value is out
 // of range or the device refuses it.
 Result<void> ApplyLineSettings(int fd, const LineSettings& settings);
 
 // Turns `tio` into the raw line ApplyLineSettings sets (for an unusual rate the speed code
-// is a placeholder). Fails (UTF-8 reason) for a value out of range.
+// is a placeholder). Fails (with the reason) for a value out of range.
 Result<void> MakeLineTermios(const LineSettings& settings, termios& tio);
 
 // A pseudo-terminal takes any speed but keeps 8 data bits without parity.

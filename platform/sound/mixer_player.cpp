@@ -1,11 +1,15 @@
 #include "platform/sound/mixer_player.h"
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/files_texts.h"
+#include "platform/text/gbk.h"
+#include "platform/text/system_error.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -27,12 +31,12 @@ SDL_RWops* OpenSoundFile(const std::filesystem::path& file, std::string& error)
 {
     Result<UniqueFd> fd = openRegularFile(file);
     if (!fd) {
-        error = fd.Message();
+        error = gbkToUtf8Lossy(fd.Message()); // the player's error is UTF-8, for logs
         return nullptr;
     }
     FILE* stream = ::fdopen(fd->get(), "rb");
     if (!stream) {
-        error = "cannot read " + file.string();
+        error = gbkToUtf8Lossy(fileFailureText(files::text::kCannotRead, file, systemErrorGbk(errno)));
         return nullptr;
     }
     (void)fd->release(); // the stream has it now

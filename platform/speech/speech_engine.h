@@ -29,8 +29,8 @@ class SpeechEngine {
 public:
     virtual ~SpeechEngine() = default;
     virtual std::vector<SpeechVoice> Voices() = 0;
-    // The spoken text as a whole RIFF wave, 8 kHz 8-bit mono; a failure (UTF-8 message)
-    // when the engine fails. An empty text gives a wave without samples.
+    // The spoken text as a whole RIFF wave, 8 kHz 8-bit mono; a failure when the
+    // engine fails. An empty text gives a wave without samples.
     virtual Result<std::vector<std::uint8_t>> SynthesizeWave(const SpeechRequest& request) = 0;
 };
 

@@ -16,7 +16,7 @@ class Surface;
 std::string encodeBitmap24(const Surface& surface, const Rect& rect);
 
 // Writes encodeBitmap24 atomically over `path`. Nothing is written (a failure) for an empty
-// rectangle; a file that cannot be written leaves any old file untouched (a failure, UTF-8).
+// rectangle; a file that cannot be written leaves any old file untouched (a failure).
 Result<void> SaveBitmapFile(const Surface& surface, const Rect& rect, const std::filesystem::path& path);
 
 

@@ -1,5 +1,7 @@
 #include "platform/text/system_error.h"
 
+#include "platform/text/gbk.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -47,6 +49,11 @@ std::string systemErrorText(int errorNumber)
         if (e.number == errorNumber)
             return reinterpret_cast<const char*>(e.chinese) + (" (" + raw + ")");
     return raw;
+}
+
+std::string systemErrorGbk(int errorNumber)
+{
+    return Utf8ToGbkLossy(systemErrorText(errorNumber));
 }
 
 } // namespace qv

@@ -12,4 +12,7 @@ inline const char* utf8Chars(const char8_t* text) { return reinterpret_cast<cons
 // UTF-8, e.g. "文件不存在 (No such file or directory)" for ENOENT.
 std::string systemErrorText(int errorNumber);
 
+// The same in GBK, for a failure's message ('?' for what GBK cannot hold).
+std::string systemErrorGbk(int errorNumber);
+
 } // namespace qv

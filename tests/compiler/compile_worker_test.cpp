@@ -286,7 +286,7 @@ TEST(CompileWorker, ProjectsTheImageCannotHoldAreRefusedWithAMessage)
          "*.Hex文件失败(校验和错误,第1行)!\r\nMC8051单片机代码有误，编译工程失败\r\n"},
         {"a terabyte user-code file",
          [](CompileFixture& f, ScriptedScreenCompiler&) { makeSparseFile(f.dir.path() / "MC8051" / "MC8051.hex"); },
-         "无法读取MC8051.hex文件(file too large"},
+         "无法读取MC8051.hex文件(文件太大"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,8 +47,8 @@ TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
         {"a short vector", "dualkey 0011\n", false, "line 1: a vector is 32 hex digits"},
         {"a code outside the table", "conflict 38 0 1 1\n", false, "line 1: a conflict code is one of 33..37, 47, 49"},
         {"longer than 64 KiB", good + "# " + std::string(fpga::kMaxCheckDataBytes, 'x') + "\n", false,
-         "at most 65536 fit"},
-        {"a named pipe", std::nullopt, false, "is a named pipe, not a regular file", true},
+         "格式最多65536字节"},
+        {"a named pipe", std::nullopt, false, "不是普通文件，而是命名管道", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +101,7 @@ TEST(FpgaDataFile, OnlyARegularFileIsRead)
     EXPECT_EQ(piped.status, fpga::DataFileStatus::Unreadable);
     const std::string message = fpga::DataFileMessage(piped);
     EXPECT_EQ(message.rfind("不能读取固件文件：", 0), 0u) << message;
-    EXPECT_NE(message.find("x.vga: it is a named pipe"), std::string::npos) << message;
+    EXPECT_NE(message.find("x.vga: 不是普通文件，而是命名管道"), std::string::npos) << message;
 }
 
 // The packets a run must send, worked out from the programming steps with the target's

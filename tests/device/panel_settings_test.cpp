@@ -50,7 +50,7 @@ TEST(EzUsbIds, TheListFileIsReadOnlyWhenItIsAFile)
     qv::test::expectNoBlock([&] { ids = EzUsbPanelIds(); }, {file});
     ASSERT_FALSE(ids);
     EXPECT_EQ(ids.Message().rfind("不能读取EZ-USB设备ID列表：", 0), 0u) << ids.Message();
-    EXPECT_NE(ids.Message().find("named pipe"), std::string::npos) << ids.Message();
+    EXPECT_NE(ids.Message().find("命名管道"), std::string::npos) << ids.Message();
     std::filesystem::remove(file);
 }
 

@@ -205,7 +205,7 @@ TEST_F(Project, ATerabyteFileIsRefusedWithAMessageAndTheProgramGoesOn)
     EXPECT_TRUE(app->OpenProjectFile(folder / "p.hmi"));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].find("win0.drw"), std::string::npos) << utf8(prompts.messages[0]);
-    EXPECT_NE(prompts.messages[0].find("file too large"), std::string::npos) << utf8(prompts.messages[0]);
+    EXPECT_NE(prompts.messages[0].find("文件太大"), std::string::npos) << utf8(prompts.messages[0]);
 
     prompts.messages.clear();
     app->CloseAllDocuments();

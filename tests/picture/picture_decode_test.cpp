@@ -325,11 +325,9 @@ TEST(PictureDecode, APictureOfTheProjectFolderIsReadThroughNoLink)
         },
                             {root / "UserPicture" / "pipe.bmp"});
         EXPECT_FALSE(error.empty()) << r.file;
-        // UTF-8 like the loaders' other failures, so a caller converts every one the same way.
-        const std::optional<std::string> errorGbk = utf8ToGbk(error);
-        ASSERT_TRUE(errorGbk) << r.file;
-        EXPECT_NE(errorGbk->find("拒绝访问"), std::string::npos) << r.file;
-        EXPECT_NE(errorGbk->find(std::filesystem::path(r.file).filename().string()), std::string::npos) << r.file;
+        // GBK like every failure, so no caller converts it.
+        EXPECT_NE(error.find("拒绝访问"), std::string::npos) << r.file;
+        EXPECT_NE(error.find(std::filesystem::path(r.file).filename().string()), std::string::npos) << r.file;
         EXPECT_TRUE(p.refused(r.shown)) << r.file;
     }
     EXPECT_TRUE(loadPictureFile(root / "UserPicture" / "link.bmp")) << "by name, as the editor's views load";

@@ -115,7 +115,7 @@ TEST(PackedDownload, APipeInTheFilesPlaceIsRefusedWithoutWaiting)
     EXPECT_FALSE(stamp);
     ASSERT_EQ(report.messages.size(), 1u);
     EXPECT_EQ(report.messages[0].rfind(text::kCannotReadPacked, 0), 0u) << report.messages[0];
-    EXPECT_NE(report.messages[0].find("PicZiku.zip: it is a named pipe"), std::string::npos) << report.messages[0];
+    EXPECT_NE(report.messages[0].find("PicZiku.zip: 不是普通文件，而是命名管道"), std::string::npos) << report.messages[0];
     EXPECT_TRUE(panel->transfers().empty());
 }
 

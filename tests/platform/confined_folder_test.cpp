@@ -289,9 +289,9 @@ TEST(ReadWholeFile, APipeIsRefusedWithoutBlocking)
         SCOPED_TRACE(name);
         std::string error;
         expectNoBlock([&] { error = read(dir / "PIPE"); }, {dir / "PIPE"});
-        EXPECT_NE(error.find("PIPE: it is a named pipe, not a regular file"), std::string::npos) << error;
+        EXPECT_NE(error.find("PIPE: 不是普通文件，而是命名管道"), std::string::npos) << error;
         error = read(dir / "FOLDER");
-        EXPECT_NE(error.find("FOLDER: it is a folder, not a regular file"), std::string::npos) << error;
+        EXPECT_NE(error.find("FOLDER: 不是普通文件，而是文件夹"), std::string::npos) << error;
         EXPECT_EQ(bytes, "kept");
     }
 }

@@ -85,6 +85,26 @@ TEST(AtomicFile, ReplacesOrLeavesTheOldFile)
 
 // The compare reads the file a piece at a time: a difference on either side of a piece's
 // edge, or a file of another length, is found.
+// A file failure is GBK like every other: Chinese words, the path ('?' for what GBK cannot
+// hold) and the system's reason in Chinese with its own text after it.
+TEST(AtomicFile, FailuresAreGbkWithThePathAndTheSystemsReason)
+{
+    test::TempDir dir;
+    const std::filesystem::path folder = dir / reinterpret_cast<const char*>(u8"图片") / "\xF0\x9F\x98\x80";
+    std::string bytes = "kept";
+    EXPECT_EQ(readWholeFile(folder / "absent", bytes).Message(),
+              "无法打开 " + dir.path().string() + "/图片/?/absent: 文件不存在 (No such file or directory)");
+    EXPECT_EQ(bytes, "kept");
+
+    const std::string written = writeFileAtomically(folder / "new", "x").Message();
+    EXPECT_EQ(written.rfind("无法创建临时文件 " + dir.path().string() + "/图片/?/new: ", 0), 0u) << written;
+    EXPECT_NE(written.find("文件不存在 (No such file or directory)"), std::string::npos) << written;
+
+    std::filesystem::create_directories(folder / "sub");
+    EXPECT_EQ(readWholeFile(folder / "sub", bytes).Message(),
+              "无法读取 " + dir.path().string() + "/图片/?/sub: 不是普通文件，而是文件夹");
+}
+
 TEST(AtomicFile, DescriptorHoldsExactlyItsBytes)
 {
     test::TempDir dir;
@@ -143,7 +163,7 @@ TEST(AtomicFile, ReadsAreCappedByWhatTheFormatHolds)
         EXPECT_EQ(read.Ok(), c.read);
         if (!c.read) {
             EXPECT_EQ(bytes, "kept");
-            EXPECT_NE(error.find("file too large"), std::string::npos) << error;
+            EXPECT_NE(error.find("文件太大"), std::string::npos) << error;
             EXPECT_NE(error.find(c.file.filename().string()), std::string::npos) << error;
         }
     }

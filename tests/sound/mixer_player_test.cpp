@@ -1,4 +1,5 @@
 #include "platform/sound/mixer_player.h"
+#include "platform/text/gbk.h"
 #include "tests/fixtures/disk_audio.h"
 #include "tests/fixtures/planted_files.h"
 
@@ -110,9 +111,9 @@ TEST(MixerPlayer, APipeInASoundsPlaceIsRefusedWithoutWaiting)
     bool played = true;
     test::expectNoBlock([&] { played = player.Play(audio / "pipe.wav", SoundType::Wave); }, {audio / "pipe.wav"});
     EXPECT_FALSE(played);
-    EXPECT_NE(player.LastError().find("pipe.wav: it is a named pipe"), std::string::npos) << player.LastError();
+    EXPECT_NE(player.LastError().find(gbkToUtf8Lossy("pipe.wav: 不是普通文件，而是命名管道")), std::string::npos) << player.LastError();
     test::expectNoBlock([&] { player.PlayClick(audio / "pipe.wav"); }, {audio / "pipe.wav"});
-    EXPECT_NE(player.LastError().find("pipe.wav: it is a named pipe"), std::string::npos) << player.LastError();
+    EXPECT_NE(player.LastError().find(gbkToUtf8Lossy("pipe.wav: 不是普通文件，而是命名管道")), std::string::npos) << player.LastError();
     EXPECT_TRUE(player.Play(audio / "tone.wav", SoundType::Wave)) << player.LastError();
 }
 

@@ -228,7 +228,7 @@ TEST(CDlgFpgaUpdate, CheckDataThatCannotBeReadStopsTheStart)
     QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
     ASSERT_EQ(bench.boxes.size(), 1u);
     EXPECT_EQ(bench.boxes[0].rfind("固件校验数据不能使用，未开始升级：", 0), 0u) << bench.boxes[0];
-    EXPECT_NE(bench.boxes[0].find("fpga_checks.txt: it is a named pipe"), std::string::npos) << bench.boxes[0];
+    EXPECT_NE(bench.boxes[0].find("fpga_checks.txt: 不是普通文件，而是命名管道"), std::string::npos) << bench.boxes[0];
     expectIdle(dialog);
     EXPECT_FALSE(bench.panel->claimed());
     EXPECT_EQ(bench.panel->events().upgrades, 0);
