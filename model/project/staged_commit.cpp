@@ -30,8 +30,6 @@ constexpr std::string_view kHead = "QV-COMMIT 1\n";
 constexpr std::string_view kEdit = "edit ";
 constexpr std::string_view kTable = "table ";
 constexpr std::string_view kFile = "file ";
-// A journal of a few thousand windows with long names.
-constexpr std::size_t kMaxJournalBytes = 1u << 20;
 
 bool endsWithNoCase(std::string_view text, std::string_view end)
 {
@@ -220,7 +218,7 @@ std::string EncodeCommitJournal(const CommitJournal& journal)
 
 std::optional<CommitJournal> DecodeCommitJournal(std::string_view text)
 {
-    if (text.size() > kMaxJournalBytes || !text.starts_with(kHead))
+    if (text.size() > kMaxCommitJournalBytes || !text.starts_with(kHead))
         return std::nullopt;
     text.remove_prefix(kHead.size());
     CommitJournal journal;
@@ -285,7 +283,10 @@ Result<void> StagedCommit::WriteJournal(const HmiVarTable& after)
     journal_.table = VarTableFingerprint(after);
     if (Empty())
         return Done();
-    const Result<void> written = writeProjectFile(dir_, CommitJournalPath(dir_), EncodeCommitJournal(journal_));
+    const std::string text = EncodeCommitJournal(journal_);
+    if (text.size() > kMaxCommitJournalBytes)
+        return Failure{std::string(txt::kCommitTooLarge) + std::to_string(journal_.files.size())};
+    const Result<void> written = writeProjectFile(dir_, CommitJournalPath(dir_), text);
     journaled_ = written.Ok();
     return written;
 }
@@ -309,7 +310,7 @@ std::vector<std::string> FinishOrUndoCommit(const fs::path& projectDir, const Hm
     const fs::path journalFile = CommitJournalPath(dir);
     const ConfinedFolder folder(dir, [](const std::string&) {});
     std::string bytes;
-    const FileFault read = folder.readWhole(journalFile, bytes, kMaxJournalBytes);
+    const FileFault read = folder.readWhole(journalFile, bytes, kMaxCommitJournalBytes);
     std::vector<std::string> lines;
     if (read == FileFault::Missing) {
         removeStagedFiles(dir, {}); // staged before a journal named them: never committed

@@ -50,6 +50,9 @@ struct CommitJournal {
     friend bool operator==(const CommitJournal&, const CommitJournal&) = default;
 };
 
+// The largest journal the open reads; a commit whose journal would be larger is refused
+// before anything is renamed, so the writer never leaves one the reader would throw away.
+inline constexpr std::size_t kMaxCommitJournalBytes = 1u << 20;
 std::string EncodeCommitJournal(const CommitJournal& journal);
 // nullopt for anything but a journal of a known edit naming files of known kinds.
 std::optional<CommitJournal> DecodeCommitJournal(std::string_view bytes);

@@ -157,6 +157,23 @@ TEST(CommitJournal, ReadsBackWhatItWritesAndNothingElse)
           text + "file window/a/x.drw\n", text + "file window/x.txt\n", text + "file UserCode/x.drw\n",
           text + "\n", text.substr(1), "QV-COMMIT 1\nedit erase\n" + head.substr(head.find("table "))})
         EXPECT_FALSE(DecodeCommitJournal(bad)) << bad;
+
+    // The size the writer refuses past is the size the reader takes: exactly at it, a journal
+    // reads back; one byte more, it is refused.
+    CommitJournal large{"delete", 1, {}};
+    std::string encoded = EncodeCommitJournal(large);
+    for (int n = 0; encoded.size() < kMaxCommitJournalBytes; ++n) {
+        const std::size_t room = kMaxCommitJournalBytes - encoded.size();
+        // Lines of about 230 bytes ("file window/<n>yyy...drw\n") while there is room for
+        // two more; then one that fills what is left exactly.
+        large.files.push_back(room < 500 ? "window/" + std::string(room - 17, 'x') + ".drw"
+                                         : "window/" + std::to_string(n) + std::string(200, 'y') + ".drw");
+        encoded = EncodeCommitJournal(large);
+    }
+    ASSERT_EQ(encoded.size(), kMaxCommitJournalBytes);
+    EXPECT_EQ(DecodeCommitJournal(encoded), large);
+    large.files.back().insert(7, "z");
+    EXPECT_FALSE(DecodeCommitJournal(EncodeCommitJournal(large)));
 }
 
 } // namespace
