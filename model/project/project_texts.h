@@ -53,6 +53,7 @@ inline constexpr OwnText kCommitNoneLeft = "没有剩下的文件";
 inline constexpr OwnText kCommitUndone = "”被中断；工程文件没有保存修改后的变量表，已撤销，各文件保持修改前的内容";
 inline constexpr OwnText kCommitJournalBad = "工程的修改记录无效，已删除，没有按它改动任何文件：";
 inline constexpr OwnText kCommitStagedBad = "待替换的文件无效，已删除，它没有随修改更新：";
+inline constexpr OwnText kCommitNotStageable = "这个文件不能随工程的修改一起替换：";
 inline constexpr OwnText kCommitTooLarge = "修改涉及的文件太多，无法记录，没有改动任何文件。文件数：";
 inline constexpr OwnText kCommitMoveFailed = "文件无法替换，将在下次打开工程时完成：";
 inline constexpr OwnText kEditDelete = "删除变量";

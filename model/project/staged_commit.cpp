@@ -270,7 +270,7 @@ Result<void> StagedCommit::Stage(const fs::path& file, std::string_view bytes)
 {
     const std::string relative = relativeOf(dir_, file);
     if (!kindOf(relative))
-        return Failure{"not a file an edit of the project may stage: " + pathForMessage(file)};
+        return Failure{std::string(txt::kCommitNotStageable) + nameOf(file)};
     if (Result<void> written = writeProjectFile(dir_, StagedPathOf(dir_ / relative), bytes); !written)
         return written;
     if (std::find(journal_.files.begin(), journal_.files.end(), relative) == journal_.files.end())
