@@ -1,10 +1,11 @@
 #include "compiler/image/staged_image_file.h"
 
-#include "platform/text/gbk.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/files_texts.h"
+#include "platform/text/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -12,10 +13,10 @@ namespace qv::image {
 
 StagedImageFile::~StagedImageFile() { discard(); }
 
-Failure StagedImageFile::fail(const char* what) const
+Failure StagedImageFile::fail(OwnText what) const
 {
-    const std::string temp = file_ ? file_->tempPath().string() : std::string("NandFlash.Zip");
-    return Failure{std::string(what) + " " + temp + ": " + std::strerror(errno)};
+    const std::filesystem::path temp = file_ ? file_->tempPath() : std::filesystem::path("NandFlash.Zip");
+    return Failure{fileFailureText(what, temp, systemErrorGbk(errno))};
 }
 
 Result<void> StagedImageFile::create(const std::filesystem::path& projectDir, const std::filesystem::path& finalPath)
@@ -23,13 +24,13 @@ Result<void> StagedImageFile::create(const std::filesystem::path& projectDir, co
     discard();
     size_ = 0;
     std::string refusal;
-    const ConfinedFolder folder(projectDir, [&refusal](const std::string& gbk) { refusal = gbkToUtf8Lossy(gbk); });
+    const ConfinedFolder folder(projectDir, [&refusal](const std::string& gbk) { refusal = gbk; });
     errno = 0;
     if (auto replacement = folder.beginReplace(finalPath, true, NonFileAtName::Replace))
         file_.emplace(std::move(*replacement));
     if (!file_)
         return Failure{!refusal.empty() ? refusal
-                                        : "cannot create a temporary file for " + finalPath.string() + ": " + std::strerror(errno)};
+                                        : fileFailureText(files::text::kCannotCreateTemporary, finalPath, systemErrorGbk(errno))};
     return Done();
 }
 
@@ -37,18 +38,18 @@ Result<void> StagedImageFile::overwrite(std::uint64_t offset, std::span<const st
 {
     if (!file_) {
         errno = EBADF;
-        return fail("cannot write");
+        return fail(files::text::kCannotWrite);
     }
     while (!bytes.empty()) {
         ssize_t n = ::pwrite(file_->fd(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fail("cannot write");
+            return fail(files::text::kCannotWrite);
         }
         if (n == 0) {
             errno = ENOSPC;
-            return fail("cannot write");
+            return fail(files::text::kCannotWrite);
         }
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         offset += static_cast<std::uint64_t>(n);
@@ -86,11 +87,11 @@ Result<void> StagedImageFile::commit()
 {
     if (!file_) {
         errno = EBADF;
-        return fail("cannot write");
+        return fail(files::text::kCannotWrite);
     }
     errno = 0;
     if (!file_->commit()) {
-        Failure failure = fail("cannot replace");
+        Failure failure = fail(files::text::kCannotReplace);
         file_.reset(); // its temporary file goes
         return failure;
     }

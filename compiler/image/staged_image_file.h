@@ -7,6 +7,7 @@
 // link at its own name is replaced itself).
 #include "platform/files/confined_folder.h"
 #include "platform/report/result.h"
+#include "platform/text/own_text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,8 @@ public:
     StagedImageFile(const StagedImageFile&) = delete;
     StagedImageFile& operator=(const StagedImageFile&) = delete;
 
-    // Each call fails with the file and the system's reason (UTF-8, as the platform's file
-    // calls give it); the compile shows it beside its disk-full line.
+    // Each call fails with the file and the system's reason, in GBK as every failure is; the
+    // compile shows it beside its disk-full line.
 
     // Creates the temporary file for `finalPath` below `projectDir`, making its missing
     // folders; a refusal names what refused it.
@@ -46,7 +47,7 @@ public:
 
 private:
     // `what`, the temporary file and errno's text.
-    Failure fail(const char* what) const;
+    Failure fail(OwnText what) const;
 
     std::optional<Replacement> file_;
     std::uint64_t size_ = 0;

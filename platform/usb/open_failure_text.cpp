@@ -1,7 +1,8 @@
 #include "platform/usb/open_failure_text.h"
 
+#include "platform/text/system_error.h"
+
 #include <cerrno>
-#include <cstring>
 
 namespace qv::usb {
 
@@ -32,7 +33,7 @@ OpenResult openFailed(OpenFailure failure, const std::string& detail)
 
 OpenResult openFailedErrno(int error)
 {
-    return openFailed(openFailureFromErrno(error), std::strerror(error));
+    return openFailed(openFailureFromErrno(error), systemErrorGbk(error)); // GBK like the rest of the text
 }
 
 OpenFailure openFailureFromErrno(int error)

@@ -80,8 +80,22 @@ TEST(StagedImageFile, NoLinkInTheProjectFolderLeadsTheImageOut)
     std::string error;
     EXPECT_FALSE(stage(project, project / "NandFlash" / "NandFlash.Zip", "new image", &error));
     EXPECT_NE(error.find("NandFlash"), std::string::npos) << error;
-    EXPECT_NE(utf8ToGbk(error).value_or("").find("符号链接"), std::string::npos) << error; // the error is UTF-8
+    EXPECT_NE(error.find("符号链接"), std::string::npos) << gbkToUtf8Lossy(error); // the error is GBK
     EXPECT_EQ(snapshotOf(p.outside.path()), before);
+}
+
+// A failure is GBK text like every failure the output bar shows, whichever way the staging
+// failed: a refused folder and a failed create both name the folder in GBK.
+TEST(StagedImageFile, AFailureNamesTheFolderInGbk)
+{
+    TempDir dir;
+    const fs::path project = dir.path() / u8"工程";
+    fs::create_directories(project);
+    ASSERT_TRUE(writeFileAtomically(project / "NandFlash", "a file where the folder belongs"));
+    std::string error;
+    ASSERT_FALSE(stage(project, project / "NandFlash" / "NandFlash.Zip", "new image", &error));
+    EXPECT_NE(error.find("工程"), std::string::npos) << gbkToUtf8Lossy(error);
+    EXPECT_EQ(error.find("\xE5\xB7\xA5"), std::string::npos) << "UTF-8 bytes in a GBK failure";
 }
 
 } // namespace

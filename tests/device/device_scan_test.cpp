@@ -1,8 +1,11 @@
 // The scan over simulated panels: order and kind boundaries, what is left out, the choice.
 #include "device/list/device_scan.h"
 #include "device/tasks/device_texts.h"
+#include "platform/text/gbk.h"
 #include "platform/usb/open_failure_text.h"
 #include "tests/device/sim_link_fixture.h"
+
+#include <cerrno>
 
 namespace qv::device::test {
 namespace {
@@ -91,6 +94,24 @@ TEST(DeviceScan, APanelThatDoesNotOpenIsNamedWithItsReason)
         ASSERT_EQ(notes.lines.size(), 1u);
         EXPECT_NE(notes.lines[0].find("locked"), std::string::npos);
         EXPECT_NE(notes.lines[0].find(usb::openFailureText(c.failure)), std::string::npos);
+    }
+}
+
+// A device node that does not open says why in the program's language, in GBK like the rest of
+// the line, whatever the system's locale.
+TEST(DeviceScan, ASystemRefusalIsToldInChinese)
+{
+    const struct {
+        int error;
+        usb::OpenFailure failure;
+        const char* reason;
+    } cases[] = {{EBUSY, usb::OpenFailure::Busy, "设备或资源正忙"},
+                 {EACCES, usb::OpenFailure::NoPermission, "没有访问权限"},
+                 {ENOENT, usb::OpenFailure::Missing, "文件不存在"}};
+    for (const auto& c : cases) {
+        const usb::OpenResult r = usb::openFailedErrno(c.error);
+        EXPECT_EQ(r.failure, c.failure) << c.error;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << gbkToUtf8Lossy(r.reason);
     }
 }
 
