@@ -162,7 +162,7 @@ void BM_TickWith4000Records(benchmark::State& state)
 }
 BENCHMARK(BM_TickWith4000Records)->ArgName("shown")->Arg(0)->Arg(1);
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     static const std::vector<Poll> all = polls();
     for (const Poll& p : all)
         benchmark::RegisterBenchmark((std::string("BM_SerialBytes/") + p.name).c_str(),

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the naming forms of docs/conventions.md over the product folders.
+"""Checks the naming forms of docs/conventions.md over the product folders and the tests.
 
 Reads every declaration with universal-ctags (one pass, well under a second) and checks the
 form of each name by its kind: types PascalCase, functions PascalCase or camelCase and never
@@ -17,6 +17,11 @@ import sys
 
 PRODUCT_FOLDERS = ["app", "compiler", "config", "device", "model", "picture_tool", "platform",
                    "props", "sim"]
+# The tests, benchmarks, fuzz targets and generators keep the same name forms; file names may
+# repeat between them and their code may sit outside namespace qv.
+TEST_FOLDERS = ["tests", "bench", "fuzz", "gen"]
+# Inputs, not code.
+DATA_FOLDERS = {"fuzz/corpus", "fuzz/regressions"}
 
 PASCAL = r"[A-Z][A-Za-z0-9]*"
 CAMEL = r"[a-z][A-Za-z0-9]*"
@@ -57,7 +62,7 @@ FORMS = {
     "macro": (f"QV_{UPPER}", "QV_ + UPPER_CASE"),
 }
 
-OWN_FILE = re.compile(r"[a-z0-9_]+\.(?:h|cpp|inc|py)")
+OWN_FILE = re.compile(r"[a-z0-9_]+\.(?:h|cpp|inc|py|sh|supp)")
 NAMESPACE_QV = re.compile(r"^namespace qv(?:::\w+)*\s*\{", re.M)
 # Each program's entry point; every other product file has a name of its own.
 SHARED_FILE_NAMES = {"main.cpp", "CMakeLists.txt"}
@@ -69,7 +74,9 @@ def read_tags(root):
     if "Universal Ctags" not in version:
         sys.exit("check-names: universal-ctags not found (scripts/setup-deps.sh installs it)")
     cmd = [ctags, "--options=NONE", "-R", "--languages=C++", "--langmap=C++:+.h",
-           "--kinds-C++=+plz", "--fields=+KnsZ", "--extras=-q", "-f", "-"] + PRODUCT_FOLDERS
+           "--kinds-C++=+plz", "--fields=+KnsZ", "--extras=-q", "-f", "-"]
+    cmd += PRODUCT_FOLDERS + [f for f in TEST_FOLDERS if os.path.isdir(os.path.join(root, f))]
+    cmd += [f"--exclude={d}" for d in DATA_FOLDERS]
     out = subprocess.run(cmd, cwd=root, check=True, capture_output=True, text=True).stdout
     for line in out.splitlines():
         parts = line.split("\t")
@@ -100,13 +107,28 @@ def misparsed(name, kind, fields, pattern):
     return False
 
 
+def test_framework_form(name, kind):
+    """Forms the test and benchmark libraries give: their macros, which ctags reads as
+    functions and their arguments as parameters, Google Benchmark's BM_ functions and its
+    `for (auto _ : state)` loop, and the sanitizers' interface."""
+    if kind in ("function", "prototype"):
+        return (re.fullmatch(r"[A-Z][A-Z0-9_]*", name) or re.fullmatch(r"BM_" + PASCAL, name)
+                or name.startswith("__sanitizer_"))
+    if kind == "parameter":
+        return re.fullmatch(PASCAL, name)
+    return kind == "local" and name == "_"
+
+
 def check_declarations(root):
     faults = []
     for name, path, fields, pattern in read_tags(root):
         kind = fields["kind"]
-        if kind not in FORMS or name.startswith(("__anon", "operator", "~")):
+        # ctags names a structured binding's '&' as a local: no name to check.
+        if kind not in FORMS or name.startswith(("__anon", "operator", "~", "&")):
             continue
         if name in DESIGN_NAMES or name in STANDARD_NAMES or misparsed(name, kind, fields, pattern):
+            continue
+        if path.split("/", 1)[0] in TEST_FOLDERS and test_framework_form(name, kind):
             continue
         allowed, form = FORMS[kind]
         line = fields.get("line", "?")
@@ -121,9 +143,12 @@ def check_declarations(root):
 def check_files(root):
     faults = []
     seen = {}
-    for folder in PRODUCT_FOLDERS:
+    for folder in PRODUCT_FOLDERS + TEST_FOLDERS:
+        product = folder in PRODUCT_FOLDERS
         for dirpath, dirnames, filenames in sorted(os.walk(os.path.join(root, folder))):
             rel = os.path.relpath(dirpath, root)
+            if any(rel == d or rel.startswith(d + "/") for d in DATA_FOLDERS):
+                continue
             for d in dirnames:
                 if not re.fullmatch(SNAKE, d):
                     faults.append(f"{rel}/{d}: folder name is not snake_case")
@@ -132,7 +157,7 @@ def check_files(root):
                     continue
                 if not OWN_FILE.fullmatch(f):
                     faults.append(f"{rel}/{f}: file name is not snake_case (.h, .cpp)")
-                if f.endswith((".h", ".cpp")):
+                if product and f.endswith((".h", ".cpp")):
                     if f in seen:
                         faults.append(f"{rel}/{f}: file name already used by {seen[f]}")
                     seen.setdefault(f, f"{rel}/{f}")

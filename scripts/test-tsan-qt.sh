@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/build-env.sh
-export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$PWD/tests/tsan-qt.supp"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$PWD/tests/tsan_qt.supp"
 
 programs=(test_app test_props_ui test_config_ui test_device_ui test_sim_ui test_picture_tool_ui test_compiler_ui)
 dirs=(tests/app tests/props/ui tests/config/ui tests/device/ui tests/sim/ui tests/picture_tool/ui tests/compiler/ui)

@@ -5,49 +5,49 @@
 namespace qv::cmd {
 namespace {
 
-constexpr MenuEntry Sep{Owner::App, 0};
+constexpr MenuEntry kSep{Owner::App, 0};
 
-constexpr MenuEntry kFileMenuWithoutProject[] = {FileNewProject, FileOpenProject, Sep, RecentFile, Sep, Exit};
+constexpr MenuEntry kFileMenuWithoutProject[] = {FileNewProject, FileOpenProject, kSep, RecentFile, kSep, Exit};
 constexpr MenuEntry kViewMenuWithoutProject[] = {ViewStandardBar, ViewStatusBar, ViewProjectBar, ViewOutputBar};
 constexpr MenuEntry kHelp[] = {About};
 
 constexpr MenuEntry kProject[] = {ProjectNew, ProjectOpen, ProjectClose, ProjectSave, ProjectSaveAs,
-                                  Sep, SystemSettings, Sep, RecentFile, Sep, Exit};
-constexpr MenuEntry kEdit[] = {Undo, Redo, Sep, Cut, Copy, Paste, Clear, SelectAll, Sep, Properties,
-                               LockSelection, UnlockSelection, Sep, LockProject, UnlockProject, Sep,
+                                  kSep, SystemSettings, kSep, RecentFile, kSep, Exit};
+constexpr MenuEntry kEdit[] = {Undo, Redo, kSep, Cut, Copy, Paste, Clear, SelectAll, kSep, Properties,
+                               LockSelection, UnlockSelection, kSep, LockProject, UnlockProject, kSep,
                                SystemSettings};
 constexpr MenuEntry kViewMenu[] = {ViewStandardBar, ViewDrawingBar, ViewControlsBar, ViewLayoutBar,
-                                  ViewProjectBar, ViewOutputBar, ViewStatusBar, Sep, FullScreen,
-                                  FullScreenSimulation, Sep, ShowCtrlNumbers};
+                                  ViewProjectBar, ViewOutputBar, ViewStatusBar, kSep, FullScreen,
+                                  FullScreenSimulation, kSep, ShowCtrlNumbers};
 // The drawing toolbar's commands, then the menu's own end: the window's paper colour, which
 // has no toolbar button.
-constexpr MenuEntry kDrawMenu[] = {ToolSelect, Sep, ToolLine, ToolRect, ToolRoundRect, ToolEllipse,
-                                   ToolCircle, ToolPicture, ToolText, Sep, ToolPipeJoint, ToolPipe,
-                                   ToolScale, ToolNeedle, Sep, BackgroundColor};
+constexpr MenuEntry kDrawMenu[] = {ToolSelect, kSep, ToolLine, ToolRect, ToolRoundRect, ToolEllipse,
+                                   ToolCircle, ToolPicture, ToolText, kSep, ToolPipeJoint, ToolPipe,
+                                   ToolScale, ToolNeedle, kSep, BackgroundColor};
 constexpr std::size_t kDrawMenuOnly = 2;
 constexpr std::span<const MenuEntry> kDraw = std::span(kDrawMenu).first(std::size(kDrawMenu) - kDrawMenuOnly);
 constexpr MenuEntry kControls[] = {ToolButton, ToolDynamicPicture, ToolNumber, ToolNumericInput,
                                    ToolCurve, ToolLight, ToolBitSwitch, ToolRadio, ToolProgress,
                                    ToolTable, ToolCharacter, ToolArea};
-constexpr MenuEntry kLayout[] = {StackBackward, StackForward, StackToBack, StackToFront, Sep,
+constexpr MenuEntry kLayout[] = {StackBackward, StackForward, StackToBack, StackToFront, kSep,
                                  AlignLeft, AlignRight, AlignTop, AlignBottom, AlignOnVerticalLine,
-                                 AlignOnHorizontalLine, Sep, SameWidth, SameHeight, SameSize, Sep,
+                                 AlignOnHorizontalLine, kSep, SameWidth, SameHeight, SameSize, kSep,
                                  CentreInWindowH, CentreInWindowV};
 constexpr MenuEntry kCentreInWindow[] = {CentreInWindowH, CentreInWindowV};
 extern const MenuDef kCentreInWindowMenu;
 constexpr MenuEntry kCentreSubmenu{Owner::View, -1, &kCentreInWindowMenu};
 // The menu also offers the in-cell placements, which have no toolbar buttons; the two
 // centring commands sit under their parent item there.
-constexpr MenuEntry kLayoutMenu[] = {StackBackward, StackForward, StackToBack, StackToFront, Sep,
+constexpr MenuEntry kLayoutMenu[] = {StackBackward, StackForward, StackToBack, StackToFront, kSep,
                                      AlignLeft, AlignRight, AlignTop, AlignBottom,
-                                     AlignOnVerticalLine, AlignOnHorizontalLine, Sep, SameWidth,
-                                     SameHeight, SameSize, Sep, kCentreSubmenu, Sep, CellLeft,
+                                     AlignOnVerticalLine, AlignOnHorizontalLine, kSep, SameWidth,
+                                     SameHeight, SameSize, kSep, kCentreSubmenu, kSep, CellLeft,
                                      CellRight, CellTop, CellBottom, CellCentreX, CellCentreY,
                                      CellSameWidth, CellSameHeight};
 constexpr MenuEntry kVariables[] = {HmiVariables};
-constexpr MenuEntry kHardware[] = {CompileProject, DownloadProject, AbortCompile, Sep,
+constexpr MenuEntry kHardware[] = {CompileProject, DownloadProject, AbortCompile, kSep,
                                    DownloadPictures};
-constexpr MenuEntry kTools[] = {SerialDebug, SyncClock, FpgaUpdate, ClearFlash, BuzzerTest, Sep,
+constexpr MenuEntry kTools[] = {SerialDebug, SyncClock, FpgaUpdate, ClearFlash, BuzzerTest, kSep,
                                 SaveAsBitmap, VoiceAssistant, Calculator, RecipeManager};
 
 const MenuDef kCentreInWindowMenu{u8"居中于窗口", kCentreInWindow};

@@ -4,10 +4,10 @@ namespace qv {
 namespace {
 
 using cmd::MenuEntry;
-constexpr MenuEntry Sep{cmd::Owner::App, 0};
+constexpr MenuEntry kSep{cmd::Owner::App, 0};
 
 constexpr MenuEntry kStandard[] = {cmd::ProjectNew, cmd::ProjectOpen, cmd::ProjectSave, cmd::Cut,
-                                   cmd::Copy, cmd::Paste, cmd::Clear, Sep, cmd::Undo, cmd::Redo};
+                                   cmd::Copy, cmd::Paste, cmd::Clear, kSep, cmd::Undo, cmd::Redo};
 constexpr MenuEntry kPaletteButtons[] = {cmd::PrevFile, cmd::NextFile, cmd::FullScreenToggle};
 
 const ToolbarDef kPalette{145, u8"常用工具", "paletteBar", false, false, kPaletteButtons};

@@ -148,15 +148,15 @@ ShellState make(auto&&... setters)
     return s;
 }
 
-const auto compiling = [](ShellState& s) { s.compiling = true; };
-const auto downloading = [](ShellState& s) { s.downloading = true; };
-const auto window = [](ShellState& s) { s.hasActiveDocument = true; };
-const auto project = [](ShellState& s) { s.hasActiveDocument = s.activeIsProject = true; };
-const auto simulator = [](ShellState& s) { s.hasActiveDocument = s.activeIsRunMode = true; };
-const auto selected = [](ShellState& s) { s.selectionCount = 2; };
-const auto noDrawingBar = [](ShellState& s) { s.setBar(Bar::Drawing, false); };
-const auto noOutputBar = [](ShellState& s) { s.setBar(Bar::Output, false); };
-const auto numbers = [](ShellState& s) { s.showCtrlNumbers = true; };
+const auto kCompiling = [](ShellState& s) { s.compiling = true; };
+const auto kDownloading = [](ShellState& s) { s.downloading = true; };
+const auto kWindow = [](ShellState& s) { s.hasActiveDocument = true; };
+const auto kProject = [](ShellState& s) { s.hasActiveDocument = s.activeIsProject = true; };
+const auto kSimulator = [](ShellState& s) { s.hasActiveDocument = s.activeIsRunMode = true; };
+const auto kSelected = [](ShellState& s) { s.selectionCount = 2; };
+const auto kNoDrawingBar = [](ShellState& s) { s.setBar(Bar::Drawing, false); };
+const auto kNoOutputBar = [](ShellState& s) { s.setBar(Bar::Output, false); };
+const auto kNumbers = [](ShellState& s) { s.showCtrlNumbers = true; };
 
 class CommandRules : public ::testing::TestWithParam<StateCase> {};
 
@@ -190,13 +190,13 @@ TEST_P(CommandRules, MatchTheState)
 // name                       state                               full next prev exit abrt comp svas draw out  num  line copy sim  voic calc back
 INSTANTIATE_TEST_SUITE_P(States, CommandRules, ::testing::Values(
     StateCase{"NoDocument",   make(),                             true, true, true, true, false,true, true, true, true, false,false,false,true, false,true, false},
-    StateCase{"Window",       make(window),                       true, true, true, true, false,true, true, true, true, false,true, false,true, true, true, true},
-    StateCase{"WindowSel",    make(window, selected),             true, true, true, true, false,true, true, true, true, false,true, true, true, true, true, true},
-    StateCase{"Project",      make(project),                      true, true, false,true, false,true, true, true, true, false,false,false,true, false,true, false},
-    StateCase{"Simulator",    make(simulator),                    true, false,true, true, false,true, false,true, true, false,false,false,true, false,true, false},
-    StateCase{"Compiling",    make(window, selected, compiling),  false,false,false,false,true, false,false,true, true, false,false,false,false,false,true, false},
-    StateCase{"Downloading",  make(window, downloading),          true, true, true, false,true, false,true, true, true, false,true, false,true, true, true, true},
-    StateCase{"BarsHidden",   make(window, noDrawingBar, noOutputBar, numbers),
+    StateCase{"Window",       make(kWindow),                       true, true, true, true, false,true, true, true, true, false,true, false,true, true, true, true},
+    StateCase{"WindowSel",    make(kWindow, kSelected),             true, true, true, true, false,true, true, true, true, false,true, true, true, true, true, true},
+    StateCase{"Project",      make(kProject),                      true, true, false,true, false,true, true, true, true, false,false,false,true, false,true, false},
+    StateCase{"Simulator",    make(kSimulator),                    true, false,true, true, false,true, false,true, true, false,false,false,true, false,true, false},
+    StateCase{"Compiling",    make(kWindow, kSelected, kCompiling),  false,false,false,false,true, false,false,true, true, false,false,false,false,false,true, false},
+    StateCase{"Downloading",  make(kWindow, kDownloading),          true, true, true, false,true, false,true, true, true, false,true, false,true, true, true, true},
+    StateCase{"BarsHidden",   make(kWindow, kNoDrawingBar, kNoOutputBar, kNumbers),
                                                                   true, true, true, true, false,true, true, false,false,true, true, false,true, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

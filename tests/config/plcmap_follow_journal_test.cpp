@@ -51,8 +51,8 @@ protected:
 
 TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
 {
-    enum class Journal { none, sameLayout, otherLayout, garbage, unknownTable, linkOutside };
-    enum class Staged { both, firstMoved, firstDamaged, firstLinkOutside };
+    enum class Journal { None, SameLayout, OtherLayout, Garbage, UnknownTable, LinkOutside };
+    enum class Staged { Both, FirstMoved, FirstDamaged, FirstLinkOutside };
     struct Case {
         const char* what;
         Journal journal;
@@ -61,15 +61,15 @@ TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
         const char* line;         // the output bar's first line; nullptr: nothing said
     };
     const Case cases[] = {
-        {"saved before the kill: finished", Journal::sameLayout, Staged::both, true, true, kFinished},
-        {"killed between the moves: the rest finished", Journal::sameLayout, Staged::firstMoved, true, true, kFinished},
-        {"not saved before the kill: undone", Journal::otherLayout, Staged::both, false, false, kUndone},
-        {"no journal: staged files never committed", Journal::none, Staged::both, false, false, nullptr},
-        {"a journal of garbage", Journal::garbage, Staged::both, false, false, kJournalBad},
-        {"a journal naming no table", Journal::unknownTable, Staged::both, false, false, kJournalBad},
-        {"a journal that is a link out of the folder", Journal::linkOutside, Staged::both, false, false, kJournalBad},
-        {"a damaged staged file", Journal::sameLayout, Staged::firstDamaged, false, true, kFinished},
-        {"a staged file that is a link out of the folder", Journal::sameLayout, Staged::firstLinkOutside, false, true,
+        {"saved before the kill: finished", Journal::SameLayout, Staged::Both, true, true, kFinished},
+        {"killed between the moves: the rest finished", Journal::SameLayout, Staged::FirstMoved, true, true, kFinished},
+        {"not saved before the kill: undone", Journal::OtherLayout, Staged::Both, false, false, kUndone},
+        {"no journal: staged files never committed", Journal::None, Staged::Both, false, false, nullptr},
+        {"a journal of garbage", Journal::Garbage, Staged::Both, false, false, kJournalBad},
+        {"a journal naming no table", Journal::UnknownTable, Staged::Both, false, false, kJournalBad},
+        {"a journal that is a link out of the folder", Journal::LinkOutside, Staged::Both, false, false, kJournalBad},
+        {"a damaged staged file", Journal::SameLayout, Staged::FirstDamaged, false, true, kFinished},
+        {"a staged file that is a link out of the folder", Journal::SameLayout, Staged::FirstLinkOutside, false, true,
          kFinished},
     };
     const std::uint64_t layout = VarTableFingerprint(table());
@@ -84,24 +84,24 @@ TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
         const std::string outsideFile = newBytes[0];
         writeText(outside / "file", outsideFile);
         switch (c.staged) {
-        case Staged::both: break;
-        case Staged::firstMoved:
+        case Staged::Both: break;
+        case Staged::FirstMoved:
             writeText(driver(3, 1), newBytes[0]);
             fs::remove(staged(0));
             break;
-        case Staged::firstDamaged: writeText(staged(0), newBytes[0].substr(0, 20)); break;
-        case Staged::firstLinkOutside:
+        case Staged::FirstDamaged: writeText(staged(0), newBytes[0].substr(0, 20)); break;
+        case Staged::FirstLinkOutside:
             fs::remove(staged(0));
             fs::create_symlink(outside / "file", staged(0));
             break;
         }
         switch (c.journal) {
-        case Journal::none: break;
-        case Journal::sameLayout: writeText(journal(), journalFor(layout)); break;
-        case Journal::otherLayout: writeText(journal(), journalFor(layout + 1)); break;
-        case Journal::garbage: writeText(journal(), "QV-COMMIT 1\nedit adjust\ntable 12\n"); break;
-        case Journal::unknownTable: writeText(journal(), journalFor(layout) + "file NandFlash/Other.mod\n"); break;
-        case Journal::linkOutside:
+        case Journal::None: break;
+        case Journal::SameLayout: writeText(journal(), journalFor(layout)); break;
+        case Journal::OtherLayout: writeText(journal(), journalFor(layout + 1)); break;
+        case Journal::Garbage: writeText(journal(), "QV-COMMIT 1\nedit adjust\ntable 12\n"); break;
+        case Journal::UnknownTable: writeText(journal(), journalFor(layout) + "file NandFlash/Other.mod\n"); break;
+        case Journal::LinkOutside:
             writeText(outside / "journal", journalFor(layout));
             fs::create_symlink(outside / "journal", journal());
             break;
@@ -121,7 +121,7 @@ TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
         }
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], c.line) << gbkToUtf8Lossy(lines[0]);
-        const bool stagedBad = c.staged == Staged::firstDamaged || c.staged == Staged::firstLinkOutside;
+        const bool stagedBad = c.staged == Staged::FirstDamaged || c.staged == Staged::FirstLinkOutside;
         EXPECT_EQ(lines.size(), stagedBad ? 2u : 1u);
         if (stagedBad && lines.size() == 2)
             EXPECT_EQ(lines[1], kStagedBad) << gbkToUtf8Lossy(lines[1]);

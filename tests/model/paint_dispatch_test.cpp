@@ -11,10 +11,10 @@ using namespace test;
 
 constexpr auto kBlue = static_cast<std::int32_t>(rgb(0, 0, 255));
 
-int probeCalls = 0;
+int g_probeCalls = 0;
 void probePainter(CDrawObj&, const PaintSurfaces&, const PaintContext&)
 {
-    ++probeCalls;
+    ++g_probeCalls;
 }
 
 // Installs the probe for the button kind while a test runs.
@@ -22,7 +22,7 @@ struct ButtonProbe {
     KindPainter saved = PaintRuleFor(ShapeKind::Button).painter;
     ButtonProbe()
     {
-        probeCalls = 0;
+        g_probeCalls = 0;
         SetKindPainter(ShapeKind::Button, probePainter);
     }
     ~ButtonProbe() { SetKindPainter(ShapeKind::Button, saved); }
@@ -48,9 +48,9 @@ TEST(PaintDispatch, PassAndKindDecideWhatIsPainted)
         auto obj = makeShape(c.kind, {10, 10, 50, 50});
         obj->SetParam(blocks::rectangle::kFillColor, static_cast<std::int32_t>(rgb(0, 0, 255)));
         obj->SetParam(blocks::pipe::kCentreColor, static_cast<std::int32_t>(rgb(0, 0, 255)));
-        probeCalls = 0;
+        g_probeCalls = 0;
         PaintObject(*obj, {s}, c.pass, PaintContext{});
-        const bool painted = countNot(s, kWhite, s.bounds()) > 0 || probeCalls > 0;
+        const bool painted = countNot(s, kWhite, s.bounds()) > 0 || g_probeCalls > 0;
         EXPECT_EQ(painted, c.painted) << "kind " << c.kind << " pass " << c.pass;
         EXPECT_EQ(obj->m_bControl != 0, c.control) << "kind " << c.kind << " pass " << c.pass;
     }
@@ -90,7 +90,7 @@ TEST(PaintDispatch, ControlNumbersCountOnlyControlsInListOrder)
     zero.bitBlt(0, 0, 32, 20, s, 108, 10);
     one.bitBlt(0, 0, 32, 20, s, 308, 10);
     EXPECT_NE(std::vector<std::uint32_t>(zero.bits(), zero.bits() + 640), std::vector<std::uint32_t>(one.bits(), one.bits() + 640));
-    EXPECT_EQ(probeCalls, 1);
+    EXPECT_EQ(g_probeCalls, 1);
 }
 
 TEST(PaintDispatch, AnObjectThatCannotReachTheRepaintIsLeftOutOnlyWhenItStaysInItsBox)
@@ -122,9 +122,9 @@ TEST(PaintDispatch, AnObjectThatCannotReachTheRepaintIsLeftOutOnlyWhenItStaysInI
             Surface s(120, 80, kWhite);
             PaintContext ctx;
             ctx.showControlNumbers = true;
-            probeCalls = 0;
+            g_probeCalls = 0;
             PaintAll(objects, {s}, ctx, nullptr, [&](const CDrawObj&) { return reach; });
-            const bool painted = countNot(s, kWhite, s.bounds()) > 0 || probeCalls > 0;
+            const bool painted = countNot(s, kWhite, s.bounds()) > 0 || g_probeCalls > 0;
             EXPECT_EQ(painted, reach || c.paintedOutOfReach) << "kind " << c.kind << " reach " << reach;
         }
     }

@@ -39,6 +39,17 @@ private:
 using u8 = unsigned char;
 } // namespace qv::shape_table
 CPP
+# A test keeps the forms too, with the test libraries' own: their macros, BM_ functions, the
+# benchmark loop's '_'; it may sit outside namespace qv and share a product file's name.
+mkdir -p "$scratch/tests/model" "$scratch/bench"
+cat >"$scratch/tests/model/good_names.h" <<'CPP'
+TEST_F(ShapeTable, CountsRows) { for (auto _ : rows) {} }
+INSTANTIATE_TEST_SUITE_P(Rows, ShapeTable, ::testing::Values(Row{1}));
+CPP
+cat >"$scratch/bench/bench_rows.cpp" <<'CPP'
+static void BM_CountRows(benchmark::State& state) { for (auto _ : state) {} }
+BENCHMARK(BM_CountRows);
+CPP
 check >"$scratch/out" || fail "allowed forms refused: $(cat "$scratch/out")"
 
 # Each broken form is named with its file and line.
@@ -58,6 +69,7 @@ mkdir -p "$scratch/props/PageSheets"
 echo 'namespace qv {}' >"$scratch/props/PageSheets/Sheet.h"
 echo 'namespace qv {}' >"$scratch/app/good_names.h"
 echo 'int outside = 0;' >"$scratch/config/no_namespace.cpp"
+echo 'enum class Journal { none };' >"$scratch/tests/model/bad_test_names.cpp"
 if check >"$scratch/out"; then fail "broken forms passed"; fi
 for expected in \
   "bad_names.cpp:1: macro 'BAD_MACRO'" \
@@ -73,6 +85,7 @@ for expected in \
   "props/PageSheets: folder name" \
   "Sheet.h: file name" \
   "good_names.h: file name already used by" \
-  "config/no_namespace.cpp: declares nothing inside namespace qv"; do
+  "config/no_namespace.cpp: declares nothing inside namespace qv" \
+  "bad_test_names.cpp:1: enumerator 'none'"; do
   grep -qF -- "$expected" "$scratch/out" || fail "not reported: $expected (got: $(cat "$scratch/out"))"
 done

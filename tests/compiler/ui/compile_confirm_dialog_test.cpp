@@ -33,9 +33,9 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
-QtApp* const qtApp = static_cast<QtApp*>(::testing::AddGlobalTestEnvironment(new QtApp));
+QtApp* const kQtApp = static_cast<QtApp*>(::testing::AddGlobalTestEnvironment(new QtApp));
 
-QApplication& app() { return qtApp->get(); }
+QApplication& app() { return kQtApp->get(); }
 
 TEST(CDlgCompileConfirm, ShowsTheOptionsAndReturnsWhatTheUserChose)
 {
