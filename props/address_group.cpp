@@ -1,26 +1,9 @@
 #include "props/address_group.h"
 
-#include "model/params/block_bytes.h"
 #include "model/params/kind_refs.h"
-
-#include <vector>
 
 namespace qv {
 namespace {
-
-// A common page's group: the reference's index, its link with the width code and, for bit
-// groups, the bit, behind the reference's switch.
-GroupLayout commonLayout(const ControlRef& r)
-{
-    const LinkFields<void> link = r.linkFields();
-    GroupLayout g = RefLinkLayout(r);
-    g.use = r.option.offset;
-    g.useWidth = r.option.width;
-    g.widthCode = link.widthCode().offset;
-    if (r.unit == RefUnit::Bit)
-        g.bit = link.bit().offset;
-    return g;
-}
 
 struct CommonGroupRule {
     CommonGroup group;
@@ -45,98 +28,84 @@ const CommonGroupRule& ruleOf(CommonGroup group)
     return kCommonRules[0];
 }
 
-struct KindGroup {
-    CommonGroup group;
-    ShapeKind kind;
-    GroupLayout layout;
-};
-
-// Every kind's common groups, made once from the kinds' reference tables.
-const std::vector<KindGroup>& kindGroups()
+// How much of the link the group keeps: a common group's link carries the width code and, for
+// bits, the bit after its five fields; a basic page's link is the five alone.
+LinkExtent extentOf(const AddressGroup& g)
 {
-    static const std::vector<KindGroup> groups = [] {
-        std::vector<KindGroup> out;
-        for (const CommonGroupRule& rule : kCommonRules)
-            for (const KindRefs* kind : allKindRefs())
-                if (const ControlRef* r = controlRefFor(kind->kind, rule.purpose))
-                    out.push_back({rule.group, kind->kind, commonLayout(*r)});
-        return out;
-    }();
-    return groups;
-}
-
-std::int32_t readInt(std::span<const std::uint8_t> block, int offset, std::int32_t fallback)
-{
-    return offset < 0 ? fallback : blockReadI32(block, offset, fallback);
-}
-
-void writeInt(std::span<std::uint8_t> block, int offset, std::uint32_t value, int width = 4)
-{
-    if (offset >= 0)
-        blockWriteU(block, offset, width, value);
+    if (g.reach == GroupReach::Page)
+        return LinkExtent::Five;
+    return g.ref->unit == RefUnit::Bit ? LinkExtent::WithWidthCodeAndBit : LinkExtent::WithWidthCode;
 }
 
 } // namespace
 
-const GroupLayout* CommonGroupLayout(CommonGroup group, ShapeKind kind)
+const ControlRef* CommonGroupRef(CommonGroup group, ShapeKind kind)
 {
-    for (const KindGroup& k : kindGroups())
-        if (k.group == group && k.kind == kind)
-            return &k.layout;
-    return nullptr;
+    return controlRefFor(kind, ruleOf(group).purpose);
 }
 
 AddressGroup LoadCommonGroup(CommonGroup group, ShapeKind kind, std::span<const std::uint8_t> block)
 {
     const CommonGroupRule& rule = ruleOf(group);
-    const GroupLayout* layout = CommonGroupLayout(group, kind);
-    return LoadGroup(layout ? *layout : GroupLayout{}, rule.link, rule.hiddenType, false, true, block);
+    return LoadGroup(CommonGroupRef(group, kind), GroupReach::Common, rule.link, rule.hiddenType, false, block);
 }
 
-AddressGroup LoadGroup(const GroupLayout& layout, LinkKind link, HiddenVarType hiddenType, bool isWrite, bool hasUse,
+AddressGroup LoadGroup(const ControlRef* ref, GroupReach reach, LinkKind link, HiddenVarType hiddenType, bool isWrite,
                        std::span<const std::uint8_t> block)
 {
     AddressGroup g;
-    g.layout = layout;
+    g.ref = ref;
+    g.reach = reach;
     g.link = link;
     g.hiddenType = hiddenType;
     g.isWrite = isWrite;
-    g.hasUse = hasUse;
-    if (hasUse && layout.use >= 0)
-        g.use = blockReadU(block, layout.use, layout.useWidth);
+    if (!ref)
+        return g;
+    if (reach == GroupReach::Common)
+        g.use = ref->switchIn(block);
     LinkGroupState& s = g.state;
-    s.varIndex = readInt(block, layout.index, -1);
+    s.varIndex = ref->indexIn(block);
     g.loadedIndex = s.varIndex;
-    s.linkTarget = readInt(block, layout.target, 0);
-    s.elementType = readInt(block, layout.elementType, 0);
-    s.station = static_cast<std::uint32_t>(readInt(block, layout.station, 0));
-    s.elementNumber = static_cast<std::uint32_t>(readInt(block, layout.elementNumber, 0));
-    s.allowOther = static_cast<std::uint32_t>(readInt(block, layout.allowOther, 0));
-    s.widthCode = static_cast<std::uint32_t>(readInt(block, layout.widthCode, 0));
-    if (layout.bit >= 0)
-        s.bit = blockReadU(block, layout.bit, layout.bitWidth);
+    const RefLink l = ref->linkIn(block);
+    s.linkTarget = l.target;
+    s.elementType = l.elementType;
+    s.station = static_cast<std::uint32_t>(l.station);
+    s.elementNumber = static_cast<std::uint32_t>(l.elementNumber);
+    s.allowOther = static_cast<std::uint32_t>(l.allowOther);
+    const LinkExtent extent = extentOf(g);
+    if (extent != LinkExtent::Five)
+        s.widthCode = static_cast<std::uint32_t>(l.widthCode);
+    if (extent == LinkExtent::WithWidthCodeAndBit)
+        s.bit = static_cast<std::uint32_t>(l.bit);
+    else if (reach == GroupReach::Page && ref->bit.present())
+        s.bit = ref->bitIn(block);
     return g;
 }
 
 void CommitGroup(const AddressGroup& g, std::span<std::uint8_t> block)
 {
-    const GroupLayout& l = g.layout;
+    if (!g.ref)
+        return;
+    const ControlRef& r = *g.ref;
     const LinkGroupState& s = g.state;
     if (!g.changed) {
         if (s.varIndex != g.loadedIndex)
-            writeInt(block, l.index, static_cast<std::uint32_t>(s.varIndex));
+            r.setIndexIn(block, s.varIndex);
         return;
     }
-    if (g.hasUse && l.use >= 0)
-        writeInt(block, l.use, g.use, l.useWidth);
-    writeInt(block, l.index, static_cast<std::uint32_t>(s.varIndex));
-    writeInt(block, l.target, static_cast<std::uint32_t>(s.linkTarget));
-    writeInt(block, l.elementType, static_cast<std::uint32_t>(s.elementType));
-    writeInt(block, l.station, s.station);
-    writeInt(block, l.elementNumber, s.elementNumber);
-    writeInt(block, l.allowOther, s.allowOther);
-    writeInt(block, l.widthCode, s.widthCode);
-    writeInt(block, l.bit, s.bit, l.bitWidth);
+    if (g.reach == GroupReach::Common)
+        r.setSwitchIn(block, g.use);
+    r.setIndexIn(block, s.varIndex);
+    const RefLink link{s.linkTarget,
+                       s.elementType,
+                       static_cast<std::int32_t>(s.station),
+                       static_cast<std::int32_t>(s.elementNumber),
+                       static_cast<std::int32_t>(s.allowOther),
+                       static_cast<std::int32_t>(s.widthCode),
+                       static_cast<std::int32_t>(s.bit)};
+    r.setLinkIn(block, link, extentOf(g));
+    if (g.reach == GroupReach::Page)
+        r.setBitIn(block, s.bit);
 }
 
 LinkFill FillGroup(AddressGroup& group, const LinkFillContext& context)

@@ -1,11 +1,10 @@
 #pragma once
-// Address groups as the pages hold them and where each kind keeps them in its parameter
-// block: the four common groups (hide, write enable, move, font and background colour) and
-// the basic-control pages' read and write groups. A group is copied back only when the
-// user changed it, so stored values the pages cannot show stay byte for byte.
+// Address groups as the pages hold them and the reference of its kind each edits: the four
+// common groups (hide, write enable, move, font and background colour) and the basic-control
+// pages' read and write groups. A group reads and writes its block only through the
+// reference's readers and writers, and is copied back only when the user changed it, so
+// stored values the pages cannot show stay byte for byte.
 #include "model/params/blocks/control_refs.h"
-#include "model/params/blocks/link_fields.h"
-#include "model/params/param_field.h"
 #include "model/shape/shape_kind.h"
 #include "props/link_targets.h"
 
@@ -16,47 +15,18 @@
 
 namespace qv {
 
-// Byte offsets of one group in a block; -1 for a field the kind does not store.
-struct GroupLayout {
-    int use = -1;
-    int useWidth = 4;  // 1 or 4 bytes
-    int index = -1;    // the reference's index (int)
-    int target = -1, elementType = -1, station = -1, elementNumber = -1, allowOther = -1, widthCode = -1;
-    int bit = -1;
-    int bitWidth = 4;
+// What of its reference a group edits: a common page's group the switch, the index and the
+// link with its width code (a bit group the link's bit too); a basic-control page's group the
+// index, the link's five fields and the bit the kind keeps apart from the link.
+enum class GroupReach : std::uint8_t { Common, Page };
 
-    friend constexpr bool operator==(const GroupLayout&, const GroupLayout&) = default;
-};
-
-// The reference's index and the five fields of its link, which every group has.
-constexpr GroupLayout RefLinkLayout(const ControlRef& r)
+// A basic-control page's group: the kind's reference for `purpose`. A kind without that
+// reference does not compile.
+constexpr const ControlRef& PageGroup(std::span<const ControlRef> refs, RefRole purpose)
 {
-    const LinkFields<void> link = r.linkFields();
-    GroupLayout g;
-    g.index = r.index;
-    g.target = link.target().offset;
-    g.elementType = link.elementType().offset;
-    g.station = link.station().offset;
-    g.elementNumber = link.elementNumber().offset;
-    g.allowOther = link.allowOther().offset;
-    return g;
-}
-
-// A basic-control page's group, made from the kind's reference for `purpose`: its index, its
-// link and, where the kind keeps a bit apart from the link, that bit; the page shows no switch
-// and no width code. A kind without that reference does not compile.
-constexpr GroupLayout PageGroup(std::span<const ControlRef> refs, RefRole purpose)
-{
-    for (const ControlRef& r : refs) {
-        if (r.purpose != purpose)
-            continue;
-        GroupLayout g = RefLinkLayout(r);
-        if (r.bit.present()) {
-            g.bit = r.bit.offset;
-            g.bitWidth = r.bit.width;
-        }
-        return g;
-    }
+    for (const ControlRef& r : refs)
+        if (r.purpose == purpose)
+            return r;
     throw std::logic_error("the kind keeps no reference for this page group");
 }
 
@@ -70,12 +40,12 @@ enum class HiddenVarType {
 enum class LinkKind { Bit, Word };
 
 struct AddressGroup {
-    GroupLayout layout;
+    const ControlRef* ref = nullptr;  // the reference the group edits; none: the kind keeps no such group
+    GroupReach reach = GroupReach::Page;
     LinkKind link = LinkKind::Word;
     HiddenVarType hiddenType = HiddenVarType::ByWidth;
     bool isWrite = false;
-    bool hasUse = false;        // a use check shows or hides the group
-    std::uint32_t use = 1;
+    std::uint32_t use = 1;      // the common groups' switch, as stored (its whole field)
     LinkGroupState state;
     bool changed = false;       // the user changed the group: it goes back to the block
     std::int32_t loadedIndex = -1;  // a hidden variable found elsewhere changes the index alone
@@ -86,12 +56,12 @@ enum class CommonGroup { Hide, WriteEnable, Move, FontColor, BackColor };
 inline constexpr CommonGroup kCommonGroups[] = {CommonGroup::Hide, CommonGroup::WriteEnable, CommonGroup::Move,
                                                 CommonGroup::FontColor, CommonGroup::BackColor};
 
-// The group of `kind`'s common page, or nullptr when the kind has none.
-const GroupLayout* CommonGroupLayout(CommonGroup group, ShapeKind kind);
+// The reference `kind`'s common page edits, or nullptr when the kind has none.
+const ControlRef* CommonGroupRef(CommonGroup group, ShapeKind kind);
 // The group filled from the block (use flag, link kind and hidden type set by the page).
 AddressGroup LoadCommonGroup(CommonGroup group, ShapeKind kind, std::span<const std::uint8_t> block);
 
-AddressGroup LoadGroup(const GroupLayout& layout, LinkKind link, HiddenVarType hiddenType, bool isWrite, bool hasUse,
+AddressGroup LoadGroup(const ControlRef* ref, GroupReach reach, LinkKind link, HiddenVarType hiddenType, bool isWrite,
                        std::span<const std::uint8_t> block);
 // Writes the group back when the user changed it (or a hidden variable was chosen for it).
 void CommitGroup(const AddressGroup& group, std::span<std::uint8_t> block);

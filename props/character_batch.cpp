@@ -25,26 +25,26 @@ void addSelected(CDrawDoc* doc, std::vector<CDrawObj*>& out)
             out.push_back(obj);
 }
 
-// The cached address and type of a colour group's reference lie right after its index.
-constexpr int kRefAddressAfterIndex = 4, kRefTypeAfterIndex = 8;
-
 void copyField(const CDrawObj& from, CDrawObj& to, int offset, int width = 4)
 {
     if (offset >= 0)
         blockWriteU(to.m_Params, offset, width, blockReadU(from.m_Params, offset, width));
 }
 
-// The whole group: use, reference, link target, element type, station, element number,
-// allow-other and width code, so the target's colour page shows the model's link.
+// The whole group: switch, reference with its cached address and type, and the link with its
+// width code, so the target's colour page shows the model's link.
 void copyGroup(const CDrawObj& from, CDrawObj& to, CommonGroup group)
 {
-    const GroupLayout* g = CommonGroupLayout(group, ShapeKind::Character);
-    if (!g)
+    const ControlRef* r = CommonGroupRef(group, ShapeKind::Character);
+    if (!r)
         return;
-    copyField(from, to, g->use, g->useWidth);
-    for (int offset : {g->index, g->index + kRefAddressAfterIndex, g->index + kRefTypeAfterIndex, g->target,
-                       g->elementType, g->station, g->elementNumber, g->allowOther, g->widthCode})
-        copyField(from, to, offset);
+    const std::span<const std::uint8_t> in(from.m_Params);
+    const std::span<std::uint8_t> out(to.m_Params);
+    r->setSwitchIn(out, r->switchIn(in));
+    r->setIndexIn(out, r->indexIn(in));
+    r->setAddressIn(out, r->addressIn(in));
+    r->setTypeIn(out, static_cast<std::uint8_t>(r->typeIn(in)));
+    r->setLinkIn(out, r->linkIn(in), LinkExtent::WithWidthCode);
 }
 
 int sum(int a, int b)

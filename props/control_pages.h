@@ -76,8 +76,8 @@ inline constexpr BlockField<SwitchControlPage> kSwitchControlFields[] = {
     {&SwitchControlPage::password, blocks::bit_switch::kUserLevel},
     {&SwitchControlPage::differentWrite, blocks::bit_switch::kDifferentWrite}};
 
-inline constexpr GroupLayout kSwitchReadGroup = PageGroup(blocks::bit_switch::kRefs, RefRole::Main);
-inline constexpr GroupLayout kSwitchWriteGroup = PageGroup(blocks::bit_switch::kRefs, RefRole::SeparateWrite);
+inline constexpr const ControlRef& kSwitchReadGroup = PageGroup(blocks::bit_switch::kRefs, RefRole::Main);
+inline constexpr const ControlRef& kSwitchWriteGroup = PageGroup(blocks::bit_switch::kRefs, RefRole::SeparateWrite);
 
 inline constexpr const char8_t* kSwitchFunctions[] = {u8"打开( 置 1 )", u8"关闭( 置 0 )", u8"位取反", u8"复归型"};
 
@@ -85,7 +85,7 @@ struct IndicatorControlPage {  // "基本控制" of the indicator light
     AddressGroup read;
 };
 
-inline constexpr GroupLayout kIndicatorReadGroup = PageGroup(blocks::indicator::kRefs, RefRole::Main);
+inline constexpr const ControlRef& kIndicatorReadGroup = PageGroup(blocks::indicator::kRefs, RefRole::Main);
 
 // ---- Radio button ----
 
@@ -122,8 +122,8 @@ inline constexpr BlockField<RadioControlPage> kRadioControlFields[] = {
     {&RadioControlPage::password, blocks::radio::kUserLevel},
     {&RadioControlPage::differentWrite, blocks::radio::kDifferentWrite}};
 
-inline constexpr GroupLayout kRadioReadGroup = PageGroup(blocks::radio::kRefs, RefRole::Main);
-inline constexpr GroupLayout kRadioWriteGroup = PageGroup(blocks::radio::kRefs, RefRole::SeparateWrite);
+inline constexpr const ControlRef& kRadioReadGroup = PageGroup(blocks::radio::kRefs, RefRole::Main);
+inline constexpr const ControlRef& kRadioWriteGroup = PageGroup(blocks::radio::kRefs, RefRole::SeparateWrite);
 
 // ---- Button ----
 
@@ -192,7 +192,7 @@ inline constexpr BlockField<ButtonControlPage> kButtonControlFields[] = {
     {&ButtonControlPage::leaveFlag, blocks::button::kLeave.on},
     {&ButtonControlPage::leaveValue, blocks::button::kLeave.value}};
 
-inline constexpr GroupLayout kButtonOperatedGroup = PageGroup(blocks::button::kRefs, RefRole::Main);
+inline constexpr const ControlRef& kButtonOperatedGroup = PageGroup(blocks::button::kRefs, RefRole::Main);
 
 inline constexpr const char8_t* kButtonOperations[] = {u8"=(设置为目标数)", u8"+(加上目标数)", u8"-(减去目标数)"};
 // The table's texts are literals, so their data ends in a NUL.
@@ -259,8 +259,8 @@ inline constexpr BlockField<NumberControlPage> kNumberControlFields[] = {
     {&NumberControlPage::password, blocks::number::kPasswordLevel},
     {&NumberControlPage::differentWrite, blocks::number::kOtherWriteOn}};
 
-inline constexpr GroupLayout kNumberReadGroup = PageGroup(blocks::number::kRefs, RefRole::Main);
-inline constexpr GroupLayout kNumberWriteGroup = PageGroup(blocks::number::kRefs, RefRole::SeparateWrite);
+inline constexpr const ControlRef& kNumberReadGroup = PageGroup(blocks::number::kRefs, RefRole::Main);
+inline constexpr const ControlRef& kNumberWriteGroup = PageGroup(blocks::number::kRefs, RefRole::SeparateWrite);
 
 inline constexpr const char* kDecimalsTooMany = "“小数位”不能大于“总位数”";
 

@@ -98,7 +98,7 @@ ButtonControlPage loadButtonControl(const CDrawObj& obj, const SheetContext& con
 
 // The pages with a read group and a write group (bit switch, radio button, real-time number).
 template <class Page, std::size_t N>
-Page loadTwoGroupPage(const BlockField<Page> (&fields)[N], const GroupLayout& read, const GroupLayout& write,
+Page loadTwoGroupPage(const BlockField<Page> (&fields)[N], const ControlRef& read, const ControlRef& write,
                       LinkKind link, const CDrawObj& obj)
 {
     Page page = LoadPageFields(fields, obj);
@@ -236,7 +236,7 @@ struct GroupCollector {
 
 std::optional<AddressGroup> loadCommon(CommonGroup which, const CDrawObj& obj)
 {
-    if (!CommonGroupLayout(which, obj.Kind()))
+    if (!CommonGroupRef(which, obj.Kind()))
         return std::nullopt;
     return LoadCommonGroup(which, obj.Kind(), obj.m_Params);
 }

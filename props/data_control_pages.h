@@ -172,7 +172,7 @@ inline constexpr BlockField<PictureDisplayControlPage> kPictureDisplayFields[] =
     {&PictureDisplayControlPage::location, blocks::dynamic_picture::kUserArea},
     {&PictureDisplayControlPage::lookup, blocks::dynamic_picture::kByFileName}};
 
-inline constexpr GroupLayout kPictureReadGroup = PageGroup(blocks::dynamic_picture::kRefs, RefRole::Main);
+inline constexpr const ControlRef& kPictureReadGroup = PageGroup(blocks::dynamic_picture::kRefs, RefRole::Main);
 
 inline constexpr const char8_t* kPlayModes[] = {u8"条件显示", u8"循环播放"};
 inline constexpr const char8_t* kPictureLocations[] = {u8"图片位于系统区", u8"图片位于用户区"};
@@ -216,7 +216,7 @@ inline constexpr BlockField<ProgressControlPage> kProgressControlFields[] = {
     {&ProgressControlPage::maximum, blocks::progress_bar::kMaximum},
     {&ProgressControlPage::minimum, blocks::progress_bar::kMinimum}};
 
-inline constexpr GroupLayout kProgressReadGroup = PageGroup(blocks::progress_bar::kRefs, RefRole::Main);
+inline constexpr const ControlRef& kProgressReadGroup = PageGroup(blocks::progress_bar::kRefs, RefRole::Main);
 
 // ---- Area control ----
 

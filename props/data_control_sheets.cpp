@@ -8,9 +8,9 @@
 namespace qv {
 namespace {
 
-AddressGroup readGroup(const GroupLayout& layout, const CDrawObj& obj)
+AddressGroup readGroup(const ControlRef& ref, const CDrawObj& obj)
 {
-    return LoadPageGroup(layout, LinkKind::Word, false, obj);
+    return LoadPageGroup(ref, LinkKind::Word, false, obj);
 }
 
 CharacterShapePage loadCharacterShape(const CDrawObj& obj)

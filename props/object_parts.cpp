@@ -34,9 +34,9 @@ void CommitPictureSlot(const PictureSlot& slot, CDrawObj& obj, std::size_t i, co
         SetStoredEntry(obj, i, std::move(*stored));
 }
 
-AddressGroup LoadPageGroup(const GroupLayout& layout, LinkKind link, bool isWrite, const CDrawObj& obj)
+AddressGroup LoadPageGroup(const ControlRef& ref, LinkKind link, bool isWrite, const CDrawObj& obj)
 {
-    return LoadGroup(layout, link, HiddenVarType::ByWidth, isWrite, false, obj.m_Params);
+    return LoadGroup(&ref, GroupReach::Page, link, HiddenVarType::ByWidth, isWrite, obj.m_Params);
 }
 
 } // namespace qv

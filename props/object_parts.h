@@ -38,6 +38,6 @@ void CommitPictureSlot(const PictureSlot& slot, CDrawObj& obj, std::size_t i, co
 // Sets entry `i`, growing a list too short for it.
 void SetStoredEntry(CDrawObj& obj, std::size_t i, std::string value);
 
-AddressGroup LoadPageGroup(const GroupLayout& layout, LinkKind link, bool isWrite, const CDrawObj& obj);
+AddressGroup LoadPageGroup(const ControlRef& ref, LinkKind link, bool isWrite, const CDrawObj& obj);
 
 } // namespace qv

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 namespace qv {
@@ -66,6 +68,78 @@ TEST(KindRefs, EachReferenceHasItsOwnBytesInsideTheBlockAndItsOwnPurpose)
                     for (const Span fb : fieldsOf(b))
                         EXPECT_FALSE(overlap(fa, fb)) << a.role << " at " << fa.offset << ", " << b.role << " at " << fb.offset;
             }
+        }
+    }
+}
+
+// All a reference's readers give, the link's five fields without what may follow them.
+struct ReadBack {
+    std::uint32_t on;
+    std::int32_t index, address;
+    int type;
+    std::uint32_t bit;
+    std::array<std::int32_t, 5> link;
+    friend bool operator==(const ReadBack&, const ReadBack&) = default;
+};
+
+ReadBack readBack(const ControlRef& r, std::span<const std::uint8_t> block)
+{
+    const RefLink l = r.linkIn(block);
+    return {r.switchIn(block), r.indexIn(block), r.addressIn(block), r.typeIn(block), r.bitIn(block),
+            {l.target, l.elementType, l.station, l.elementNumber, l.allowOther}};
+}
+
+// A value with its field's top byte set, so a writer that stops short of the width shows.
+std::uint32_t topByteSet(int width) { return 0x80u << (8 * (width - 1)); }
+
+TEST(KindRefs, EachWriterWritesWhatItsReaderReadsAndNoOtherReferencesBytes)
+{
+    for (const KindRefs* kind : allKindRefs()) {
+        for (const ControlRef& r : kind->refs) {
+            SCOPED_TRACE(testing::Message() << kind->kind << ' ' << r.role);
+            std::vector<std::uint8_t> block(kParamBlockSize);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                block[i] = static_cast<std::uint8_t>(i * 7 + 3);
+            const std::vector<std::uint8_t> before = block;
+            std::vector<ReadBack> others;
+            for (const ControlRef& o : kind->refs)
+                others.push_back(readBack(o, block));
+
+            const std::uint32_t on = r.hasSwitch() ? topByteSet(r.option.width) : 1;
+            const std::uint32_t bit = r.bit.present() ? topByteSet(r.bit.width) : 0;
+            r.setSwitchIn(block, on);
+            r.setIndexIn(block, 4321);
+            r.setAddressIn(block, 65532);
+            r.setTypeIn(block, 0x5A);
+            r.setBitIn(block, bit);
+            // What follows the link's five fields may be the reference's own index or address.
+            const RefLink linkBefore = r.linkIn(block);
+            r.setLinkIn(block, {1, 2, 3, 4, 5, 6, 7}, LinkExtent::Five);
+
+            const bool linked = r.link != kNoField;
+            const ReadBack want{on, 4321, r.address == kNoField ? -1 : 65532, r.type == kNoField ? 0 : 0x5A, bit,
+                                linked ? std::array<std::int32_t, 5>{1, 2, 3, 4, 5} : std::array<std::int32_t, 5>{}};
+            EXPECT_TRUE(readBack(r, block) == want);
+            EXPECT_TRUE(r.on(block));
+            EXPECT_EQ(r.linkIn(block).widthCode, linkBefore.widthCode) << "the five fields only";
+            EXPECT_EQ(r.linkIn(block).bit, linkBefore.bit) << "the five fields only";
+            for (std::size_t i = 0; i < kind->refs.size(); ++i) {
+                if (&kind->refs[i] != &r)
+                    EXPECT_TRUE(readBack(kind->refs[i], block) == others[i]) << kind->refs[i].role;
+            }
+            int changed = 0;
+            for (std::size_t i = 0; i < block.size(); ++i)
+                changed += block[i] != before[i];
+            EXPECT_LE(changed, (r.hasSwitch() ? r.option.width : 0) + 4 + 4 + 1 + (r.bit.present() ? r.bit.width : 0) + 20);
+
+            if (!linked)
+                continue;
+            r.setLinkIn(block, {1, 2, 3, 4, 5, 6, 7}, LinkExtent::WithWidthCode);
+            EXPECT_EQ(r.linkIn(block).widthCode, 6);
+            EXPECT_EQ(r.linkIn(block).bit, linkBefore.bit);
+            r.setLinkIn(block, {1, 2, 3, 4, 5, 8, 9}, LinkExtent::WithWidthCodeAndBit);
+            EXPECT_EQ(r.linkIn(block).widthCode, 8);
+            EXPECT_EQ(r.linkIn(block).bit, 9);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "props/data_control_pages.h"
 #include "props/link_targets.h"
 #include "model/params/block_bytes.h"
+#include "tests/props/landings.h"
 
 #include <array>
 
@@ -235,7 +236,7 @@ TEST(CommonGroups, LoadAndCommitAtEachKindsOffsets)
     for (CommonGroup which : kCommonGroups) {
         for (ShapeKind kind : {ShapeKind::Button, ShapeKind::DynamicPicture, ShapeKind::RealTimeNumber, ShapeKind::Curve, ShapeKind::Indicator,
                                ShapeKind::BitSwitch, ShapeKind::RadioButton, ShapeKind::ProgressBar, ShapeKind::Character}) {
-            if (!CommonGroupLayout(which, kind))
+            if (!CommonGroupRef(which, kind))
                 continue;
             AddressGroup g = LoadCommonGroup(which, kind, block);
             CommitGroup(g, block);
@@ -264,9 +265,37 @@ TEST(CommonGroups, LoadAndCommitAtEachKindsOffsets)
 }
 
 
-// Where each common page keeps its group in each kind's block: use, index, then the link's
-// target, element type, station, element number, allow other, width code and (bit pages) bit.
-TEST(CommonGroupLayout, EveryKindKeepsItsGroupsAtTheirOffsets)
+// The group loaded from a block with no zero byte: committed unchanged-but-marked it leaves the
+// block as it was; committed with a distinct value in every member it writes exactly `fields`
+// and nothing else, and loads those values back.
+void expectGroupWrites(const AddressGroup& loaded, const std::vector<Landing>& fields)
+{
+    std::array<std::uint8_t, 1024> block{};
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::uint8_t>(i % 255 + 1);
+    const auto original = block;
+    AddressGroup g = LoadGroup(loaded.ref, loaded.reach, loaded.link, loaded.hiddenType, loaded.isWrite, block);
+    g.changed = true;
+    CommitGroup(g, block);
+    EXPECT_EQ(block, original) << "a group committed as it was loaded";
+
+    g.use = 0x80000001u;
+    g.state = plc(11, 12, 13, 14, 0x17);
+    g.state.allowOther = 15;
+    g.state.varIndex = 16;
+    g.state.widthCode = 18;
+    CommitGroup(g, block);
+    expectLandings(original, block, fields);
+
+    const AddressGroup back = LoadGroup(g.ref, g.reach, g.link, g.hiddenType, g.isWrite, block);
+    const LinkGroupState& s = back.state;
+    EXPECT_EQ((std::array<std::int64_t, 6>{s.varIndex, s.linkTarget, s.elementType, s.station, s.elementNumber, s.allowOther}),
+              (std::array<std::int64_t, 6>{16, 11, 12, 13, 14, 15}));
+}
+
+// Every common page's group in each kind's block: switch, index, then the link's target,
+// element type, station, element number, allow other, width code and (bit pages) bit.
+TEST(CommonGroupRef, EachGroupWritesItsOwnFieldsOfEachKind)
 {
     struct Row {
         CommonGroup group;
@@ -299,60 +328,79 @@ TEST(CommonGroupLayout, EveryKindKeepsItsGroupsAtTheirOffsets)
     };
     int found = 0;
     for (const Row& r : rows) {
-        const GroupLayout* l = CommonGroupLayout(r.group, r.kind);
-        ASSERT_NE(l, nullptr) << static_cast<int>(r.group) << ' ' << r.kind;
-        const std::array<int, 10> got = {l->use, l->useWidth, l->index, l->target, l->elementType, l->station,
-                                         l->elementNumber, l->allowOther, l->widthCode, l->bit};
-        const std::array<int, 10> want = {r.use, r.useWidth, r.index, r.target, r.target + 4, r.target + 8,
-                                          r.target + 12, r.target + 16, r.target + 20, r.bit};
-        EXPECT_EQ(got, want) << static_cast<int>(r.group) << ' ' << r.kind;
+        SCOPED_TRACE(testing::Message() << static_cast<int>(r.group) << ' ' << r.kind);
+        ASSERT_NE(CommonGroupRef(r.group, r.kind), nullptr);
+        std::vector<Landing> fields = {{r.use, r.useWidth, r.useWidth == 1 ? 0x01u : 0x80000001u},
+                                       {r.index, 4, 16},
+                                       {r.target, 4, 11},
+                                       {r.target + 4, 4, 12},
+                                       {r.target + 8, 4, 13},
+                                       {r.target + 12, 4, 14},
+                                       {r.target + 16, 4, 15},
+                                       {r.target + 20, 4, 18}};
+        if (r.bit != kNoBit)
+            fields.push_back({r.bit, 4, 0x17});
+        expectGroupWrites(LoadCommonGroup(r.group, r.kind, {}), fields);
         ++found;
     }
     // No kind has a common group beyond the rows above.
-    int layouts = 0;
+    int groups = 0;
     for (CommonGroup which : kCommonGroups)
         for (int k = 0; k < kKindCount; ++k)
-            layouts += CommonGroupLayout(which, static_cast<ShapeKind>(k)) != nullptr;
-    EXPECT_EQ(layouts, found);
+            groups += CommonGroupRef(which, static_cast<ShapeKind>(k)) != nullptr;
+    EXPECT_EQ(groups, found);
 }
 
-// The basic pages' groups come from the kinds' reference tables; each must be the layout the
-// pages were written with field by field: index, link and, kept apart from the link, the bit.
+// The basic pages' groups write the fields the pages were written with, field by field: index,
+// link and, kept apart from the link, the bit; never the width code or bit after the link.
 template <class IndexKind, class LinkKind>
-GroupLayout fieldByField(ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link, int bit = -1,
-                         int bitWidth = 4)
+std::vector<Landing> fieldByField(ParamField<std::int32_t, IndexKind> index, LinkFields<LinkKind> link, int bit = -1,
+                                  int bitWidth = 4)
 {
-    return {-1, 4, index.offset, link.target().offset, link.elementType().offset, link.station().offset,
-            link.elementNumber().offset, link.allowOther().offset, -1, bit, bitWidth};
+    std::vector<Landing> out = {{index.offset, 4, 16},
+                                {link.target().offset, 4, 11},
+                                {link.elementType().offset, 4, 12},
+                                {link.station().offset, 4, 13},
+                                {link.elementNumber().offset, 4, 14},
+                                {link.allowOther().offset, 4, 15}};
+    if (bit >= 0)
+        out.push_back({bit, bitWidth, 0x17});
+    return out;
 }
 
-TEST(PageGroupLayout, EachGroupIsTheOneThePageWasWrittenWith)
+TEST(PageGroup, EachGroupWritesTheFieldsThePageWasWrittenWith)
 {
     namespace bs = blocks::bit_switch;
     namespace lamp = blocks::lamp;
     const struct {
         const char* what;
-        GroupLayout derived, written;
+        const ControlRef& ref;
+        LinkKind link;
+        std::vector<Landing> written;
     } cases[] = {
-        {"switch read", kSwitchReadGroup,
+        {"switch read", kSwitchReadGroup, LinkKind::Bit,
          fieldByField(lamp::kBitIndex, bs::kBitLink, lamp::kBitNumber.offset, lamp::kBitNumber.width)},
-        {"switch write", kSwitchWriteGroup,
+        {"switch write", kSwitchWriteGroup, LinkKind::Bit,
          fieldByField(bs::kSecondIndex, bs::kSecondLink, bs::kSecondBit.offset, bs::kSecondBit.width)},
-        {"indicator read", kIndicatorReadGroup,
+        {"indicator read", kIndicatorReadGroup, LinkKind::Bit,
          fieldByField(lamp::kBitIndex, blocks::indicator::kBitLink, lamp::kBitNumber.offset, lamp::kBitNumber.width)},
-        {"radio read", kRadioReadGroup, fieldByField(blocks::radio::kValueIndex, blocks::radio::kValueLink)},
-        {"radio write", kRadioWriteGroup, fieldByField(blocks::radio::kSecondIndex, blocks::radio::kSecondLink)},
-        {"button operated", kButtonOperatedGroup, fieldByField(blocks::button::kValueIndex, blocks::button::kValueLink)},
-        {"number read", kNumberReadGroup, fieldByField(blocks::number::kValueIndex, blocks::number::kReadLink)},
-        {"number write", kNumberWriteGroup, fieldByField(blocks::number::kOtherIndex, blocks::number::kOtherWriteLink)},
-        {"picture read", kPictureReadGroup,
+        {"radio read", kRadioReadGroup, LinkKind::Word, fieldByField(blocks::radio::kValueIndex, blocks::radio::kValueLink)},
+        {"radio write", kRadioWriteGroup, LinkKind::Word, fieldByField(blocks::radio::kSecondIndex, blocks::radio::kSecondLink)},
+        {"button operated", kButtonOperatedGroup, LinkKind::Word,
+         fieldByField(blocks::button::kValueIndex, blocks::button::kValueLink)},
+        {"number read", kNumberReadGroup, LinkKind::Word, fieldByField(blocks::number::kValueIndex, blocks::number::kReadLink)},
+        {"number write", kNumberWriteGroup, LinkKind::Word,
+         fieldByField(blocks::number::kOtherIndex, blocks::number::kOtherWriteLink)},
+        {"picture read", kPictureReadGroup, LinkKind::Word,
          fieldByField(blocks::dynamic_picture::kFrameIndex, blocks::dynamic_picture::kFrameLink)},
-        {"progress read", kProgressReadGroup,
+        {"progress read", kProgressReadGroup, LinkKind::Word,
          fieldByField(blocks::progress_bar::kValueIndex, blocks::progress_bar::kValueLink)},
     };
-    for (const auto& c : cases)
-        EXPECT_TRUE(c.derived == c.written) << c.what;
-    EXPECT_EQ(kSwitchReadGroup.bitWidth, 1) << "the shown bit is one byte, the written one four";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectGroupWrites(LoadGroup(&c.ref, GroupReach::Page, c.link, HiddenVarType::ByWidth, false, {}), c.written);
+    }
+    EXPECT_EQ(kSwitchReadGroup.bit.width, 1) << "the shown bit is one byte, the written one four";
 }
 
 } // namespace

@@ -33,6 +33,10 @@ enum class RefRole : std::uint8_t {
 // How the reference's PLC link reads its element: whole words or single bits.
 enum class RefUnit : std::uint8_t { None, Word, Bit };
 
+// How much of a link a writer writes: its five fields always; the width code and the bit that
+// follow them only where the block keeps them there (the common pages' groups).
+enum class LinkExtent : std::uint8_t { Five, WithWidthCode, WithWidthCodeAndBit };
+
 // A field of any kind reduced to where it lies and how wide it is.
 struct FieldAt {
     int offset = kNoField;
@@ -76,6 +80,12 @@ struct ControlRef {
         return option.present() ? blockReadU(block, option.offset, option.width) : 1;
     }
     bool on(std::span<const std::uint8_t> block) const { return switchIn(block) != 0; }
+    // Writes the switch over its field's whole width; nothing where the reference has none.
+    void setSwitchIn(std::span<std::uint8_t> block, std::uint32_t value) const
+    {
+        if (option.present())
+            blockWriteU(block, option.offset, option.width, value);
+    }
     // The variable's row; -1 when unbound or outside the block.
     std::int32_t indexIn(std::span<const std::uint8_t> block) const { return blockReadI32(block, index, -1); }
     void setIndexIn(std::span<std::uint8_t> block, std::int32_t row) const { blockWriteI32(block, index, row); }
@@ -84,8 +94,28 @@ struct ControlRef {
     {
         return address == kNoField ? -1 : blockReadI32(block, address, -1);
     }
+    void setAddressIn(std::span<std::uint8_t> block, std::int32_t value) const
+    {
+        if (address != kNoField)
+            blockWriteI32(block, address, value);
+    }
     // The cached type code; 0 when the kind keeps none.
     int typeIn(std::span<const std::uint8_t> block) const { return type == kNoField ? 0 : blockReadU8(block, type); }
+    void setTypeIn(std::span<std::uint8_t> block, std::uint8_t code) const
+    {
+        if (type != kNoField)
+            blockWriteU(block, type, 1, code);
+    }
+    // The bit the kind keeps apart from the link, over its field's width; 0 where it keeps none.
+    std::uint32_t bitIn(std::span<const std::uint8_t> block) const
+    {
+        return bit.present() ? blockReadU(block, bit.offset, bit.width) : 0;
+    }
+    void setBitIn(std::span<std::uint8_t> block, std::uint32_t value) const
+    {
+        if (bit.present())
+            blockWriteU(block, bit.offset, bit.width, value);
+    }
     // Switched on, yet its index or its cached address is below 0: the control cannot work.
     bool missingIn(std::span<const std::uint8_t> block) const
     {
@@ -100,6 +130,23 @@ struct ControlRef {
         const auto at = [&](auto field) { return blockReadI32(block, field.offset); };
         return {at(f.target()), at(f.elementType()), at(f.station()), at(f.elementNumber()), at(f.allowOther()),
                 at(f.widthCode()), at(f.bit())};
+    }
+    // Writes the link as far as `extent`; nothing for a reference without one.
+    void setLinkIn(std::span<std::uint8_t> block, const RefLink& l, LinkExtent extent) const
+    {
+        if (link == kNoField)
+            return;
+        const LinkFields<void> f = linkFields();
+        const auto put = [&](auto field, std::int32_t value) { blockWriteI32(block, field.offset, value); };
+        put(f.target(), l.target);
+        put(f.elementType(), l.elementType);
+        put(f.station(), l.station);
+        put(f.elementNumber(), l.elementNumber);
+        put(f.allowOther(), l.allowOther);
+        if (extent != LinkExtent::Five)
+            put(f.widthCode(), l.widthCode);
+        if (extent == LinkExtent::WithWidthCodeAndBit)
+            put(f.bit(), l.bit);
     }
 };
 
