@@ -264,8 +264,11 @@ TEST_F(SerialDebugDlgTest, AFloodingPeerCostsBoundedMemoryAndTheDialogKeepsAnswe
     QEventLoop loop;
     int answeredWhileFlooding = 0;
     bool accounted = false;
-    const auto failSafe = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    Flood flood(peer.peer(), std::chrono::seconds(30), 1u << 30);
+    // Far beyond a sanitizer build on a busy machine, and short of the run's own time-out, so
+    // a hang is reported here.
+    constexpr std::chrono::seconds kFailSafe(50);
+    const auto failSafe = std::chrono::steady_clock::now() + kFailSafe;
+    Flood flood(peer.peer(), kFailSafe, 1u << 30);
     // Each probe is posted behind whatever the port has queued so far, and posts the next.
     std::function<void()> probe = [&] {
         heapPeak = std::max(heapPeak, heapInUse());
@@ -287,7 +290,7 @@ TEST_F(SerialDebugDlgTest, AFloodingPeerCostsBoundedMemoryAndTheDialogKeepsAnswe
     EXPECT_GE(answeredWhileFlooding, kProbes) << "the dialog stopped answering while the bytes poured in";
     ASSERT_TRUE(accounted) << "sent " << sent << ", shown " << dlg.receivedTail().ShownBytes() << ", dropped "
                            << dlg.receivedTail().DroppedBytes();
-    ASSERT_GE(sent, kFloodBytes) << "the flood must overflow the view";
+    ASSERT_GE(sent, kFloodBytes) << "the flood must be more than the memory bound could hold";
     const double heapPerByte = static_cast<double>(heapPeak - heapBefore) / static_cast<double>(sent);
     std::printf("flood: %llu bytes, heap growth %zu bytes (%.4f per byte)\n", static_cast<unsigned long long>(sent),
                 heapPeak - heapBefore, heapPerByte);
