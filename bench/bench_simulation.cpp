@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "bench/bare_project_bench.h"
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
 #include "model/params/block_bytes.h"
@@ -22,25 +23,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qv;
 
-struct Project {
-    fs::path dir;
-    std::unique_ptr<CEditorApp> app;
+struct Project : bench::BareProject {
     std::unique_ptr<sim::SimRuntime> runtime;
-    CDrawDoc* project = nullptr;
 
-    Project()
+    Project() : BareProject("sim")
     {
-        dir = fs::temp_directory_path() / ("qv_bench_sim_" + std::to_string(::getpid()));
-        fs::create_directories(dir / "window");
-        app = std::make_unique<CEditorApp>(dir);
-        app->InitDocTemplates();
-        app->m_strProjectDir = dir;
-        project = app->m_pProjectTemplate->OpenNewDocument("p");
-        project->SetPathName(dir / "p.hmi");
-        project->m_bIsProjectDoc = 1;
         project->InitSystemVariables();
         project->SetSetting(settings::kPorts[0].protocol, 3);
         for (int i = 0; i < 40; ++i)
@@ -52,8 +41,6 @@ struct Project {
     {
         app->SetSimulationServices(nullptr);
         runtime.reset();
-        app.reset();
-        fs::remove_all(dir);
     }
     CDrawDoc& window(const std::string& name)
     {

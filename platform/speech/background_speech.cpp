@@ -10,6 +10,7 @@ BackgroundSpeech::~BackgroundSpeech()
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
+        current_.store(0);
         pending_.reset();
         if (running_)
             running_->store(true);
@@ -22,6 +23,7 @@ BackgroundSpeech::~BackgroundSpeech()
 std::uint64_t BackgroundSpeech::Start(SpeechEngine& engine, SpeechRequest request, Done done)
 {
     std::uint64_t ticket = 0;
+    bool onWorker = false;
     {
         std::lock_guard lock(mutex_);
         if (!thread_.joinable()) {
@@ -38,18 +40,31 @@ std::uint64_t BackgroundSpeech::Start(SpeechEngine& engine, SpeechRequest reques
         request.cancel = cancel.get();
         pending_ = Job{&engine, std::move(request), std::move(done), ticket, std::move(cancel)};
         current_.store(ticket);
+        onWorker = std::this_thread::get_id() == thread_.get_id();
     }
     wake_.notify_all();
+    AwaitDelivery(onWorker);
     return ticket;
 }
 
 void BackgroundSpeech::Cancel()
 {
-    std::lock_guard lock(mutex_);
-    current_.store(0);
-    pending_.reset();
-    if (running_)
-        running_->store(true);
+    bool onWorker = false;
+    {
+        std::lock_guard lock(mutex_);
+        current_.store(0);
+        pending_.reset();
+        if (running_)
+            running_->store(true);
+        onWorker = std::this_thread::get_id() == thread_.get_id();
+    }
+    AwaitDelivery(onWorker);
+}
+
+void BackgroundSpeech::AwaitDelivery(bool onWorker)
+{
+    if (!onWorker)
+        std::lock_guard wait(delivery_);
 }
 
 void BackgroundSpeech::Run()
@@ -70,7 +85,10 @@ void BackgroundSpeech::Run()
             std::lock_guard lock(mutex_);
             running_.reset();
         }
-        if (!job.cancel->load() && job.done)
+        // A cancel that came after the engine let go of its flag shows in the ticket alone,
+        // read here where that cancel waits for the answer.
+        std::lock_guard delivering(delivery_);
+        if (!job.cancel->load() && current_.load() == job.ticket && job.done)
             job.done(job.ticket, std::move(wave));
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A text worked out into speech on a thread of its own, so that whoever asks never waits for
 // the engine: the newest text replaces any still waiting or being worked out, and a cancel
-// cuts the one being worked out short.
+// cuts the one being worked out short. Once Cancel (or the Start that replaces a text) has
+// returned, that text's `done` never runs: one already running is waited for.
 #include "platform/speech/speech_engine.h"
 
 #include <atomic>
@@ -18,7 +19,8 @@ namespace qv {
 class BackgroundSpeech {
 public:
     // Runs on the worker thread with the wave of a text not cancelled meanwhile (or the
-    // engine's failure), and the ticket Start gave that text.
+    // engine's failure), and the ticket Start gave that text. It must not wait for a thread
+    // that may cancel (that thread waits for it); it may call Start or Cancel itself.
     using Done = std::function<void(std::uint64_t ticket, Result<std::vector<std::uint8_t>> wave)>;
 
     BackgroundSpeech() = default;
@@ -43,6 +45,9 @@ private:
         std::shared_ptr<std::atomic<bool>> cancel;
     };
     void Run();
+    // Waits out a `done` running on the worker, unless called from inside it; `onWorker` was
+    // found under mutex_.
+    void AwaitDelivery(bool onWorker);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -51,6 +56,7 @@ private:
     bool quit_ = false;                             // under mutex_
     std::uint64_t next_ = 0;                        // under mutex_
     std::atomic<std::uint64_t> current_{0};
+    std::mutex delivery_; // held by the worker while it decides on and runs a `done`
     std::thread thread_;
 };
 

@@ -18,8 +18,29 @@ using namespace modbus;
 
 constexpr std::size_t kSlaveRequestSize = 8;   // read or single write: six bytes and the CRC
 constexpr std::size_t kSlaveMultipleHead = 9;  // multiple write: seven bytes and the CRC before the data
-// The most registers one request may read or write: their bytes must fit the one-byte count.
-constexpr int kSlaveMaxReadRegisters = 125, kSlaveMaxWriteRegisters = 123;
+// The registers one request may read or write: at least one, and their bytes must fit the
+// one-byte count.
+struct QuantityRange {
+    std::uint8_t function;
+    int most;
+};
+constexpr QuantityRange kSlaveQuantities[] = {
+    {FC_READ_HOLDING_REGISTERS, 125},
+    {FC_WRITE_MULTIPLE_REGISTERS, 123},
+};
+
+// False for a read or multiple write whose quantity is out of range, or whose byte count is not
+// the quantity's (stored by one and echoed with the other, the answer would confirm registers
+// that were not written).
+bool QuantityFits(const Frame& req)
+{
+    const int quantity = req[4] << 8 | req[5];
+    for (const QuantityRange& range : kSlaveQuantities)
+        if (range.function == req[1])
+            return quantity >= 1 && quantity <= range.most &&
+                   (req[1] != FC_WRITE_MULTIPLE_REGISTERS || req[6] == 2 * quantity);
+    return true;
+}
 
 } // namespace
 
@@ -121,17 +142,25 @@ void PlcLinks::parseSlave(int n, Link& l, std::uint8_t b, std::size_t max)
         return;
     const Frame req = std::move(f);
     l.rx = ReplyBuffer{};
+    if (!HasGoodCrc(req))
+        return;
+    Frame answer;
+    if (!QuantityFits(req)) {
+        // A master waits for an answer to every request it addressed to us: a malformed one
+        // gets the exception, never silence.
+        answer = {req[0], static_cast<std::uint8_t>(req[1] | EXCEPTION_FLAG), EXCEPTION_ILLEGAL_DATA_VALUE};
+        PutCrc(answer);
+        io_.send(n, answer, false);
+        return;
+    }
     const PlcSettings s = settings();
     const int reg = req[2] << 8 | req[3];
     const int quantity = req[4] << 8 | req[5]; // registers read or written by a read or multiple write
-    if (!HasGoodCrc(req) || reg < s.slaveRegisterBase)
+    if (reg < s.slaveRegisterBase)
         return; // registers below the base are not answered
     const std::int64_t address = std::int64_t{reg - s.slaveRegisterBase} * 2 + s.slaveHmiBase;
-    Frame answer;
     switch (req[1]) {
     case FC_READ_HOLDING_REGISTERS: {
-        if (quantity < 1 || quantity > kSlaveMaxReadRegisters)
-            return;
         const std::size_t bytes = 2u * static_cast<std::size_t>(quantity);
         std::vector<std::uint8_t> values(bytes);
         if (bytes + 5 >= max || !live_.readBytes(address, values))
@@ -149,10 +178,6 @@ void PlcLinks::parseSlave(int n, Link& l, std::uint8_t b, std::size_t max)
         break;
     }
     case FC_WRITE_MULTIPLE_REGISTERS: {
-        // The byte count must be the quantity's: stored by one and echoed with the other, the
-        // answer would confirm registers that were not written.
-        if (quantity < 1 || quantity > kSlaveMaxWriteRegisters || req[6] != 2 * quantity)
-            return;
         if (!live_.writeBytes(address, SwapValues(std::span(req).subspan(7, req[6]), 2)))
             return; // leaving the bank: nothing stored, no answer
         answer.assign(req.begin(), req.begin() + 6);

@@ -148,6 +148,10 @@ void CDlgVoiceAssistant::Stop()
     speech_.Cancel();
     if (services_.player)
         services_.player->Close();
+    if (writingWave_) {
+        waveSpeech_.Cancel();
+        SetWritingWave(false);
+    }
 }
 
 void CDlgVoiceAssistant::WriteWave()
@@ -157,16 +161,50 @@ void CDlgVoiceAssistant::WriteWave()
         return;
     const auto name = gbkToUtf8(storage->nameGbk);
     const std::filesystem::path file = storage->folder / (name.value_or("output") + ".wav");
-    const auto wave = services_.engine ? services_.engine->SynthesizeWave(Request(text_->toPlainText()))
-                                       : Result<std::vector<std::uint8_t>>(Failure{});
+    if (!services_.engine) {
+        WaveWorkedOut(storage->folder, file, Failure{});
+        return;
+    }
+    // A long text takes the engine a while: it works on its own thread and the dialog answers.
+    SetWritingWave(true);
+    const std::filesystem::path folder = storage->folder;
+    const std::uint64_t started = waveSpeech_.Start(
+        *services_.engine, Request(text_->toPlainText()),
+        [this, folder, file](std::uint64_t ticket, Result<std::vector<std::uint8_t>> wave) {
+            auto shared = std::make_shared<Result<std::vector<std::uint8_t>>>(std::move(wave));
+            QMetaObject::invokeMethod(this, [this, ticket, folder, file, shared] {
+                if (waveSpeech_.Current(ticket))
+                    WaveWorkedOut(folder, file, *shared);
+            }, Qt::QueuedConnection);
+        });
+    if (started == 0)
+        WaveWorkedOut(folder, file, Failure{});
+}
+
+void CDlgVoiceAssistant::WaveWorkedOut(const std::filesystem::path& folder, const std::filesystem::path& file,
+                                       const Result<std::vector<std::uint8_t>>& wave)
+{
+    SetWritingWave(false);
     // Below the project folder: a link planted at the name is refused, never written through.
     if (wave && ConfinedFolder(services_.projectFolder)
                     .replaceWhole(file, {reinterpret_cast<const char*>(wave->data()), wave->size()})) {
         Tell(u8(u8"成功创建wave文件"));
-        OpenFolder(storage->folder);
+        OpenFolder(folder);
     } else {
         Tell(u8(u8"创建wave文件失败"));
     }
+}
+
+void CDlgVoiceAssistant::SetWritingWave(bool writing)
+{
+    writingWave_ = writing;
+    // "停止朗读" and closing stay: either abandons the wave.
+    for (QWidget* w : {static_cast<QWidget*>(voice_), static_cast<QWidget*>(rate_), static_cast<QWidget*>(speak_),
+                       static_cast<QWidget*>(wave_), static_cast<QWidget*>(build_)})
+        w->setEnabled(!writing);
+    // The engine tells nothing of how far it got: the bar runs busy until the wave is there.
+    progress_->setRange(0, writing ? 0 : 100);
+    progress_->setValue(0);
 }
 
 void CDlgVoiceAssistant::BuildOrAbort()

@@ -1,7 +1,8 @@
 #pragma once
 // "语音助手": reads a text aloud with the speech engine (worked out in the background, so the
-// dialog stays free and "停止朗读" cuts it short), writes it as a wave file, and builds the
-// panel's voice library on a worker thread. Where the library or the file goes is asked
+// dialog stays free and "停止朗读" cuts it short), writes it as a wave file (worked out in the
+// background as well, the progress bar busy meanwhile; "停止朗读" or closing abandons it), and
+// builds the panel's voice library on a worker thread. Where the library or the file goes is asked
 // before any work starts; the worker reports through the report queue only.
 #include "platform/report/report_queue.h"
 #include "platform/sound/sound_player.h"
@@ -44,6 +45,7 @@ public:
     ~CDlgVoiceAssistant() override;
 
     bool Building() const { return building_; }
+    bool WritingWave() const { return writingWave_; }
 
     QComboBox* voiceCombo() const { return voice_; }
     QComboBox* formatCombo() const { return format_; }
@@ -66,6 +68,9 @@ private:
     void Speak();
     void Stop();
     void WriteWave();
+    void WaveWorkedOut(const std::filesystem::path& folder, const std::filesystem::path& file,
+                       const Result<std::vector<std::uint8_t>>& wave);
+    void SetWritingWave(bool writing);
     void BuildOrAbort();
     void Finished(const sim::VoiceLibraryOutcome& outcome);
     void SetBuilding(bool building);
@@ -76,6 +81,7 @@ private:
     VoiceAssistantServices services_;
     std::vector<SpeechVoice> voices_;
     bool building_ = false;
+    bool writingWave_ = false;
     sim::VoiceLibraryWorker worker_;
 
     QComboBox* voice_ = nullptr;
@@ -88,8 +94,9 @@ private:
     QPushButton* stop_ = nullptr;
     QPushButton* wave_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    // Last, so it goes first: its worker is joined while the dialog still stands.
+    // Last, so they go first: their workers are joined while the dialog still stands.
     BackgroundSpeech speech_;
+    BackgroundSpeech waveSpeech_;
 };
 
 } // namespace qv

@@ -202,14 +202,25 @@ TEST(ModbusPeer, SilentPeerOpensTheNoResponseWindowAndAnAnswerClosesIt)
     EXPECT_EQ(link.rig.io.windows, (std::vector<int>{1, -1}));
 }
 
+// The panel as station 1 with registers from 100 at HMI address 200, and a libmodbus master
+// at the far end of the cable.
+struct SlaveOverCable {
+    SlaveOverCable()
+    {
+        link.rig.settings.ports[0].deviceAddress = 1;
+        link.rig.settings.slaveRegisterBase = 100;
+        link.rig.settings.slaveHmiBase = 200;
+        link.links.setSettings(link.rig.settings);
+    }
+    LinkOverCable link{proto::ModbusSlave};
+    ModbusPeer master{link.cable.peerSide()};
+};
+
 TEST(ModbusPeer, SlaveAnswersALibmodbusMasterThroughTheBases)
 {
-    LinkOverCable link(proto::ModbusSlave);
-    link.rig.settings.ports[0].deviceAddress = 1;
-    link.rig.settings.slaveRegisterBase = 100;
-    link.rig.settings.slaveHmiBase = 200;
-    link.links.setSettings(link.rig.settings);
-    ModbusPeer master(link.cable.peerSide());
+    SlaveOverCable slave;
+    LinkOverCable& link = slave.link;
+    ModbusPeer& master = slave.master;
     // Answers come whenever a busy machine gets to them: the time-out only guards a hang.
     modbus_set_response_timeout(master.ctx, 30, 0);
 
@@ -235,6 +246,56 @@ TEST(ModbusPeer, SlaveAnswersALibmodbusMasterThroughTheBases)
     modbus_set_response_timeout(master.ctx, 30, 0);
     ASSERT_EQ(modbus_read_registers(master.ctx, 102, 1, regs), 1);
     EXPECT_EQ(regs[0], 0x1234);
+}
+
+// A read or multiple write whose quantity is 0, beyond the most one request may carry, or
+// disagrees with its byte count is refused with exception 03: the master hears why at once,
+// nothing is stored, and the line is free for the next request.
+TEST(ModbusPeer, SlaveRefusesAnOutOfRangeQuantityWithIllegalDataValue)
+{
+    SlaveOverCable slave;
+    LinkOverCable& link = slave.link;
+    ModbusPeer& master = slave.master;
+    modbus_set_response_timeout(master.ctx, 30, 0); // guards a hang only
+    EXPECT_TRUE(link.rig.live->write(204, 2, 0x1234));
+    const auto before = link.rig.live->snapshot();
+
+    // A write of `quantity` registers at 100 with `bytes` data bytes.
+    const auto writeMany = [](int quantity, int bytes) {
+        std::vector<std::uint8_t> pdu{1, 0x10, 0, 100, static_cast<std::uint8_t>(quantity >> 8),
+                                      static_cast<std::uint8_t>(quantity), static_cast<std::uint8_t>(bytes)};
+        pdu.resize(pdu.size() + static_cast<std::size_t>(bytes), 0x5A);
+        return pdu;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> request; // station first, no CRC
+    };
+    const Case cases[] = {
+        {"read of 0", {1, 0x03, 0, 102, 0, 0}},
+        {"read of 126", {1, 0x03, 0, 102, 0, 126}},
+        {"write of 0", writeMany(0, 0)},
+        {"write of 124 with 246 bytes", writeMany(124, 246)},
+        {"write of 2 with 2 bytes", writeMany(2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(modbus_send_raw_request(master.ctx, c.request.data(), static_cast<int>(c.request.size())), 0);
+        std::uint8_t reply[MODBUS_RTU_MAX_ADU_LENGTH] = {};
+        ASSERT_EQ(modbus_receive_confirmation(master.ctx, reply), 5) << modbus_strerror(errno);
+        EXPECT_EQ(reply[0], 1);
+        EXPECT_EQ(reply[1], c.request[1] | 0x80);
+        EXPECT_EQ(reply[2], MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        EXPECT_TRUE(before == link.rig.live->snapshot());
+    }
+
+    // The limits themselves are served.
+    std::vector<std::uint16_t> regs(125);
+    ASSERT_EQ(modbus_read_registers(master.ctx, 100, 125, regs.data()), 125);
+    EXPECT_EQ(regs[2], 0x1234);
+    const std::vector<std::uint16_t> many(123, 0x0102);
+    ASSERT_EQ(modbus_write_registers(master.ctx, 100, 123, many.data()), 123);
+    EXPECT_EQ(link.rig.live->read(200 + 2 * 122, 2), 0x0102u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qv {
@@ -67,6 +68,84 @@ TEST(BackgroundSpeech, GoingAwayCutsTheWorkShort)
     EXPECT_FALSE(called.load());
     // Speaking the whole text takes minutes; the cut leaves far less than that.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+// Hands back a short wave at once, whatever the cancel flag says: an engine that finished just
+// as the cancel came.
+class InstantEngine : public SpeechEngine {
+public:
+    std::vector<SpeechVoice> Voices() override { return {}; }
+    Result<std::vector<std::uint8_t>> SynthesizeWave(const SpeechRequest&) override { return std::vector<std::uint8_t>(44, 0); }
+};
+
+// Set once on one thread, waited for on another; the deadline only fails a hang.
+class Latch {
+public:
+    void Set()
+    {
+        std::lock_guard lock(mutex_);
+        set_ = true;
+        cv_.notify_all();
+    }
+    [[nodiscard]] bool Wait()
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::seconds(30), [this] { return set_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool set_ = false;
+};
+
+// A done already running when the cancel comes is waited for: once Cancel has returned,
+// nothing of the cancelled text runs any more.
+TEST(BackgroundSpeech, ACancelReturnsOnlyOnceARunningDoneHasFinished)
+{
+    InstantEngine engine;
+    BackgroundSpeech speech;
+    Latch entered, release, finished;
+    std::atomic<bool> cancelReturned{false};
+    std::atomic<bool> ranAfterCancel{false};
+    const std::uint64_t ticket = speech.Start(engine, {"one", "", 0}, [&](std::uint64_t, Result<std::vector<std::uint8_t>>) {
+        entered.Set();
+        if (release.Wait())
+            ranAfterCancel = cancelReturned.load();
+        finished.Set();
+    });
+    ASSERT_TRUE(entered.Wait());
+    std::thread canceller([&] {
+        speech.Cancel();
+        cancelReturned = true;
+    });
+    // The cancel has begun once the ticket is no longer current; only then the done goes on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (speech.Current(ticket) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_FALSE(speech.Current(ticket));
+    // A cancel that does not wait would return within these turns, and the done would see it;
+    // one that waits is not hurried by them.
+    for (int turn = 0; turn < 10000 && !cancelReturned.load(); ++turn)
+        std::this_thread::yield();
+    release.Set();
+    canceller.join();
+    ASSERT_TRUE(finished.Wait());
+    EXPECT_TRUE(cancelReturned.load());
+    EXPECT_FALSE(ranAfterCancel.load()) << "the done ran on after the cancel had returned";
+}
+
+// A done may start the next text, or cancel, from inside: the worker waits for nobody then.
+TEST(BackgroundSpeech, ADoneMayStartTheNextTextOrCancel)
+{
+    InstantEngine engine;
+    BackgroundSpeech speech;
+    Latch second;
+    speech.Start(engine, {"one", "", 0}, [&](std::uint64_t, Result<std::vector<std::uint8_t>>) {
+        speech.Cancel();
+        speech.Start(engine, {"two", "", 0}, [&](std::uint64_t, Result<std::vector<std::uint8_t>>) { second.Set(); });
+    });
+    EXPECT_TRUE(second.Wait());
 }
 
 } // namespace

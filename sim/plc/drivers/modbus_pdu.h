@@ -21,6 +21,8 @@ enum FunctionCode : std::uint8_t {
 };
 // Set in the function byte of an exception reply.
 inline constexpr std::uint8_t EXCEPTION_FLAG = 0x80;
+// The exception code of a request whose quantity or byte count is out of range.
+inline constexpr std::uint8_t EXCEPTION_ILLEGAL_DATA_VALUE = 0x03;
 
 // A read function: its reply carries a byte count and the data.
 constexpr bool IsRead(std::uint8_t function) { return function >= FC_READ_COILS && function <= FC_READ_INPUT_REGISTERS; }

@@ -5,19 +5,19 @@
 #include "tests/platform/serial_pty_fixture.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
+#include <QMetaObject>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <poll.h>
@@ -42,16 +42,16 @@ std::size_t heapInUse()
 #endif
 }
 
-// The far end writing bytes i % 251 as fast as the terminal takes them, until `seconds`
-// have passed or `limit` bytes are out.
+// The far end writing bytes i % 251 as fast as the terminal takes them, until told to stop,
+// `limit` bytes are out or the fail-safe deadline has passed.
 class Flood {
 public:
-    Flood(int fd, std::chrono::seconds seconds, std::uint64_t limit)
-        : thread_([this, fd, seconds, limit] {
-              const auto end = std::chrono::steady_clock::now() + seconds;
+    Flood(int fd, std::chrono::seconds failSafe, std::uint64_t limit)
+        : thread_([this, fd, failSafe, limit] {
+              const auto end = std::chrono::steady_clock::now() + failSafe;
               std::vector<unsigned char> chunk(4096);
               std::uint64_t out = 0;
-              while (std::chrono::steady_clock::now() < end && out < limit) {
+              while (!stop_ && std::chrono::steady_clock::now() < end && out < limit) {
                   for (std::size_t i = 0; i < chunk.size(); ++i)
                       chunk[i] = static_cast<unsigned char>((out + i) % 251);
                   const ssize_t n = ::write(fd, chunk.data(), chunk.size());
@@ -67,11 +67,17 @@ public:
           })
     {
     }
-    ~Flood() { thread_.join(); }
+    ~Flood()
+    {
+        stop();
+        thread_.join();
+    }
+    void stop() { stop_ = true; }
     bool done() const { return done_; }
     std::uint64_t sent() const { return sent_; }
 
 private:
+    std::atomic<bool> stop_{false};
     std::atomic<bool> done_{false};
     std::atomic<std::uint64_t> sent_{0};
     std::thread thread_;
@@ -239,6 +245,9 @@ TEST_F(SerialDebugDlgTest, ClosingWhileConnectedFreesThePort)
 
 // A target that never stops talking: the dialog keeps a bounded tail of whole lines, says how
 // many older bytes it dropped, and its event loop goes on answering while the bytes pour in.
+// The flood only stops once the dialog has answered a run of posted probes after the view
+// overflowed; a dialog that answers only when the line falls quiet never gets there, and the
+// fail-safe deadline (far beyond any busy machine) ends the flood and the test.
 TEST_F(SerialDebugDlgTest, AFloodingPeerCostsBoundedMemoryAndTheDialogKeepsAnswering)
 {
     CSerialDebugDlg dlg(*app);
@@ -248,42 +257,44 @@ TEST_F(SerialDebugDlgTest, AFloodingPeerCostsBoundedMemoryAndTheDialogKeepsAnswe
     const std::size_t heapBefore = heapInUse();
     std::size_t heapPeak = heapBefore;
 
+    constexpr int kProbes = 20;
+    constexpr std::uint64_t kOverflowing = 4 * sim::ReceivedTail::kMaxPending;
+    // More than the memory bound below could hold as shown text.
+    constexpr std::uint64_t kFloodBytes = std::uint64_t{8} << 20;
     QEventLoop loop;
-    QElapsedTimer sinceTick;
-    qint64 longestGapMs = 0;
-    int ticksWhileFlooding = 0;
+    int answeredWhileFlooding = 0;
     bool accounted = false;
-    const auto failSafe = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    Flood flood(peer.peer(), std::chrono::seconds(3), 256u << 20);
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+    // Far beyond a sanitizer build on a busy machine, and short of the run's own time-out, so
+    // a hang is reported here.
+    constexpr std::chrono::seconds kFailSafe(50);
+    const auto failSafe = std::chrono::steady_clock::now() + kFailSafe;
+    Flood flood(peer.peer(), kFailSafe, 1u << 30);
+    // Each probe is posted behind whatever the port has queued so far, and posts the next.
+    std::function<void()> probe = [&] {
         heapPeak = std::max(heapPeak, heapInUse());
-        if (!flood.done())
-            ++ticksWhileFlooding;
+        if (!flood.done() && flood.sent() > kOverflowing)
+            ++answeredWhileFlooding;
+        if (answeredWhileFlooding >= kProbes && flood.sent() >= kFloodBytes)
+            flood.stop();
         const sim::ReceivedTail& tail = dlg.receivedTail();
         accounted = flood.done() && tail.ShownBytes() + tail.DroppedBytes() == flood.sent();
         if (accounted || std::chrono::steady_clock::now() > failSafe)
             loop.quit();
-    });
-    sinceTick.start();
-    probe.start();
+        else
+            QMetaObject::invokeMethod(&dlg, probe, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&dlg, probe, Qt::QueuedConnection);
     loop.exec();
 
     const std::uint64_t sent = flood.sent();
+    EXPECT_GE(answeredWhileFlooding, kProbes) << "the dialog stopped answering while the bytes poured in";
     ASSERT_TRUE(accounted) << "sent " << sent << ", shown " << dlg.receivedTail().ShownBytes() << ", dropped "
                            << dlg.receivedTail().DroppedBytes();
-    ASSERT_GT(sent, 4 * sim::ReceivedTail::kMaxPending) << "the flood must overflow the view";
+    ASSERT_GE(sent, kFloodBytes) << "the flood must be more than the memory bound could hold";
     const double heapPerByte = static_cast<double>(heapPeak - heapBefore) / static_cast<double>(sent);
-    std::printf("flood: %llu bytes in 3 s, heap growth %zu bytes (%.4f per byte), longest event-loop gap %lld ms, "
-                "%d ticks while flooding\n",
-                static_cast<unsigned long long>(sent), heapPeak - heapBefore, heapPerByte,
-                static_cast<long long>(longestGapMs), ticksWhileFlooding);
+    std::printf("flood: %llu bytes, heap growth %zu bytes (%.4f per byte)\n", static_cast<unsigned long long>(sent),
+                heapPeak - heapBefore, heapPerByte);
     EXPECT_LT(heapPeak - heapBefore, std::size_t{16} << 20);
-    // The event loop turned while the flood ran, never held for long by the received text.
-    EXPECT_GT(ticksWhileFlooding, 10);
-    EXPECT_LT(longestGapMs, 2000);
 
     // The newest bytes are shown in whole lines, the rest counted.
     const QString text = dlg.receivedEdit()->toPlainText();

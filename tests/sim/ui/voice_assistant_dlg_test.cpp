@@ -211,6 +211,48 @@ TEST_F(VoiceAssistantTest, SpeechIsWorkedOutInTheBackgroundAndStopCutsItShort)
     EXPECT_TRUE(player.IsOpen());
 }
 
+// A wave file is worked out in the background too: the dialog keeps answering while the engine
+// works, the bar runs busy, "停止朗读" abandons the wave (no file, no message), and once the
+// engine is done the file is written as before.
+TEST_F(VoiceAssistantTest, AWaveIsWorkedOutInTheBackgroundAndStopAbandonsIt)
+{
+    GatedSpeechEngine engine;
+    RecordingPlayer player;
+    CDlgVoiceAssistant dlg(Services(engine, player));
+    dlg.textEdit()->setPlainText(QStringLiteral("a long text"));
+    const std::filesystem::path wave = project.path() / "UsbDisk" / "output.wav";
+    QTest::mouseClick(dlg.waveButton(), Qt::LeftButton);
+    EXPECT_EQ(engine.finished.load(), 0) << "the click came back while the engine works";
+    EXPECT_TRUE(dlg.WritingWave());
+    for (QWidget* w : {static_cast<QWidget*>(dlg.waveButton()), static_cast<QWidget*>(dlg.buildButton()),
+                       static_cast<QWidget*>(dlg.speakButton())})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(dlg.stopButton()->isEnabled());
+    EXPECT_EQ(dlg.progressBar()->maximum(), 0) << "busy";
+    bool answered = false;
+    QMetaObject::invokeMethod(&dlg, [&] { answered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Started() == 1; }, 30000));
+    EXPECT_TRUE(messages.empty());
+
+    QTest::mouseClick(dlg.stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(dlg.WritingWave());
+    EXPECT_TRUE(dlg.waveButton()->isEnabled());
+    EXPECT_EQ(dlg.progressBar()->maximum(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.finished.load() == 1; }, 30000)) << "stop cuts the work short";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(wave));
+
+    engine.Open();
+    QTest::mouseClick(dlg.waveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.WritingWave(); }, 30000));
+    EXPECT_EQ(messages, std::vector<QString>{u8(u8"成功创建wave文件")});
+    const auto expected = FakeSpeechEngine::WaveOf("a long text");
+    EXPECT_EQ(ReadBytes(wave), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(opened, std::vector<std::filesystem::path>{project.path() / "UsbDisk"});
+}
+
 TEST_F(VoiceAssistantTest, AFailingEngineWritesNoWaveFile)
 {
     FakeSpeechEngine engine;
@@ -218,6 +260,7 @@ TEST_F(VoiceAssistantTest, AFailingEngineWritesNoWaveFile)
     RecordingPlayer player;
     CDlgVoiceAssistant dlg(Services(engine, player));
     QTest::mouseClick(dlg.waveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.WritingWave(); }, 30000));
     EXPECT_EQ(messages, std::vector<QString>{u8(u8"创建wave文件失败")});
     EXPECT_FALSE(std::filesystem::exists(project.path() / "UsbDisk" / "output.wav"));
     EXPECT_TRUE(opened.empty());
@@ -248,6 +291,7 @@ TEST_F(VoiceAssistantTest, AWaveFileNeverGoesThroughALink)
         RecordingPlayer player;
         CDlgVoiceAssistant dlg(Services(engine, player));
         QTest::mouseClick(dlg.waveButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.WritingWave(); }, 30000));
         if (*c.message)
             EXPECT_EQ(messages, std::vector<QString>{u8(c.message)});
         else
@@ -277,6 +321,7 @@ TEST_F(VoiceAssistantTest, ReadsItsDefaultTextAloudAndWritesAWaveFile)
         }, 45000));
 
         QTest::mouseClick(dlg.waveButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.WritingWave(); }, 45000));
         EXPECT_EQ(messages, std::vector<QString>{u8(u8"成功创建wave文件")});
         EXPECT_EQ(presets, std::vector<QString>{QStringLiteral("output")});
         const auto wave = ReadBytes(project.path() / "UsbDisk" / "output.wav");
