@@ -25,7 +25,14 @@ namespace {
 
 using namespace qv;
 
+// Each tick reads the clock once: 50 ms pass between two ticks, as in a run.
+struct TickClock : sim::MonotonicClock {
+    std::int64_t nowMs() const override { return now += 50; }
+    mutable std::int64_t now = 0;
+};
+
 struct Project : bench::BareProject {
+    TickClock clock;
     std::unique_ptr<sim::SimRuntime> runtime;
 
     Project() : BareProject("sim")
@@ -34,7 +41,7 @@ struct Project : bench::BareProject {
         project->SetSetting(settings::kPorts[0].protocol, 3);
         for (int i = 0; i < 40; ++i)
             project->m_varTable.AppendRow(std::to_string(1000 + 64 * i), "unsigned short", "v" + std::to_string(i), "0", "");
-        runtime = std::make_unique<sim::SimRuntime>(*app);
+        runtime = std::make_unique<sim::SimRuntime>(*app, clock);
         app->SetSimulationServices(runtime.get());
     }
     ~Project()
@@ -108,9 +115,16 @@ void BM_RebuildSimulation(benchmark::State& state)
         for (int i = 0; i < 100; ++i)
             Project::addControl(doc, i);
     }
+    p.app->RebuildSimulation();
+    const int requests = p.runtime->RequestTables()[0].count();
+    if (requests == 0) { // checked once, so a project the rebuild skips cannot time nothing
+        state.SkipWithError("the rebuild registered no PLC request");
+        return;
+    }
     for (auto _ : state)
         p.app->RebuildSimulation();
     state.counters["controls"] = 100 * 100;
+    state.counters["plc_requests"] = requests;
 }
 BENCHMARK(BM_RebuildSimulation)->Unit(benchmark::kMillisecond);
 
@@ -121,7 +135,16 @@ void BM_AnimationTick(benchmark::State& state)
     for (int i = 0; i < 500; ++i)
         Project::addControl(doc, i % 100);
     p.app->RebuildSimulation();
-    (void)p.app->m_VarMemRun.writeByte(1000, 1); // inside the bank; the frames step every tick
+    p.app->m_strSimScreen = doc.GetTitle(); // the rebuild shows no screen until the run picks one
+    for (const auto& obj : doc.m_objects) // one tick a frame: every picture steps every tick
+        if (obj->Kind() == ShapeKind::DynamicPicture)
+            (void)p.app->m_VarMemRun.writeByte(obj->Param(blocks::dynamic_picture::kFrameAddress), 1);
+    p.app->m_bSimRepaint = 0;
+    p.app->AnimateObjects();
+    if (!p.app->m_bSimRepaint) {
+        state.SkipWithError("the tick animated nothing");
+        return;
+    }
     for (auto _ : state)
         p.app->AnimateObjects();
     state.counters["objects"] = 500;

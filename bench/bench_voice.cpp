@@ -65,10 +65,18 @@ void BM_VoiceLibraryEspeakPer100Entries(benchmark::State& state)
     qv::SpeechEngine& engine = qv::EspeakSpeechEngine();
     const auto voices = engine.Voices();
     const std::string voice = voices.empty() ? std::string() : voices[static_cast<std::size_t>(qv::PreselectedVoice(voices))].identifier;
+    std::size_t waveBytes = 0;
     for (auto _ : state)
-        for (int n = 1410; n < 1510; ++n) // the first hundred characters of the common block
-            if (!engine.SynthesizeWave({qv::gbkToUtf8(qv::sim::YykEntryText(n)).value_or(""), voice, 0}))
+        for (int n = 1410; n < 1510; ++n) { // the first hundred characters of the common block
+            const auto wave = engine.SynthesizeWave({qv::gbkToUtf8(qv::sim::YykEntryText(n)).value_or(""), voice, 0});
+            if (!wave) {
                 state.SkipWithError("espeak-ng failed");
+                return;
+            }
+            waveBytes += wave->size();
+        }
+    state.SetLabel(voice);
+    state.counters["wave_KiB_per_entry"] = static_cast<double>(waveBytes) / 1024.0 / 100.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_VoiceLibraryEspeakPer100Entries)->Unit(benchmark::kSecond)->Iterations(2);
 
