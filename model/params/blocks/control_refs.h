@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace qv {
@@ -86,6 +87,29 @@ struct ControlRef {
     }
     // The cached type code; 0 when the kind keeps none.
     int typeIn(std::span<const std::uint8_t> block) const { return type == kNoField ? 0 : blockReadU8(block, type); }
+    // The cache written from the variable table; nothing where the kind keeps no such field.
+    void setAddressIn(std::span<std::uint8_t> block, std::int32_t value) const
+    {
+        if (address != kNoField)
+            blockWriteI32(block, address, value);
+    }
+    void setTypeIn(std::span<std::uint8_t> block, std::uint8_t code) const
+    {
+        if (type != kNoField)
+            blockWriteU(block, type, 1, code);
+    }
+    // The bit a bit reference keeps apart from its link, read at its field's width; 0 where
+    // the kind keeps none.
+    std::int32_t bitIn(std::span<const std::uint8_t> block) const
+    {
+        return bit.present() ? static_cast<std::int32_t>(blockReadU(block, bit.offset, bit.width)) : 0;
+    }
+    // The bit its PLC link names (the bit of the variable a hide or write-enable switch
+    // tests); 0 for a reference without a link.
+    std::int32_t linkBitIn(std::span<const std::uint8_t> block) const
+    {
+        return link == kNoField ? 0 : blockReadI32(block, linkFields().bit().offset);
+    }
     // Switched on, yet its index or its cached address is below 0: the control cannot work.
     bool missingIn(std::span<const std::uint8_t> block) const
     {
@@ -99,7 +123,7 @@ struct ControlRef {
         const LinkFields<void> f = linkFields();
         const auto at = [&](auto field) { return blockReadI32(block, field.offset); };
         return {at(f.target()), at(f.elementType()), at(f.station()), at(f.elementNumber()), at(f.allowOther()),
-                at(f.widthCode()), at(f.bit())};
+                at(f.widthCode()), linkBitIn(block)};
     }
 };
 
@@ -160,6 +184,24 @@ struct KindRefs {
     std::span<const ControlRef> refs;  // the main reference first
     bool mainRequired = true;          // unbound, the control does not work
     FieldAt writeLevel;                // the user level writing through the control needs
+
+    // The reference for `purpose`, for a room that knows the kind: asked of a kind that keeps
+    // none, it stops the compile where it is named.
+    constexpr const ControlRef& ref(RefRole purpose) const
+    {
+        for (const ControlRef& r : refs)
+            if (r.purpose == purpose)
+                return r;
+        throw std::logic_error("the kind keeps no reference for this purpose");
+    }
+    // The reference for `purpose`; nullptr when the kind keeps none.
+    constexpr const ControlRef* find(RefRole purpose) const
+    {
+        for (const ControlRef& r : refs)
+            if (r.purpose == purpose)
+                return &r;
+        return nullptr;
+    }
 
     // The user level the block asks of a writer (its byte); 0 where the kind keeps none.
     int writeLevelIn(std::span<const std::uint8_t> block) const
