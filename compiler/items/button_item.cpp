@@ -21,6 +21,10 @@ namespace bb = blocks::button;
 
 namespace {
 
+constexpr const ControlRef& kValue = bb::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kHide = bb::kKindRefs.ref(RefRole::Hide);
+constexpr const ControlRef& kWrite = bb::kKindRefs.ref(RefRole::WriteEnable);
+
 std::optional<std::uint8_t> windowNumber(const std::vector<compile::WindowSource>& list, std::string_view name)
 {
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w.fileName == name; });
@@ -70,14 +74,14 @@ std::pair<std::uint8_t, std::uint8_t> buttonAction(std::string_view text, const 
 void CompileButton(screen::ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
-    const bool writeSwitch = o.Param(bb::kWriteEnableOption) != 0;
+    const bool writeSwitch = kWrite.on(o.m_Params);
     const std::string_view text = bb::functionText(o.m_strFiles);
 
     if (refMissing(o, RefRole::Hide))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksHideVar);
     if (refMissing(o, RefRole::WriteEnable))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksWriteVar);
-    if (text == buttonfn::kOperateVariable && (o.Param(bb::kValueAddress) < 0 || o.Param(bb::kValueIndex) < 0))
+    if (text == buttonfn::kOperateVariable && refMissing(o, RefRole::Main))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksBasicVar);
     const Rect r = o.m_rcPosition.normalized();
     if (!sizeAtLeast(r, 6, 36))
@@ -93,9 +97,9 @@ void CompileButton(screen::ItemCompileArgs& a)
     // The action, addresses and flags as the block holds them before the painter runs.
     const std::uint32_t at = *item;
     const auto [code, argument] = buttonAction(text, a.ctx.input());
-    const std::int32_t operatedAddress = o.Param(bb::kValueAddress);
-    const std::int32_t hideBit = o.Param(bb::kHideBit);
-    const std::int32_t writeAddress = o.Param(bb::kWriteAddress);
+    const std::int32_t operatedAddress = kValue.addressIn(o.m_Params);
+    const std::int32_t hideBit = kHide.linkBitIn(o.m_Params);
+    const std::int32_t writeAddress = kWrite.addressIn(o.m_Params);
     const bool writeEnable = writeSwitch && writeAddress >= 0 && writeAddress <= 0xFFFF;
 
     std::uint16_t flags = a.info.redrawFlags & 0x1F;
@@ -104,7 +108,7 @@ void CompileButton(screen::ItemCompileArgs& a)
             if (o.Param(bb::kEvents[i].on) != 0)
                 flags |= static_cast<std::uint16_t>(0x20 << i);
     flags |= static_cast<std::uint16_t>((o.Param(bb::kOperation) & 3) << 9);
-    flags |= static_cast<std::uint16_t>((o.Param(bb::kValueType) & 7) << 12);
+    flags |= static_cast<std::uint16_t>((kValue.typeIn(o.m_Params) & 7) << 12);
     if (writeEnable)
         flags |= 0x8000;
 
@@ -161,7 +165,7 @@ void CompileButton(screen::ItemCompileArgs& a)
     putU8(b, at + 14, o.Param(bb::kUserLevel));
     putU8(b, at + 15, o.Param(bb::kHandCursor));
     putU8(b, at + 16, static_cast<std::uint8_t>(hideBit & 7));
-    putU16(b, at + 18, bitByteAddress(o.Param(bb::kHideAddress), hideBit));
+    putU16(b, at + 18, bitByteAddress(kHide.addressIn(o.m_Params), hideBit));
     putU16(b, at + 20, flags);
     putU16(b, at + 22, static_cast<std::uint16_t>(a.info.regionItem));
     const auto length = static_cast<std::uint32_t>(stream.bytes().size());
@@ -172,7 +176,7 @@ void CompileButton(screen::ItemCompileArgs& a)
     for (std::size_t i = 0; i < bb::kEvents.size(); ++i)
         putU8(b, at + 40 + static_cast<std::uint32_t>(i), o.Param(bb::kEvents[i].value));
     if (writeEnable) {
-        const std::int32_t bit = o.Param(bb::kWriteBit);
+        const std::int32_t bit = kWrite.linkBitIn(o.m_Params);
         putU8(b, at + 44, static_cast<std::uint8_t>(bit & 7));
         putU16(b, at + 46, bitByteAddress(writeAddress, bit));
     }

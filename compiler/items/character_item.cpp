@@ -28,12 +28,20 @@ constexpr int kDigitGlyphCount = sizeof kDigitGlyphs - 1;
 
 namespace block = blocks::character;
 
+constexpr const ControlRef& kString = block::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kHide = block::kKindRefs.ref(RefRole::Hide);
+constexpr const ControlRef& kMove = block::kKindRefs.ref(RefRole::Move);
+constexpr const ControlRef& kFontVar = block::kKindRefs.ref(RefRole::FontColour);
+constexpr const ControlRef& kBackVar = block::kKindRefs.ref(RefRole::BackColour);
+constexpr const ControlRef& kWrite = block::kKindRefs.ref(RefRole::WriteEnable);
+constexpr const ControlRef& kClick = block::kKindRefs.ref(RefRole::Further);
+constexpr const ControlRef& kConvert = block::kKindRefs.ref(RefRole::Conversion);
+
 bool on(const CDrawObj& o, block::Field<std::int32_t> f) { return o.Param(f) != 0; }
 
 Result<void> check(const CDrawObj& o)
 {
-    if (o.Param(block::kStringAddress) < 0 || o.Param(block::kStringIndex) < 0 || refMissing(o, RefRole::Further) ||
-        refMissing(o, RefRole::Conversion))
+    if (refMissing(o, RefRole::Main) || refMissing(o, RefRole::Further) || refMissing(o, RefRole::Conversion))
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksBasicVar)};
     if (refMissing(o, RefRole::Hide))
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksHideVar)};
@@ -57,14 +65,15 @@ std::uint8_t bitIf(bool set, int bit) { return set ? static_cast<std::uint8_t>(1
 void putFields(screen::ItemCompileArgs& a, std::uint32_t at)
 {
     const CDrawObj& o = a.control;
+    const ParamBlock& p = o.m_Params;
     auto b = a.ctx.header().bytes();
     putItemHead(a, at, kCharacterItem.type);
     putU8(b, at + 2, o.Param(block::kPasswordLevel));
-    const bool clickOn = o.Param(block::kClickOn) != 0;
-    const std::int32_t writeAddress = o.Param(block::kWriteAddress);
-    const bool writeEnable = on(o, block::kWriteOn) && writeAddress >= 0 && writeAddress <= 0xFFFF;
+    const bool clickOn = kClick.on(p);
+    const std::int32_t writeAddress = kWrite.addressIn(p);
+    const bool writeEnable = kWrite.on(p) && writeAddress >= 0 && writeAddress <= 0xFFFF;
     putU8(b, at + 3,
-          bitIf(clickOn && o.Param(block::kClickIndex) >= 0 && o.Param(block::kClickAddress) >= 0, 0) |
+          bitIf(clickOn && kClick.indexIn(p) >= 0 && kClick.addressIn(p) >= 0, 0) |
               bitIf(on(o, block::kTransparent), 1) | bitIf(on(o, block::kDigits), 2) |
               bitIf(on(o, block::kDecimalPoint), 3) | bitIf(on(o, block::kMinus), 4) |
               bitIf(on(o, block::kEnglish), 5) | bitIf(on(o, block::kChinese), 6) | bitIf(writeEnable, 7));
@@ -75,7 +84,7 @@ void putFields(screen::ItemCompileArgs& a, std::uint32_t at)
               bitIf(on(o, block::kDoubleClickKeyboard), 1) | bitIf(on(o, block::kClickKeyboard), 2) |
               bitIf(on(o, block::kShowCursor), 3) | bitIf(on(o, block::kAutoSense), 4) |
               bitIf(on(o, block::kPasswordStyle) || on(o, block::kHashPassword), 5) |
-              bitIf(on(o, block::kFontVarOn), 6) | bitIf(on(o, block::kBackVarOn), 7)));
+              bitIf(kFontVar.on(p), 6) | bitIf(kBackVar.on(p), 7)));
     putU16(b, at + 14, static_cast<std::uint16_t>(a.info.regionItem));
     putU16(b, at + 16, static_cast<std::uint16_t>(o.Param(block::kCellWidth)));
     putU16(b, at + 18, static_cast<std::uint16_t>(o.Param(block::kCellHeight)));
@@ -83,40 +92,39 @@ void putFields(screen::ItemCompileArgs& a, std::uint32_t at)
     std::uint32_t fontColour = tiles::toRgb565(static_cast<ColorRef>(o.Param(block::kFontColor)));
     if (fontColour == 0xFFFF)
         fontColour = 0xFFFE;   // 0xFFFF is the panel's key
-    putU32(b, at + 28, on(o, block::kFontVarOn) ? static_cast<std::uint32_t>(o.Param(block::kFontVarAddress))
-                                                   : fontColour);
-    putU32(b, at + 32, on(o, block::kBackVarOn) ? static_cast<std::uint32_t>(o.Param(block::kBackVarAddress))
-                                                   : tiles::toRgb565(static_cast<ColorRef>(o.Param(block::kBackColor))));
-    putU32(b, at + 36, static_cast<std::uint32_t>(o.Param(block::kStringAddress)));
-    const std::int32_t hideBit = o.Param(block::kHideBit);
+    putU32(b, at + 28, kFontVar.on(p) ? static_cast<std::uint32_t>(kFontVar.addressIn(p)) : fontColour);
+    putU32(b, at + 32, kBackVar.on(p) ? static_cast<std::uint32_t>(kBackVar.addressIn(p))
+                                      : tiles::toRgb565(static_cast<ColorRef>(o.Param(block::kBackColor))));
+    putU32(b, at + 36, static_cast<std::uint32_t>(kString.addressIn(p)));
+    const std::int32_t hideBit = kHide.linkBitIn(p);
     putU8(b, at + 40, static_cast<std::uint8_t>(hideBit & 7));
-    putU16(b, at + 42, bitByteAddress(o.Param(block::kHideAddress) & 0xFFFF, hideBit));
-    putU32(b, at + 44, static_cast<std::uint32_t>(o.Param(block::kMoveAddress)));
+    putU16(b, at + 42, bitByteAddress(kHide.addressIn(p) & 0xFFFF, hideBit));
+    putU32(b, at + 44, static_cast<std::uint32_t>(kMove.addressIn(p)));
     putU16(b, at + 48, static_cast<std::uint16_t>(o.Param(block::kStringLength)));
     putU8(b, at + 50, static_cast<std::uint8_t>(o.Param(block::kCharSpacing)));
     putU8(b, at + 51, static_cast<std::uint8_t>(o.Param(block::kLineSpacing)));
     putU16(b, at + 52, static_cast<std::uint16_t>(o.Param(block::kCursorWidth)));
     putU16(b, at + 54, tiles::toRgb565(static_cast<ColorRef>(o.Param(block::kCursorColor))));
     if (writeEnable) {
-        const std::int32_t writeBit = o.Param(block::kWriteBit);
+        const std::int32_t writeBit = kWrite.linkBitIn(p);
         putU8(b, at + 60, static_cast<std::uint8_t>(writeBit & 7));
         putU16(b, at + 62, bitByteAddress(writeAddress, writeBit));
     }
 
-    const bool convert = on(o, block::kConvertOn);
+    const bool convert = kConvert.on(p);
     if (convert || on(o, block::kClickKeyboard) || on(o, block::kDoubleClickKeyboard) || clickOn) {
         putU16(b, at + 64, static_cast<std::uint16_t>(o.Param(block::kKeyboardX)));
         putU16(b, at + 66, static_cast<std::uint16_t>(o.Param(block::kKeyboardY)));
-        putU16(b, at + 68, static_cast<std::uint16_t>(o.Param(block::kClickAddress)));
+        putU16(b, at + 68, static_cast<std::uint16_t>(kClick.addressIn(p)));
         putU8(b, at + 70, o.Param(block::kClickValue));
     }
     if (convert) {
         putU8(b, at + 71,
               static_cast<std::uint8_t>(1 | bitIf(on(o, block::kConvertHex), 1) | bitIf(on(o, block::kConvertZeroFill), 2) |
-                                        (o.Param(block::kConvertType) & 7) << 3 | (o.Param(lowByte(block::kCase)) & 3) << 6));
+                                        (kConvert.typeIn(p) & 7) << 3 | (o.Param(lowByte(block::kCase)) & 3) << 6));
         putU32(b, at + 72, static_cast<std::uint32_t>(o.Param(block::kConvertMin)));
         putU32(b, at + 76, static_cast<std::uint32_t>(o.Param(block::kConvertMax)));
-        putU16(b, at + 80, static_cast<std::uint16_t>(o.Param(block::kConvertAddress)));
+        putU16(b, at + 80, static_cast<std::uint16_t>(kConvert.addressIn(p)));
     }
 }
 

@@ -20,6 +20,8 @@ namespace {
 using namespace qv::image;
 namespace cb = blocks::curve;
 
+constexpr const ControlRef& kHide = cb::kKindRefs.ref(RefRole::Hide);
+
 constexpr std::uint32_t kHeadSize = 56, kEntrySize = 12;
 constexpr std::uint32_t kNoPicture = 0xFFFFFFFFu;
 enum PictureKind : std::uint8_t { kColourPicture = 0, kNone = 1, kMask = 2 };
@@ -166,9 +168,9 @@ void CompileCurve(screen::ItemCompileArgs& a)
     putU32(b, *at + 24, static_cast<std::uint32_t>(o.Param(cb::kTopValue)));
     putU32(b, *at + 28, static_cast<std::uint32_t>(o.Param(cb::kBottomValue)));
     putU32(b, *at + 32, static_cast<std::uint32_t>(o.Param(cb::kPointCount)));
-    const std::int32_t hideBit = o.Param(cb::kHideBit);
+    const std::int32_t hideBit = kHide.linkBitIn(o.m_Params);
     putU8(b, *at + 36, static_cast<std::uint8_t>(hideBit & 7));
-    putU16(b, *at + 38, bitByteAddress(o.Param(cb::kHideAddress), hideBit));
+    putU16(b, *at + 38, bitByteAddress(kHide.addressIn(o.m_Params), hideBit));
     putU8(b, *at + 40, static_cast<std::uint8_t>(a.info.redrawFlags & 0xFF));
     putU8(b, *at + 41, static_cast<std::uint8_t>(o.Param(cb::kShiftDirection)));
     putU16(b, *at + 42, static_cast<std::uint16_t>(a.info.regionItem));

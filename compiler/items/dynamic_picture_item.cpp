@@ -22,9 +22,13 @@ constexpr std::uint32_t kFrameTableAt = 32;
 
 namespace block = blocks::dynamic_picture;
 
+constexpr const ControlRef& kFrame = block::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kHide = block::kKindRefs.ref(RefRole::Hide);
+constexpr const ControlRef& kMove = block::kKindRefs.ref(RefRole::Move);
+
 Result<void> check(const CDrawObj& o)
 {
-    if (o.Param(block::kFrameAddress) < 0 || (o.Param(block::kPlayMode) == 0 && o.Param(block::kFrameIndex) < 0))
+    if (kFrame.addressIn(o.m_Params) < 0 || (o.Param(block::kPlayMode) == 0 && kFrame.indexIn(o.m_Params) < 0))
         return Failure{refusalText(kDynamicPictureItem.name, refusal::kLacksBasicVar)};
     if (refMissing(o, RefRole::Hide) || refMissing(o, RefRole::Move))
         return Failure{refusalText(kDynamicPictureItem.name, refusal::kLacksHideVar)};
@@ -50,11 +54,11 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
     o.m_rcPosition = o.m_rcPosition.normalized();
     // The frame number's address as the table has it now; a row that is gone refuses the
     // control below instead of sending the panel to address -1.
-    if (a.paint.lookupVar && o.Param(block::kFrameIndex) >= 0) {
-        const VarBinding v = a.paint.lookupVar(o.Param(block::kFrameIndex));
-        o.SetParam(block::kFrameAddress, v.address);
+    if (const std::int32_t row = kFrame.indexIn(o.m_Params); a.paint.lookupVar && row >= 0) {
+        const VarBinding v = a.paint.lookupVar(row);
+        kFrame.setAddressIn(o.m_Params, v.address);
         if (v.type)
-            o.SetParam(block::kFrameType, *v.type);
+            kFrame.setTypeIn(o.m_Params, *v.type);
     }
     if (const Result<void> checked = check(o); !checked) {
         refuseControl(a, checked.Message());
@@ -105,10 +109,10 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
     }
 
     auto b = a.ctx.header().bytes();
-    const std::int32_t hideBit = o.Param(block::kHideBit);
+    const std::int32_t hideBit = kHide.linkBitIn(o.m_Params);
     std::uint8_t options = userArea ? 0x01 : 0x00;
     if (o.Param(block::kByFileName) != 0)
-        options |= static_cast<std::uint8_t>(0x02 | (o.Param(block::kFrameType) & 0x0F) << 4);
+        options |= static_cast<std::uint8_t>(0x02 | (kFrame.typeIn(o.m_Params) & 0x0F) << 4);
     putU8(b, *at + 2, o.Param(block::kPlayMode));
     putU8(b, *at + 3, o.Param(block::kInitialCountdown));
     putU8(b, *at + 12, static_cast<std::uint8_t>(a.info.redrawFlags & 0xFF));
@@ -116,11 +120,11 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
     putU16(b, *at + 14, static_cast<std::uint16_t>(a.info.regionItem));
     putU16(b, *at + 16, static_cast<std::uint16_t>(frames));
     putU16(b, *at + 18, 0);
-    putU32(b, *at + 20, static_cast<std::uint32_t>(o.Param(block::kFrameAddress)));
+    putU32(b, *at + 20, static_cast<std::uint32_t>(kFrame.addressIn(o.m_Params)));
     putU8(b, *at + 24, static_cast<std::uint8_t>(hideBit & 7));
     putU8(b, *at + 25, options);
-    putU16(b, *at + 26, static_cast<std::uint16_t>((o.Param(block::kHideAddress) & 0xFFFF) + (hideBit >> 3)));
-    putU32(b, *at + 28, static_cast<std::uint32_t>(o.Param(block::kMoveAddress)));
+    putU16(b, *at + 26, static_cast<std::uint16_t>((kHide.addressIn(o.m_Params) & 0xFFFF) + (hideBit >> 3)));
+    putU32(b, *at + 28, static_cast<std::uint32_t>(kMove.addressIn(o.m_Params)));
 }
 
 } // namespace qv::items

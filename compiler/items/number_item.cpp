@@ -22,6 +22,14 @@ namespace {
 
 namespace nb = blocks::number;
 
+constexpr const ControlRef& kValue = nb::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kHide = nb::kKindRefs.ref(RefRole::Hide);
+constexpr const ControlRef& kMove = nb::kKindRefs.ref(RefRole::Move);
+constexpr const ControlRef& kFontVar = nb::kKindRefs.ref(RefRole::FontColour);
+constexpr const ControlRef& kBackVar = nb::kKindRefs.ref(RefRole::BackColour);
+constexpr const ControlRef& kWrite = nb::kKindRefs.ref(RefRole::WriteEnable);
+constexpr const ControlRef& kOtherWrite = nb::kKindRefs.ref(RefRole::SeparateWrite);
+
 constexpr std::array<const char*, kNumberGlyphCount> kGlyphs{"0", "1", "2", "3", "4", "5", "6",
                                                            "7", "8", "9", "-", "+", " ", "."};
 constexpr int kPointGlyph = 13;
@@ -45,10 +53,7 @@ std::uint16_t fontColour565(ColorRef c)
 // The reference the first failing check finds unbound, or nullopt.
 std::optional<std::string_view> checkReferences(const CDrawObj& o)
 {
-    const auto unbound = [&](nb::Field<std::int32_t> address, nb::Field<std::int32_t> index) {
-        return o.Param(address) < 0 || o.Param(index) < 0;
-    };
-    if (unbound(nb::kValueAddress, nb::kValueIndex))
+    if (refMissing(o, RefRole::Main))
         return refusal::kLacksBasicVar;
     if (refMissing(o, RefRole::Hide))
         return refusal::kLacksHideVar;
@@ -202,8 +207,8 @@ void CompileNumber(screen::ItemCompileArgs& a)
     std::uint16_t flags = a.info.redrawFlags;
     std::optional<std::uint32_t> background;
     bool plainBackground = false;
-    if (o.Param(nb::kBackVarOn) != 0 && o.Param(nb::kBackVarAddress) >= 0) {
-        background = static_cast<std::uint32_t>(o.Param(nb::kBackVarAddress));
+    if (kBackVar.on(o.m_Params) && kBackVar.addressIn(o.m_Params) >= 0) {
+        background = static_cast<std::uint32_t>(kBackVar.addressIn(o.m_Params));
         flags |= 0x8000;
     } else {
         if (borderWidth > 0 || (borderWidth == 0 && !keyed && transparent)) {
@@ -237,12 +242,12 @@ void CompileNumber(screen::ItemCompileArgs& a)
             flags |= 0x80;
     }
     std::uint32_t fontColour = fontColour565(static_cast<ColorRef>(o.Param(nb::kFontColor)));
-    if (o.Param(nb::kFontVarOn) != 0 && o.Param(nb::kFontVarAddress) >= 0) {
-        fontColour = static_cast<std::uint32_t>(o.Param(nb::kFontVarAddress));
+    if (kFontVar.on(o.m_Params) && kFontVar.addressIn(o.m_Params) >= 0) {
+        fontColour = static_cast<std::uint32_t>(kFontVar.addressIn(o.m_Params));
         flags |= 0x4000;
     }
-    const std::int32_t writeAddress = o.Param(nb::kWriteAddress);
-    const bool writeEnable = o.Param(nb::kWriteOn) != 0 && writeAddress >= 0 && writeAddress <= 0xFFFF;
+    const std::int32_t writeAddress = kWrite.addressIn(o.m_Params);
+    const bool writeEnable = kWrite.on(o.m_Params) && writeAddress >= 0 && writeAddress <= 0xFFFF;
     if (writeEnable)
         flags |= 0x2000;
 
@@ -254,27 +259,27 @@ void CompileNumber(screen::ItemCompileArgs& a)
     putU8(b, at + 16, static_cast<std::uint8_t>(o.Param(nb::kFill) + 4 * o.Param(nb::kAlignment)));
     putU8(b, at + 17, static_cast<std::uint8_t>(o.Param(nb::kDigits)));
     putU8(b, at + 18, static_cast<std::uint8_t>((o.Param(nb::kPlusSign) != 0 ? 1 : 0) | (writable ? 2 : 0) | (turned ? 4 : 0)));
-    putU8(b, at + 19, o.Param(nb::kValueType));
+    putU8(b, at + 19, static_cast<std::uint8_t>(kValue.typeIn(o.m_Params)));
     if (background)
         putU32(b, at + 20, *background);
     putU16(b, at + 24, static_cast<std::uint16_t>(cells.width));
     putU16(b, at + 26, static_cast<std::uint16_t>(cells.height));
-    putU32(b, at + 28, static_cast<std::uint32_t>(o.Param(nb::kValueAddress)));
+    putU32(b, at + 28, static_cast<std::uint32_t>(kValue.addressIn(o.m_Params)));
     putU32(b, at + 32, fontColour);
     putU32(b, at + 36, tableBytes);
     putU32(b, at + 40, slotBytes);
-    const std::int32_t hideBit = o.Param(nb::kHideBit);
+    const std::int32_t hideBit = kHide.linkBitIn(o.m_Params);
     putU8(b, at + 44, static_cast<std::uint8_t>(hideBit & 7));
-    putU16(b, at + 46, bitByteAddress(o.Param(nb::kHideAddress), hideBit));
+    putU16(b, at + 46, bitByteAddress(kHide.addressIn(o.m_Params), hideBit));
     putU16(b, at + 48, static_cast<std::uint16_t>(cells.pointWidth));
     putU8(b, at + 50, plainBackground ? 1 : 0);
     if (o.Param(nb::kToFloat) != 0)
         putU8(b, at + 51, static_cast<std::uint8_t>(0x80 + (o.Param(nb::kFloatOrder) & 0x1F) +
                                                      (o.Param(nb::kNoLimit) != 0 ? 0x40 : 0)));
-    if (o.Param(nb::kMoveOn) != 0)
-        putU32(b, at + 52, static_cast<std::uint32_t>(o.Param(nb::kMoveAddress)));
+    if (kMove.on(o.m_Params))
+        putU32(b, at + 52, static_cast<std::uint32_t>(kMove.addressIn(o.m_Params)));
     if (writeEnable) {
-        const std::int32_t bit = o.Param(nb::kWriteBit);
+        const std::int32_t bit = kWrite.linkBitIn(o.m_Params);
         putU8(b, at + 56, static_cast<std::uint8_t>(bit & 7));
         putU16(b, at + 58, bitByteAddress(writeAddress, bit));
     }
@@ -283,9 +288,9 @@ void CompileNumber(screen::ItemCompileArgs& a)
         putU16(b, at + 62, static_cast<std::uint16_t>(o.Param(nb::kKeypadY)));
         putU32(b, at + 64, static_cast<std::uint32_t>(o.Param(nb::kMinimum)));
         putU32(b, at + 68, static_cast<std::uint32_t>(o.Param(nb::kMaximum)));
-        putU8(b, at + 72, static_cast<std::uint8_t>(o.Param(nb::kOtherWriteOn) != 0 ? 1 : 0));
-        putU8(b, at + 73, o.Param(lowByte(nb::kOtherType)));
-        putU16(b, at + 74, static_cast<std::uint16_t>(o.Param(nb::kOtherAddress)));
+        putU8(b, at + 72, static_cast<std::uint8_t>(kOtherWrite.on(o.m_Params) ? 1 : 0));
+        putU8(b, at + 73, static_cast<std::uint8_t>(kOtherWrite.typeIn(o.m_Params)));
+        putU16(b, at + 74, static_cast<std::uint16_t>(kOtherWrite.addressIn(o.m_Params)));
     }
 }
 

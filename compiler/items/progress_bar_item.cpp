@@ -14,10 +14,17 @@ namespace qv::items {
 using namespace qv::image;
 namespace pb = blocks::progress_bar;
 
+namespace {
+
+constexpr const ControlRef& kValue = pb::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kHide = pb::kKindRefs.ref(RefRole::Hide);
+
+} // namespace
+
 void CompileProgressBar(screen::ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
-    if (o.Param(pb::kValueAddress) < 0 || o.Param(pb::kValueIndex) < 0)
+    if (refMissing(o, RefRole::Main))
         return refuseControl(a, kProgressBarItem.name, refusal::kLacksBasicVar);
     if (refMissing(o, RefRole::Hide))
         return refuseControl(a, kProgressBarItem.name, refusal::kLacksHideVar);
@@ -48,18 +55,18 @@ void CompileProgressBar(screen::ItemCompileArgs& a)
         return;
     const auto b = headerBytes(a);
     const std::uint32_t at = *item;
-    const std::int32_t hideBit = o.Param(pb::kHideBit);
+    const std::int32_t hideBit = kHide.linkBitIn(o.m_Params);
     putItemHead(a, at, kProgressBarItem.type, r);
-    putU8(b, at + 2, o.Param(pb::kValueType));
+    putU8(b, at + 2, static_cast<std::uint8_t>(kValue.typeIn(o.m_Params)));
     putU8(b, at + 3, o.Param(pb::kBarDirection));
     putU32(b, at + 12, tiles::toRgb565(static_cast<ColorRef>(o.Param(pb::kBarColor))));
-    putU32(b, at + 16, static_cast<std::uint32_t>(o.Param(pb::kValueAddress)));
+    putU32(b, at + 16, static_cast<std::uint32_t>(kValue.addressIn(o.m_Params)));
     if (picture)
         putU32(b, at + 20, *picture);
     putU32(b, at + 24, static_cast<std::uint32_t>(o.Param(pb::kMaximum)));
     putU32(b, at + 28, static_cast<std::uint32_t>(o.Param(pb::kMinimum)));
     putU8(b, at + 32, static_cast<std::uint8_t>(hideBit & 7));
-    putU16(b, at + 34, bitByteAddress(o.Param(pb::kHideAddress), hideBit));
+    putU16(b, at + 34, bitByteAddress(kHide.addressIn(o.m_Params), hideBit));
     std::uint16_t flags = a.info.redrawFlags;
     if (o.Param(pb::kReverse) != 0)
         flags |= 0x20;

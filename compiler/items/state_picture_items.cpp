@@ -44,22 +44,14 @@ namespace radio = blocks::radio;
 
 using StatePainter = void (*)(CDrawObj&, const PaintSurfaces&, const PaintContext&, int);
 
-// The write-enable reference of a member that has one.
-template <class Kind>
-struct WriteFields {
-    ParamField<std::int32_t, Kind> on, index, address, bit;
-};
-
-// Where each member keeps what the compile reads.
+// Where each member keeps what the compile reads (its references in its kind's table).
 template <class Kind>
 struct StateMember {
     template <class T>
     using Field = ParamField<T, Kind>;
     const ItemKind* item;
     std::uint32_t recordSize;
-    Field<std::int32_t> mainIndex, mainAddress;
-    Field<std::int32_t> hideAddress, hideBit;
-    std::optional<WriteFields<Kind>> write;
+    const KindRefs* refs;
     Field<std::int32_t> transparent[2], key[2];
     std::optional<Field<std::int32_t>> picturesOn;  // radio: the pictures replace the drawn circle
     std::optional<std::array<Field<std::int32_t>, 2>> textColor;
@@ -69,25 +61,17 @@ struct StateMember {
     std::uint32_t hideBitAt, hideAddressAt, redrawAt, regionAt, lengthAt, secondAt;
 };
 
-constexpr StateMember<LampBlockTag> kBitSwitch{&kBitSwitchItem, 44, lamp::kBitIndex, lamp::kBitAddress,
-                                               bs::kHideAddress, bs::kHideBit,
-                                               WriteFields<LampBlockTag>{bs::kWriteEnableOption, bs::kWriteIndex,
-                                                                         bs::kWriteAddress, bs::kWriteBit},
+constexpr StateMember<LampBlockTag> kBitSwitch{&kBitSwitchItem, 44, &bs::kKindRefs,
                                                {lamp::kOnTransparent, lamp::kOffTransparent}, {lamp::kOnKey, lamp::kOffKey},
                                                std::nullopt, std::array{bs::kOnCaptionColor, bs::kOffCaptionColor},
                                                6, 36, &PaintBitSwitch,
                                                20, 22, 24, 26, 28, 32};
-constexpr StateMember<LampBlockTag> kIndicator{&kIndicatorItem, 32, lamp::kBitIndex, lamp::kBitAddress,
-                                               ind::kHideAddress, ind::kHideBit,
-                                               std::nullopt,
+constexpr StateMember<LampBlockTag> kIndicator{&kIndicatorItem, 32, &ind::kKindRefs,
                                                {lamp::kOnTransparent, lamp::kOffTransparent}, {lamp::kOnKey, lamp::kOffKey},
                                                std::nullopt, std::array{ind::kOnCaptionColor, ind::kOffCaptionColor},
                                                3, 6, &PaintIndicator,
                                                16, 18, 20, 22, 24, 28};
-constexpr StateMember<RadioBlockTag> kRadio{&kRadioButtonItem, 44, radio::kValueIndex, radio::kValueAddress,
-                                            radio::kHideAddress, radio::kHideBit,
-                                            WriteFields<RadioBlockTag>{radio::kWriteEnableOption, radio::kWriteIndex,
-                                                                       radio::kWriteAddress, radio::kWriteBit},
+constexpr StateMember<RadioBlockTag> kRadio{&kRadioButtonItem, 44, &radio::kKindRefs,
                                             {radio::kSelectedTransparent, radio::kUnselectedTransparent},
                                             {radio::kSelectedKey, radio::kUnselectedKey},
                                             radio::kPictureMode, std::nullopt,
@@ -97,7 +81,7 @@ constexpr StateMember<RadioBlockTag> kRadio{&kRadioButtonItem, 44, radio::kValue
 template <class Kind>
 Result<void> checkMember(const StateMember<Kind>& m, const CDrawObj& o)
 {
-    if (o.Param(m.mainAddress) < 0 || o.Param(m.mainIndex) < 0)
+    if (refMissing(o, RefRole::Main))
         return Failure{refusalText(m.item->name, refusal::kLacksBasicVar)};
     if (refMissing(o, RefRole::Hide))
         return Failure{refusalText(m.item->name, refusal::kLacksHideVar)};
@@ -121,9 +105,10 @@ std::optional<ColorRef> stateFill(const StateMember<Kind>& m, const CDrawObj& o,
 template <class Kind>
 bool writeEnablePresent(const StateMember<Kind>& m, const CDrawObj& o)
 {
-    if (!m.write || o.Param(m.write->on) == 0)
+    const ControlRef* write = m.refs->find(RefRole::WriteEnable);
+    if (!write || !write->on(o.m_Params))
         return false;
-    const std::int32_t address = o.Param(m.write->address);
+    const std::int32_t address = write->addressIn(o.m_Params);
     return address >= 0 && address <= 0xFFFF;
 }
 
@@ -137,37 +122,41 @@ std::uint8_t separateWriteFlag(const CDrawObj& o)
 }
 
 // The fields only one member has.
-void putMemberFields(const StateMember<RadioBlockTag>&, ItemCompileArgs& a, std::uint32_t at)
+void putMemberFields(const StateMember<RadioBlockTag>& m, ItemCompileArgs& a, std::uint32_t at)
 {
     auto b = a.ctx.header().bytes();
     const CDrawObj& o = a.control;
-    putU8(b, at + 2, o.Param(radio::kValueType));
+    const ControlRef& value = m.refs->ref(RefRole::Main);
+    const ControlRef& second = m.refs->ref(RefRole::SeparateWrite);
+    putU8(b, at + 2, static_cast<std::uint8_t>(value.typeIn(o.m_Params)));
     putU8(b, at + 3, o.Param(radio::kUserLevel));
     putU32(b, at + 12, static_cast<std::uint32_t>(o.Param(radio::kOwnValue)));
-    putU32(b, at + 16, static_cast<std::uint32_t>(o.Param(radio::kValueAddress)));
+    putU32(b, at + 16, static_cast<std::uint32_t>(value.addressIn(o.m_Params)));
     putU8(b, at + 40, separateWriteFlag(o));
-    putU8(b, at + 41, o.Param(radio::kSecondType));
-    putU16(b, at + 42, static_cast<std::uint16_t>(o.Param(radio::kSecondAddress)));
+    putU8(b, at + 41, static_cast<std::uint8_t>(second.typeIn(o.m_Params)));
+    putU16(b, at + 42, static_cast<std::uint16_t>(second.addressIn(o.m_Params)));
 }
 
 void putMemberFields(const StateMember<LampBlockTag>& m, ItemCompileArgs& a, std::uint32_t at)
 {
     auto b = a.ctx.header().bytes();
     const CDrawObj& o = a.control;
-    const std::int32_t bit = o.Param(lamp::kBitNumber);
-    putU8(b, at + 2, o.Param(lamp::kBitType));
+    const ControlRef& shown = m.refs->ref(RefRole::Main);
+    const std::int32_t bit = shown.bitIn(o.m_Params);
+    putU8(b, at + 2, static_cast<std::uint8_t>(shown.typeIn(o.m_Params)));
     putU8(b, at + 3, static_cast<std::uint8_t>(bit & 7));
     if (m.item == &kIndicatorItem) {
-        putU32(b, at + 12, bitByteAddress(o.Param(lamp::kBitAddress), bit));
+        putU32(b, at + 12, bitByteAddress(shown.addressIn(o.m_Params), bit));
         return;
     }
     putU8(b, at + 12, o.Param(bs::kFunction));
     putU8(b, at + 13, o.Param(bs::kUserLevel));
-    putU32(b, at + 16, bitByteAddress(o.Param(lamp::kBitAddress), bit));
-    const std::int32_t otherBit = o.Param(bs::kSecondBit);
+    putU32(b, at + 16, bitByteAddress(shown.addressIn(o.m_Params), bit));
+    const ControlRef& written = m.refs->ref(RefRole::SeparateWrite);
+    const std::int32_t otherBit = written.bitIn(o.m_Params);
     putU8(b, at + 40, separateWriteFlag(o));
     putU8(b, at + 41, static_cast<std::uint8_t>(otherBit & 7));
-    putU16(b, at + 42, static_cast<std::uint16_t>(bitByteAddress(o.Param(bs::kSecondAddress), otherBit)));
+    putU16(b, at + 42, static_cast<std::uint16_t>(bitByteAddress(written.addressIn(o.m_Params), otherBit)));
 }
 
 template <class Kind>
@@ -223,18 +212,20 @@ void compileStateMember(const StateMember<Kind>& m, ItemCompileArgs& a)
     auto b = a.ctx.header().bytes();
     putItemHead(a, *at, m.item->type);
     putMemberFields(m, a, *at);
-    const std::int32_t hideBit = o.Param(m.hideBit);
+    const ControlRef& hide = m.refs->ref(RefRole::Hide);
+    const std::int32_t hideBit = hide.linkBitIn(o.m_Params);
     putU8(b, *at + m.hideBitAt, static_cast<std::uint8_t>(hideBit & 7));
-    putU16(b, *at + m.hideAddressAt, static_cast<std::uint16_t>(bitByteAddress(o.Param(m.hideAddress), hideBit)));
+    putU16(b, *at + m.hideAddressAt, static_cast<std::uint16_t>(bitByteAddress(hide.addressIn(o.m_Params), hideBit)));
     const bool writeEnable = writeEnablePresent(m, o);
     putU8(b, *at + m.redrawAt, static_cast<std::uint8_t>((a.info.redrawFlags & 0xFF) | (writeEnable ? 0x20 : 0)));
     putU16(b, *at + m.regionAt, static_cast<std::uint16_t>(a.info.regionItem));
     putU32(b, *at + m.lengthAt, static_cast<std::uint32_t>(stream.bytes().size()));
     putU32(b, *at + m.secondAt, static_cast<std::uint32_t>(secondOffset));
     if (writeEnable) {
-        const std::int32_t bit = o.Param(m.write->bit);
+        const ControlRef& write = m.refs->ref(RefRole::WriteEnable);
+        const std::int32_t bit = write.linkBitIn(o.m_Params);
         putU8(b, *at + 36, static_cast<std::uint8_t>(bit & 7));
-        putU16(b, *at + 38, static_cast<std::uint16_t>(bitByteAddress(o.Param(m.write->address), bit)));
+        putU16(b, *at + 38, static_cast<std::uint16_t>(bitByteAddress(write.addressIn(o.m_Params), bit)));
     }
 }
 

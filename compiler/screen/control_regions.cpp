@@ -34,18 +34,51 @@ bool lampCondition(const CDrawObj& o)
     return o.Param(blocks::lamp::kOnTransparent) != 0 || o.Param(blocks::lamp::kOffTransparent) != 0;
 }
 
-// Per control kind with an item: when the value shows what lies under the control.
+namespace nb = blocks::number;
+namespace cb = blocks::character;
+
+constexpr const ControlRef& kNumberBackVar = nb::kKindRefs.ref(RefRole::BackColour);
+constexpr const ControlRef& kCharacterBackVar = cb::kKindRefs.ref(RefRole::BackColour);
+
+// The real-time number's background switch is tested against 1 here and against 0 by its
+// item: the pages write only 0 or 1, where the two agree, and a file's other value keeps the
+// regions the image has always had.
+bool numberCondition(const CDrawObj& o)
+{
+    return o.Param(nb::kTransparent) != 0 && kNumberBackVar.switchIn(o.m_Params) != 1;
+}
+
+bool characterTransparent(const CDrawObj& o) { return o.Param(cb::kTransparent) != 0; }
+
+// A transparent character control whose background is no variable's colour.
+bool characterShowsBehind(const CDrawObj& o) { return characterTransparent(o) && !kCharacterBackVar.on(o.m_Params); }
+
+// What a control overlapped only by later ones becomes, its hide switch off.
+enum class LaterOverlap : std::uint8_t {
+    Overlapped,  // redraw bit 4, a region only when `laterRegion` holds
+    Candidate,   // a region candidate without flags or a background of its own
+};
+
+// Per control kind with an item: when the value shows what lies under the control (over an
+// earlier control, or moving), and what the kind does where the common rule does not hold.
 struct KindRule {
     ShapeKind kind;
     Condition valueCondition;
+    LaterOverlap laterOverlap = LaterOverlap::Overlapped;
+    Condition laterRegion = nullptr;  // overlapped only by later controls: needs a region
+    Condition aloneRegion = nullptr;  // overlapping nothing: needs a region
+    bool layered = true;              // false: never flagged, and overlaps no other control
 };
+
+constexpr bool never(const CDrawObj&) { return false; }
 
 constexpr KindTable<KindRule, kControlKinds> kRules{{
     {ShapeKind::Button, buttonCondition},
-    {ShapeKind::RealTimeNumber,
-     [](const CDrawObj& o) { return o.Param(blocks::number::kTransparent) != 0 && o.Param(blocks::number::kBackVarOn) != 1; }},
-    {ShapeKind::DynamicPicture, [](const CDrawObj& o) { return o.Param(blocks::dynamic_picture::kTransparent) != 0; }},
-    {ShapeKind::NumericInput, [](const CDrawObj&) { return false; }},
+    {ShapeKind::RealTimeNumber, numberCondition},
+    {ShapeKind::DynamicPicture, [](const CDrawObj& o) { return o.Param(blocks::dynamic_picture::kTransparent) != 0; },
+     LaterOverlap::Candidate},
+    // No hide switch and no value condition: only bit 4, when a later control overlaps it.
+    {ShapeKind::NumericInput, never},
     {ShapeKind::Curve, [](const CDrawObj& o) { return o.Param(blocks::curve::kTransparent) != 0; }},
     {ShapeKind::ProgressBar, [](const CDrawObj& o) { return o.Param(blocks::progress_bar::kNoBack) != 0; }},
     {ShapeKind::Indicator, lampCondition},
@@ -55,11 +88,19 @@ constexpr KindTable<KindRule, kControlKinds> kRules{{
          using namespace blocks::radio;
          return !(o.Param(kSelectedTransparent) == 0 && o.Param(kUnselectedTransparent) == 0 && o.Param(kPictureMode) != 0);
      }},
-    {ShapeKind::AreaControl, [](const CDrawObj&) { return false; }},
-    {ShapeKind::Character, [](const CDrawObj& o) { return o.Param(blocks::character::kTransparent) != 0; }},
+    {ShapeKind::AreaControl, never, LaterOverlap::Overlapped, nullptr, nullptr, false},
+    {ShapeKind::Character, characterTransparent, LaterOverlap::Overlapped, characterShowsBehind, characterTransparent},
 }};
 
 const KindRule* ruleFor(ShapeKind kind) { return kRules.find(kind); }
+
+bool layered(const CDrawObj& o)
+{
+    const KindRule* rule = ruleFor(o.Kind());
+    return rule && rule->layered;
+}
+
+bool holds(Condition c, const CDrawObj& o) { return c && c(o); }
 
 // The switch of the kind's reference for `purpose`; off when the kind has no such switch.
 bool switchOn(const CDrawObj& o, RefRole purpose)
@@ -80,9 +121,9 @@ bool setRedrawFlags(std::span<const std::unique_ptr<CDrawObj>> objects, std::spa
     ControlCompileInfo& me = info[index];
     me.overlapsEarlier = me.overlappedByLater = me.needsRegion = false;
     me.redrawFlags = 0;
-    if (obj.Kind() == ShapeKind::AreaControl)
-        return false;
     const KindRule& rule = *ruleFor(obj.Kind());
+    if (!rule.layered)
+        return false;
     const bool hide = switchOn(obj, RefRole::Hide);
     const bool e = rule.valueCondition(obj);
     auto flag = [&](std::uint16_t bits) { me.redrawFlags |= bits; };
@@ -100,38 +141,19 @@ bool setRedrawFlags(std::span<const std::unique_ptr<CDrawObj>> objects, std::spa
 
     const Rect mine = obj.m_rcPosition;
     for (std::size_t j = 0; j < objects.size(); ++j) {
-        if (j == index || !info[j].compilable || objects[j]->Kind() == ShapeKind::AreaControl)
+        if (j == index || !info[j].compilable || !layered(*objects[j]))
             continue;
         if (isMovingControl(*objects[j]) || objects[j]->Overlaps(mine))
             (j < index ? me.overlapsEarlier : me.overlappedByLater) = true;
     }
 
-    const ShapeKind kind = obj.Kind();
+    if (hide) {
+        flag(redraw::HideSwitch);
+        if (me.overlapsEarlier && e)
+            flag(redraw::ValueBackground);
+        return needs();
+    }
     if (me.overlapsEarlier) {
-        if (kind == ShapeKind::NumericInput) {
-            if (me.overlappedByLater)
-                flag(redraw::Overlapped);
-            return false;
-        }
-        if (kind == ShapeKind::Button) {
-            if (e)
-                flag(redraw::ValueBackground);
-            if (hide) {
-                flag(redraw::HideSwitch);
-                return needs();
-            }
-            if (e)
-                return needs();
-            if (me.overlappedByLater)
-                flag(redraw::Overlapped);
-            return false;
-        }
-        if (hide) {
-            flag(redraw::HideSwitch);
-            if (e)
-                flag(redraw::ValueBackground);
-            return needs();
-        }
         if (e) {
             flag(redraw::ValueBackground);
             return needs();
@@ -140,31 +162,13 @@ bool setRedrawFlags(std::span<const std::unique_ptr<CDrawObj>> objects, std::spa
             flag(redraw::Overlapped);
         return false;
     }
-
     if (me.overlappedByLater) {
-        if (kind == ShapeKind::NumericInput) {
-            flag(redraw::Overlapped);
-            return false;
-        }
-        if (hide) {
-            flag(redraw::HideSwitch);
-            return needs();
-        }
-        if (kind == ShapeKind::DynamicPicture)
+        if (rule.laterOverlap == LaterOverlap::Candidate)
             return true;
         flag(redraw::Overlapped);
-        if (kind == ShapeKind::Character && obj.Param(blocks::character::kTransparent) != 0 && obj.Param(blocks::character::kBackVarOn) == 0)
-            return needs();
-        return false;
+        return holds(rule.laterRegion, obj) && needs();
     }
-
-    if (hide) {
-        flag(redraw::HideSwitch);
-        return needs();
-    }
-    if (kind == ShapeKind::Character && obj.Param(blocks::character::kTransparent) != 0)
-        return needs();
-    return false;
+    return holds(rule.aloneRegion, obj) && needs();
 }
 
 } // namespace

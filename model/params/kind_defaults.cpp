@@ -236,12 +236,11 @@ KindDefaultsOutcome applyKindDefaults(CDrawObj& obj, KindDefaultsHost& host)
             continue;
         // A refused variable leaves the reference unbound.
         const std::int32_t row = added ? added->row : -1;
-        blockWriteI32(block, ref->index, row);
+        ref->setIndexIn(block, row);
         const VarBinding binding = host.ResolveVar(row);
-        if (ref->address != kNoField)
-            blockWriteI32(block, ref->address, binding.address);
-        if (ref->type != kNoField && binding.type)
-            blockWriteU(block, ref->type, 1, *binding.type);
+        ref->setAddressIn(block, binding.address);
+        if (binding.type)
+            ref->setTypeIn(block, *binding.type);
     }
 
     if (!outcome.refused.empty()) {

@@ -42,10 +42,8 @@ std::span<const ControlRef> controlRefsOf(ShapeKind kind)
 
 const ControlRef* controlRefFor(ShapeKind kind, RefRole purpose)
 {
-    for (const ControlRef& r : controlRefsOf(kind))
-        if (r.purpose == purpose)
-            return &r;
-    return nullptr;
+    const KindRefs* k = kindRefsOf(kind);
+    return k ? k->find(purpose) : nullptr;
 }
 
 } // namespace qv

@@ -23,6 +23,9 @@ namespace cb = blocks::character;
 // up by name in the user area.
 constexpr unsigned kPictureFileNameBytes = 16;
 
+constexpr const ControlRef& kCharacterString = cb::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kPictureFrame = dp::kKindRefs.ref(RefRole::Main);
+
 VarRefField curveRecordRef(int i)
 {
     const cv::Record r = cv::record(i);
@@ -121,9 +124,9 @@ void refreshVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarReso
     visitVarRefs(kind, block, [&](const VarRefField& ref) {
         const VarBinding binding = resolve(ref.indexIn(block));
         if (ref.address != kNoField && ref.addressIn(block) != binding.address)
-            blockWriteI32(block, ref.address, binding.address);
+            ref.setAddressIn(block, binding.address);
         if (ref.type != kNoField && binding.type && ref.typeIn(block) != *binding.type)
-            blockWriteU(block, ref.type, 1, *binding.type);
+            ref.setTypeIn(block, *binding.type);
     });
 }
 
@@ -200,7 +203,7 @@ std::optional<std::int64_t> curveAddressEnd(ShapeKind kind, std::span<const std:
     const std::int64_t samples = std::max(0, CurveBlock(block).get(cv::kPointCount));
     std::optional<std::int64_t> end;
     for (int i = 0, n = curveRecordCount(block); i < n; ++i) {
-        const std::int32_t index = blockReadI32(block, curveRecordRef(i).index);
+        const std::int32_t index = curveRecordRef(i).indexIn(block);
         if (index < 0)
             continue;
         if (const auto var = resolve(index))
@@ -213,7 +216,7 @@ std::optional<std::int64_t> stringAddressEnd(ShapeKind kind, std::span<const std
 {
     if (kind != ShapeKind::Character)
         return std::nullopt;
-    const std::int32_t index = CharacterBlock{block}.get(cb::kStringIndex);
+    const std::int32_t index = kCharacterString.indexIn(block);
     if (index < 0)
         return std::nullopt;
     const auto var = resolve(index);
@@ -235,20 +238,20 @@ void collectVarSizes(ShapeKind kind, std::span<const std::uint8_t> block, std::s
         const DynamicPictureBlock picture(block);
         const bool byFileName = picture.get(dp::kUserArea) == 1 && picture.get(dp::kByFileName) == 1;
         if (byFileName)
-            raise(picture.get(dp::kFrameIndex), kPictureFileNameBytes);
+            raise(kPictureFrame.indexIn(block), kPictureFileNameBytes);
         break;
     }
     case ShapeKind::Curve: {
         const std::int64_t samples = CurveBlock(block).get(cv::kPointCount);
         for (int i = 0, n = curveRecordCount(block); i < n; ++i) {
-            const std::int32_t index = blockReadI32(block, curveRecordRef(i).index);
+            const std::int32_t index = curveRecordRef(i).indexIn(block);
             raise(index, widthOf(index) * samples);
         }
         break;
     }
     case ShapeKind::Character: {
         const CharacterBlock b{block};
-        const std::int32_t index = b.get(cb::kStringIndex);
+        const std::int32_t index = kCharacterString.indexIn(block);
         raise(index, std::int64_t{widthOf(index)} * b.get(cb::kStringLength));
         break;
     }

@@ -21,6 +21,9 @@ namespace dp = blocks::dynamic_picture;
 namespace cv = blocks::curve;
 namespace cb = blocks::character;
 
+constexpr const ControlRef& kCharacterString = cb::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kPictureFrame = dp::kKindRefs.ref(RefRole::Main);
+
 constexpr std::int64_t kLastElementAddress = 0xFFFC;
 
 // A curve's records as (address, type) up to the first negative index.
@@ -109,9 +112,9 @@ void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)
         }
         return;
     }
-    if (obj.Kind() == ShapeKind::Character && obj.Param(cb::kStringIndex) >= 0) {
+    if (obj.Kind() == ShapeKind::Character && kCharacterString.indexIn(obj.m_Params) >= 0) {
         const std::int64_t capacity = obj.Param(cb::kStringLength);
-        const std::int32_t address = obj.Param(cb::kStringAddress);
+        const std::int32_t address = kCharacterString.addressIn(obj.m_Params);
         if (capacity <= 0)
             return;
         // Whole characters only, at most capacity - 1 bytes, then the NUL.
@@ -132,7 +135,7 @@ void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)
 bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t elapsedMs)
 {
     if (obj.Kind() == ShapeKind::DynamicPicture) {
-        const std::int32_t address = obj.Param(dp::kFrameAddress);
+        const std::int32_t address = kPictureFrame.addressIn(obj.m_Params);
         const std::uint8_t mode = obj.Param(dp::kPlayMode);
         const std::int64_t frames = static_cast<std::int64_t>(obj.m_strFiles.size());
         // Without pictures there is no frame to step to: playback once would end on frame

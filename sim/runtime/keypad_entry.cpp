@@ -10,7 +10,6 @@
 #include "model/paint/number_format.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/button_functions.h"
-#include "model/params/var_refs.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/var_types.h"
 #include "sim/runtime/var_write.h"
@@ -19,6 +18,9 @@ namespace qv::sim {
 namespace {
 
 namespace nb = blocks::number;
+
+constexpr const ControlRef& kValue = nb::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kOtherWrite = nb::kKindRefs.ref(RefRole::SeparateWrite);
 
 constexpr int kMaxDigits = 20;
 
@@ -56,7 +58,7 @@ void NumericKeypadKey(CEditorApp& app, const CDrawObj& target, std::string_view 
         else if (key == buttonfn::key::Point && b.get(nb::kDecimals) > 0 && text.find('.') == std::string::npos && text.back() != '-')
             text += '.';
     } else if (key == buttonfn::key::Minus) {
-        if (b.get(nb::kValueType) % 2 == 0 || b.get(nb::kToFloat) != 0)
+        if (kValue.typeIn(target.m_Params) % 2 == 0 || b.get(nb::kToFloat) != 0)
             text = "-";
     }
     setKeypadText(app, text);
@@ -112,12 +114,14 @@ std::string FloatBytes(double value, int layout)
 KeypadStore StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj& target)
 {
     const NumberBlock b{target.m_Params};
-    const std::int32_t readAddress = b.get(nb::kValueAddress);
+    const std::int32_t readAddress = kValue.addressIn(target.m_Params);
     if (readAddress < 0)
         return KeypadStore::NotStored;
-    const bool separate = refSwitchedOn(ShapeKind::RealTimeNumber, RefRole::SeparateWrite, target.m_Params);
-    const std::int64_t address = separate ? b.get(nb::kOtherAddress) : readAddress;
-    const int type = separate ? b.get(nb::kOtherType) : b.get(nb::kValueType);
+    // The entry goes where the panel's item sends it: the separate variable's cached address
+    // and type byte when its switch is on.
+    const ControlRef& written = kOtherWrite.on(target.m_Params) ? kOtherWrite : kValue;
+    const std::int64_t address = written.addressIn(target.m_Params);
+    const int type = written.typeIn(target.m_Params);
     const std::int64_t decimals = b.get(nb::kDecimals);
     const bool checkRange = b.get(nb::kNoLimit) == 0;
     const std::int64_t minimum = b.get(nb::kMinimum);

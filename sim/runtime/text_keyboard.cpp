@@ -10,7 +10,7 @@
 #include "model/params/block_bytes.h"
 #include "model/params/blocks/character_block.h"
 #include "model/params/button_functions.h"
-#include "model/params/var_refs.h"
+#include "model/params/kind_refs.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/hmi_vars.h"
@@ -26,7 +26,17 @@ using namespace blocks::character;
 constexpr std::size_t kMaxPinyinLetters = 7;
 constexpr std::string_view kTextKeyboard = syswin::SystemKeyboard;
 
+constexpr const ControlRef& kString = kKindRefs.ref(RefRole::Main);
+
 bool on(const CDrawObj& obj, Field<std::int32_t> f) { return obj.Param(f) != 0; }
+
+// The conversion reference when it is switched on and names a variable; the first row
+// (index 0) is passed over like no variable (-1).
+const ControlRef* conversionOf(const CDrawObj& obj)
+{
+    const ControlRef* r = controlRefFor(obj.Kind(), RefRole::Conversion);
+    return r && r->on(obj.m_Params) && r->indexIn(obj.m_Params) > 0 ? r : nullptr;
+}
 
 // The control's string as it stands in the live bank (up to its NUL, never past the capacity).
 struct StringArea {
@@ -39,7 +49,7 @@ struct StringArea {
 StringArea readString(const CEditorApp& app, const CDrawObj& obj)
 {
     StringArea s;
-    s.address = obj.Param(kStringAddress);
+    s.address = kString.addressIn(obj.m_Params);
     s.capacity = obj.Param(kStringLength);
     if (!s.valid())
         return s;
@@ -73,18 +83,18 @@ std::size_t caretIndex(const CEditorApp& app, const std::string& text)
 
 void convert(CEditorApp& app, const CDrawObj& obj, const std::string& text)
 {
-    // The first row (index 0) is passed over like no variable (-1).
-    if (!refSwitchedOn(obj.Kind(), RefRole::Conversion, obj.m_Params) || obj.Param(kConvertIndex) <= 0)
+    const ControlRef* conversion = conversionOf(obj);
+    if (!conversion)
         return;
     InputTextFormat f;
-    f.typeCode = obj.Param(kConvertType);
+    f.typeCode = conversion->typeIn(obj.m_Params);
     f.hex = on(obj, kConvertHex);
     std::int64_t value = ParseInputText(text, f);
     const bool clamp = app.m_bConvertClamp.load() != 0 && FindWindowIndex(app, kTextKeyboard) != 0xFF &&
                        app.m_strSimSysWindow != kTextKeyboard;
     if (clamp)
         value = std::clamp<std::int64_t>(value, obj.Param(kConvertMin), obj.Param(kConvertMax));
-    const std::int64_t address = obj.Param(kConvertAddress);
+    const std::int64_t address = conversion->addressIn(obj.m_Params);
     (void)app.m_VarMemRun.writeTyped(address, f.typeCode, value); // past the bank: not stored
     OnClockVariableWritten(app, app.m_PanelClock, address);
 }
@@ -200,7 +210,7 @@ std::optional<std::string> characterOf(const CEditorApp& app, const CDrawObj& ob
 // The conversion lets only number characters through, hexadecimal letters in their case.
 std::optional<std::string> convertFilter(const CDrawObj& obj, std::string c)
 {
-    if (!refSwitchedOn(obj.Kind(), RefRole::Conversion, obj.m_Params) || obj.Param(kConvertIndex) <= 0)
+    if (!conversionOf(obj))
         return c;
     if (c.size() != 1)
         return std::nullopt;

@@ -185,6 +185,47 @@ TEST(ItemsNumber, WritingGroupAndVariableColours)
     EXPECT_EQ(c.u16(74), 0x1234);
 }
 
+// Every reference switched on with an address of its own lands in its own field.
+TEST(ItemsNumber, EachReferenceInItsOwnField)
+{
+    auto o = number({40, 40, 80, 60});
+    SetParamU8(*o, 36, 1);                // writing allowed: the separate write group is written
+    const struct {
+        std::size_t on;
+        int onWidth;
+        std::size_t index, address;
+        std::int32_t at;
+    } refs[] = {
+        {106, 1, 108, 120, 0x0100},   // move
+        {107, 1, 112, 124, 0x0200},   // hide
+        {144, 4, 148, 152, 0x0300},   // font colour
+        {160, 4, 164, 168, 0x0400},   // background colour
+        {176, 4, 180, 184, 0x0500},   // write enable
+        {228, 4, 252, 256, 0x0600},   // separate write
+    };
+    for (const auto& r : refs) {
+        if (r.onWidth == 1)
+            SetParamU8(*o, r.on, 1);
+        else
+            SetParamI32(*o, r.on, 1);
+        SetParamI32(*o, r.index, 2);
+        SetParamI32(*o, r.address, r.at);
+    }
+    SetParamI32(*o, 360, 9);              // hide bit
+    SetParamI32(*o, 388, 12);             // write-enable bit
+    const CompiledItem c = compileOneControl(std::move(o));
+    ASSERT_TRUE(c.ok) << c.log;
+    EXPECT_EQ(c.u32(28), 400u);
+    EXPECT_EQ(c.u32(52), 0x0100u);
+    EXPECT_EQ(c.u8(44), 1);
+    EXPECT_EQ(c.u16(46), 0x0201);
+    EXPECT_EQ(c.u32(32), 0x0300u);
+    EXPECT_EQ(c.u32(20), 0x0400u);
+    EXPECT_EQ(c.u8(56), 4);
+    EXPECT_EQ(c.u16(58), 0x0501);
+    EXPECT_EQ(c.u16(74), 0x0600);
+}
+
 TEST(ItemsNumber, MissingDigitPictureStopsTheCompileWithAMessage)
 {
     auto o = number({40, 40, 80, 60});

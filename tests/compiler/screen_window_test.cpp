@@ -313,5 +313,63 @@ TEST(ScreenRegions, AMovingControlOverlapsEveryOtherAndIsNoCandidate)
     EXPECT_EQ(screen::prepareControlLists(p.objects, 1).info[1].redrawFlags, 0x14);
 }
 
+// The real-time number's value condition tests its background switch against 1 (the item
+// tests it against 0): the pages write 0 or 1, and any other value counts as no variable.
+TEST(ScreenRegions, NumberBackgroundSwitchCountsOnlyAsOne)
+{
+    const std::pair<std::int32_t, std::uint16_t> cases[] = {{0, 0x15}, {1, 0x14}, {2, 0x15}, {0x100, 0x15}};
+    for (const auto& [stored, flags] : cases) {
+        Plan p;
+        auto& number = p.add(ShapeKind::RealTimeNumber, {200, 200, 220, 210});
+        SetParamU8(number, 106, 1);    // moving: bit 0 is its value condition
+        SetParamI32(number, 52, 1);    // transparent
+        SetParamI32(number, 160, stored);
+        const auto plan = screen::prepareControlLists(p.objects, 1);
+        ASSERT_EQ(plan.info.size(), 1u);
+        EXPECT_EQ(plan.info[0].redrawFlags, flags) << stored;
+    }
+}
+
+// Where a kind leaves the common rule: a transparent character control keeps what lies behind
+// it (overlapped by a later control, only when its background is no variable's colour), a
+// dynamic picture overlapped by a later control is a candidate without flags.
+TEST(ScreenRegions, KindsLeavingTheCommonRule)
+{
+    namespace redraw = screen::redraw;
+    struct Case {
+        const char* what;
+        ShapeKind kind;
+        std::vector<std::pair<std::size_t, std::int32_t>> ints;
+        bool overlappedByLater;
+        std::uint16_t flags;
+        bool needsRegion;
+    };
+    const Case cases[] = {
+        {"transparent character alone", ShapeKind::Character, {{8, 1}}, false, redraw::InRegion, true},
+        {"opaque character alone", ShapeKind::Character, {}, false, 0, false},
+        {"transparent character overlapped", ShapeKind::Character, {{8, 1}}, true, redraw::Overlapped | redraw::InRegion, true},
+        {"its background a variable's", ShapeKind::Character, {{8, 1}, {172, 1}}, true, redraw::Overlapped, false},
+        {"switch above its low byte", ShapeKind::Character, {{8, 1}, {172, 0x100}}, true, redraw::Overlapped, false},
+        {"opaque character overlapped", ShapeKind::Character, {}, true, redraw::Overlapped, false},
+        {"dynamic picture overlapped", ShapeKind::DynamicPicture, {}, true, redraw::InRegion, false},
+        {"dynamic picture alone", ShapeKind::DynamicPicture, {{0, 1}}, false, 0, false},
+        {"numeric input overlapped", ShapeKind::NumericInput, {}, true, redraw::Overlapped, false},
+        {"progress bar overlapped", ShapeKind::ProgressBar, {{4, 1}}, true, redraw::Overlapped, false},
+    };
+    for (const Case& c : cases) {
+        Plan p;
+        auto& control = p.add(c.kind, {0, 0, 40, 20});
+        for (const auto& [offset, value] : c.ints)
+            SetParamI32(control, offset, value);
+        if (c.overlappedByLater)
+            p.add(ShapeKind::NumericInput, {30, 10, 50, 30});
+        const auto plan = screen::prepareControlLists(p.objects, 1);
+        ASSERT_EQ(plan.info.size(), p.objects.size()) << c.what;
+        ASSERT_TRUE(plan.info[0].compilable) << c.what;
+        EXPECT_EQ(plan.info[0].redrawFlags, c.flags) << c.what;
+        EXPECT_EQ(plan.info[0].needsRegion, c.needsRegion) << c.what;
+    }
+}
+
 } // namespace
 } // namespace qv::test

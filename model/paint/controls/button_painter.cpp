@@ -129,7 +129,7 @@ void PaintButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ct
     }
     if (IsLivePaint(ctx))
         pressLatchedKeys(obj, ctx);
-    if (HideEndsPaint(obj, dcs.target, ctx, ReadControlRef(obj, "hide"), obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dcs.target, ctx, ReadControlRef(obj, "hide")))
         return;
     // A state outside 1..3 has no appearance: nothing is drawn, not even the caption. The
     // editor shows the state as stored, not where the simulator's pointer left it.

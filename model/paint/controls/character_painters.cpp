@@ -319,7 +319,7 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
         return;
     }
     const ControlVarRef hide = ReadControlRef(obj, "hide"), move = ReadControlRef(obj, "move");
-    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide))
         return;
     r = MovedByVariable(ctx, move, r);
 

@@ -4,11 +4,11 @@
 
 namespace qv {
 
-bool HideEndsPaint(CDrawObj& obj, Surface& dc, const PaintContext& ctx, const ControlVarRef& hide, std::int32_t bit)
+bool HideEndsPaint(CDrawObj& obj, Surface& dc, const PaintContext& ctx, const ControlVarRef& hide)
 {
     if (!IsLivePaint(ctx) || !hide.on)
         return false;
-    switch (ReadHideBit(ctx, hide, bit)) {
+    switch (ReadHideBit(ctx, hide)) {
     case HideBit::Hidden: return true;
     case HideBit::Unreadable: DrawInvalid(obj, dc); return true;
     default: return false;

@@ -22,16 +22,17 @@ ControlVarRef ReadControlRef(const CDrawObj& obj, std::string_view role)
     for (const VarRefField& f : fixedVarRefs(obj.Kind())) {
         if (f.role != role)
             continue;
-        return {f.indexIn(obj.m_Params), f.addressIn(obj.m_Params), f.typeIn(obj.m_Params), f.on(obj.m_Params)};
+        return {f.indexIn(obj.m_Params), f.addressIn(obj.m_Params), f.typeIn(obj.m_Params),
+                f.on(obj.m_Params),      f.bitIn(obj.m_Params),     f.linkBitIn(obj.m_Params)};
     }
     return {};
 }
 
-HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide, std::int32_t bitNumber)
+HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide)
 {
     if (hide.address < 0 || hide.address > 0xFFFF)
         return HideBit::Shown;
-    const auto bit = ctx.readBit(hide.address, bitNumber);
+    const auto bit = ctx.readBit(hide.address, hide.linkBit);
     if (!bit)
         return HideBit::Unreadable;
     return *bit ? HideBit::Shown : HideBit::Hidden;

@@ -14,13 +14,16 @@
 
 namespace qv {
 
-// The cached part of a variable reference (index, address, type code) and whether its
-// switch is on (a reference without a switch always is).
+// The cached part of a variable reference (index, address, type code), whether its switch
+// is on (a reference without a switch always is), the bit a bit reference keeps apart and
+// the bit its PLC link names (the hide bit).
 struct ControlVarRef {
     std::int32_t index = -1;
     std::int32_t address = -1;
     int type = 0;
     bool on = false;
+    std::int32_t bit = 0;
+    std::int32_t linkBit = 0;
     bool bound() const { return index >= 0 && address >= 0; }
     // Switched on and not bound: the control cannot work.
     bool missing() const { return on && !bound(); }
@@ -45,10 +48,10 @@ inline bool IsLivePaint(const PaintContext& ctx) { return ctx.runMode && !ctx.co
 
 enum class HideBit { Shown, Hidden, Unreadable };
 
-// The run-mode hide test of a bound hide reference: used only for addresses 0..0xFFFF; a bit
-// whose byte lies outside the memory (or no memory at all) cannot be read, and such a
-// control is shown as unbound.
-HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide, std::int32_t bitNumber);
+// The run-mode hide test of a bound hide reference (the bit its link names): used only for
+// addresses 0..0xFFFF; a bit whose byte lies outside the memory (or no memory at all) cannot
+// be read, and such a control is shown as unbound.
+HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide);
 
 // DrawRings3d for a border read from a block (the same rule; kept for the control painters).
 void DrawBorderRings3d(Surface& dc, const Rect& r, int width, ColorRef color);

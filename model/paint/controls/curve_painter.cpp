@@ -219,7 +219,7 @@ void PaintCurve(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx
         DrawInvalid(obj, dc);
         return;
     }
-    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide))
         return;
 
     std::int64_t s = 0;

@@ -336,7 +336,7 @@ void PaintRealTimeData(CDrawObj& obj, const PaintSurfaces& dcs, const PaintConte
         DrawInvalid(obj, dcs.target);
         return;
     }
-    if (HideEndsPaint(obj, dcs.target, ctx, ReadControlRef(obj, "hide"), obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dcs.target, ctx, ReadControlRef(obj, "hide")))
         return;
     const bool live = IsLivePaint(ctx);
     r = MovedByVariable(ctx, ReadControlRef(obj, "move"), r);

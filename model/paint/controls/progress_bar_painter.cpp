@@ -60,7 +60,7 @@ void PaintProgressBar(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
         return;
     }
     const Rect box = obj.m_rcPosition.normalized();
-    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide))
         return;
 
     if (obj.Param(kNoBack) == 0) {

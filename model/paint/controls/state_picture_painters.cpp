@@ -37,10 +37,10 @@ namespace ind = blocks::indicator;
 
 // What the bit switch and the indicator light keep in different places.
 struct LampFields {
-    lamp::Field<std::int32_t> onCaptionColor, offCaptionColor, hideBit;
+    lamp::Field<std::int32_t> onCaptionColor, offCaptionColor;
 };
-constexpr LampFields kBitSwitchLamp{bs::kOnCaptionColor, bs::kOffCaptionColor, bs::kHideBit};
-constexpr LampFields kIndicatorLamp{ind::kOnCaptionColor, ind::kOffCaptionColor, ind::kHideBit};
+constexpr LampFields kBitSwitchLamp{bs::kOnCaptionColor, bs::kOffCaptionColor};
+constexpr LampFields kIndicatorLamp{ind::kOnCaptionColor, ind::kOffCaptionColor};
 
 struct Lamp {
     const LampFields& fields;
@@ -58,7 +58,7 @@ void paintLamp(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx,
         DrawInvalid(obj, dc);
         return;
     }
-    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(f.hideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide))
         return;
     SurfaceStateGuard guard(dc);
     const Rect r = obj.m_rcPosition.normalized();
@@ -68,7 +68,7 @@ void paintLamp(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx,
     }
     bool isOn = state == 0;
     if (state != 0 && state != 1)
-        isOn = ctx.readBit(bit.address, obj.Param(kBitNumber) % 32).value_or(false);
+        isOn = ctx.readBit(bit.address, bit.bit % 32).value_or(false);
     const int picture = isOn ? 0 : 1;
     if (!PaintPictureByRule(ctx, dcs, obj.m_strFiles[picture], r, on(obj, isOn ? kOnTransparent : kOffTransparent),
                             ParamColor(obj, isOn ? kOnKey : kOffKey)))
@@ -100,7 +100,7 @@ void PaintRadioButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContex
     Surface& dc = dcs.target;
     const Rect r = obj.m_rcPosition.normalized();
     const ControlVarRef hide = ReadControlRef(obj, "hide");
-    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide))
         return;
     const ControlVarRef value = ReadControlRef(obj, "value");
     if (!value.bound() || hide.missing() || ReadControlRef(obj, "write enable").missing()) {
@@ -158,7 +158,7 @@ void PaintDynamicPicture(CDrawObj& obj, const PaintSurfaces& dcs, const PaintCon
         DrawInvalid(obj, dc);
         return;
     }
-    if (HideEndsPaint(obj, dc, ctx, hide, obj.Param(kHideBit)))
+    if (HideEndsPaint(obj, dc, ctx, hide))
         return;
     const Rect r = MovedByVariable(ctx, move, obj.m_rcPosition.normalized());
     SurfaceStateGuard guard(dc);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace qv {
@@ -116,6 +117,12 @@ struct ControlRef {
         if (bit.present())
             blockWriteU(block, bit.offset, bit.width, value);
     }
+    // The bit its PLC link names (the bit of the variable a hide or write-enable switch
+    // tests); 0 for a reference without a link.
+    std::int32_t linkBitIn(std::span<const std::uint8_t> block) const
+    {
+        return link == kNoField ? 0 : blockReadI32(block, linkFields().bit().offset);
+    }
     // Switched on, yet its index or its cached address is below 0: the control cannot work.
     bool missingIn(std::span<const std::uint8_t> block) const
     {
@@ -129,7 +136,7 @@ struct ControlRef {
         const LinkFields<void> f = linkFields();
         const auto at = [&](auto field) { return blockReadI32(block, field.offset); };
         return {at(f.target()), at(f.elementType()), at(f.station()), at(f.elementNumber()), at(f.allowOther()),
-                at(f.widthCode()), at(f.bit())};
+                at(f.widthCode()), linkBitIn(block)};
     }
     // Writes the link as far as `extent`; nothing for a reference without one.
     void setLinkIn(std::span<std::uint8_t> block, const RefLink& l, LinkExtent extent) const
@@ -207,6 +214,24 @@ struct KindRefs {
     std::span<const ControlRef> refs;  // the main reference first
     bool mainRequired = true;          // unbound, the control does not work
     FieldAt writeLevel;                // the user level writing through the control needs
+
+    // The reference for `purpose`, for a room that knows the kind: asked of a kind that keeps
+    // none, it stops the compile where it is named.
+    constexpr const ControlRef& ref(RefRole purpose) const
+    {
+        for (const ControlRef& r : refs)
+            if (r.purpose == purpose)
+                return r;
+        throw std::logic_error("the kind keeps no reference for this purpose");
+    }
+    // The reference for `purpose`; nullptr when the kind keeps none.
+    constexpr const ControlRef* find(RefRole purpose) const
+    {
+        for (const ControlRef& r : refs)
+            if (r.purpose == purpose)
+                return &r;
+        return nullptr;
+    }
 
     // The user level the block asks of a writer (its byte); 0 where the kind keeps none.
     int writeLevelIn(std::span<const std::uint8_t> block) const
