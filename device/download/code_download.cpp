@@ -8,7 +8,7 @@
 #include "device/download/download_texts.h"
 #include "device/download/image_check.h"
 #include "device/download/project_download.h"
-#include "device/download/text_format.h"
+#include "platform/text/format_gbk.h"
 #include "device/link/panel_connection.h"
 #include "device/tasks/device_texts.h"
 
@@ -74,7 +74,7 @@ Outcome CodeDownload::run()
         return Outcome::Failed;
     const DeviceInfo& p = job_.info;
     if (p.hardwareMajor != image::kVersionMajor || p.hardwareMinor != image::kVersionMinor) {
-        job_.output(formatGbk("Quorvane软件的版本(V%d.%d)不同于目标硬件的版本(V%d.%d)，下载失败!\r\n", image::kVersionMajor,
+        job_.output(formatGbk(text::kVersionMismatch, image::kVersionMajor,
                               image::kVersionMinor, p.hardwareMajor, p.hardwareMinor));
         return Outcome::Failed;
     }
@@ -89,7 +89,7 @@ Outcome CodeDownload::run()
     const std::int64_t codeSize = code.present() ? code.length + 256 : 0;
     const std::int64_t limit = std::int64_t{p.sramBytes} - p.storedSramNeed - 256;
     if (std::int64_t{p.sramBytes} < std::int64_t{p.storedSramNeed} + codeSize) {
-        job_.output(formatGbk("下载失败!MC8051单片机代码不得大于%lld字节\r\n", static_cast<long long>(limit)));
+        job_.output(formatGbk(text::kCodeTooLarge, static_cast<long long>(limit)));
         return Outcome::Failed;
     }
     if (!code.present()) {
@@ -146,9 +146,9 @@ Outcome CodeDownload::run()
     const int elapsed = job_.elapsedSeconds();
     const auto extent = static_cast<int>(getU32(map, sm::VarExtent));
     job_.output(text::kCodeDone);
-    job_.output(formatGbk("(下载时间:%d分%d秒)", elapsed / 60, elapsed % 60));
+    job_.output(formatGbk(text::kDownloadTime, elapsed / 60, elapsed % 60));
     job_.output(text::kLineEnd);
-    job_.output(formatGbk("MC8051代码=%d字节,控件地址=From 0 To %d,用户地址=From %d To %lld", code.length, extent - 1, extent,
+    job_.output(formatGbk(text::kCodeFigures, code.length, extent - 1, extent,
                           static_cast<long long>(limit) - code.length - 1));
     job_.output(text::kLineEnd);
     job_.message(text::kCodeDone);

@@ -3,7 +3,7 @@
 #include "compiler/image/image_layout.h"
 #include "device/panel_commands/panel_commands.h"
 #include "device/download/download_texts.h"
-#include "device/download/text_format.h"
+#include "platform/text/format_gbk.h"
 #include "device/link/panel_connection.h"
 #include "device/tasks/device_texts.h"
 
@@ -26,7 +26,7 @@ std::string deviceInfoLine(const DeviceInfo& info)
     const std::string colour = info.colourDepthCode < std::size(kColourBits)
                                    ? std::to_string(kColourBits[info.colourDepthCode])
                                    : "?";
-    return formatGbk("下位机硬件版本:V%d.%d   FLASH容量:%uM字节  SRAM容量:%u字节   SDRAM容量:%dK字节  视频颜色:%s位彩色  \r\n",
+    return formatGbk(text::kDeviceInfo,
                      info.hardwareMajor, info.hardwareMinor, info.nandCapacity >> 20, info.sramBytes, 4096,
                      colour.c_str());
 }

@@ -41,4 +41,30 @@ inline constexpr OwnText kFileLeftOut = "文件超过128个，未下载:";
 inline constexpr OwnText kPanelProjectDamaged = "下位机内的工程信息无效\r\n";
 inline constexpr OwnText kBadCodeFile = "MC8051单片机代码文件有误，下载失败!\r\n";
 
+// printf templates (platform/text/format_gbk.h); the arguments are named before each.
+// The panel's facts: hardware version major, minor, FLASH MiB, SRAM bytes, SDRAM KiB, colour bits.
+inline constexpr OwnText kDeviceInfo =
+    "下位机硬件版本:V%d.%d   FLASH容量:%uM字节  SRAM容量:%u字节   SDRAM容量:%dK字节  视频颜色:%s位彩色  \r\n";
+// Our version major, minor, then the panel's.
+inline constexpr OwnText kVersionMismatch = "Quorvane软件的版本(V%d.%d)不同于目标硬件的版本(V%d.%d)，下载失败!\r\n";
+// The project's width, height, then the panel's.
+inline constexpr OwnText kResolutionMismatch =
+    "工程分辨率与目标分辨率不相等，下载失败!工程分辨率%dX%d，目标分辨率%dX%d\r\n";
+// The project's SRAM need, the panel's SRAM (bytes).
+inline constexpr OwnText kSramOver =
+    "工程消耗SRAM容量大于实际目标SRAM容量，下载失败!工程消耗SRAM容量%u字节，实际目标SRAM容量%u字节\r\n";
+// The image's size, the panel's NAND capacity (bytes).
+inline constexpr OwnText kNandOver = "工程消耗NandFlash容量大于实际目标NandFlash容量，下载失败!工程消耗NandFlash容量%llu字节，"
+                                     "实际目标NandFlash容量%u字节\r\n";
+// The panel's SRAM, the SRAM the protocol block would need (bytes).
+inline constexpr OwnText kPlcBlockLeftOut =
+    "未能下载PLC(ModBus RTU,FX2N,S7-200)协议，硬件SRAM数量(%u字节)小于实际需要的SRAM数量(%llu字节)\r\n";
+// The largest user code the panel's SRAM leaves room for (bytes).
+inline constexpr OwnText kCodeTooLarge = "下载失败!MC8051单片机代码不得大于%lld字节\r\n";
+inline constexpr OwnText kCodeLeftOut = "未能下载MC8051单片机代码!MC8051单片机代码不得大于%lld字节\r\n";
+// Minutes, seconds.
+inline constexpr OwnText kDownloadTime = "(下载时间:%d分%d秒)";
+// Code bytes, the last control address, the first user address, the last user address.
+inline constexpr OwnText kCodeFigures = "MC8051代码=%d字节,控件地址=From 0 To %d,用户地址=From %d To %lld";
+
 } // namespace qv::device::text

@@ -8,7 +8,7 @@
 #include "device/download/download_texts.h"
 #include "device/download/flash_writer.h"
 #include "device/download/image_check.h"
-#include "device/download/text_format.h"
+#include "platform/text/format_gbk.h"
 #include "device/link/panel_connection.h"
 #include "device/tasks/panel_exchanges.h"
 #include "device/tasks/device_texts.h"
@@ -170,7 +170,7 @@ bool ProjectDownload::checkAgainstPanel()
     const DeviceInfo& p = job_.info;
     const unsigned major = image::getU8(m, sm::VersionMajor), minor = image::getU8(m, sm::VersionMinor);
     if (major != p.hardwareMajor || minor != p.hardwareMinor) {
-        job_.output(formatGbk("Quorvane软件的版本(V%d.%d)不同于目标硬件的版本(V%d.%d)，下载失败!\r\n", major, minor,
+        job_.output(formatGbk(text::kVersionMismatch, major, minor,
                               p.hardwareMajor, p.hardwareMinor));
         return false;
     }
@@ -179,13 +179,13 @@ bool ProjectDownload::checkAgainstPanel()
         const bool rotated = getU32(m, sm::Rotation) != 0;
         const unsigned pw = rotated ? p.height : p.width, ph = rotated ? p.width : p.height;
         if (w != pw || h != ph) {
-            job_.output(formatGbk("工程分辨率与目标分辨率不相等，下载失败!工程分辨率%dX%d，目标分辨率%dX%d\r\n", w, h, pw, ph));
+            job_.output(formatGbk(text::kResolutionMismatch, w, h, pw, ph));
             return false;
         }
     }
     sramNeed_ = getU32(m, sm::SramNeed);
     if (sramNeed_ > p.sramBytes) {
-        job_.output(formatGbk("工程消耗SRAM容量大于实际目标SRAM容量，下载失败!工程消耗SRAM容量%u字节，实际目标SRAM容量%u字节\r\n",
+        job_.output(formatGbk(text::kSramOver,
                               sramNeed_, p.sramBytes));
         return false;
     }
@@ -198,7 +198,7 @@ bool ProjectDownload::checkAgainstPanel()
         return false;
     }
     if (fileSize_ > p.nandCapacity) {
-        job_.output(formatGbk("工程消耗NandFlash容量大于实际目标NandFlash容量，下载失败!工程消耗NandFlash容量%llu字节，实际目标NandFlash容量%u字节\r\n",
+        job_.output(formatGbk(text::kNandOver,
                               static_cast<unsigned long long>(fileSize_), p.nandCapacity));
         return false;
     }
@@ -236,7 +236,7 @@ bool ProjectDownload::variableAndPlcStage()
         if (!put(block, at))
             return false;
         if (std::uint64_t{sramNeed_} + plcLength > job_.info.sramBytes) {
-            job_.output(formatGbk("未能下载PLC(ModBus RTU,FX2N,S7-200)协议，硬件SRAM数量(%u字节)小于实际需要的SRAM数量(%llu字节)\r\n",
+            job_.output(formatGbk(text::kPlcBlockLeftOut,
                                   job_.info.sramBytes, static_cast<unsigned long long>(sramNeed_) + plcLength));
             putU32(m, sm::PlcBlockAddr, 0);
         } else {
@@ -296,7 +296,7 @@ bool ProjectDownload::userCodeChain()
         return true;
     const std::int64_t limit = std::int64_t{job_.info.sramBytes} - sramNeed_ - 256;
     if (code.length > limit) {
-        const std::string t = formatGbk("未能下载MC8051单片机代码!MC8051单片机代码不得大于%lld字节\r\n", static_cast<long long>(limit));
+        const std::string t = formatGbk(text::kCodeLeftOut, static_cast<long long>(limit));
         job_.output(t);
         job_.message(t);
         return false;
@@ -319,7 +319,7 @@ bool ProjectDownload::userCodeChain()
     }
     setEntry(blockOf(*previous), kChainEnd);
     const std::uint32_t extent = getU32(map(), sm::VarExtent);
-    job_.output(formatGbk("MC8051代码=%d字节,控件地址=From 0 To %d,用户地址=From %d To %lld", code.length,
+    job_.output(formatGbk(text::kCodeFigures, code.length,
                           static_cast<int>(extent) - 1, static_cast<int>(extent),
                           static_cast<long long>(limit) + 256 - code.length - 257));
     job_.output(text::kLineEnd);
@@ -468,7 +468,7 @@ bool ProjectDownload::run()
         (void)UsbResetDevice(connection_->framing());
     const int elapsed = job_.elapsedSeconds();
     job_.output(text::kProjectDone);
-    job_.output(formatGbk("(下载时间:%d分%d秒)", elapsed / 60, elapsed % 60));
+    job_.output(formatGbk(text::kDownloadTime, elapsed / 60, elapsed % 60));
     job_.output(text::kLineEnd);
     return true;
 }

@@ -60,10 +60,10 @@ std::string DataFileMessage(const DataFile& file)
 {
     switch (file.status) {
     case DataFileStatus::Ok: return {};
-    case DataFileStatus::Missing: return "找不到文件";
+    case DataFileStatus::Missing: return text::kDataFileMissing;
     case DataFileStatus::Unreadable: return text::kCannotReadDataFile + file.reason;
-    case DataFileStatus::TooShort: return "文件错误1!";
-    case DataFileStatus::BadMagic: return "文件错误2!!";
+    case DataFileStatus::TooShort: return text::kDataFileTooShort;
+    case DataFileStatus::BadMagic: return text::kDataFileBadMagic;
     }
     return {};
 }

@@ -417,9 +417,9 @@ bool FpgaProgrammer::erase()
     Vector16 newRow{};
     if (userRow && !imageUserRow(newRow))
         return !fail(err::Image);
-    say("正在擦除器件Erase...");
+    say(text::kErasing);
     if (hooks_.playWave)
-        hooks_.playWave("images\\Sound\\开始擦除.wav");
+        hooks_.playWave(text::kEraseSound);
     // Erase options: bit 0 the array, 1..3 security, 4 the user row, 8..15 from block 7.
     std::uint32_t options = (support_ & 0x0001) ? 1 : 0;
     if (support_ & 0x0100)
@@ -512,9 +512,9 @@ bool FpgaProgrammer::writeUserRow(const Vector16& oldRow, Vector16 row)
 bool FpgaProgrammer::rowPass(int pass)
 {
     if (pass == 0 || pass == 1) {
-        say(pass == 0 ? "正在执行第2步（共3步），大概需要15分钟时间" : "正在执行第3步（共3步），大概需要15分钟时间");
+        say(pass == 0 ? text::kProgramming : text::kVerifying);
         if (hooks_.playWave)
-            hooks_.playWave(pass == 0 ? "images\\Sound\\开始编程.wav" : "images\\Sound\\开始校验.wav");
+            hooks_.playWave(pass == 0 ? text::kProgramSound : text::kVerifySound);
     }
     const std::uint8_t block = pass == 2 ? 6 : 5;
     const bool addressed = (deviceId_ & kPartMask) == kRowAddressPart && (flags_ & flag::RowAddress);

@@ -16,4 +16,25 @@ inline constexpr OwnText kDeviceIdFailed = "读设备ID出错";
 inline constexpr OwnText kCheckDataMissing = "缺少FPGA校验数据（";
 inline constexpr OwnText kCheckDataMissingAfter = "）：";
 
+// Why the data file cannot be used.
+inline constexpr OwnText kDataFileMissing = "找不到文件";
+inline constexpr OwnText kDataFileTooShort = "文件错误1!";
+inline constexpr OwnText kDataFileBadMagic = "文件错误2!!";
+
+// The steps as they are shown, and the sound each starts with (stored paths).
+inline constexpr OwnText kErasing = "正在擦除器件Erase...";
+inline constexpr OwnText kProgramming = "正在执行第2步（共3步），大概需要15分钟时间";
+inline constexpr OwnText kVerifying = "正在执行第3步（共3步），大概需要15分钟时间";
+inline constexpr OwnText kEraseSound = "images\\Sound\\开始擦除.wav";
+inline constexpr OwnText kProgramSound = "images\\Sound\\开始编程.wav";
+inline constexpr OwnText kVerifySound = "images\\Sound\\开始校验.wav";
+
+// The end of a run; a failure's code follows kFailedExit.
+inline constexpr OwnText kProgrammed = "编程成功!!!!";
+inline constexpr OwnText kFailedExit = "编程失败。退出";
+inline constexpr OwnText kCheckUsb = "请检查USB是否连接!!!";
+// The dialog's own: no panel to open, no thread to run on.
+inline constexpr OwnText kCheckUsbDialog = "请检查USB是否连接!l!!";
+inline constexpr OwnText kNoMemory = "计算机内存不足!!!";
+
 } // namespace qv::device::fpga::text

@@ -3,6 +3,7 @@
 #include "device/panel_commands/panel_commands.h"
 #include "device/fpga/fpga_data_file.h"
 #include "device/fpga/fpga_program.h"
+#include "device/fpga/fpga_texts.h"
 
 namespace qv::device::fpga {
 namespace {
@@ -19,7 +20,7 @@ void report(const FpgaUpdateUi& ui, std::uint8_t code)
 {
     if (ui.resultDialog)
         ui.resultDialog(code == 0);
-    show(ui, code == 0 ? std::string("编程成功!!!!") : std::string("编程失败。退出") + std::to_string(code));
+    show(ui, code == 0 ? std::string(text::kProgrammed) : text::kFailedExit + std::to_string(code));
 }
 
 } // namespace
@@ -41,7 +42,7 @@ std::optional<std::uint8_t> RunFpgaUpdate(FpgaUpdateJob job)
         return e;
     }
     if (!job.connection || !StartFirmwareUpgrade(job.connection->framing())) {
-        show(ui, "请检查USB是否连接!!!");
+        show(ui, text::kCheckUsb);
         return std::nullopt;
     }
     jtag::JtagLink link(job.connection->framing());

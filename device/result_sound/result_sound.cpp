@@ -1,5 +1,6 @@
 #include "device/result_sound/result_sound.h"
 
+#include "device/result_sound/result_sound_texts.h"
 #include "platform/files/stored_path.h"
 #include "platform/sound/sound_player.h"
 
@@ -19,8 +20,8 @@ void SoundDeviceResultSound::PlayWave(const std::filesystem::path& file)
 std::optional<std::filesystem::path> ResultSoundFile(const std::filesystem::path& baseDir, unsigned char result)
 {
     switch (result) {
-    case 1: return resolveStoredPath(baseDir, "images\\Sound\\任务完成.wav");
-    case 0: return resolveStoredPath(baseDir, "images\\Sound\\任务失败.wav");
+    case 1: return resolveStoredPath(baseDir, text::kTaskDoneSound);
+    case 0: return resolveStoredPath(baseDir, text::kTaskFailedSound);
     default: return std::nullopt;
     }
 }

@@ -18,4 +18,7 @@ inline constexpr OwnText kCommandRunning = "上一个设备命令还没有结束
 // Before the reason the user's EZ-USB id list cannot be read; the scan goes on without it.
 inline constexpr OwnText kEzUsbIdsUnreadable = "不能读取EZ-USB设备ID列表：";
 
+// The buzzer trial's coefficient that is no integer.
+inline constexpr OwnText kEnterInteger = "请输入一个整数。";
+
 } // namespace qv::device::text

@@ -1,6 +1,8 @@
 #include "device/ui/buzzer_test_dlg.h"
 
+#include "device/tasks/device_texts.h"
 #include "device/ui/dialog_fit.h"
+#include "platform/qt/qtext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +36,7 @@ void CDlgBuzzerTest::OnBeep()
     // the label's 1..1000 is advice: a trial of 0 or 5000 goes to the panel as typed (the
     // compile options, which store the value, keep to 1..1000).
     if (!ok) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(u8"请输入一个整数。"));
+        QMessageBox::warning(this, windowTitle(), toQString(qv::device::text::kEnterInteger));
         edit_->setFocus();
         return;
     }

@@ -1,6 +1,8 @@
 #include "device/ui/download_option_dlg.h"
 
+#include "device/download/download_texts.h"
 #include "device/ui/device_select_dlg.h"
+#include "platform/qt/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,8 +159,8 @@ qv::device::DownloadOptionValues CDlgDownloadOption::values() const
 void CDlgDownloadOption::accept()
 {
     switch (qv::device::checkMachineName(values().machineName)) {
-    case qv::device::MachineNameProblem::TooLong: refuse(u8text(u8"下位机机器名不能大于15个字符")); return;
-    case qv::device::MachineNameProblem::NotAscii: refuse(u8text(u8"下位机机器名只能使用英文字母、数字和符号")); return;
+    case qv::device::MachineNameProblem::TooLong: refuse(toQString(qv::device::text::kNameTooLong)); return;
+    case qv::device::MachineNameProblem::NotAscii: refuse(toQString(qv::device::text::kNameNotAscii)); return;
     case qv::device::MachineNameProblem::None: break;
     }
     QDialog::accept();

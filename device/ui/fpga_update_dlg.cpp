@@ -152,7 +152,7 @@ void CDlgFpgaUpdate::StartFpgaUpdate()
     if (selected && services_.host)
         connection = qv::device::PanelConnection::open(*services_.host, *selected).ValueOr(nullptr);
     if (!connection) {
-        showMessage("请检查USB是否连接!l!!");
+        showMessage(qv::device::fpga::text::kCheckUsbDialog);
         return;
     }
     qv::device::fpga::FpgaUpdateJob job;
@@ -192,7 +192,7 @@ void CDlgFpgaUpdate::StartFpgaUpdate()
     } catch (const std::system_error&) {
         // The job goes with the body that never ran: its connection is closed.
         setRunning(false);
-        showMessage("计算机内存不足!!!");
+        showMessage(qv::device::fpga::text::kNoMemory);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "picture_tool/fonts/font_download.h"
 
+#include "picture_tool/fonts/font_texts.h"
 #include "compiler/image/le_bytes.h"
 #include "platform/files/atomic_file.h"
 #include "picture_tool/picture_download/picture_download.h"
@@ -34,8 +35,6 @@ constexpr std::array<FontBox, 15> kBoxes{{
     {1129, 20, 1, 34304, "选择32X64点阵的英文字符（arial体）"},
     {1138, 22, 1, 66048, "选择鼠标和触摸屏必须使用的字库"},
 }};
-
-constexpr const char* kFontWriteFailed = "USB通信错误!!!";
 
 } // namespace
 
@@ -84,8 +83,8 @@ std::string addFontPrefix(const std::filesystem::path& file, std::uint16_t width
     image::putU16(prefix, 2, height);
     bytes.insert(0, std::string(prefix.begin(), prefix.end()));
     if (!writeFileAtomically(file, bytes))
-        return "无法创建文件!!!请检查磁盘空间是否充足!!!";
-    return "创建成功!!!";
+        return text::kCannotCreate;
+    return text::kFontCreated;
 }
 
 std::vector<std::uint8_t> emptyFontDirectory(const FlashGeometry& g)
@@ -104,9 +103,9 @@ Placed placeFont(std::vector<std::uint8_t>& directory, int slot, std::span<const
                  std::uint64_t& address, const FlashGeometry& g, ToolLink& link, DownloadReport& report,
                  TransferContext& context)
 {
-    const Placed placed = placeBlock(link, data, address, g.capacity - 1, g, report, context, kFontWriteFailed);
+    const Placed placed = placeBlock(link, data, address, g.capacity - 1, g, report, context, text::kUsbWriteFailed);
     if (placed == Placed::Full)
-        report.message("FLASH容量不够!!!");
+        report.message(text::kFlashFull);
     if (placed != Placed::Written)
         return placed;
     image::putU32(directory, 8 * static_cast<std::size_t>(slot), static_cast<std::uint32_t>(address));
@@ -119,7 +118,7 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
 {
     std::vector<std::uint8_t> directory = emptyFontDirectory(g);
     if (selection.total + FlashGeometry::kReservedTop >= g.capacity) {
-        report.message("FLASH容量不够!!!");
+        report.message(text::kFlashFull);
         return false;
     }
     std::uint64_t address = g.capacity - selection.total - FlashGeometry::kReservedTop;
@@ -131,17 +130,17 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
         // Named, not skipped in silence: the end line would otherwise report every chosen font
         // written when some are not.
         if (!readWholeFile(fontPath(folder, n), bytes, g.capacity)) {
-            report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
+            report.message(text::kCannotOpenFont + gbkPath(fontPath(folder, n)));
             continue;
         }
         if (address + bytes.size() >= g.capacity) {
-            report.message("FLASH容量不够!!!");
+            report.message(text::kFlashFull);
             break;
         }
         std::size_t skip = 0;
         if (n >= kFirstOwnFont) {
             if (bytes.size() < 4) {
-                report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
+                report.message(text::kCannotOpenFont + gbkPath(fontPath(folder, n)));
                 continue;
             }
             image::putU16(directory, 8 * static_cast<std::size_t>(n) + 4, static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8);
@@ -164,16 +163,16 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
     for (std::uint32_t at : {g.block, 3 * g.block}) {
         std::uint32_t status = 0;
         if (!link.writeBlock(directory, at, status)) {
-            report.message(context.aborted() ? text::kAborted : kFontWriteFailed);
+            report.message(context.aborted() ? text::kAborted : text::kUsbWriteFailed);
             return false;
         }
         if (status == 0) {
             // What was written: the choice's total also counts fonts whose files did not open.
-            report.message(withNumber("字库下载完毕,共占用Flash空间%d字节", static_cast<long long>(written)));
+            report.message(withNumber(text::kFontsDone, static_cast<long long>(written)));
             return true;
         }
     }
-    report.message("字库基地址的FLASH区是坏块,请报修!!!");
+    report.message(text::kBadFontDirectory);
     return false;
 }
 

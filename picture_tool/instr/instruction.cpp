@@ -1,5 +1,6 @@
 #include "picture_tool/instr/instruction.h"
 
+#include "picture_tool/instr/instr_texts.h"
 #include "platform/text/hex_digits.h"
 
 #include <cstdio>
@@ -59,7 +60,7 @@ Result<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionF
 {
     const auto fail = [](const char* why) { return Failure{why}; };
     if (entry < 0 || entry >= kInstructionCount)
-        return fail("没有这条指令");
+        return fail(text::kNoSuchInstruction);
     const InstructionKind& k = kKinds[static_cast<std::size_t>(entry)];
     std::vector<std::uint8_t> b{0x81, k.code};
     const auto colour = [&](const Rgb& c) {
@@ -69,7 +70,7 @@ Result<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionF
     for (const Rgb* c : {&form.background, &form.foreground})
         for (int v : {c->r, c->g, c->b})
             if (v < 0 || v > 255)
-                return fail("输入的颜色值不能超过255!!");
+                return fail(text::kColourOver255);
     if (k.background)
         colour(form.background);
     if (k.foreground)
@@ -82,11 +83,11 @@ Result<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionF
         const int v = form.values[static_cast<std::size_t>(i)];
         if (lastIsByte && i == k.valueCount - 1) {
             if (v < 0 || (entry != 9 && v > 255))
-                return fail("参数值必须在0到255之间!!");
+                return fail(text::kByteParameter);
             b.push_back(static_cast<std::uint8_t>(entry == 9 ? v % 100 : v));
         } else {
             if (v < 0 || v / 100 > 255)
-                return fail("参数值必须在0到25599之间!!");
+                return fail(text::kWordParameter);
             b.push_back(static_cast<std::uint8_t>(v / 100));
             b.push_back(static_cast<std::uint8_t>(v % 100));
         }
@@ -95,7 +96,7 @@ Result<std::vector<std::uint8_t>> buildInstruction(int entry, const InstructionF
         b.insert(b.end(), form.text.begin(), form.text.end());
     b.push_back(0x84);
     if (b.size() > kMaxInstructionBytes)
-        return fail("指令太长，最多512字节!!");
+        return fail(text::kInstructionTooLong);
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "picture_tool/packed/packed_file.h"
 
+#include "picture_tool/packed/packed_texts.h"
 #include "compiler/image/le_bytes.h"
 #include "picture_tool/records/picture_record.h"
 
@@ -23,7 +24,7 @@ std::pair<std::uint16_t, std::uint16_t> fixedFontCell(int slot)
 
 Result<PackedContents> readPackedHeader(std::span<const std::uint8_t> header, std::uint64_t fileSize)
 {
-    const auto fail = [] { return Failure{"PicZiku.zip文件出错"}; };
+    const auto fail = [] { return Failure{text::kPackedBroken}; };
     if (header.size() < kPackedHeader || fileSize < kPackedHeader)
         return fail();
     PackedContents c;

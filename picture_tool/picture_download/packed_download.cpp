@@ -1,5 +1,7 @@
 #include "picture_tool/picture_download/packed_download.h"
 
+#include "picture_tool/packed/packed_texts.h"
+#include "picture_tool/fonts/font_texts.h"
 #include "compiler/image/le_bytes.h"
 #include "platform/files/atomic_file.h"
 #include "platform/text/gbk.h"
@@ -67,14 +69,14 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
         return false;
     }
     if (!opened || ::fstat(opened->get(), &st) != 0) {
-        report.message("请先生成PicZiku.zip文件");
+        report.message(text::kNoPacked);
         return false;
     }
     const int file = opened->get();
     const auto size = static_cast<std::uint64_t>(st.st_size);
     std::vector<std::uint8_t> header;
     if (size < kPackedHeader || !readAt(file, 0, header, kPackedHeader)) {
-        report.message("请先生成PicZiku.zip文件");
+        report.message(text::kNoPacked);
         return false;
     }
     const auto contents = readPackedHeader(header, size);
@@ -84,11 +86,11 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
     }
     const FlashGeometry& g = contents->geometry;
     if (in.panelFlashType != contents->flashType) {
-        report.message(kPackedTypeMismatch);
+        report.message(text::kPackedTypeMismatch);
         return false;
     }
     if (size >= g.capacity) {
-        report.message("图片字库的容量大于NandFlash容量");
+        report.message(text::kPackedOverNand);
         return false;
     }
     context.progress.mode = TransferProgress::Mode::Overall;
@@ -96,7 +98,7 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
     std::vector<std::uint8_t> directory(header.begin(), header.begin() + g.block);
     directory[g.block - 1] = 0xA5;
     if (!in.lcdType)
-        report.message("LcdConfig.h系统文件丢失!!!");
+        report.message(text::kNoLcdConfig);
     directory[g.block - 2] = in.lcdType.value_or(0);
     directory[g.block - 4] = in.baud.value_or(contents->baud);
     std::uint64_t address = g.baseOffset;
@@ -104,18 +106,18 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
     for (std::size_t i = 0; i < contents->pictures.size(); ++i) {
         const PackedPicture& p = contents->pictures[i];
         if (address > g.pictureAreaEnd()) {
-            report.message("图片和字库的容量超过了FLASH存储器的大小");
+            report.message(text::kPackedOverFlash);
             break;
         }
         if (!readAt(file, p.offset, data, static_cast<std::size_t>(p.length))) {
-            report.message("PicZiku.zip文件出错");
+            report.message(text::kPackedBroken);
             return false;
         }
         const Placed placed = placeBlock(link, data, address, g.pictureAreaEnd(), g, report, context);
         if (placed == Placed::Failed)
             return false;
         if (placed == Placed::Full) {
-            report.message("图片和字库的容量超过了FLASH存储器的大小");
+            report.message(text::kPackedOverFlash);
             break;
         }
         DirectoryEntry e = entryAt(static_cast<std::uint32_t>(address), p.width, p.height, g);
@@ -129,7 +131,7 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
         for (std::uint32_t at : {first, second}) {
             std::uint32_t status = 0;
             if (!link.writeBlock(block, at, status)) {
-                report.message(context.aborted() ? text::kAborted : "USB通信错误!!!");
+                report.message(context.aborted() ? text::kAborted : text::kUsbWriteFailed);
                 return false;
             }
             if (status == 0)
@@ -138,16 +140,16 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
         report.message(bad);
         return false;
     };
-    if (!writeDirectory(directory, 0, 2 * g.block, text::kBadDirectory.c_str()))
+    if (!writeDirectory(directory, 0, 2 * g.block, text::kBadDirectory))
         return false;
     std::vector<std::uint8_t> fonts = emptyFontDirectory(g);
     for (const PackedFont& f : contents->fonts) {
         if (address + f.length >= g.capacity) {
-            report.message("FLASH容量不够!!!");
+            report.message(text::kFlashFull);
             break;
         }
         if (!readAt(file, f.offset, data, f.length)) {
-            report.message("PicZiku.zip文件出错");
+            report.message(text::kPackedBroken);
             return false;
         }
         const Placed placed = placeFont(fonts, f.slot, data, address, g, link, report, context);
@@ -160,7 +162,7 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
         image::putU16(fonts, at + 4, f.width);
         image::putU16(fonts, at + 6, f.height);
     }
-    if (!writeDirectory(fonts, g.block, 3 * g.block, "字库基地址的FLASH区是坏块,请报修!!!"))
+    if (!writeDirectory(fonts, g.block, 3 * g.block, text::kBadFontDirectory))
         return false;
     context.progress.set(100);
     return true;

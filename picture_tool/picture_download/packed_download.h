@@ -19,9 +19,6 @@ struct PackedDownloadInput {
     std::optional<std::uint8_t> lcdType; // from "LcdConfig.h"; nullopt: it could not be read
 };
 
-inline const std::string kPackedTypeMismatch =
-    "下载的压缩文件FLASH型号与目标VGA板上FLASH型号不对应，请重新压缩后再下载! !";
-
 // What the packer stamped into the picture directory area: the baud choice and the flash
 // type it packed for. nullopt when the file does not reach them.
 struct PackedStamp {

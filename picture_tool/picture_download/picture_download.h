@@ -5,6 +5,7 @@
 // and "pic.h".
 #include "platform/surface/picture_image.h"
 #include "picture_tool/picture_download/download_report.h"
+#include "picture_tool/picture_download/picture_download_texts.h"
 #include "picture_tool/flash/flash_geometry.h"
 #include "picture_tool/transport/tool_link.h"
 
@@ -50,31 +51,6 @@ std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count,
                                  const std::filesystem::path& folder, DownloadReport& report);
 
 enum class Placed { Written, Full, Failed };
-
-// Messages shared by the downloads.
-namespace text {
-inline const std::string kNoFiles = "请先添加文件!!!";
-inline const std::string kTooMany = "图片幅数太多，最多支持%d幅!!!";
-inline const std::string kCheckUsb = "请检查USB是否连接!!!";
-inline const std::string kFlashTypeFailed = "读取Flash型号失败! !";
-inline const std::string kNoGeometry = "Flash配置不支持!!!";
-inline const std::string kBusyUsb = "请再试一次! !";
-inline const std::string kBusyUdp = "下位机硬件忙，请再试一次! !";
-inline const std::string kUdpNoFlashType = "网络通信出错,读取Flash型号失败! !";
-inline const std::string kUdpFailed = "网络通信出错,操作失败! !";
-inline const std::string kUdpNoReply = "网络通信出错,操作失败";
-inline const std::string kAborted = "用户终止下载";
-inline const std::string kCommFailed = "通信出错!!!";
-inline const std::string kBadDirectory = "图片基地址的FLASH区是坏块,请报修!!!";
-inline const std::string kPicturesDone = "图片下载完毕!!!";
-inline const std::string kAreaFull = "图片的容量太大，最多支持%dM字节的图片容量!!!";
-inline const std::string kCannotCreate = "无法创建文件!!!请检查磁盘空间是否充足!!!";
-inline const std::string kBadDirectoryAddress = "下位机报告的图片基地址不可用!!!";
-inline const std::string kBadStatus = "下位机报告的坏块地址不在所写的区域内!!!";
-inline const std::string kCannotDecode = "无法读取图片: ";
-// Before the reason of a packed file that is there but is no file to read (a named pipe).
-inline const std::string kCannotReadPacked = "无法读取PicZiku.zip文件: ";
-} // namespace text
 
 // Writes `data` at `address`, moving on past each bad block by the panel's rule
 // (device/download/bad_block.h) while `address` stays at or below `limit`: Full when the

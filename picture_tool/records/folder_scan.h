@@ -2,7 +2,9 @@
 // The pictures of a folder as the picture list shows them: names ending in "bmp", "BMP",
 // "jpg", "JPG", "gif", "GIF", "jpeg" or "JPEG" (case as written), sorted by name. Files that
 // are pictures by their extension in any case but not listed are kept apart, so the user
-// can be told which pictures the list leaves out.
+// can be told which pictures the list leaves out (`text::kUnlistedPictureReason`).
+#include "picture_tool/records/record_texts.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,8 +20,5 @@ struct FolderScan {
     std::vector<std::filesystem::path> unlisted;  // pictures the list leaves out, sorted
 };
 FolderScan scanPictureFolder(const std::filesystem::path& folder);
-
-// Why a picture is not listed (GBK), with the names the list takes.
-inline constexpr const char* kUnlistedPictureReason = "只列出扩展名为bmp、BMP、jpg、JPG、gif、GIF、jpeg、JPEG的图片";
 
 } // namespace qv::picture_tool

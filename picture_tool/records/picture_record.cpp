@@ -88,7 +88,7 @@ std::string gbkPath(const std::filesystem::path& host)
 
 std::string picHeaderStart()
 {
-    return "//下面是图片的排序号。它是一个头文件，需将其加入到您的程序中。\r\n";
+    return text::kPicHeaderStart;
 }
 
 std::string picHeaderLine(const std::string& path, std::size_t position)

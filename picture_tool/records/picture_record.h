@@ -5,6 +5,7 @@
 #include "platform/report/result.h"
 #include "platform/surface/surface.h"
 #include "picture_tool/flash/flash_geometry.h"
+#include "picture_tool/records/record_texts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +23,6 @@ enum class WhiteRule { Keep, Packed };
 
 // Bytes a W x H record takes (H already capped at 1024).
 std::uint64_t recordLength(std::uint32_t width, std::uint32_t height, const FlashGeometry& g);
-
-namespace text {
-// Followed by the picture's path.
-inline const std::string kTooWide = "图片宽度超过65535象素: ";
-} // namespace text
 
 // The record of a decoded picture: its top 1024 rows at most, bottom row first. A picture
 // wider than the directory can describe fails with `text::kTooWide`.

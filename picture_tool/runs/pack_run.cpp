@@ -1,5 +1,7 @@
 #include "picture_tool/runs/pack_run.h"
 
+#include "picture_tool/runs/run_texts.h"
+#include "picture_tool/fonts/font_texts.h"
 #include "platform/files/atomic_file.h"
 #include "picture_tool/picture_download/picture_download.h"
 #include "picture_tool/packed/packed_file.h"
@@ -40,7 +42,7 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
         report.progress(packProgress(++done, items));
         // Said where a skipped font would go unnoticed: the file would lack a font the user chose.
         if (!read) {
-            report.message("字库文件无法打开: " + gbkPath(fontPath(folder, n)));
+            report.message(text::kCannotOpenFont + gbkPath(fontPath(folder, n)));
             continue;
         }
         in.fonts.push_back({n, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
@@ -49,9 +51,7 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
     const bool pictures = !in.pictures.empty(), fonts = !in.fonts.empty();
     if (!pictures && !fonts)
         return false;
-    report.message(pictures && fonts ? "生成的PicZiku.zip文件中包含了图片和字库"
-                   : fonts           ? "生成的PicZiku.zip文件中只有字库没有图片哦!!!"
-                                     : "生成的PicZiku.zip文件中只有图片没有字库哦!!!");
+    report.message(pictures && fonts ? text::kPackedBoth : fonts ? text::kPackedFontsOnly : text::kPackedPicturesOnly);
     const std::vector<std::uint8_t> file = buildPackedFile(in, g);
     std::string picH = picHeaderStart();
     for (std::size_t i = 0; i < request.paths.size(); ++i)
@@ -59,7 +59,7 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
     // Whole or not at all, with the one message: a pack cut short would leave a file whose zero
     // header a later download takes for an empty pack.
     if (!writeFileAtomically(folder / "PicZiku.zip", std::string(file.begin(), file.end()))) {
-        report.message("请检查磁盘空间是否充足!!!");
+        report.message(text::kCheckDiskSpace);
         return false;
     }
     if (!writeFileAtomically(folder / "pic.h", picH)) {
@@ -67,7 +67,7 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
         return false;
     }
     report.progress(100);
-    report.message("压缩完毕!!!");
+    report.message(text::kPackDone);
     report.openFile(folder / "pic.h");
     return true;
 }

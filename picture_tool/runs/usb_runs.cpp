@@ -18,7 +18,7 @@ void finish(UsbToolLink& link)
 
 std::optional<int> startUsbDownload(UsbToolLink& link, DownloadReport& report)
 {
-    const auto type = readUsbFlashType(link, report, "读取Flash型号失败");
+    const auto type = readUsbFlashType(link, report, text::kUsbFlashTypeFailed);
     if (!type || !usbPanelIdle(link, report))
         return std::nullopt;
     return type;
@@ -43,12 +43,12 @@ bool runFontDownload(UsbToolLink& link, const FontSelection& selection, const st
 bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder, const std::optional<PackedStamp>& stamp,
                        TransferContext& context, DownloadReport& report)
 {
-    const auto type = readUsbFlashType(link, report, "读取Flash型号失败");
+    const auto type = readUsbFlashType(link, report, text::kUsbFlashTypeFailed);
     if (!type || !geometryOrMessage(*type, report))
         return false;
     // A file packed for another flash is refused before the panel is asked anything more.
     if (stamp && stamp->flashType != *type) {
-        report.message(kPackedTypeMismatch);
+        report.message(text::kPackedTypeMismatch);
         return false;
     }
     if (!usbPanelIdle(link, report))
@@ -58,7 +58,7 @@ bool runPackedDownload(UsbToolLink& link, const std::filesystem::path& folder, c
         return false;
     finish(link);
     report.progress(100);
-    report.message("下载完毕!!!");
+    report.message(text::kDownloadDone);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "picture_tool/transport/udp_tool_link.h"
 
 #include "compiler/image/le_bytes.h"
+#include "picture_tool/transport/transport_texts.h"
 #include "platform/text/gbk.h"
 #include "platform/text/system_error.h"
 
@@ -32,7 +33,7 @@ sockaddr_in socketAddress(const UdpAddress& a)
 std::string failure()
 {
     const int err = errno;
-    return std::string("socket初始化错误") + ": " + systemErrorGbk(err);
+    return std::string(text::kSocketFailed) + ": " + systemErrorGbk(err);
 }
 
 bool bindTo(int fd, sockaddr_in& local)
@@ -61,7 +62,7 @@ Result<std::unique_ptr<UdpToolLink>> UdpToolLink::open(const UdpAddress& panel, 
 {
     const auto fail = [](std::string text) { return Failure{std::move(text)}; };
     if (std::getenv(kLoopbackOnlyEnv) != nullptr && panel.ip[0] != 127)
-        return fail("socket初始化错误: 这里只能连接本机回环地址上的下位机");
+        return fail(std::string(text::kSocketFailed) + ": " + text::kLoopbackOnly);
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return fail(failure());

@@ -3,6 +3,7 @@
 #include "platform/qt/qtext.h"
 #include "picture_tool/fonts/font_download.h"
 #include "picture_tool/packed/packed_file.h"
+#include "picture_tool/ui/tessolin_texts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -53,7 +54,7 @@ void CFontMakerDlg::make()
     const uint w = width_->text().trimmed().toUInt(&okWidth), h = height_->text().trimmed().toUInt(&okHeight);
     // The prefix holds 16 bits each.
     if (!okWidth || !okHeight || w > 0xFFFF || h > 0xFFFF) {
-        showMessage(toQString("宽度和高度必须在0到65535之间!!"));
+        showMessage(toQString(text::kCellOutOfRange));
         return;
     }
     const std::string said = addFontPrefix(folder_ / "zk" / item->text().toStdString(), static_cast<std::uint16_t>(w),

@@ -4,6 +4,8 @@
 #include "platform/text/gbk.h"
 #include "picture_tool/picture_download/picture_download.h"
 #include "picture_tool/transport/usb_tool_link.h"
+#include "picture_tool/instr/instr_texts.h"
+#include "picture_tool/ui/tessolin_texts.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -189,7 +191,7 @@ InstructionForm CInstrSimDlg::readForm() const
 void CInstrSimDlg::buildInstruction()
 {
     if (!fromQString(text_->toPlainText()))
-        bytes_ = Failure{"文字中有无法发送的字符!!"};
+        bytes_ = Failure{text::kTextNotSendable};
     else
         bytes_ = picture_tool::buildInstruction(instructions_->currentIndex(), readForm());
     code_->setText(bytes_ ? QString::fromLatin1(instructionHex(*bytes_).c_str()) : toQString(bytes_.Message()));
@@ -206,7 +208,7 @@ void CInstrSimDlg::colourChanged(int index)
 {
     QLineEdit* e = colours_[static_cast<std::size_t>(index)];
     if (e->text().trimmed().toInt() >= 256) {
-        showMessage(q("输入的颜色值不能超过255!!"));
+        showMessage(q(text::kColourOver255));
         const QSignalBlocker b(e);
         e->clear();
     }
@@ -234,7 +236,7 @@ void CInstrSimDlg::toggleConnection()
         return;
     }
     if (ports_->currentIndex() < 0) {
-        showMessage(q("电脑无串口或USB没连接！！"));
+        showMessage(q(text::kNoPort));
         return;
     }
     const int n = ports_->currentData().toInt();
@@ -243,7 +245,7 @@ void CInstrSimDlg::toggleConnection()
         if (!port_.InitPort(this, n, baud_, 'N', 8, 1, kEvents, kWriteBuffer) || !port_.StartMonitoring()) {
             // Refused line settings name their call; a port that does not open is taken.
             if (port_.FailedCall().empty())
-                showMessage(q("串口被占用"));
+                showMessage(q(text::kPortTaken));
             else
                 reportPortFailure();
             port_.ClosePort();

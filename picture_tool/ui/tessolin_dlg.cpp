@@ -15,6 +15,7 @@
 #include "picture_tool/ui/tessolin_about_dlg.h"
 #include "picture_tool/ui/font_choice_dlg.h"
 #include "picture_tool/ui/instr_sim_dlg.h"
+#include "picture_tool/ui/tessolin_texts.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -93,10 +94,10 @@ private:
     {
         if (kind == DownloadKind::Fonts)
             return position >= 0 && position < kFontSlots
-                       ? q("下载字库文件") + QString::fromStdString(fontPath(folder, position).string())
+                       ? q(text::kDownloadingFont) + QString::fromStdString(fontPath(folder, position).string())
                        : QString();
         const bool listed = position >= 0 && position < list->count();
-        return listed ? q("下载图片：") + list->item(position)->text() : QString();
+        return listed ? q(text::kDownloadingPicture) + list->item(position)->text() : QString();
     }
     CTessolinDlg* dlg_;
     QLabel* status_;
@@ -254,10 +255,10 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
     connect(button(1136), &QPushButton::clicked, this, [this] { onDownloadPacked(); });
     connect(button(1025), &QPushButton::clicked, this, [this] {
         const bool ok = services_.usbHost && UsbToolLink::openFirst(*services_.usbHost);
-        message(ok ? "USB已经连接上!" : text::kCheckUsb);
+        message(ok ? text::kUsbConnected : text::kCheckUsb);
     });
     for (int id : {1139, 1143})
-        connect(button(id), &QPushButton::clicked, this, [this] { message("所选产品不支持该功能，谢谢!!!"); });
+        connect(button(id), &QPushButton::clicked, this, [this] { message(text::kNotSupported); });
     connect(pictures_, &QListWidget::currentRowChanged, this, [this] { showPreview(pictures_); });
     connect(downloads_, &QListWidget::currentRowChanged, this, [this] { showPreview(downloads_); });
     connect(this, &CTessolinDlg::messageShown, this, [this](const QString& t) {
@@ -335,7 +336,7 @@ void CTessolinDlg::scanFolder(const std::filesystem::path& folder, const std::fi
     std::string names;
     for (const auto& p : scan.unlisted)
         names += "\r\n" + gbkPath(p.filename());
-    message(std::string("以下图片未列出，不能下载（") + kUnlistedPictureReason + "）：" + names);
+    message(std::string(text::kUnlistedBefore) + text::kUnlistedPictureReason + text::kUnlistedAfter + names);
 }
 
 void CTessolinDlg::refreshRemoveButtons()
@@ -354,7 +355,7 @@ void CTessolinDlg::showPreview(QListWidget* list)
     const Result<PicturePtr> loaded = loadPictureFile(path);
     if (!loaded) {
         preview_->clear();
-        previewBox_->setTitle(q("无法读取图片: ") + q(loaded.Message()));
+        previewBox_->setTitle(q(text::kCannotDecode) + q(loaded.Message()));
         return;
     }
     const PicturePtr& pic = loaded.Value();
@@ -523,7 +524,7 @@ void CTessolinDlg::onPack()
         message(withNumber(text::kTooMany, g->maxPictures()));
         return;
     }
-    status_->setText(q("正在压缩，请不要移动鼠标............."));
+    status_->setText(q(text::kPacking));
     const auto ticked = askFonts(true);
     FontSelection selection;
     if (ticked)
@@ -551,7 +552,7 @@ void CTessolinDlg::onDownloadPacked()
         // No file, nothing to ask the panel.
         const auto file = services_.folder / "PicZiku.zip";
         if (!std::filesystem::is_regular_file(file)) {
-            report.message("请先生成PicZiku.zip文件");
+            report.message(text::kNoPacked);
             return;
         }
         const auto stamp = readPackedStamp(file);
@@ -560,7 +561,7 @@ void CTessolinDlg::onDownloadPacked()
         // The run tells its own failures.
         overUsb(report, context,
                 [&](UsbToolLink& link) { (void)runPackedDownload(link, services_.folder, stamp, context, report); },
-                "请检查USB是否连接2!!!");
+                text::kCheckUsbPacked);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/qt/qtext.h"
 #include "platform/sound/mixer_player.h"
 #include "picture_tool/ui/tessolin_dlg.h"
+#include "picture_tool/ui/tessolin_texts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,12 +30,12 @@ int runTessolin(int argc, char** argv)
     prepareTessolinApplication(app);
     InstanceLock lock("Tessolin");
     if (lock.heldElsewhere()) {
-        const QString text = toQString("Tessolin.exe正在运行，不必重新点击启动!!!");
+        const QString said = toQString(text::kAlreadyRunning);
         AnnounceWindowShown(); // its message is what the user waits for
         if (qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE"))
-            QMessageBox::information(nullptr, QStringLiteral("Tessolin"), text);
+            QMessageBox::information(nullptr, QStringLiteral("Tessolin"), said);
         else
-            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+            std::fprintf(stderr, "%s\n", said.toUtf8().constData());
         return -1;
     }
     // A lock file that cannot be made, opened or locked is no second copy: say so and go on.

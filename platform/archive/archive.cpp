@@ -1,4 +1,5 @@
 #include "platform/archive/archive.h"
+#include "platform/archive/archive_texts.h"
 
 #include <limits>
 
@@ -72,7 +73,7 @@ void ArchiveWriter::WriteBytes(std::span<const std::uint8_t> bytes)
 void ArchiveWriter::WriteCount(std::uint64_t count)
 {
     if (count > std::numeric_limits<std::uint32_t>::max())
-        throw ArchiveError("列表过长，无法保存");
+        throw ArchiveError(text::kListTooLong);
     if (count < kLongCountMarker) {
         WriteU16(static_cast<std::uint16_t>(count));
     } else {
@@ -85,7 +86,7 @@ void ArchiveWriter::WriteString(std::string_view gbk)
 {
     const std::size_t n = gbk.size();
     if (n > std::numeric_limits<std::uint32_t>::max())
-        throw ArchiveError("文字过长，无法保存");
+        throw ArchiveError(text::kTextTooLong);
     if (n < kLongStringMarker) {
         WriteU8(static_cast<std::uint8_t>(n));
     } else if (n < kUtf16StringMarker) {
@@ -147,16 +148,16 @@ ArchiveReader::ArchiveReader(std::string_view bytes, std::span<const ClassInfo> 
 void ArchiveReader::Fail(std::string_view reasonGbk) const
 {
     std::string message(reasonGbk);
-    message += "（位置 ";
+    message += text::kAtBefore;
     message += std::to_string(pos_);
-    message += "）";
+    message += text::kAtAfter;
     throw ArchiveError(message);
 }
 
 void ArchiveReader::Need(std::size_t n) const
 {
     if (n > Remaining())
-        Fail("文件意外结束");
+        Fail(text::kUnexpectedEnd);
 }
 
 std::uint8_t ArchiveReader::ReadU8()
@@ -195,7 +196,7 @@ std::uint32_t ArchiveReader::ReadCount(std::size_t minElementBytes)
     if (count == kLongCountMarker)
         count = ReadU32();
     if (minElementBytes > 0 && count > Remaining() / minElementBytes)
-        Fail("计数超出文件长度");
+        Fail(text::kCountPastEnd);
     return count;
 }
 
@@ -207,7 +208,7 @@ std::uint32_t ArchiveReader::ReadLength()
         return b;
     const std::uint16_t w = ReadU16();
     if (w == kUtf16StringMarker)
-        Fail("文字长度无效");
+        Fail(text::kBadTextLength);
     if (w < kLongStringLength)
         return w;
     return ReadU32();
@@ -217,14 +218,14 @@ std::string ArchiveReader::ReadUtf16(std::uint32_t chars)
 {
     const std::uint64_t bytes = 2ull * chars;
     if (bytes > Remaining())
-        Fail("文件意外结束");
+        Fail(text::kUnexpectedEnd);
     std::string utf8;
     if (!utf16ToUtf8(bytes_.substr(pos_, static_cast<std::size_t>(bytes)), utf8))
-        Fail("UTF-16文字无效");
+        Fail(text::kBadUtf16);
     pos_ += static_cast<std::size_t>(bytes);
     auto gbk = utf8ToGbk(utf8);
     if (!gbk)
-        Fail("文字含有GBK无法表示的字符");
+        Fail(text::kNotGbk);
     return *gbk;
 }
 
@@ -241,7 +242,7 @@ std::string ArchiveReader::ReadString()
     }
     if (length > Remaining()) {
         pos_ = start;
-        Fail("文字长度超出文件长度");
+        Fail(text::kTextPastEnd);
     }
     std::string s(bytes_.substr(pos_, length));
     pos_ += length;
@@ -263,7 +264,7 @@ const ClassInfo* ArchiveReader::ReadNewClass()
     const std::uint16_t schema = ReadU16();
     const std::uint16_t length = ReadU16();
     if (length > kMaxClassNameLength)
-        Fail("类名过长");
+        Fail(text::kClassNameTooLong);
     Need(length);
     const std::string_view name = bytes_.substr(pos_, length);
     pos_ += length;
@@ -272,13 +273,13 @@ const ClassInfo* ArchiveReader::ReadNewClass()
         if (c.name == name)
             found = &c;
     if (!found) {
-        std::string reason = "未知的类 ";
+        std::string reason = text::kUnknownClass;
         for (char ch : name)   // shown as ASCII; anything else as '?'
             reason += (ch >= 0x20 && ch < 0x7F) ? ch : '?';
         Fail(reason);
     }
     if (found->schema != schema)
-        Fail("类的版本不符");
+        Fail(text::kClassVersion);
     entries_.push_back({found, true, nullptr});
     return found;
 }
@@ -297,7 +298,7 @@ ObjectTag ArchiveReader::ReadObjectTag()
             isClass = (big & kBigClassTagBit) != 0;
             n = big & ~kBigClassTagBit;
             if (n == 0)
-                Fail("无效的对象引用");
+                Fail(text::kBadReference);
         } else {
             isClass = (tag & kClassTagBit) != 0;
             n = tag & ~kClassTagBit;
@@ -305,11 +306,11 @@ ObjectTag ArchiveReader::ReadObjectTag()
                 return {};
         }
         if (n >= entries_.size() || entries_[n].isClass != isClass)
-            Fail("无效的对象引用");
+            Fail(text::kBadReference);
         const Entry& e = entries_[n];
         if (!isClass) {
             if (!e.object)
-                Fail("无效的对象引用");
+                Fail(text::kBadReference);
             return {ObjectTag::Kind::BackReference, e.cls, n, e.object};
         }
         cls = e.cls;

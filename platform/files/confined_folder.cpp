@@ -1,6 +1,7 @@
 #include "platform/files/confined_folder.h"
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/files_texts.h"
 #include "platform/files/temp_file.h"
 #include "platform/text/gbk.h"
 
@@ -173,17 +174,17 @@ std::string refusalLine(const fs::path& shown, FileFault fault)
         const char* text;
     };
     static constexpr std::array kReasons{
-        Reason{FileFault::Link, "是符号链接"},
-        Reason{FileFault::Pipe, "是管道"},
-        Reason{FileFault::Device, "是设备文件"},
-        Reason{FileFault::Socket, "是套接字"},
+        Reason{FileFault::Link, files::text::kIsLink},
+        Reason{FileFault::Pipe, files::text::kIsPipe},
+        Reason{FileFault::Device, files::text::kIsDevice},
+        Reason{FileFault::Socket, files::text::kIsSocket},
     };
-    const char* reason = "不是普通文件";
+    const char* reason = files::text::kNotPlainFile;
     for (const Reason& r : kReasons)
         if (r.fault == fault)
             reason = r.text;
     const std::string name = utf8ToGbk(shown.generic_string()).value_or(shown.generic_string());
-    return std::string("拒绝访问工程文件夹中的 ") + name + "：" + reason;
+    return files::text::kConfinedRefused + name + files::text::kConfinedReasonBefore + reason;
 }
 
 void setBeneathResolution(bool useOpenat2) { g_skipOpenat2.store(!useOpenat2); }

@@ -25,4 +25,13 @@ inline constexpr OwnText kDevice = "设备";
 inline constexpr OwnText kSocket = "套接字";
 inline constexpr OwnText kOtherKind = "其他对象";
 
+// A project file the confined folder refuses: "拒绝访问工程文件夹中的 <name>：<what it is>".
+inline constexpr OwnText kConfinedRefused = "拒绝访问工程文件夹中的 ";
+inline constexpr OwnText kConfinedReasonBefore = "：";
+inline constexpr OwnText kIsLink = "是符号链接";
+inline constexpr OwnText kIsPipe = "是管道";
+inline constexpr OwnText kIsDevice = "是设备文件";
+inline constexpr OwnText kIsSocket = "是套接字";
+inline constexpr OwnText kNotPlainFile = "不是普通文件";
+
 } // namespace qv::files::text

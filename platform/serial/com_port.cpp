@@ -2,6 +2,8 @@
 
 #include "platform/serial/com_resolver.h"
 #include "platform/serial/line_settings.h"
+#include "platform/serial/serial_texts.h"
+#include "platform/text/format_gbk.h"
 #include "platform/text/gbk.h"
 #include "platform/text/system_error.h"
 
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -64,13 +65,21 @@ void drainEventFd(int fd)
     }
 }
 
+// The port's texts are UTF-8 (its logs and owners read them so).
+std::string said(OwnText gbk) { return gbkToUtf8Lossy(gbk); }
+
+std::string portLine(int port, const std::string& reason)
+{
+    return "COM" + std::to_string(port) + said(serial::text::kReasonSep) + reason;
+}
+
 std::string groupHint(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
     if (const group* g = ::getgrgid(st.st_gid))
-        return fmt::format(fmt::runtime(utf8Chars(u8"（设备属于用户组“{}”，请把用户加入该组后重新登录）")), g->gr_name);
+        return said(serial::text::kGroupHintBefore) + g->gr_name + said(serial::text::kGroupHintAfter);
     return {};
 }
 
@@ -107,7 +116,7 @@ bool CComPort::Fail(PortError error, std::string text)
 {
     CloseDescriptors();
     m_lastError = error;
-    m_strLastError = fmt::format(fmt::runtime(utf8Chars(u8"COM{}：{}")), m_nPortNr, text);
+    m_strLastError = portLine(m_nPortNr, text);
     m_strLastReason = std::move(text);
     return false;
 }
@@ -116,7 +125,7 @@ bool CComPort::FailCall(const char* call, std::string reason)
 {
     m_strFailedCall = call;
     m_strFailedReason = reason;
-    return Fail(PortError::BadSettings, fmt::format(fmt::runtime(utf8Chars(u8"{}：{}")), m_strDevice, reason));
+    return Fail(PortError::BadSettings, m_strDevice + said(serial::text::kReasonSep) + reason);
 }
 
 std::string CComPort::FailureReport() const
@@ -143,7 +152,7 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     m_strFailedCall.clear();
     m_strFailedReason.clear();
     if (writeBufferSize <= 0)
-        return Fail(PortError::BadSettings, fmt::format(fmt::runtime(utf8Chars(u8"写缓冲区大小{}无效")), writeBufferSize));
+        return Fail(PortError::BadSettings, gbkToUtf8Lossy(formatGbk(serial::text::kBadWriteBuffer, writeBufferSize)));
 
     const Result<ComDevice> device = ResolveComPort(port);
     if (!device)
@@ -154,8 +163,8 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     if (fd < 0) {
         const int err = errno;
         const PortError kind = errorOfOpen(err);
-        return Fail(kind, fmt::format(fmt::runtime(utf8Chars(u8"无法打开 {}：{}{}")), m_strDevice, systemErrorText(err),
-                                      kind == PortError::NoPermission ? groupHint(m_strDevice) : std::string()));
+        return Fail(kind, said(serial::text::kCannotOpenPort) + m_strDevice + said(serial::text::kReasonSep) +
+                              systemErrorText(err) + (kind == PortError::NoPermission ? groupHint(m_strDevice) : std::string()));
     }
     int stopFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     int writeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -165,16 +174,18 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
         m_stopFd = stopFd;
         m_writeFd = writeFd;
     }
-    if (stopFd < 0 || writeFd < 0)
-        return Fail(PortError::Other, fmt::format(fmt::runtime(utf8Chars(u8"无法创建串口监视事件：{}")), systemErrorText(errno)));
+    if (stopFd < 0 || writeFd < 0) {
+        const int err = errno;
+        return Fail(PortError::Other, said(serial::text::kNoMonitorEvent) + systemErrorText(err));
+    }
     if (!::isatty(fd))
-        return Fail(PortError::NotSerial, fmt::format(fmt::runtime(utf8Chars(u8"{} 不是串口设备")), m_strDevice));
+        return Fail(PortError::NotSerial, m_strDevice + said(serial::text::kNotSerial));
 
     // The advisory lock keeps out other users that lock too, whoever they run as; the
     // terminal's own exclusive mode keeps out everyone else but the superuser.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        return Fail(errorOfOpen(err), fmt::format(fmt::runtime(utf8Chars(u8"{} 正被其他程序使用")), m_strDevice));
+        return Fail(errorOfOpen(err), m_strDevice + said(serial::text::kInUse));
     }
     ::ioctl(fd, TIOCEXCL);
 
@@ -211,8 +222,8 @@ bool CComPort::StartMonitoring()
     } catch (const std::system_error& e) {
         m_bThreadAlive.store(false);
         m_lastError = PortError::Other;
-        m_strLastReason = fmt::format(fmt::runtime(utf8Chars(u8"无法启动串口监视线程：{}")), e.what());
-        m_strLastError = fmt::format(fmt::runtime(utf8Chars(u8"COM{}：{}")), m_nPortNr, m_strLastReason);
+        m_strLastReason = said(serial::text::kNoMonitorThread) + e.what();
+        m_strLastError = portLine(m_nPortNr, m_strLastReason);
         return false;
     }
     return true;
@@ -295,7 +306,8 @@ void CComPort::MonitorThread()
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
-            lostReason = fmt::format(fmt::runtime(utf8Chars(u8"等待串口失败：{}")), systemErrorText(errno));
+            const int err = errno;
+            lostReason = said(serial::text::kWaitFailed) + systemErrorText(err);
             lost = true;
             break;
         }
@@ -303,7 +315,7 @@ void CComPort::MonitorThread()
             break;
         const short port = fds[2].revents;
         if (port & POLLNVAL) {
-            lostReason = utf8Chars(u8"设备在监视时被关闭");
+            lostReason = said(serial::text::kClosedWhileMonitored);
             lost = true;
             break;
         }
@@ -313,7 +325,7 @@ void CComPort::MonitorThread()
                 // A hung-up line is told as such, whichever the wait or the last read saw
                 // first while the line went (POLLHUP, a read of 0 or EIO).
                 if (end == PassEnd::HungUp || (port & POLLHUP))
-                    lostReason = utf8Chars(u8"设备已断开");
+                    lostReason = said(serial::text::kDisconnected);
                 else
                     lostCall = "ReadFile()";
                 lost = true;
@@ -340,7 +352,8 @@ void CComPort::MonitorThread()
         m_strFailedReason = lostReason;
     }
     if (lost && m_pOwner)
-        m_pOwner->OnPortLost(m_nPortNr, fmt::format(fmt::runtime(utf8Chars(u8"COM{} ({})：{}")), m_nPortNr, m_strDevice, lostReason));
+        m_pOwner->OnPortLost(m_nPortNr, "COM" + std::to_string(m_nPortNr) + " (" + m_strDevice + ")" +
+                                            said(serial::text::kReasonSep) + lostReason);
     m_bThreadAlive.store(false);
 }
 
@@ -364,7 +377,8 @@ CComPort::PassEnd CComPort::ReceivePass(std::string& lostReason)
             break;
         }
         if (n < 0) {
-            lostReason = fmt::format(fmt::runtime(utf8Chars(u8"读取失败：{}")), systemErrorText(errno));
+            const int err = errno;
+            lostReason = said(serial::text::kReadFailed) + systemErrorText(err);
             end = PassEnd::Lost;
             break;
         }
@@ -415,7 +429,8 @@ CComPort::PassEnd CComPort::SendPending(std::string& lostReason, bool& blocked)
             return PassEnd::Drained;
         }
         if (n < 0) {
-            lostReason = fmt::format(fmt::runtime(utf8Chars(u8"写入失败：{}")), systemErrorText(errno));
+            const int err = errno;
+            lostReason = said(serial::text::kWriteFailed) + systemErrorText(err);
             return PassEnd::Lost;
         }
         m_currentSent += static_cast<std::size_t>(n);

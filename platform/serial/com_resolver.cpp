@@ -2,8 +2,8 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/process/user_dirs.h"
-#include "platform/text/gbk.h"
-#include "platform/text/system_error.h"
+#include "platform/serial/serial_texts.h"
+#include "platform/text/format_gbk.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -62,15 +62,14 @@ std::map<int, std::string> ParseComMap(std::string_view text, char separator)
 
 Result<ComDevice> ResolveComPort(int comNumber)
 {
-    auto refuse = [](const std::string& whyUtf8) { return Failure{Utf8ToGbkLossy(whyUtf8)}; };
     if (comNumber < 1)
-        return refuse(fmt::format(fmt::runtime(utf8Chars(u8"COM{} 不是有效的串口号")), comNumber));
+        return Failure{formatGbk(serial::text::kBadComNumber, comNumber)};
 
     if (const char* env = std::getenv(kComMapEnv); env != nullptr) {
         const auto map = ParseComMap(env, ';');
         if (const auto it = map.find(comNumber); it != map.end())
             return ComDevice{it->second, kComMapEnv};
-        return refuse(fmt::format(fmt::runtime(utf8Chars(u8"COM{} 不在 {} 中")), comNumber, kComMapEnv));
+        return Failure{formatGbk(serial::text::kComNotMapped, comNumber, kComMapEnv)};
     }
 
     const auto file = ComMapFilePath();
@@ -112,7 +111,7 @@ std::string WithComMapping(std::string_view text, int comNumber, std::string_vie
 Result<void> WriteComMapping(int comNumber, const std::string& device)
 {
     if (const char* env = std::getenv(kComMapEnv); env != nullptr)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"环境变量 {} 已设置，串口映射文件不起作用")), kComMapEnv))};
+        return Failure{formatGbk(serial::text::kMapFileUnused, kComMapEnv)};
     const auto file = ComMapFilePath();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

@@ -1,14 +1,14 @@
 #include "platform/serial/line_settings.h"
 
 #include "platform/serial/custom_baud.h"
-#include "platform/text/gbk.h"
+#include "platform/serial/serial_texts.h"
+#include "platform/text/format_gbk.h"
 #include "platform/text/system_error.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -71,19 +71,23 @@ const ParityFlags* findParity(char letter)
     return nullptr;
 }
 
+// A parity letter as a message shows it: a byte that is no printable ASCII letter as '?', so
+// it cannot join the GBK text around it into another character.
+char shownLetter(char letter) { return letter > ' ' && letter < 0x7F ? letter : '?'; }
+
 } // namespace
 
 Result<void> MakeLineTermios(const LineSettings& s, termios& tio)
 {
     if (s.baud < kMinBaud || s.baud > kMaxBaud)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"波特率{}超出范围（{}～{}）")), s.baud, kMinBaud, kMaxBaud))};
+        return Failure{formatGbk(serial::text::kBaudOutOfRange, s.baud, kMinBaud, kMaxBaud)};
     const ParityFlags* parity = findParity(s.parity);
     if (!parity)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"校验方式{}无效，只能是N、O、E、M、S")), s.parity))};
+        return Failure{formatGbk(serial::text::kBadParity, shownLetter(s.parity))};
     if (s.dataBits < 5 || s.dataBits > 8)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"数据位{}无效，只能是5～8")), s.dataBits))};
+        return Failure{formatGbk(serial::text::kBadDataBits, s.dataBits)};
     if (s.stopBits != 1 && s.stopBits != 2)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"停止位{}无效，只能是1或2")), s.stopBits))};
+        return Failure{formatGbk(serial::text::kBadStopBits, s.stopBits)};
 
     cfmakeraw(&tio);
     tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | PARMRK | IGNPAR);
@@ -100,7 +104,7 @@ Result<void> MakeLineTermios(const LineSettings& s, termios& tio)
     const SpeedCode* speed = findSpeedByBaud(s.baud);
     const speed_t code = speed ? speed->code : B38400;
     if (cfsetispeed(&tio, code) != 0 || cfsetospeed(&tio, code) != 0)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"系统不接受波特率{}")), s.baud))};
+        return Failure{formatGbk(serial::text::kBaudRefused, s.baud)};
     return Done();
 }
 
@@ -117,11 +121,11 @@ Result<void> ApplyLineSettings(int fd, const LineSettings& s)
 {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno)))};
+        return Failure{formatGbk(serial::text::kCannotReadSettings, systemErrorGbk(errno).c_str())};
     if (auto made = MakeLineTermios(s, tio); !made)
         return made;
     if (tcsetattr(fd, TCSANOW, &tio) != 0)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"设置串口失败：{}")), systemErrorText(errno)))};
+        return Failure{formatGbk(serial::text::kCannotSetSettings, systemErrorGbk(errno).c_str())};
     if (!findSpeedByBaud(s.baud)) {
         if (auto set = SetCustomBaud(fd, s.baud); !set)
             return set;
@@ -132,16 +136,15 @@ Result<void> ApplyLineSettings(int fd, const LineSettings& s)
     // without parity whatever it was given (the framing means nothing to it).
     termios now{};
     if (tcgetattr(fd, &now) != 0)
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"读取串口设置失败：{}")), systemErrorText(errno)))};
+        return Failure{formatGbk(serial::text::kCannotReadSettings, systemErrorGbk(errno).c_str())};
     tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
     if (IsPseudoTerminal(fd))
         framing &= ~(CSIZE | PARENB);
     if ((now.c_cflag & framing) != (tio.c_cflag & framing))
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"设备不接受{}位数据位、校验方式{}、{}位停止位")),
-                       s.dataBits, s.parity, s.stopBits))};
+        return Failure{formatGbk(serial::text::kDeviceRefusedFraming, s.dataBits, shownLetter(s.parity), s.stopBits)};
     const auto baud = ReadCustomBaud(fd);
     if (baud && std::abs(*baud - s.baud) * 50 > s.baud) // drivers round to what the clock gives
-        return Failure{Utf8ToGbkLossy(fmt::format(fmt::runtime(utf8Chars(u8"设备以波特率{}运行，而不是{}")), *baud, s.baud))};
+        return Failure{formatGbk(serial::text::kDeviceRunsOtherBaud, *baud, s.baud)};
     return Done();
 }
 

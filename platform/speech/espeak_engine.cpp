@@ -1,8 +1,11 @@
 #include "platform/speech/espeak_engine.h"
 
+#include "platform/speech/speech_texts.h"
+
 #include <espeak-ng/speak_lib.h>
 
 #include <mutex>
+#include <string>
 
 namespace qv {
 namespace {
@@ -23,6 +26,16 @@ int CollectSamples(short* wav, int count, espeak_EVENT* events)
     if (wav && count > 0)
         collected->samples.insert(collected->samples.end(), wav, wav + count);
     return 0;
+}
+
+// Our text, then the library's own code in brackets: "<text> (EE_NOT_FOUND)".
+Failure LibraryFailure(OwnText what, espeak_ERROR code)
+{
+    const char* name = code == EE_INTERNAL_ERROR ? "EE_INTERNAL_ERROR"
+                       : code == EE_BUFFER_FULL  ? "EE_BUFFER_FULL"
+                       : code == EE_NOT_FOUND    ? "EE_NOT_FOUND"
+                                                 : nullptr;
+    return Failure{std::string(what) + " (" + (name ? name : "espeak_ERROR " + std::to_string(code)) + ")"};
 }
 
 class EspeakEngine final : public SpeechEngine {
@@ -49,11 +62,11 @@ public:
     Result<std::vector<std::uint8_t>> SynthesizeWave(const SpeechRequest& request) override
     {
         std::lock_guard lock(mutex_);
-        auto fail = [](const char* why) { return Failure{why}; };
         if (!StartedLocked())
-            return fail("the speech library could not start (espeak-ng-data missing?)");
-        if (!request.voice.empty() && espeak_SetVoiceByName(request.voice.c_str()) != EE_OK)
-            return fail("the speech library does not know this voice");
+            return LibraryFailure(speech::text::kCannotStart, EE_INTERNAL_ERROR);
+        if (!request.voice.empty())
+            if (const espeak_ERROR set = espeak_SetVoiceByName(request.voice.c_str()); set != EE_OK)
+                return LibraryFailure(speech::text::kUnknownVoice, set);
         espeak_SetParameter(espeakRATE, SpeechRateWordsPerMinute(request.rate), 0);
         Collected collected;
         collected.cancel = request.cancel;
@@ -62,14 +75,14 @@ public:
             const espeak_ERROR synth = espeak_Synth(request.textUtf8.c_str(), request.textUtf8.size() + 1, 0, POS_CHARACTER, 0,
                                                     espeakCHARS_UTF8, nullptr, &collected);
             if (cancelled())
-                return fail("the speech was cancelled");
+                return Failure{speech::text::kCancelled};
             if (synth != EE_OK)
-                return fail("the speech library refused the text");
-            if (espeak_Synchronize() != EE_OK)
-                return fail("the speech library did not finish the text");
+                return LibraryFailure(speech::text::kTextRefused, synth);
+            if (const espeak_ERROR synced = espeak_Synchronize(); synced != EE_OK)
+                return LibraryFailure(speech::text::kNotFinished, synced);
         }
         if (cancelled())
-            return fail("the speech was cancelled");
+            return Failure{speech::text::kCancelled};
         return MakeVoiceWave(collected.samples.data(), collected.samples.size(), sampleRate_);
     }
 

@@ -1,7 +1,9 @@
 #include "platform/surface/bmp_file.h"
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/files_texts.h"
 #include "platform/surface/surface.h"
+#include "platform/surface/surface_texts.h"
 
 #include <cstdint>
 
@@ -70,9 +72,8 @@ Result<void> SaveBitmapFile(const Surface& surface, const Rect& rect, const std:
 {
     const std::string bytes = encodeBitmap24(surface, rect);
     if (bytes.empty())
-        return Failure{"empty or oversized rectangle"};
+        return Failure{fileFailureText(files::text::kCannotWrite, path, surface::text::kBadBitmapRect)};
     return writeFileAtomically(path, bytes);
-
 }
 
 } // namespace qv

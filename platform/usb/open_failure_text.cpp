@@ -1,6 +1,7 @@
 #include "platform/usb/open_failure_text.h"
 
 #include "platform/text/system_error.h"
+#include "platform/usb/usb_texts.h"
 
 #include <cerrno>
 
@@ -8,19 +9,19 @@ namespace qv::usb {
 
 std::string openFailureText(OpenFailure failure, const std::string& detail)
 {
-    std::string text;
+    std::string said;
     switch (failure) {
-    case OpenFailure::None: text = "正常"; break;
-    case OpenFailure::Missing: text = "设备已不存在"; break;
-    case OpenFailure::NoPermission: text = "没有访问权限(请安装udev规则)"; break;
-    case OpenFailure::Busy: text = "设备忙(已被其他程序占用)"; break;
-    case OpenFailure::Changed: text = "设备已更换,请重新扫描"; break;
-    case OpenFailure::NotPanel: text = "不是工控机设备"; break;
-    case OpenFailure::Other: text = "无法打开"; break;
+    case OpenFailure::None: said = text::kOpenOk; break;
+    case OpenFailure::Missing: said = text::kOpenMissing; break;
+    case OpenFailure::NoPermission: said = text::kOpenNoPermission; break;
+    case OpenFailure::Busy: said = text::kOpenBusy; break;
+    case OpenFailure::Changed: said = text::kOpenChanged; break;
+    case OpenFailure::NotPanel: said = text::kOpenNotPanel; break;
+    case OpenFailure::Other: said = text::kOpenOther; break;
     }
     if (!detail.empty())
-        text += "(" + detail + ")";
-    return text;
+        said += "(" + detail + ")";
+    return said;
 }
 
 OpenResult openFailed(OpenFailure failure, const std::string& detail)

@@ -56,14 +56,17 @@ TEST(SaveBitmapFile, HeaderFieldsForWidthOne)
     EXPECT_EQ(b[57], '\0');   // padding byte
 }
 
-TEST(SaveBitmapFile, EmptyRectangleWritesNothingAndKeepsTheOldFile)
+TEST(SaveBitmapFile, EmptyRectangleIsRefusedInChineseAndKeepsTheOldFile)
 {
     test::TempDir dir;
     const auto path = dir / "keep.bmp";
     Surface s(4, 4, 0);
     ASSERT_TRUE(SaveBitmapFile(s, {0, 0, 4, 4}, path));
     const auto before = std::filesystem::file_size(path);
-    EXPECT_FALSE(SaveBitmapFile(s, {2, 2, 2, 9}, path));
+    const Result<void> empty = SaveBitmapFile(s, {2, 2, 2, 9}, path);
+    ASSERT_FALSE(empty);
+    // The file layer's form, in GBK: what failed, the path, why.
+    EXPECT_EQ(empty.Message(), "无法写入 " + path.string() + ": 位图区域为空或过大");
     EXPECT_FALSE(SaveBitmapFile(s, {3, 3, 1, 1}, path));
     EXPECT_EQ(std::filesystem::file_size(path), before);
     EXPECT_FALSE(SaveBitmapFile(s, {0, 0, 4, 4}, dir / "no-such-folder" / "x.bmp"));

@@ -19,7 +19,9 @@ TEST(EspeakEngine, ACancelledTextGivesNoWave)
 {
     const std::atomic<bool> cancel{true};
     SpeechRequest request{"one two three", "", 0, &cancel};
-    EXPECT_FALSE(EspeakSpeechEngine().SynthesizeWave(request));
+    const auto wave = EspeakSpeechEngine().SynthesizeWave(request);
+    ASSERT_FALSE(wave);
+    EXPECT_EQ(wave.Message(), "语音合成已取消");
 }
 
 TEST(BackgroundSpeech, OnlyTheNewestTextNotCancelledArrives)

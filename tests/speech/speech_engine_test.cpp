@@ -37,7 +37,10 @@ TEST(EspeakEngine, SpeaksLibraryEntriesAsVoiceWaves)
         EXPECT_GT(samples.size(), 400u) << "at least 50 ms of speech";
         EXPECT_GT(Loudness(samples), 20);
     }
-    EXPECT_FALSE(EspeakSpeechEngine().SynthesizeWave({"a", "no-such-voice", 0}));
+    const auto unknown = EspeakSpeechEngine().SynthesizeWave({"a", "no-such-voice", 0});
+    ASSERT_FALSE(unknown);
+    // Our GBK text, the library's own code after it.
+    EXPECT_EQ(unknown.Message(), "语音库没有这个声音 (EE_NOT_FOUND)");
     const auto riff = EspeakSpeechEngine().SynthesizeWave({"", mandarin, 0});
     ASSERT_TRUE(riff);
     EXPECT_EQ(riff->size(), 44u);

@@ -1,10 +1,12 @@
 #include "app/bindings/picture_tool/tool_start.h"
 
 #include "app/bindings/picture_tool/start_watch.h"
+#include "app/bindings/picture_tool/tool_start_texts.h"
 #include "app/mainframe/main_frame.h"
 #include "model/app/editor_app.h"
 #include "model/document/ui_prompts.h"
 #include "model/project/file_copies.h"
+#include "platform/qt/qtext.h"
 #include "platform/text/gbk.h"
 #include "platform/process/window_shown.h"
 
@@ -20,7 +22,7 @@ namespace qv {
 
 std::filesystem::path TessolinFolder(const std::filesystem::path& baseDir)
 {
-    return baseDir / std::filesystem::path(u8"images/其它工具软件/Tessolin软件");
+    return baseDir / std::filesystem::path(gbkToUtf8Lossy(tool_start::text::kToolFolder));
 }
 
 std::optional<std::filesystem::path> FindTessolinProgram(const std::filesystem::path& programDir)
@@ -39,10 +41,10 @@ Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::file
     const auto folder = TessolinFolder(baseDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return Failure{"Tessolin的文件夹不存在: " + pathForMessage(folder)};
+        return Failure{tool_start::text::kNoFolder + pathForMessage(folder)};
     const auto program = FindTessolinProgram(programDir);
     if (!program)
-        return Failure{"找不到Tessolin程序"};
+        return Failure{tool_start::text::kNoProgram};
     QProcess process;
     process.setProgram(QString::fromStdString(program->string()));
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
@@ -52,7 +54,7 @@ Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::file
         process.setProcessEnvironment(env);
     }
     if (!process.startDetached())
-        return Failure{"无法启动Tessolin: " + pathForMessage(*program) + ": " +
+        return Failure{tool_start::text::kCannotStart + pathForMessage(*program) + ": " +
                        Utf8ToGbkLossy(process.errorString().toStdString())};
     return Done();
 }
@@ -65,7 +67,7 @@ void bindToolCommands(CMainFrame& frame, CEditorApp& app)
             return; // one start at a time: the status line already says it is on its way
         auto* watch = new StartWatch(
             &frame, [&frame](const QString& text) { frame.SetStatusMessage(text); },
-            QString::fromUtf8(u8"正在启动Tessolin..."), QString::fromUtf8(u8"Tessolin已启动"));
+            toQString(tool_start::text::kStarting), toQString(tool_start::text::kStarted));
         *starting = watch;
         const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
         if (const Result<void> started = StartTessolin(app.BaseDir(), programDir, watch->shownFile()); !started) {

@@ -99,7 +99,7 @@ TEST(FolderScan, ASearchNamesThePicturesTheListLeavesOut)
             continue;
         }
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].contains(toQString(kUnlistedPictureReason))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(toQString(text::kUnlistedPictureReason))) << messages[0].toStdString();
         qsizetype at = 0;
         for (const std::string& n : c.named) {
             const qsizetype found = messages[0].indexOf(QString::fromStdString(n), at);
