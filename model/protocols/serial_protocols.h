@@ -268,7 +268,8 @@ inline constexpr std::array<ProtocolInfo, 15> kProtocols{{
     {SerialForward, "串口转发协议", false, true, true},
 }};
 
-// A row's place is its number, and each master record names a row of its own.
+// A row's place is its number, each master record names a row of its own, and the user
+// code's register writes go to a type the PLC is written in.
 constexpr bool rowsInPlace()
 {
     for (std::size_t i = 0; i < kProtocols.size(); ++i)
@@ -276,6 +277,9 @@ constexpr bool rowsInPlace()
             return false;
     for (std::size_t i = 0; i < kPlcMasters.size(); ++i) {
         if (kPlcMasters[i].protocol < 0 || static_cast<std::size_t>(kPlcMasters[i].protocol) >= kProtocols.size())
+            return false;
+        if (const auto w = static_cast<std::size_t>(kPlcMasters[i].userCodeWrites);
+            w != 0 && (w >= kPlcMasters[i].elementTypes.size() || !kPlcMasters[i].elementTypes[w].writable))
             return false;
         for (std::size_t j = 0; j < i; ++j)
             if (kPlcMasters[j].protocol == kPlcMasters[i].protocol)
