@@ -17,10 +17,9 @@ constexpr std::uint32_t kDualKeyParts[] = {0x023261CF, 0x0253A1CF, 0x0274E1CF};
 constexpr std::uint32_t kVariantExempt[] = {0x049011CF, 0x069041CF, 0x069081CF, 0x0E1011CF};
 constexpr std::uint8_t kVariantKeyTypes[] = {7, 1, 3};
 
-// Status bits of instruction 0x84.
-constexpr std::uint8_t kBusyBits = 0x0B;
-constexpr std::uint8_t kEraseBusyBits = 0x03;
-constexpr std::uint8_t kAuthErrorBit = 0x08;
+// A poll waits for the status to show neither a running operation nor a failed
+// authentication; the erase's poll waits for the operation alone.
+constexpr std::uint8_t kPollWaitBits = answer_bits::Busy | answer_bits::AuthError;
 
 // Which support bits an action needs (any of `anyOf`, unless `none`); `without` must be clear.
 struct ActionRule {
@@ -139,7 +138,7 @@ bool FpgaProgrammer::poll(int attempts, std::uint8_t errorCode)
         std::array<std::uint8_t, 1> status{};
         if (!readDr(5, status))
             return false;
-        if ((status[0] & kBusyBits) == 0)
+        if ((status[0] & kPollWaitBits) == 0)
             return true;
     }
     return !fail(errorCode);
@@ -215,7 +214,7 @@ bool FpgaProgrammer::initialise()
     if (!loadIr(ir::Enable) || !clocks(1) || !loadIr(ir::Init) || !writeDr(18, zeros) || !clocks(3) ||
         !readDr(18, std::span(answer).first(3)))
         return false;
-    if ((answer[2] & 0x03) != 0x03)
+    if ((answer[2] & answer_bits::InitDone) != answer_bits::InitDone)
         return !fail(err::Initialise);
     if (family_ == 1 || family_ == 2) {
         if (!loadIr(ir::Variant) || !readDr(6, std::span(answer).first(1)))
@@ -244,7 +243,7 @@ bool FpgaProgrammer::initialise()
     if (const auto key = block16(29)) {
         if (!loadIr(ir::KeyPresent) || !readDr(128, answer, *key))
             return false;
-        if ((answer[0] & 0x03) == 0x01)
+        if ((answer[0] & answer_bits::KeyPresentBits) == answer_bits::KeyPresent)
             flags_ |= flag::KeyPresent;
     }
     return true;
@@ -254,7 +253,7 @@ bool FpgaProgrammer::keyCheck(std::span<const std::uint8_t> vector, Vector16& an
 {
     if (!loadIr(ir::KeyCheck) || !writeDr(128, vector) || !clocks(3) || !readDr(128, answer))
         return false;
-    return (answer[15] & 0x80) != 0 || !fail(err::KeyCheck);
+    return (answer[15] & answer_bits::KeyMatched) != 0 || !fail(err::KeyCheck);
 }
 
 bool FpgaProgrammer::securityRead()
@@ -315,7 +314,7 @@ bool FpgaProgrammer::actionChecks()
     if (dualKeyPart()) {
         if (!keyCheck(*c.dualKey, answer))
             return false;
-        if (answer[15] & 0x40)
+        if (answer[15] & answer_bits::KeyLoaded)
             flags_ |= flag::DualKeyPresent;
     }
     if (!variantExempt()) {
@@ -324,7 +323,7 @@ bool FpgaProgrammer::actionChecks()
         for (std::size_t v = 0; v < 3; ++v) {
             if (!keyCheck(*c.variants[v], answer))
                 return false;
-            const bool present = (answer[15] & 0x40) != 0;
+            const bool present = (answer[15] & answer_bits::KeyLoaded) != 0;
             anyPresent = anyPresent || present;
             if ((keyType == kVariantKeyTypes[v]) != present)
                 return !fail(err::DeviceId);
@@ -384,7 +383,7 @@ bool FpgaProgrammer::authenticate()
         if (aborted() || !loadIr(ir::Encrypted) || !streamDr(5, p * 128, 128) || !clocks(3) ||
             !loadIr(ir::Status) || !readDr(5, status))
             return false;
-        if (status[0] & kAuthErrorBit)
+        if (status[0] & answer_bits::AuthError)
             return !fail(err::Authenticate);
     }
     return true;
@@ -421,11 +420,11 @@ bool FpgaProgrammer::erase()
     if (hooks_.playWave)
         hooks_.playWave(text::kEraseSound);
     // Erase options: bit 0 the array, 1..3 security, 4 the user row, 8..15 from block 7.
-    std::uint32_t options = (support_ & 0x0001) ? 1 : 0;
+    std::uint32_t options = (support_ & 0x0001) ? erase_bits::Array : 0;
     if (support_ & 0x0100)
-        options |= 0x0E;
+        options |= erase_bits::Security;
     if (userRow)
-        options |= 0x10;
+        options |= erase_bits::UserRow;
     if (support_ & 0x0002)
         options |= image_->getBytes(7, 0, 1).value_or(0) << 8;
     Vector16 oldRow{};
@@ -454,7 +453,7 @@ bool FpgaProgrammer::erasePoll()
             return false;
         if (hooks_.progress)
             hooks_.progress(std::min(attempt, 100));
-        if ((status[0] & kEraseBusyBits) == 0)
+        if ((status[0] & answer_bits::Busy) == 0)
             return true;
     }
     return !fail(err::Erase);
@@ -548,7 +547,7 @@ bool FpgaProgrammer::rowPass(int pass)
                 if (!loadIr(verify) || !writeDr(2, mode) || !clocks(3) || !poll(kPollAttempts, err::Verify) ||
                     !loadIr(verify) || !readDr(2, result))
                     return false;
-                if (result[0] & 0x03)
+                if (result[0] & answer_bits::VerifyBits)
                     return !fail(err::Verify);
             }
         } else if (!loadIr(pass == 0 ? ir::ProgramRow : ir::RowLock) || !clocks(3) || !poll(kPollAttempts, err::Program)) {
@@ -594,7 +593,7 @@ bool FpgaProgrammer::security()
     }
     if (!loadIr(ir::KeyPresent) || !readDr(128, answer, block29.value_or(zero)))
         return false;
-    if ((answer[0] & 0x03) != 0x01)
+    if ((answer[0] & answer_bits::KeyPresentBits) != answer_bits::KeyPresent)
         return !fail(err::KeyMissing);
     const std::size_t own = dualKeyPart() ? 3 : 2;
     for (std::size_t i = 0; i < own; ++i)

@@ -53,6 +53,32 @@ inline constexpr std::uint8_t VariantSelect = 0xF9;
 inline constexpr std::uint8_t Bypass = 0xFF;
 } // namespace ir
 
+// What the FPGA's registers answer, by register and byte.
+namespace answer_bits {
+// The status register (ir::Status), byte 0.
+inline constexpr std::uint8_t Busy = 0x03;      // an operation still runs
+inline constexpr std::uint8_t AuthError = 0x08; // the last encrypted piece failed authentication
+// The initialisation register (ir::Init), byte 2: bits 16 and 17, both set once it passed.
+inline constexpr std::uint8_t InitDone = 0x03;
+// The key register (ir::KeyPresent), byte 0: its two low bits read 1 when the key is there.
+inline constexpr std::uint8_t KeyPresentBits = 0x03;
+inline constexpr std::uint8_t KeyPresent = 0x01;
+// The key check register (ir::KeyCheck), byte 15.
+inline constexpr std::uint8_t KeyMatched = 0x80;
+inline constexpr std::uint8_t KeyLoaded = 0x40;
+// A verify register (ir::Verify0, ir::Verify1), byte 0: any of its two low bits, the row
+// differs; the target sets the first.
+inline constexpr std::uint8_t VerifyBits = 0x03;
+inline constexpr std::uint8_t VerifyMismatch = 0x01;
+} // namespace answer_bits
+
+// The erase register's options (ir::Erase); bits 8..15 come from the image's block 7.
+namespace erase_bits {
+inline constexpr std::uint32_t Array = 0x01;
+inline constexpr std::uint32_t Security = 0x0E;
+inline constexpr std::uint32_t UserRow = 0x10;
+} // namespace erase_bits
+
 // Device flags: the image's byte 55 and what the run learns.
 namespace flag {
 inline constexpr std::uint16_t SmartErase = 0x02;

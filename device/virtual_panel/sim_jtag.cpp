@@ -10,6 +10,7 @@ namespace {
 
 using S = TapState;
 namespace ir = fpga::ir;
+namespace got = fpga::answer_bits;
 
 // Next state for TMS 0 and TMS 1, in the order of TapState.
 constexpr S kNext[16][2] = {
@@ -69,7 +70,7 @@ TapState nextTapState(TapState s, bool tms)
     return kNext[static_cast<int>(s)][tms ? 1 : 0];
 }
 
-SimJtagTarget::SimJtagTarget(SimFpgaSettings settings) : settings_(std::move(settings)) {}
+SimJtagTarget::SimJtagTarget(SimFpgaSettings settings) : settings_(std::move(settings)), ir_(ir::IdCode) {}
 
 int SimJtagTarget::registerBits(std::uint8_t instruction) const
 {
@@ -188,24 +189,24 @@ void SimJtagTarget::capture()
         break;
     case ir::Init:
         if (settings_.initOk)
-            v[2] = 0x03;
+            v[2] = got::InitDone;
         break;
     case ir::Status:
         if (settings_.stuckBusy || busy_ > 0) {
-            v[0] = 0x03;
+            v[0] = got::Busy;
             if (busy_ > 0)
                 --busy_;
         }
         if (authError_)
-            v[0] |= 0x08;
+            v[0] |= got::AuthError;
         break;
     case ir::Variant: v[0] = settings_.variantAnswer; break;
     case ir::KeyCheck: {
         const auto it = settings_.keyAnswers.find(lastVector_);
-        v[15] = it != settings_.keyAnswers.end() ? it->second : 0x80;
+        v[15] = it != settings_.keyAnswers.end() ? it->second : got::KeyMatched;
         break;
     }
-    case ir::KeyPresent: v[0] = settings_.keyPresent ? 0x01 : 0x00; break;
+    case ir::KeyPresent: v[0] = settings_.keyPresent ? got::KeyPresent : 0; break;
     case ir::SecurityRead: std::copy(settings_.security.begin(), settings_.security.end(), v.begin()); break;
     case ir::UserRowRead: std::copy(settings_.userRow.begin(), settings_.userRow.end(), v.begin()); break;
     case ir::Verify0:
@@ -231,17 +232,17 @@ void SimJtagTarget::update()
     case ir::Verify1: {
         const auto it = rows_.find(rowAddress_);
         const bool same = it != rows_.end() && it->second == pack(rowBuffer_);
-        verifyResult_ = (same && !settings_.failVerify) ? 0 : 0x01;
+        verifyResult_ = (same && !settings_.failVerify) ? 0 : got::VerifyMismatch;
         startOperation(settings_.busyPolls);
         break;
     }
     case ir::Erase:
         ++erases_;
-        if (byte(0) & 0x01) {
+        if (byte(0) & fpga::erase_bits::Array) {
             rows_.clear();
             locks_.clear();
         }
-        if (byte(0) & 0x10)
+        if (byte(0) & fpga::erase_bits::UserRow)
             settings_.userRow.fill(0xFF);
         startOperation(settings_.eraseBusyPolls);
         break;

@@ -21,9 +21,9 @@ struct SimFpgaSettings {
     bool stuckBusy = false; // operations never end
     bool initOk = true;     // the initialisation read's bits 16 and 17
     bool failVerify = false;
-    bool authFail = false; // status bit 3 (authentication failed) after each encrypted piece
+    bool authFail = false; // the status shows a failed authentication after each encrypted piece
     std::uint8_t variantAnswer = 0;              // the 6 bits of instruction 0xB4
-    std::map<Key16, std::uint8_t> keyAnswers;    // last answer byte of 0x0A per vector (else 0x80)
+    std::map<Key16, std::uint8_t> keyAnswers;    // last answer byte of the key check per vector (else matched)
     bool keyPresent = false;
     std::uint8_t irCapture = 0x01;
     int securityBits = 44; // 56 on dual-key parts
@@ -78,7 +78,7 @@ private:
 
     SimFpgaSettings settings_;
     TapState state_ = TapState::TestLogicReset;
-    std::uint8_t ir_ = 0x0F;
+    std::uint8_t ir_; // IDCODE after a reset
     std::vector<bool> irShift_;
     std::vector<bool> dr_;
     int busy_ = 0;

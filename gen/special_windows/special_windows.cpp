@@ -40,10 +40,10 @@ constexpr int kKeyPitch = 42;
 constexpr int kKeySize = 40;
 
 constexpr KeyCell kKeyboardRows[][14] = {
-    {{"`或~", "`~"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {"0"}, {"-"}, {"=或+", "=+"}, {key::Back}},
-    {{"Q"}, {"W"}, {"E"}, {"R"}, {"T"}, {"Y"}, {"U"}, {"I"}, {"O"}, {"P"}, {"[或{", "[{"}, {"]或}", "]}"}, {"\\或|", "\\|"}, {key::Clear}},
-    {{key::CapsLock, "Caps"}, {"A"}, {"S"}, {"D"}, {"F"}, {"G"}, {"H"}, {"J"}, {"K"}, {"L"}, {";或:", ";:"}, {"'或\"", "'\""}, {key::Enter, "Enter", 2}},
-    {{key::Shift, "Shift", 2}, {"Z"}, {"X"}, {"C"}, {"V"}, {"B"}, {"N"}, {"M"}, {",或<", ",<"}, {"."}, {"/或?", "/?"}, {key::Cancel, "取消", 2}},
+    {{key::Grave, "`~"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {"0"}, {key::Minus}, {key::Equals, "=+"}, {key::Back}},
+    {{"Q"}, {"W"}, {"E"}, {"R"}, {"T"}, {"Y"}, {"U"}, {"I"}, {"O"}, {"P"}, {key::LeftBracket, "[{"}, {key::RightBracket, "]}"}, {key::Backslash, "\\|"}, {key::Clear}},
+    {{key::CapsLock, "Caps"}, {"A"}, {"S"}, {"D"}, {"F"}, {"G"}, {"H"}, {"J"}, {"K"}, {"L"}, {key::Semicolon, ";:"}, {key::Quote, "'\""}, {key::Enter, "Enter", 2}},
+    {{key::Shift, "Shift", 2}, {"Z"}, {"X"}, {"C"}, {"V"}, {"B"}, {"N"}, {"M"}, {key::Comma, ",<"}, {key::Point}, {key::Slash, "/?"}, {key::Cancel, "取消", 2}},
     {{key::PinyinSwitch, "拼音", 3}, {key::Space, "空格", 11}},
 };
 

@@ -33,6 +33,16 @@ inline constexpr std::string_view Shift = "Shift";
 inline constexpr std::string_view Space = "空格";
 inline constexpr std::string_view PinyinSwitch = "PingYinSwitch";
 inline constexpr std::string_view Insert = "Ins"; // latched by the run time; no item code
+// The full keyboard's punctuation keys, each named for its two characters.
+inline constexpr std::string_view Grave = "`或~";
+inline constexpr std::string_view Equals = "=或+";
+inline constexpr std::string_view LeftBracket = "[或{";
+inline constexpr std::string_view RightBracket = "]或}";
+inline constexpr std::string_view Backslash = "\\或|";
+inline constexpr std::string_view Semicolon = ";或:";
+inline constexpr std::string_view Quote = "'或\"";
+inline constexpr std::string_view Comma = ",或<";
+inline constexpr std::string_view Slash = "/或?";
 } // namespace key
 
 struct NamedKey {
@@ -53,15 +63,15 @@ inline constexpr std::array<NamedKey, 20> kNamedKeys{{
     {key::CapsLock, 17},
     {key::Shift, 18},
     {key::Space, 19, ' ', ' '},
-    {"`或~", 30, '`', '~'},
-    {"=或+", 31, '=', '+'},
-    {"[或{", 32, '[', '{'},
-    {"]或}", 33, ']', '}'},
-    {"\\或|", 34, '\\', '|'},
-    {";或:", 35, ';', ':'},
-    {"'或\"", 36, '\'', '"'},
-    {",或<", 37, ',', '<'},
-    {"/或?", 38, '/', '?'},
+    {key::Grave, 30, '`', '~'},
+    {key::Equals, 31, '=', '+'},
+    {key::LeftBracket, 32, '[', '{'},
+    {key::RightBracket, 33, ']', '}'},
+    {key::Backslash, 34, '\\', '|'},
+    {key::Semicolon, 35, ';', ':'},
+    {key::Quote, 36, '\'', '"'},
+    {key::Comma, 37, ',', '<'},
+    {key::Slash, 38, '/', '?'},
     {key::PinyinSwitch, 46},
 }};
 // What the digit keys 0..9 type with shift.
@@ -69,9 +79,8 @@ inline constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
 
 // The full keyboard's punctuation keys, in the order the pages list them.
 inline constexpr std::array<std::string_view, 11> kPunctuationKeys{
-    kNamedKeys[10].name, kNamedKeys[11].name, kNamedKeys[12].name, kNamedKeys[13].name,
-    kNamedKeys[14].name, kNamedKeys[15].name, kNamedKeys[16].name, key::Shift,
-    kNamedKeys[17].name, kNamedKeys[18].name, key::Space};
+    key::Grave, key::Equals, key::LeftBracket, key::RightBracket, key::Backslash, key::Semicolon,
+    key::Quote, key::Shift, key::Comma, key::Slash, key::Space};
 
 // The item argument of a key: 0..9 for a digit, the character for a letter A..Z, the table's
 // for a named key; nullopt for a key the panel does not know.

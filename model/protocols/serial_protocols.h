@@ -96,6 +96,9 @@ struct PlcMaster {
     std::span<const ElementLimit> limits;
     BitRequests bits{};
     bool zeroStationBroadcasts = false; // station 0 is every station: nobody answers a read
+    // The element type the user code's register write requests go to (the user program asks
+    // for `count` registers of a station from the variable memory); 0: the port takes none.
+    int userCodeWrites = 0;
 };
 
 // A line format a protocol requires of its port, in the settings page's codes.
@@ -175,6 +178,12 @@ consteval TypeRange TypesIn(std::span<const ElementType> list, std::string_view 
     return r;
 }
 
+// The type number of `name` in `list`; a name the list lacks does not compile.
+consteval int TypeNamed(std::span<const ElementType> list, std::string_view name)
+{
+    return TypesIn(list, name, name).first;
+}
+
 inline constexpr ElementAlignment kModbusAlignments[] = {
     {TypesIn(kModbusElements, "保持寄存器"), ElementAlignment::Address, 2, "ModBus寄存器类型的元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，....."},
 };
@@ -223,7 +232,7 @@ inline constexpr ElementLimit kDeltaLimits[] = {
 
 inline constexpr std::array<PlcMaster, 6> kPlcMasters{{
     {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements, kModbusAlignments, {},
-     {.pastWrite = BitGroup::Single, .pastWriteAsLast = true}, true},
+     {.pastWrite = BitGroup::Single, .pastWriteAsLast = true}, true, TypeNamed(kModbusElements, "保持寄存器")},
     {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements, kFxAlignments, kFxLimits,
      {.decimalGroups = true, .pastWrite = BitGroup::Decade}},
     {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, kS7Alignments, {},
@@ -259,7 +268,8 @@ inline constexpr std::array<ProtocolInfo, 15> kProtocols{{
     {SerialForward, "串口转发协议", false, true, true},
 }};
 
-// A row's place is its number, and each master record names a row of its own.
+// A row's place is its number, each master record names a row of its own, and the user
+// code's register writes go to a type the PLC is written in.
 constexpr bool rowsInPlace()
 {
     for (std::size_t i = 0; i < kProtocols.size(); ++i)
@@ -267,6 +277,9 @@ constexpr bool rowsInPlace()
             return false;
     for (std::size_t i = 0; i < kPlcMasters.size(); ++i) {
         if (kPlcMasters[i].protocol < 0 || static_cast<std::size_t>(kPlcMasters[i].protocol) >= kProtocols.size())
+            return false;
+        if (const auto w = static_cast<std::size_t>(kPlcMasters[i].userCodeWrites);
+            w != 0 && (w >= kPlcMasters[i].elementTypes.size() || !kPlcMasters[i].elementTypes[w].writable))
             return false;
         for (std::size_t j = 0; j < i; ++j)
             if (kPlcMasters[j].protocol == kPlcMasters[i].protocol)
@@ -277,6 +290,32 @@ constexpr bool rowsInPlace()
 static_assert(rowsInPlace());
 
 } // namespace table
+
+// True when `rows` name each protocol of the list exactly once, or with `mastersOnly` each
+// protocol that polls a PLC as master exactly once and no other: a table keyed by protocol
+// checks itself so, and a protocol added to the list stops the compile until it has a row.
+template <class Range, class KeyOf>
+constexpr bool NamesEachProtocolOnce(const Range& rows, KeyOf keyOf, bool mastersOnly = false)
+{
+    std::array<int, table::kProtocols.size()> seen{};
+    for (const auto& row : rows) {
+        const int key = keyOf(row);
+        if (key < 0 || static_cast<std::size_t>(key) >= seen.size())
+            return false;
+        seen[static_cast<std::size_t>(key)]++;
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        bool owed = true;
+        if (mastersOnly) {
+            owed = false;
+            for (const PlcMaster& m : table::kPlcMasters)
+                owed = owed || m.protocol == static_cast<int>(i);
+        }
+        if (seen[i] != (owed ? 1 : 0))
+            return false;
+    }
+    return true;
+}
 
 constexpr std::span<const ProtocolInfo> AllProtocols() { return table::kProtocols; }
 // The protocols that poll a PLC as master, in the list's order.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "sim/plc/drivers/modbus_pdu.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::sim::plc {
@@ -372,11 +371,14 @@ bool PlcLinks::queueRegisterWrite(int n, std::uint8_t stationNumber, std::uint8_
     const PlcSettings s = settings();
     std::lock_guard guard(link(n).lock);
     Link& l = link(n);
-    if (s.ports[static_cast<std::size_t>(n - 1)].protocol != ModbusMaster || l.hasSlot || count == 0)
+    const int protocol = s.ports[static_cast<std::size_t>(n - 1)].protocol;
+    const PlcMaster* row = PlcMasterOf(protocol);
+    const MasterProtocol* master = FindMasterProtocol(protocol);
+    if (!row || row->userCodeWrites == 0 || !master || l.hasSlot || count == 0)
         return false;
     Slot slot;
     slot.rec.station = stationNumber;
-    slot.rec.elementType = modbus::FC_READ_HOLDING_REGISTERS;
+    slot.rec.elementType = static_cast<std::uint8_t>(row->userCodeWrites);
     slot.rec.elementNumber = registerAddress;
     slot.rec.count = count;
     slot.rec.hmiAddress = memoryAddress;
@@ -385,7 +387,7 @@ bool PlcLinks::queueRegisterWrite(int n, std::uint8_t stationNumber, std::uint8_
     slot.rec.timeout5 = 200;
     if (l.current != kNoRecord && l.current < block_.count())
         slot.rec.timeout5 = block_.record(l.current).timeout5;
-    slot.function = modbus::WriteFunction(slot.rec.elementType, count, s.singleRegisterFunction6);
+    slot.function = master->writeFunctionOf(slot.rec.elementType, count, s.singleRegisterFunction6);
     return queueSlot(n, l, slot);
 }
 

@@ -106,9 +106,9 @@ public:
     // a queued PLC write of each port. `screen` as in tick.
     void onVarWrite(std::int64_t address, std::uint32_t length, std::span<const std::uint8_t> data, int screen);
 
-    // A write request of the user code (Modbus master only): `count` registers at
-    // `registerAddress` of `station` from `memoryAddress`. False when the slot is busy or the
-    // port is not a Modbus master.
+    // A write request of the user code: `count` registers at `registerAddress` of `station`
+    // from `memoryAddress`, of the element type the port's protocol row names for them. False
+    // when the slot is busy or the port's protocol takes none.
     [[nodiscard]] bool queueRegisterWrite(int link, std::uint8_t station, std::uint8_t count, std::uint16_t registerAddress,
                                           std::uint16_t memoryAddress);
     bool isSlotBusy(int link);

@@ -42,13 +42,57 @@ bool QuantityFits(const Frame& req)
     return true;
 }
 
+// What takes a byte a port of the protocol receives.
+enum class Receiver : std::uint8_t {
+    Dropped, // nothing in the simulator speaks the protocol
+    Touch,   // the panel's touch controller
+    Panel,   // the panel's own protocol
+    Slave,   // the Modbus RTU slave over the variable memory
+    Master,  // the PLC master's driver, as the reply to its request
+};
+
+struct ReceiverRow {
+    Number protocol;
+    Receiver receiver;
+};
+
+constexpr ReceiverRow kReceivers[] = {
+    {Free, Receiver::Dropped},          {PanelBinary, Receiver::Panel},     {ResistiveTouch, Receiver::Touch},
+    {ModbusMaster, Receiver::Master},   {I2C, Receiver::Dropped},           {MitsubishiFx, Receiver::Master},
+    {SiemensPpi, Receiver::Master},     {DeltaDvp, Receiver::Master},       {ModbusSlave, Receiver::Slave},
+    {FatekFb, Receiver::Master},        {OmronCj, Receiver::Master},        {CapacitiveTouch, Receiver::Dropped},
+    {HmiVarCopy, Receiver::Dropped},    {CustomTouch1, Receiver::Dropped},  {SerialForward, Receiver::Dropped},
+};
+
+// Each protocol has its row; the masters and the touch controller are the protocol list's.
+constexpr bool receiversAgree()
+{
+    if (!NamesEachProtocolOnce(kReceivers, [](const ReceiverRow& r) { return static_cast<int>(r.protocol); }))
+        return false;
+    for (const ReceiverRow& r : kReceivers)
+        if ((r.receiver == Receiver::Master) != IsPlcMaster(r.protocol) ||
+            (r.receiver == Receiver::Touch) != AllProtocols()[static_cast<std::size_t>(r.protocol)].port.touchController)
+            return false;
+    return true;
+}
+static_assert(receiversAgree(), "each protocol names what takes its bytes once, as the protocol list says");
+
+// Dropped outside the list.
+constexpr Receiver receiverOf(int protocol)
+{
+    for (const ReceiverRow& r : kReceivers)
+        if (r.protocol == protocol)
+            return r.receiver;
+    return Receiver::Dropped;
+}
+
 } // namespace
 
 void PlcLinks::onByte(int port, std::uint8_t byte)
 {
     if (port != 1 && port != 2)
         return;
-    if (protocol::PortRulesOf(settings().ports[static_cast<std::size_t>(port - 1)].protocol).touchController) {
+    if (receiverOf(settings().ports[static_cast<std::size_t>(port - 1)].protocol) == Receiver::Touch) {
         events_.touchByte(byte);
         return;
     }
@@ -60,10 +104,13 @@ void PlcLinks::parse(int n, Link& l, std::uint8_t b)
 {
     const PortSettings p = settings().ports[static_cast<std::size_t>(n - 1)];
     const std::size_t max = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(p.maxLength, 0)), 0, kFrameBufferSize);
-    if (p.protocol == PanelBinary)
-        return parsePanel(n, l, b, max);
-    if (p.protocol == ModbusSlave)
-        return parseSlave(n, l, b, max);
+    switch (receiverOf(p.protocol)) {
+    case Receiver::Panel: return parsePanel(n, l, b, max);
+    case Receiver::Slave: return parseSlave(n, l, b, max);
+    case Receiver::Master: break;
+    case Receiver::Dropped:
+    case Receiver::Touch: return;
+    }
     const MasterProtocol* master = FindMasterProtocol(p.protocol);
     if (!master)
         return;

@@ -135,6 +135,14 @@ TEST(PlcWrites, UserCodeRequestsTakeTheSlotOfAModbusMasterOnly)
     EXPECT_EQ(rig.io.last(), withCrc({1, 16, 0, 7, 0, 2, 4, 0x22, 0x11, 0x44, 0x33}));
     rig.feed(withCrc({1, 16, 0, 7, 0, 2}));
     EXPECT_FALSE(requests->IsSerialRequestBusy(1));
+    // No other protocol takes them, the other PLC masters included.
+    for (const proto::ProtocolInfo& p : proto::AllProtocols()) {
+        if (p.number == proto::ModbusMaster)
+            continue;
+        PlcRig other(p.number);
+        other.load({});
+        EXPECT_FALSE(other.links.queueRegisterWrite(1, 1, 1, 0, 0)) << p.number;
+    }
 }
 
 // One register goes out with function 6 while the option word's bit 0 is set (every rebuild
@@ -773,6 +781,24 @@ TEST(PlcThreads, TickMonitorsAndChangesRunTogether)
     for (int a = 0; a < 16; ++a)
         EXPECT_EQ(rig.live->readByte(0x200 + a), static_cast<std::uint8_t>((kRounds - 1 - a) / 16 * 16 + a)) << a;
     EXPECT_GT(rig.io.sentCount(), 0u);
+}
+
+// A port answers a request only where its protocol makes the panel a slave: the panel's own
+// protocol and the Modbus RTU slave each answer theirs; every other protocol, a PLC master
+// waiting for nothing and the touch controllers included, sends nothing.
+TEST(PlcReceive, OnlyTheSlaveProtocolsAnswerRequests)
+{
+    const Bytes panelRead = panel(1, 2, 0x100, {}, 2);
+    const Bytes modbusRead = withCrc({2, 3, 0, 0, 0, 1});
+    for (const proto::ProtocolInfo& p : proto::AllProtocols()) {
+        SCOPED_TRACE(p.number);
+        PlcRig rig(p.number);
+        rig.feed(panelRead);
+        EXPECT_EQ(rig.io.sentCount(), p.number == proto::PanelBinary ? 1u : 0u);
+        rig.io.sent.clear();
+        rig.feed(modbusRead);
+        EXPECT_EQ(rig.io.sentCount(), p.number == proto::ModbusSlave ? 1u : 0u);
+    }
 }
 
 TEST(ModbusSlave, AnswersInsideTheBankOnly)

@@ -1,20 +1,30 @@
 #include "sim/plc/drivers/master_protocol.h"
 
-#include <array>
-
 namespace qv::sim::plc {
 namespace {
 
-constexpr std::array<const MasterProtocol*, 6> kMasters{&kModbusRtuMaster, &kMitsubishiFxMaster, &kSiemensPpiMaster,
-                                                         &kDeltaDvpMaster,  &kFatekFbMaster,      &kOmronFinsMaster};
+using namespace qv::protocol;
+
+// The driver of each protocol that polls a PLC as master, found by its protocol.
+struct DriverRow {
+    Number protocol;
+    const MasterProtocol* driver;
+};
+
+constexpr DriverRow kMasters[] = {
+    {ModbusMaster, &kModbusRtuMaster}, {MitsubishiFx, &kMitsubishiFxMaster}, {SiemensPpi, &kSiemensPpiMaster},
+    {DeltaDvp, &kDeltaDvpMaster},      {FatekFb, &kFatekFbMaster},           {OmronCj, &kOmronFinsMaster},
+};
+static_assert(NamesEachProtocolOnce(kMasters, [](const DriverRow& r) { return static_cast<int>(r.protocol); }, true),
+              "each PLC master protocol has one driver, and only they have one");
 
 } // namespace
 
 const MasterProtocol* FindMasterProtocol(int number)
 {
-    for (const MasterProtocol* m : kMasters)
-        if (m->number == number)
-            return m;
+    for (const DriverRow& row : kMasters)
+        if (row.protocol == number)
+            return row.driver;
     return nullptr;
 }
 
