@@ -10,6 +10,7 @@
 #include "platform/surface/gdi.h"
 #include "props/address_group.h"
 #include "props/block_fields.h"
+#include "props/props_texts.h"
 
 #include <array>
 #include <filesystem>
@@ -262,7 +263,7 @@ inline constexpr BlockField<NumberControlPage> kNumberControlFields[] = {
 inline constexpr const ControlRef& kNumberReadGroup = PageGroup(blocks::number::kRefs, RefRole::Main);
 inline constexpr const ControlRef& kNumberWriteGroup = PageGroup(blocks::number::kRefs, RefRole::SeparateWrite);
 
-inline constexpr const char* kDecimalsTooMany = "“小数位”不能大于“总位数”";
+inline constexpr const char* kDecimalsTooMany = props::text::kDecimalsTooMany;
 
 // The common pages' groups of one sheet; a kind without the page leaves the group unused.
 struct CommonPages {

@@ -6,6 +6,7 @@
 #include "props/object_parts.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
+#include "props/props_texts.h"
 
 namespace qv {
 namespace {
@@ -318,8 +319,8 @@ std::string KeepStoredUserCodeWhenMissing(SheetValues& values, const SheetContex
     std::error_code ec;
     if (file && std::filesystem::is_regular_file(*file, ec))
         return {};
-    std::string message = std::string("用户代码文件\r\n“") + gbkPath(context.projectDir) + button->userCodeFile.text +
-                          "”\r\n不存在!!!";
+    std::string message = std::string(props::text::kUserCodeMissingBefore) + gbkPath(context.projectDir) +
+                          button->userCodeFile.text + props::text::kUserCodeMissingAfter;
     button->action.text = button->action.loaded;
     button->userCodeFile.text = button->userCodeFile.loaded;
     return message;

@@ -1,9 +1,9 @@
 #include "props/curve_records.h"
 
-#include "props/curve_texts.h"
 
 #include "model/params/blocks/curve_block.h"
 #include "model/vars/hmi_var_table.h"
+#include "props/props_texts.h"
 
 #include <algorithm>
 

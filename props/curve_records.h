@@ -6,6 +6,7 @@
 #include "model/vars/var_bank.h"
 #include "platform/report/result.h"
 #include "props/data_control_pages.h"
+#include "props/props_texts.h"
 
 #include <span>
 #include <string>
@@ -20,7 +21,7 @@ std::string AddCurve(CurveControlPage& page, const CurveRecord& record);
 // Removes record `row`; the records after it move down one place. Nothing for a bad row.
 void DeleteCurve(CurveControlPage& page, int row);
 
-inline constexpr const char* kTooManyCurves = "最多支持64条曲线!!!";
+inline constexpr const char* kTooManyCurves = props::text::kTooManyCurves;
 
 // The list's columns "曲线序号", "地址类型", "首地址", "末地址" for record `i` (GBK); a
 // variable outside the table shows "?" in the last three.

@@ -3,6 +3,8 @@
 // the project's two serial protocols offer, the element types of the chosen PLC family, the
 // variable list, and for a PLC element the hidden variable "m_PlcCom%dSlaveAdr%d%s%d" with
 // its width and bit. Headless; the Qt combos only show the result. Texts are GBK.
+#include "props/props_texts.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -46,7 +48,7 @@ struct LinkFill {
     std::string refusal;               // an element number the family cannot address (reset to 0)
 };
 
-inline constexpr const char* kPlcAddressRefused = "PLC地址大小错误!!请注意PLC输入点和输出点的编号规则";
+inline constexpr const char* kPlcAddressRefused = props::text::kPlcAddressRefused;
 
 // The fill operations. They update the state as the page would (the width code, a derived
 // bit, an element number reset after a refusal, an element type reset to 0 when the new

@@ -1,5 +1,6 @@
 #include "app/drawing_tools/tool_commands.h"
 
+#include "app/app_texts.h"
 #include "app/commands/command_actions.h"
 #include "app/drawing_tools/edit_tool.h"
 #include "app/drawing_tools/tool_shapes.h"
@@ -8,6 +9,7 @@
 #include "model/project/file_copies.h"
 #include "platform/picture/picture.h"
 #include "platform/qt/file_filters.h"
+#include "platform/qt/qtext.h"
 #include "platform/text/gbk.h"
 
 #include <QFileDialog>
@@ -48,7 +50,7 @@ bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& c
     if (const Result<PicturePtr> picture = loadPictureFile(*chosen); !picture) {
         // The picture loader's reason may name the host path: UTF-8, made GBK for the box.
         const std::string why = picture.Message();
-        app.Prompt().ShowMessage("无法使用图片“" + pathForMessage(*chosen) + "”：" + why, UiPrompts::Icon::Error);
+        app.Prompt().ShowMessage(app::text::kPictureRefusedBefore + pathForMessage(*chosen) + app::text::kPictureRefusedAfter + why, UiPrompts::Icon::Error);
         return false;
     }
     const Result<std::string> stored = copyUserPictureFile(app.m_strProjectDir, *chosen);
@@ -78,8 +80,8 @@ void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommand
             // Said on the status bar: a chosen picture otherwise waits for a drag with nothing on
             // screen, and was taken for a command that did nothing.
             if (PlacePicture(app, chosen) && services.hint)
-                services.hint(QString::fromUtf8(u8"在画面中拖动鼠标，放置图片“") +
-                              QString::fromStdString(chosen->filename().string()) + QString::fromUtf8(u8"”"));
+                services.hint(toQString(app::text::kDragToPlaceBefore) + QString::fromStdString(chosen->filename().string()) +
+                              toQString(app::text::kDragToPlaceAfter));
         });
     }
 }

@@ -1,5 +1,6 @@
 #include "app/edit/edit_commands.h"
 
+#include "app/app_texts.h"
 #include "app/commands/command_actions.h"
 #include "app/edit/shape_clipboard.h"
 #include "app/edit/shape_payload.h"
@@ -79,7 +80,7 @@ bool PasteShapes(CDrawView& view, std::string_view bytes)
     WaitCursor wait;
     auto payload = decodeShapePayload(bytes);
     if (!payload) {
-        std::string message = "粘贴失败：";
+        std::string message = app::text::kPasteFailed;
         message += payload.Message();
         view.App().Prompt().ShowMessage(message, UiPrompts::Icon::Error);
         return false; // the selection and the document stay as they were

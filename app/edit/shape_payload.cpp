@@ -1,5 +1,6 @@
 #include "app/edit/shape_payload.h"
 
+#include "app/app_texts.h"
 #include "model/params/object_var_refs.h"
 #include "model/params/var_refs.h"
 #include "platform/archive/archive.h"
@@ -57,7 +58,7 @@ void writeTrailer(ArchiveWriter& ar, std::span<CDrawObj* const> objects, Point m
 void readTrailer(ArchiveReader& ar, ShapePayload& payload)
 {
     if (ar.ReadU32() != kTrailerMagic)
-        ar.Fail("剪贴板数据的结尾不对");
+        ar.Fail(app::text::kClipboardBadEnd);
     Point margins;
     margins.x = ar.ReadI32();
     margins.y = ar.ReadI32();
@@ -68,12 +69,12 @@ void readTrailer(ArchiveReader& ar, ShapePayload& payload)
         const std::int32_t index = ar.ReadI32();
         std::string name = ar.ReadString();
         if (index < 0)
-            ar.Fail("剪贴板数据含有错误的变量序号");
+            ar.Fail(app::text::kClipboardBadVarIndex);
         names[index] = std::move(name);
     }
     payload.varNames = std::move(names);
     if (!ar.AtEnd())
-        ar.Fail("剪贴板数据的结尾有多余的字节");
+        ar.Fail(app::text::kClipboardTrailingBytes);
 }
 
 std::int32_t rowNamed(const HmiVarTable& table, std::int32_t hint, const std::string& name)
@@ -108,11 +109,11 @@ Result<ShapePayload> decodeShapePayload(std::string_view bytes)
         ArchiveReader ar(bytes, kPayloadClasses);
         const std::uint32_t count = ar.ReadCount(kMinObjectBytes);
         if (count > kMaxPayloadObjects)
-            ar.Fail("剪贴板上的对象太多");
+            ar.Fail(app::text::kClipboardTooManyObjects);
         for (std::uint32_t i = 0; i < count; ++i) {
             const ObjectTag tag = ar.ReadObjectTag();
             if (tag.kind != ObjectTag::Kind::NewObject || tag.cls->name != kDrawRectClass.name)
-                ar.Fail("剪贴板数据含有不能粘贴的对象");
+                ar.Fail(app::text::kClipboardUnpastable);
             auto obj = std::make_unique<CDrawRect>();
             ar.BindObject(tag.number, obj.get());
             obj->Serialize(ar);

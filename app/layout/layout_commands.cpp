@@ -1,5 +1,6 @@
 #include "app/layout/layout_commands.h"
 
+#include "app/app_texts.h"
 #include "app/commands/command_actions.h"
 #include "app/edit/edit_commands.h"
 #include "app/view/draw_view.h"
@@ -8,11 +9,11 @@
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
 #include "model/params/blocks/table_block.h"
+#include "model/project/file_copies.h"
 #include "model/shape/shape_kind.h"
 #include "platform/picture/picture.h"
 #include "platform/qt/file_filters.h"
 #include "platform/surface/bmp_file.h"
-#include "platform/text/gbk.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -82,7 +83,7 @@ void startCalculator(CDrawView* view)
             return;
     }
     if (view != nullptr)
-        view->App().Prompt().ShowMessage("找不到计算器程序", UiPrompts::Icon::Warning);
+        view->App().Prompt().ShowMessage(app::text::kNoCalculator, UiPrompts::Icon::Warning);
 }
 
 } // namespace
@@ -210,9 +211,8 @@ void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& service
         return;
     const std::string error = saved.Message();
 
-    std::string message = "保存位图失败：";
-    const std::u8string name = file->u8string();
-    message += utf8ToGbk(std::string(name.begin(), name.end())).value_or(std::string());
+    std::string message = app::text::kBitmapNotSaved;
+    message += pathForMessage(*file);
     if (!error.empty()) {
         message += "\r\n";
         message += error;

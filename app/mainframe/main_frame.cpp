@@ -1,5 +1,6 @@
 #include "app/mainframe/main_frame.h"
 
+#include "app/app_texts.h"
 #include "app/mainframe/docking_bars.h"
 #include "app/mainframe/palette_bar.h"
 #include "app/mainframe/prog_status_bar.h"
@@ -314,7 +315,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (state.busy() || !closeBoxEnabled_) {
         // Most window managers cannot grey the close box: refuse and say why.
         event->ignore();
-        SetStatusMessage(QString::fromUtf8(u8"正在编译或下载，不能退出：请等它结束，或先选“硬件 > 中止编译和下载”"));
+        SetStatusMessage(toQString(app::text::kBusyCannotQuit));
         return;
     }
     // Unsaved edits are asked about before anything closes.
@@ -609,7 +610,7 @@ void CMainFrame::OnNextFile()
         return; // the simulator ends the walk
     CSplitFrame* target = FindDocumentWindow(*title);
     if (target == nullptr) {
-        SetStatusMessage(QString::fromUtf8(u8"找不到窗口：") + toQString(*title));
+        SetStatusMessage(toQString(app::text::kWindowNotFound) + toQString(*title));
         return;
     }
     switchTo(active, target);

@@ -1,5 +1,6 @@
 #include "app/mainframe/prog_status_bar.h"
 
+#include "app/app_texts.h"
 #include "model/document/online_link.h"
 #include "platform/qt/qtext.h"
 
@@ -10,8 +11,6 @@
 
 namespace qv {
 namespace {
-
-const char8_t kIdlePrompt[] = u8"就绪";
 
 QLabel* makePane(QWidget* parent, const QString& text, int minWidth)
 {
@@ -30,7 +29,7 @@ CProgStatusBar::CProgStatusBar(QWidget* parent) : QStatusBar(parent)
     auto* pane0 = new QWidget(this);
     auto* grid = new QGridLayout(pane0);
     grid->setContentsMargins(0, 0, 0, 0);
-    panes_[Message] = makePane(pane0, QString::fromUtf8(kIdlePrompt), 0);
+    panes_[Message] = makePane(pane0, toQString(app::text::kIdle), 0);
     panes_[Message]->setFrameStyle(QFrame::NoFrame);
     progress_ = new QProgressBar(pane0);
     progress_->setRange(0, 100);
@@ -83,7 +82,7 @@ QString CProgStatusBar::PaneText(int pane) const
 
 void CProgStatusBar::ShowIdlePrompt()
 {
-    panes_[Message]->setText(QString::fromUtf8(kIdlePrompt));
+    panes_[Message]->setText(toQString(app::text::kIdle));
 }
 
 } // namespace qv

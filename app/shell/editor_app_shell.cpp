@@ -1,5 +1,6 @@
 #include "app/shell/editor_app_shell.h"
 
+#include "app/app_texts.h"
 #include "app/view/run_mode_driver.h"
 #include "sim/sound_service/sound_service.h"
 
@@ -15,6 +16,7 @@
 #include "app/view/view_state.h"
 #include "model/app/editor_app.h"
 #include "model/app/emulator_flags.h"
+#include "platform/qt/qtext.h"
 
 #include <QAction>
 #include <QTimer>
@@ -43,7 +45,8 @@ CDrawView* makeDocumentView(CEditorApp& app, CMainFrame& frame, CDrawDoc& doc, b
     CDrawView::Hooks hooks;
     hooks.cursorPosition = [&frame](Point p) {
         frame.progStatusBar()->SetPaneText(CProgStatusBar::CursorPosition,
-                                           QString::fromUtf8(u8"X:%1，Y%2 ").arg(p.x).arg(p.y));
+                                           toQString(app::text::kCursorX) + QString::number(p.x) + toQString(app::text::kCursorY) +
+                                               QString::number(p.y) + toQString(app::text::kCursorEnd));
     };
     hooks.commandEnabled = [&frame](int id) {
         const QAction* action = frame.commands().action({cmd::Owner::View, id});

@@ -1,5 +1,6 @@
 #include "app/startup/startup.h"
 
+#include "app/app_texts.h"
 #include "app/startup/main_window_factory.h"
 #include "app/startup/message_box.h"
 #include "app/startup/profile.h"
@@ -24,8 +25,6 @@
 
 namespace qv {
 
-const char* const kAlreadyRunningText = "Quorvane.exe尚未关闭，不可重新启动!!!";
-const char* const kNoImagesText = "找不到系统文件夹images";
 const char* const kEventLoopStartedLine = "Quorvane: event loop started";
 
 namespace {
@@ -59,7 +58,7 @@ int runQuorvane(int argc, char** argv)
 
     InstanceLock lock(programFileName(argc > 0 ? argv[0] : nullptr));
     if (lock.heldElsewhere()) {
-        showMessageBox(nullptr, kAlreadyRunningText, QMessageBox::Warning);
+        showMessageBox(nullptr, app::text::kAlreadyRunning, QMessageBox::Warning);
         return kExitAlreadyRunning;
     }
     // A lock file that cannot be made, opened or locked is no second copy: say so and go on.
@@ -69,7 +68,7 @@ int runQuorvane(int argc, char** argv)
 
     const auto base = currentBaseFolder();
     if (!base || !hasSystemImagesFolder(*base)) {
-        showMessageBox(nullptr, kNoImagesText, QMessageBox::Critical);
+        showMessageBox(nullptr, app::text::kNoImagesFolder, QMessageBox::Critical);
         return kExitStartFailed;
     }
 

@@ -11,8 +11,6 @@ namespace qv {
 inline constexpr int kExitAlreadyRunning = 255; // a second copy was refused
 inline constexpr int kExitStartFailed = 1;      // no "images", no main window
 
-extern const char* const kAlreadyRunningText; // GBK
-extern const char* const kNoImagesText;       // GBK
 extern const char* const kEventLoopStartedLine;
 
 // The whole program: builds the QApplication from argc/argv and returns the exit status.

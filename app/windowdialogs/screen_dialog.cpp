@@ -1,5 +1,6 @@
 #include "app/windowdialogs/screen_dialog.h"
 
+#include "app/app_texts.h"
 #include "model/document/ui_prompts.h"
 #include "platform/qt/qtext.h"
 
@@ -14,7 +15,7 @@ std::optional<std::string> takeWindowName(const QString& typed, UiPrompts& promp
 {
     const auto gbk = fromQString(typed);
     if (!gbk) {
-        prompts.ShowMessage("名字中含有GBK不能表示的字符!", UiPrompts::Icon::Warning);
+        prompts.ShowMessage(app::text::kWindowNameNotGbk, UiPrompts::Icon::Warning);
         return std::nullopt;
     }
     if (const Result<void> why = CheckWindowName(*gbk); !why) {

@@ -37,6 +37,8 @@ inline constexpr OwnText kSramBefore = "SRAM占用";
 inline constexpr OwnText kSdramBefore = "Byte，SDRAM占用";
 inline constexpr OwnText kNandBefore = "KByte，NandFlash占用";
 inline constexpr OwnText kNandAfter = "MByte\r\n";
+// "<window>的窗口位置或大小无效", then kFailSuffix.
+inline constexpr OwnText kBadWindowSuffix = "的窗口位置或大小无效";
 // The user code's hex file that cannot be read; the reason follows in brackets.
 inline constexpr OwnText kCannotReadUserCode = "无法读取MC8051.hex文件(";
 

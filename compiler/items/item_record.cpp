@@ -40,7 +40,7 @@ void putItemHead(screen::ItemCompileArgs& a, std::uint32_t at, std::uint8_t type
 
 std::string refusalText(std::string_view name, std::string_view what)
 {
-    std::string m = "编译出错!!\"";
+    std::string m(refusal::kCompileError);
     m += name;
     m += '"';
     m += what;

@@ -51,6 +51,8 @@ void putItemHead(screen::ItemCompileArgs& a, std::uint32_t at, std::uint8_t type
 
 // What a refusal says after the kind's name.
 namespace refusal {
+// Opens every refused control's text.
+inline constexpr std::string_view kCompileError = "编译出错!!\"";
 inline constexpr std::string_view kLacksBasicVar = "控件的基本控制属性缺乏HMI变量";
 inline constexpr std::string_view kLacksHideVar = "控件的隐藏控制属性缺乏HMI变量";
 inline constexpr std::string_view kLacksWriteVar = "控件的写入控制属性缺乏HMI变量";

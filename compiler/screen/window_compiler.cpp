@@ -26,8 +26,6 @@ using namespace qv::image;
 
 namespace {
 
-constexpr const char* kBadWindowSuffix = "的窗口位置或大小无效";
-
 bool isSubWindowTitle(const std::string& title)
 {
     return title.size() >= 4 && title.compare(title.size() - 4, 4, ".dlg") == 0;
@@ -115,7 +113,7 @@ bool WindowRun::load()
                                   std::int64_t{margins_.y} + doc_.m_ptWindowOrigin.y + doc_.m_nWindowHeight);
     const Rect& r = windowRect_;
     if (!onCanvas(r) || r.right < r.left || r.bottom < r.top) {
-        failLater(window_.fileName + kBadWindowSuffix + compile::text::kFailSuffix);
+        failLater(window_.fileName + compile::text::kBadWindowSuffix + compile::text::kFailSuffix);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "config/adjust/var_adjust.h"
 
+#include "config/adjust/adjust_texts.h"
 #include "model/app/editor_app.h"
 #include "model/params/var_refs.h"
 #include "model/project/file_copies.h"
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTooLarge = "HMI变量需要的存储空间超过64K字节，变量地址没有调整。需要的字节数：";
-constexpr std::string_view kTableChanged = "变量表在地址调整期间被修改，变量地址没有调整";
-constexpr std::string_view kWindowUnread = "无法读取窗口文件，它的控件占用的变量空间没有计入地址调整：";
-constexpr std::string_view kMapRowsNotMoved = "工程文件没有保存，PLC映射表的HMI变量地址没有随变量移动";
+namespace txt = adjust::text;
 
 bool sameRows(const HmiVarTable& a, const HmiVarTable& b)
 {
@@ -77,7 +75,7 @@ VarAdjustResult layOut(const HmiVarTable& table, const ObjectWalk& walk,
     for (const auto& closed : closedWindows) {
         CDrawDoc doc;
         if (Result<void> opened = doc.OnOpenDocument(closed.file); !opened) {
-            result.unreadWindows.push_back(std::string(kWindowUnread) + closed.nameGbk + " " + opened.Message());
+            result.unreadWindows.push_back(std::string(txt::kWindowUnread) + closed.nameGbk + " " + opened.Message());
             continue;
         }
         for (const auto& obj : doc.m_objects)
@@ -103,7 +101,7 @@ VarAdjustResult layOut(const HmiVarTable& table, const ObjectWalk& walk,
 void moveMapRows(CEditorApp& app, plcmap::StagedRowFollow& staged, bool saved)
 {
     if (!saved)
-        app.m_reports.appendText(std::string(kMapRowsNotMoved) + "\r\n");
+        app.m_reports.appendText(std::string(txt::kMapRowsNotMoved) + "\r\n");
     for (const auto& line : plcmap::CommitRowFollow(staged, saved))
         app.m_reports.appendText(line + "\r\n");
 }
@@ -173,11 +171,11 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
     if (!project)
         return false;
     if (!sameRows(project->m_varTable, input.table) || !project->m_varTable.IsParallel()) {
-        app.Prompt().ShowMessage(kTableChanged, UiPrompts::Icon::Warning);
+        app.Prompt().ShowMessage(txt::kTableChanged, UiPrompts::Icon::Warning);
         return false;
     }
     if (!result.fits) {
-        app.Prompt().ShowMessage(std::string(kTooLarge) + std::to_string(result.end), UiPrompts::Icon::Error);
+        app.Prompt().ShowMessage(std::string(txt::kTooLarge) + std::to_string(result.end), UiPrompts::Icon::Error);
         return false;
     }
     if (!result.changed)
@@ -207,7 +205,7 @@ Result<void> VarAdjustJob::Start(CEditorApp& app, ReportQueue& reports)
 {
     m_input = TakeVarAdjustInput(app);
     if (!m_input)
-        return Failure{"没有打开的工程"};
+        return Failure{txt::kNoProject};
     m_done = false;
     try {
         m_worker = std::thread([this, &reports] {
@@ -217,7 +215,7 @@ Result<void> VarAdjustJob::Start(CEditorApp& app, ReportQueue& reports)
         });
     } catch (const std::system_error&) {
         m_input.reset();
-        return Failure{std::string(kVarAdjustNoThread)};
+        return Failure{txt::kNoThread};
     }
     return qv::Done();
 }

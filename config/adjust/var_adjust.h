@@ -91,7 +91,4 @@ private:
 // The whole adjustment, waiting for its worker; progress goes to the application's queue.
 [[nodiscard]] bool AdjustVarAddresses(CEditorApp& app);
 
-inline constexpr std::string_view kVarAdjustCaption = "正在自动调整HMI变量地址，请耐心等待......";
-inline constexpr std::string_view kVarAdjustNoThread = "计算机内存不足\r\n";
-
 } // namespace qv

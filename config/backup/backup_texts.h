@@ -37,5 +37,6 @@ inline constexpr OwnText kFileLineReason = "）：";
 inline constexpr OwnText kCannotWrite = "无法写入HMI变量备份文件：";
 inline constexpr OwnText kNoProject = "没有打开的工程，无法导入HMI变量";
 inline constexpr OwnText kCannotOpen = "无法打开HMI变量备份文件：";
+inline constexpr OwnText kWrongFormat = "文件格式不对";
 
 } // namespace qv::backup::text

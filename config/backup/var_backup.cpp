@@ -1,18 +1,18 @@
 #include "config/backup/var_backup.h"
 
-#include "config/backup/backup_texts.h"
 
+#include "config/backup/backup_texts.h"
+#include "config/manager/var_manager_texts.h"
 #include "model/app/editor_app.h"
 #include "model/app/header_writers.h"
-#include "model/project/var_table_commit.h"
 #include "model/project/file_copies.h"
+#include "model/project/var_table_commit.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/vars/system_vars.h"
 #include "model/vars/var_types.h"
 #include "platform/files/atomic_file.h"
 #include "platform/text/gbk.h"
 #include "config/manager/var_input_rules.h"
-#include "config/manager/var_manager_texts.h"
 
 #include <array>
 #include <unordered_set>
@@ -144,7 +144,7 @@ Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes)
 {
     const std::vector<std::string_view> lines = textLines(bytes);
     if (lines.empty() || lines[0] != kVarBackupMagic) {
-        return Failure{std::string(kVarBackupWrongFormat)};
+        return Failure{backup::text::kWrongFormat};
     }
     const auto count = lines.size() > 1 ? parseDecimal(lines[1]) : std::nullopt;
     if (!count || *count < kSystemVarCount || *count > kMemorySize) {

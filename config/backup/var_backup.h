@@ -15,14 +15,13 @@ namespace qv {
 class CEditorApp;
 
 inline constexpr std::string_view kVarBackupMagic = "HmivarFile";
-inline constexpr std::string_view kVarBackupWrongFormat = "文件格式不对";
 
 // The backup text of `table`; a failure when a value holds a line break (the file would not
 // read back) or the columns differ in length.
 Result<std::string> FormatHmiVarBackup(const HmiVarTable& table);
 
 // Reads a backup text. The whole text is checked before `table` is touched: the first line
-// "HmivarFile" exactly (else kVarBackupWrongFormat), a count that the lines really hold,
+// "HmivarFile" exactly (else backup::text::kWrongFormat), a count that the lines really hold,
 // every type one of the six, every address inside the variable memory, valid GBK, the
 // system variables first, and every row what the variable manager would take (name, initial
 // value in its type, no name twice, an aligned address overlapping no row before it; the

@@ -1,5 +1,6 @@
 #include "config/manager/hmi_var_manager.h"
 
+#include "config/manager/var_manager_texts.h"
 #include "model/app/editor_app.h"
 #include "model/app/header_writers.h"
 #include "model/project/file_copies.h"
@@ -10,7 +11,6 @@
 #include "model/vars/var_types.h"
 #include "platform/text/gbk.h"
 #include "config/adjust/var_layout.h"
-#include "config/manager/var_manager_texts.h"
 
 #include <array>
 #include <unordered_set>
@@ -154,16 +154,16 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
         const std::int64_t address = base + std::int64_t{k} * width;
         const std::string value = std::to_string(initial + k);
         if (address + width > kVarMemoryBytes) {
-            skipped.push_back(name + "～" + input.name + "_" + std::to_string(copies - 1) + "（" +
-                              std::string(txt::kMemoryFull) + "）");
+            skipped.push_back(name + txt::kCopiesTo + input.name + "_" + std::to_string(copies - 1) + txt::kWhyOpen +
+                              txt::kMemoryFull + txt::kWhyClose);
             break;
         }
         if (names.count(name)) {
-            skipped.push_back(name + "（" + std::string(txt::kSameName) + "）");
+            skipped.push_back(name + txt::kWhyOpen + txt::kSameName + txt::kWhyClose);
             continue;
         }
         if (!CheckInitValue(input.type, value)) {
-            skipped.push_back(name + "（" + std::string(txt::kInitOutOfRange) + value + "）");
+            skipped.push_back(name + txt::kWhyOpen + txt::kInitOutOfRange + value + txt::kWhyClose);
             continue;
         }
         t->AppendRow(std::to_string(address), input.type, name, value, description);

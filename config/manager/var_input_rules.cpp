@@ -1,9 +1,9 @@
 #include "config/manager/var_input_rules.h"
 
+#include "config/manager/var_manager_texts.h"
 #include "model/vars/hmi_var_table.h"
 #include "model/vars/var_types.h"
 #include "platform/text/gbk.h"
-#include "config/manager/var_manager_texts.h"
 
 namespace qv {
 
@@ -63,7 +63,7 @@ std::optional<InputRefusal> FirstInputFault(const HmiVarInput& input)
     if (Result<void> value = CheckInitValue(input.type, input.initValue); !value)
         return InputRefusal{InputField::InitialValue, value.Message()};
     if (!gbkToUtf8(input.description))
-        return InputRefusal{InputField::Description, "变量解释" + std::string(txt::kNotGbk)};
+        return InputRefusal{InputField::Description, std::string(txt::kVarDescription) + txt::kNotGbk};
     return std::nullopt;
 }
 

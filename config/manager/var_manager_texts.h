@@ -30,7 +30,16 @@ inline constexpr OwnText kCopiesSkipped = "以下变量没有添加：";
 inline constexpr OwnText kHeaderPlaceBefore = "头文件位置： <";
 inline constexpr OwnText kHeaderPlaceAfter = "> 文件夹下的SysVar.h和HmiVar.h";
 
-// Before kNotGbk for a variable name.
+// Before kNotGbk for a variable name, and for its description.
 inline constexpr OwnText kVarName = "变量名字";
+inline constexpr OwnText kVarDescription = "变量解释";
+// After a field's label and kNotGbk in the variable dialog's box.
+inline constexpr OwnText kPleaseChange = "，请修改";
+
+// A variable of several copies not added: "<name>（<why>）", the rest of the copies
+// "<first>～<base>_<last>（<why>）".
+inline constexpr OwnText kCopiesTo = "～";
+inline constexpr OwnText kWhyOpen = "（";
+inline constexpr OwnText kWhyClose = "）";
 
 } // namespace qv::vars::text

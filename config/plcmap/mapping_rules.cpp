@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "config/plcmap/plcmap_texts.h"
 #include "model/protocols/serial_protocols.h"
 
 namespace qv::plcmap {
@@ -47,7 +48,7 @@ Result<void> CheckEdit(int protocol, const MappingEdit& edit)
     }
     const protocol::PlcMaster* master = protocol::PlcMasterOf(protocol);
     if (!master || edit.elementType < 1 || static_cast<std::size_t>(edit.elementType) >= master->elementTypes.size())
-        return Failure{"元件类型"};
+        return Failure{text::kElementTypeField};
     for (const protocol::ElementAlignment& r : master->alignments) {
         if (!r.types.holds(edit.elementType))
             continue;
@@ -59,7 +60,7 @@ Result<void> CheckEdit(int protocol, const MappingEdit& edit)
         if (l.types.holds(edit.elementType) && edit.elementNumber + edit.count > l.end)
             return Failure{std::string(l.message)};
     if (edit.count > kMaxCount)
-        return Failure{"影射数量不得大于60，大于60的可以拆分成几条分别影射!!!"};
+        return Failure{text::kCountTooLarge};
     return Done();
 }
 

@@ -20,5 +20,29 @@ inline constexpr OwnText kForeignTag = "协议标记不属于此映射表";
 // Refusals of an edit of the mapping table.
 inline constexpr OwnText kTableFull = "最多支持两千条影射";
 inline constexpr OwnText kWrongPassword = "密码错误!!!";
+inline constexpr OwnText kElementTypeField = "元件类型";
+inline constexpr OwnText kCountTooLarge = "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!";
+inline constexpr OwnText kMapNotWritten = "映射表文件写入失败";
+
+// Where an HMI address lies: "该地址属于变量 <name>（起始地址 <start>，偏移 <offset> 字节）".
+inline constexpr OwnText kHintInVariable = "该地址属于变量 ";
+inline constexpr OwnText kHintStartsAt = "（起始地址 ";
+inline constexpr OwnText kHintOffset = "，偏移 ";
+inline constexpr OwnText kHintBytes = " 字节）";
+inline constexpr OwnText kHintInNone = "该地址不属于任何HMI变量";
+
+// The rows that follow an address adjustment: "PLC映射表 <file> 第<n>行：HMI变量地址 <from>"
+// and then what became of the row.
+inline constexpr OwnText kRowPrefix = "PLC映射表 ";
+inline constexpr OwnText kRowNumber = " 第";
+inline constexpr OwnText kRowAddress = "行：HMI变量地址 ";
+inline constexpr OwnText kFollowed = " 随变量 ";
+inline constexpr OwnText kMovedTo = " 移到 ";
+inline constexpr OwnText kInNoVariable = " 不在任何HMI变量内，没有移动";
+inline constexpr OwnText kSpansBefore = " 跨越的变量 ";
+inline constexpr OwnText kSpansAfter = " 被地址调整分开，没有移动";
+inline constexpr OwnText kNowRefused = "，但新地址不符合：";
+inline constexpr OwnText kNotWritten = "PLC映射表文件写入失败，其中的映射没有随变量移动：";
+inline constexpr OwnText kNotRead = "，其中的映射没有随变量移动";
 
 } // namespace qv::plcmap::text

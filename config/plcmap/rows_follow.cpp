@@ -2,8 +2,10 @@
 
 #include "config/plcmap/mapping_rules.h"
 #include "config/plcmap/plc_map_table.h"
-#include "model/protocols/plc_master_files.h"
+#include "config/plcmap/plcmap_texts.h"
 #include "model/project/file_copies.h"
+#include "model/project/project_texts.h"
+#include "model/protocols/plc_master_files.h"
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/project_files.h"
 #include "platform/text/gbk.h"
@@ -13,22 +15,10 @@
 namespace qv::plcmap {
 namespace {
 
-constexpr std::string_view kRowPrefix = "PLC映射表 ";
-constexpr std::string_view kRowNumber = " 第";
-constexpr std::string_view kRowAddress = "行：HMI变量地址 ";
-constexpr std::string_view kFollowed = " 随变量 ";
-constexpr std::string_view kMovedTo = " 移到 ";
-constexpr std::string_view kInNoVariable = " 不在任何HMI变量内，没有移动";
-constexpr std::string_view kSpansBefore = " 跨越的变量 ";
-constexpr std::string_view kSpansAfter = " 被地址调整分开，没有移动";
-constexpr std::string_view kNowRefused = "，但新地址不符合：";
-constexpr std::string_view kNotWritten = "PLC映射表文件写入失败，其中的映射没有随变量移动：";
-constexpr std::string_view kNotRead = "，其中的映射没有随变量移动";
-
 std::string rowHead(const std::string& fileGbk, const RowFollow& f)
 {
-    return std::string(kRowPrefix) + fileGbk + std::string(kRowNumber) + std::to_string(f.row + 1) +
-           std::string(kRowAddress) + std::to_string(f.from);
+    return std::string(text::kRowPrefix) + fileGbk + std::string(text::kRowNumber) + std::to_string(f.row + 1) +
+           std::string(text::kRowAddress) + std::to_string(f.from);
 }
 
 } // namespace
@@ -92,7 +82,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
             StagedRowFollow::Table& staged = out.tables.emplace_back();
             staged.id = {protocol.protocol, port};
             if (!read) {
-                staged.lines.push_back(read.Message() + std::string(kNotRead));
+                staged.lines.push_back(read.Message() + std::string(text::kNotRead));
                 staged.leftLines = staged.lines;
                 continue;
             }
@@ -101,15 +91,15 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
             bool moves = false;
             for (const RowFollow& f : plan) {
                 if (!f.separated.empty()) {
-                    std::string line = rowHead(name, f) + std::string(kSpansBefore);
+                    std::string line = rowHead(name, f) + std::string(text::kSpansBefore);
                     for (std::size_t k = 0; k < f.separated.size(); ++k)
-                        line += (k ? "、" : "") + after.name[static_cast<std::size_t>(f.separated[k])];
-                    staged.lines.push_back(line + std::string(kSpansAfter));
+                        line += (k ? project::text::kListSeparator : "") + after.name[static_cast<std::size_t>(f.separated[k])];
+                    staged.lines.push_back(line + std::string(text::kSpansAfter));
                     staged.leftLines.push_back(staged.lines.back());
                     continue;
                 }
                 if (!f.to) {
-                    staged.lines.push_back(rowHead(name, f) + std::string(kInNoVariable));
+                    staged.lines.push_back(rowHead(name, f) + std::string(text::kInNoVariable));
                     staged.leftLines.push_back(staged.lines.back());
                     continue;
                 }
@@ -120,20 +110,20 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
                 const Result<void> afterMove = CheckEdit(protocol.protocol, edit);
                 record.hmiAddress = *f.to;
                 moves = true;
-                std::string line = rowHead(name, f) + std::string(kFollowed) +
-                                   after.name[static_cast<std::size_t>(f.var)] + std::string(kMovedTo) +
+                std::string line = rowHead(name, f) + std::string(text::kFollowed) +
+                                   after.name[static_cast<std::size_t>(f.var)] + std::string(text::kMovedTo) +
                                    std::to_string(*f.to);
                 // A row the editor would now refuse (an odd register address) is still moved,
                 // since its variable is there, and says why it needs a look.
                 if (!afterMove && before)
-                    line += std::string(kNowRefused) + afterMove.Message();
+                    line += std::string(text::kNowRefused) + afterMove.Message();
                 staged.lines.push_back(std::move(line));
             }
             if (!moves)
                 continue;
             if (const Result<void> written = out.commit->Stage(file, EncodeDriverFile(table.tag, table.rows)); !written) {
                 const std::string& error = written.Message();
-                staged.failure = std::string(kNotWritten) + name + " " + error;
+                staged.failure = std::string(text::kNotWritten) + name + " " + error;
                 continue;
             }
             staged.staged = true;
@@ -150,7 +140,7 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
     for (auto& t : out.tables)
         if (t.staged) {
             t.staged = false;
-            t.failure = std::string(kNotWritten) + pathForMessage(DriverFilePath(projectDir, t.id.protocol, t.id.port).filename()) +
+            t.failure = std::string(text::kNotWritten) + pathForMessage(DriverFilePath(projectDir, t.id.protocol, t.id.port).filename()) +
                         " " + error;
         }
     return out;

@@ -1,12 +1,11 @@
 #include "config/settings/com_set_page.h"
 
+#include "config/settings/settings_texts.h"
 #include "model/document/draw_doc.h"
 #include "model/params/block_bytes.h"
 #include "model/protocols/serial_protocols.h"
 
 #include <optional>
-
-#include <fmt/format.h>
 
 namespace qv::settings_page {
 namespace {
@@ -55,21 +54,20 @@ std::optional<std::string> Refusal(const ComSetPage& page)
 {
     const int first = page.ports[0].protocol;
     if (first == page.ports[1].protocol && Copies(first))
-        return fmt::format("只能设置其中一个串口为《{}》", protocol::FindProtocol(first)->listText);
+        return text::kOnlyOnePortBefore + std::string(protocol::FindProtocol(first)->listText) + text::kOnlyOnePortAfter;
     for (const protocol::ProtocolInfo& row : protocol::AllProtocols())
         for (std::size_t i = 0; i < page.ports.size(); ++i)
             if (row.port.lineFormat && page.ports[i].protocol == row.number && !Fits(page.ports[i], *row.port.lineFormat))
-                return fmt::format("串口{}选择的{}的通信格式必须是：{}", i + 1, row.port.plcName, row.port.lineFormat->text);
+                return text::kPortWord + std::to_string(i + 1) + text::kFormatChosen + std::string(row.port.plcName) +
+                       text::kFormatMustBe + std::string(row.port.lineFormat->text);
     for (std::size_t i = 0; i < page.ports.size(); ++i) {
         const protocol::PortRules rules = protocol::PortRulesOf(page.ports[i].protocol);
         if (rules.minLength > 0 && (i == 0 || !rules.firstPortOnly) && page.ports[i].length < rules.minLength)
-            return fmt::format("串口{}选择的协议长度太短，应该大于{}为好", i + 1, rules.minLength - 1);
+            return text::kPortWord + std::to_string(i + 1) + text::kLengthTooShort + std::to_string(rules.minLength - 1) +
+                   text::kLengthTooShortAfter;
     }
     return std::nullopt;
 }
-
-constexpr std::string_view kTouchConflict =
-    "一个时候只能将其中一个串口设置为“TouchKit触摸屏协议”，其他串口设置为非“TouchKit触摸屏协议”";
 
 int ReadSlot(const ProjectSettings& s, const SharedSlot& slot)
 {
@@ -206,7 +204,7 @@ Result<CommitNotes> CommitPage(const ComSetPage& page, CDrawDoc& doc)
     }
     const int t1 = page.ports[0].protocol;
     if (t1 == page.ports[1].protocol && protocol::IsTouch(t1)) {
-        result.touchNote = std::string(kTouchConflict);
+        result.touchNote = std::string(text::kTouchConflict);
     } else {
         for (std::size_t i = 0; i < 2; ++i) {
             doc.SetSetting(settings::kPorts[i].protocol, page.ports[i].protocol);

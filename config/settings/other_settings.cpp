@@ -1,5 +1,6 @@
 #include "config/settings/other_settings.h"
 
+#include "config/settings/settings_texts.h"
 #include "model/document/draw_doc.h"
 #include "model/vars/var_bank.h"
 #include "platform/serial/line_settings.h"
@@ -36,7 +37,6 @@ const std::array<PanelNumber, 3> kPanelNumbers{{
 constexpr const char* kDeviceAddress = "设备地址:";
 constexpr NumberField kBaudField{"波特率", kMinBaud, kMaxBaud};
 
-constexpr std::string_view kOddHmiStart = "<HMI变量首地址>必须是能被2整除的数";
 constexpr int kDefaultIntervalMs = 1000;
 constexpr int kCopyFrameExtra = 24;
 
@@ -144,7 +144,7 @@ Result<void> AcceptOther(ComSetPage& page, int index, const OtherSettings& other
     if (!ViewOfOther(protocolNumber, other.dynamicSlaveAddress).startAddressesVisible)
         return Done();
     if (other.values[HmiStart] % 2 != 0)
-        return Failure{std::string(kOddHmiStart)};
+        return Failure{std::string(text::kOddHmiStart)};
     const std::pair<settings::Field<std::uint16_t>, int> starts[] = {{settings::kSlaveHmiStart, other.values[HmiStart]},
                                                                      {settings::kSlaveRegisterStart, other.values[RegisterStart]}};
     for (const auto& [setting, value] : starts) {

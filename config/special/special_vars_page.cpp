@@ -1,5 +1,7 @@
 #include "config/special/special_vars_page.h"
 
+#include "config/special/special_texts.h"
+
 #include "model/app/editor_app.h"
 
 namespace qv::special_vars {
@@ -22,8 +24,6 @@ constexpr std::array<RoleSlot, kRoleCount> kRoleSlots = [] {
 }();
 
 constexpr std::string_view kUnused = "不使用";
-constexpr std::string_view kSystemAreaRefusal = "非易失性变量PROM_RAM起始地址不能是系统变量区（0至27）！！！";
-constexpr std::string_view kTotalRefusal = "非易失性变量PROM_RAM的总数量不得大于12000字节大小！！！";
 
 // The page's fields with their ranges; a value outside is refused before anything is stored.
 struct FieldRange {
@@ -41,7 +41,7 @@ void writeInt(ProjectSettings& s, settings::Field<std::int32_t> f, std::int32_t 
 
 std::string rangeError(int max)
 {
-    return "请输入一个在0和" + std::to_string(max) + "之间的整数。";
+    return text::kRangeBefore + std::to_string(max) + text::kRangeAfter;
 }
 
 } // namespace
@@ -90,11 +90,11 @@ CommitOutcome CommitPage(const SpecialVarsPage& page, ProjectSettings& settings)
     // A length of 0 means no non-volatile range at all, so its start is not checked: a new
     // project (0, 0) must not be refused each time the page is accepted.
     if (length != 0 && start <= kSystemAreaLast) {
-        out.rangeRefusal = kSystemAreaRefusal;
+        out.rangeRefusal = text::kSystemAreaRefusal;
         return out;
     }
     if (start + length > kPromRamEndMax) {
-        out.rangeRefusal = kTotalRefusal;
+        out.rangeRefusal = text::kTotalRefusal;
         return out;
     }
     if (start != readInt(settings, settings::kPromRamStart) || length != readInt(settings, settings::kPromRamLength)) {

@@ -34,9 +34,6 @@ inline constexpr int kSystemAreaLast = 27;
 inline constexpr int kPromRamEndMax = 12000;
 inline constexpr int kNoVariable = -1;
 
-// Shown after accepting whenever the project keeps a non-volatile range.
-inline constexpr std::string_view kNonVolatileNotice = "注意，你使用了非易失存储器功能";
-
 struct SpecialVarsPage {
     std::array<std::int32_t, kRoleCount> roles{};
     int promStart = 0;

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "config/settings/settings_texts.h"
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
 #include "platform/qt/digits_validator.h"
@@ -29,6 +30,8 @@
 
 namespace qv {
 namespace {
+
+namespace txt = settings_page::text;
 
 QComboBox* Combo(std::initializer_list<const char*> texts, QWidget* parent)
 {
@@ -284,9 +287,9 @@ void CDlgCOMSET::ShowComDevices()
         for (int i = 0; i < c.com->count(); ++i) {
             const int n = c.com->itemData(i).toInt();
             const ShownDevice shown = DeviceOfCom(n, m_pendingMappings);
-            c.com->setItemText(i, QString::fromUtf8(u8"COM") + QString::number(n) + QString::fromUtf8(u8"（") +
-                                      (shown.path.isEmpty() ? QString::fromUtf8(u8"无设备") : shown.path) +
-                                      QString::fromUtf8(u8"）"));
+            c.com->setItemText(i, QStringLiteral("COM") + QString::number(n) + toQString(txt::kDeviceOpen) +
+                                      (shown.path.isEmpty() ? toQString(txt::kNoDevice) : shown.path) +
+                                      toQString(txt::kDeviceClose));
         }
         const ShownDevice current = DeviceOfCom(c.com->currentData().toInt(), m_pendingMappings);
         const QSignalBlocker block(c.device);
@@ -300,8 +303,8 @@ void CDlgCOMSET::ShowComDevices()
         const bool linked = m_connected[static_cast<std::size_t>(&c - m_ports.data())];
         c.device->setEnabled(!current.fixed && !linked);
         if (current.fixed)
-            c.device->setToolTip(QString::fromUtf8(u8"串口由环境变量") + QString::fromUtf8(kComMapEnv) +
-                                 QString::fromUtf8(u8"决定"));
+            c.device->setToolTip(toQString(txt::kFixedByEnvBefore) + QString::fromUtf8(kComMapEnv) +
+                                 toQString(txt::kFixedByEnvAfter));
     }
 }
 
@@ -324,7 +327,7 @@ bool CDlgCOMSET::WritePendingMappings(int com)
             continue;
         }
         if (const Result<void> written = WriteComMapping(it->first, it->second); !written) {
-            showMessage(QString::fromUtf8(u8"无法写入串口映射文件 ") + QString::fromStdString(ComMapFilePath().string()) +
+            showMessage(toQString(txt::kComMapNotWritten) + QString::fromStdString(ComMapFilePath().string()) +
                         QStringLiteral("\n") + toQString(written.Message()));
             return false;
         }
@@ -404,12 +407,9 @@ void CDlgCOMSET::accept()
         return;
     }
     if ((page.width != m_openedWidth || page.height != m_openedHeight) && confirmRescale &&
-        !confirmRescale(QString::fromUtf8(u8"分辨率由%1X%2改为%3X%4：每个窗口中的对象将按新的分辨率缩放并立即保存，"
-                                          u8"此操作不能撤销。是否继续？")
-                            .arg(m_openedWidth)
-                            .arg(m_openedHeight)
-                            .arg(page.width)
-                            .arg(page.height)))
+        !confirmRescale(toQString(txt::kRescaleBefore) + QString::number(m_openedWidth) + toQString(txt::kRescaleBy) +
+                        QString::number(m_openedHeight) + toQString(txt::kRescaleTo) + QString::number(page.width) +
+                        toQString(txt::kRescaleBy) + QString::number(page.height) + toQString(txt::kRescaleAfter)))
         return;
     if (!WritePendingMappings())
         return;
@@ -436,7 +436,7 @@ void CDlgCOMSET::OnConnect(int index)
         if (!WritePendingMappings(Page().ports[i].com))
             return;
         if (const Result<void> connected = onConnect(index, Page()); !connected) {
-            QString text = toQString("未发现串口!!!");
+            QString text = toQString(txt::kNoSerialPort);
             if (!connected.Message().empty())
                 text += QStringLiteral("\n") + toQString(connected.Message());
             showMessage(text);

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "config/plcmap/plcmap_texts.h"
 #include "model/app/editor_app.h"
 #include "platform/qt/qtext.h"
 #include "config/adjust/var_adjust.h"
@@ -225,7 +226,7 @@ void CDlgPlcMap::Report(const Result<void>& step)
         QMessageBox::warning(this, windowTitle(), toQString(step.Message()));
     else if (!m_table.saveError().empty())
         QMessageBox::warning(this, windowTitle(),
-                             toQString("映射表文件写入失败") + QString::fromUtf8(u8": ") + toQString(m_table.saveError()));
+                             toQString(plcmap::text::kMapNotWritten) + QString::fromUtf8(u8": ") + toQString(m_table.saveError()));
     Refill();
 }
 

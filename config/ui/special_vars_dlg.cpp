@@ -1,5 +1,6 @@
 #include "config/ui/special_vars_dlg.h"
 
+#include "config/special/special_texts.h"
 #include "model/app/editor_app.h"
 #include "platform/qt/qtext.h"
 
@@ -106,7 +107,7 @@ void EditSpecialVars(CEditorApp& app, QWidget* parent, const special_vars::Clear
         if (!refusal.empty())
             QMessageBox::warning(parent, dlg.windowTitle(), toQString(refusal));
     if (out.nonVolatileNotice)
-        QMessageBox::information(parent, dlg.windowTitle(), toQString(special_vars::kNonVolatileNotice));
+        QMessageBox::information(parent, dlg.windowTitle(), toQString(special_vars::text::kNonVolatileNotice));
 }
 
 std::function<void(QWidget*)> SpecialVarsEditor(CEditorApp& app, special_vars::ClearSavedSlot clearSlot)

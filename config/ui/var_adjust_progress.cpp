@@ -1,5 +1,6 @@
 #include "config/ui/var_adjust_progress.h"
 
+#include "config/adjust/adjust_texts.h"
 #include "model/app/editor_app.h"
 #include "platform/qt/qtext.h"
 
@@ -13,7 +14,7 @@ namespace qv {
 
 CDlgVarAdjustProgress::CDlgVarAdjustProgress(CEditorApp& app, QWidget* parent) : QDialog(parent), m_app(app)
 {
-    setWindowTitle(toQString(kVarAdjustCaption));
+    setWindowTitle(toQString(adjust::text::kCaption));
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);

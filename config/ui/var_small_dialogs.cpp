@@ -1,5 +1,6 @@
 #include "config/ui/var_small_dialogs.h"
 
+#include "config/manager/var_manager_texts.h"
 #include "model/vars/var_types.h"
 #include "platform/qt/qtext.h"
 
@@ -120,7 +121,7 @@ std::optional<HmiVarInput> CHmiVarDlg::Input() const
         const auto gbk = fromQString(f.text);
         if (!gbk) {
             QMessageBox::warning(const_cast<CHmiVarDlg*>(this), windowTitle(),
-                                 u8q(f.label) + u8q(u8"含有GBK编码不能表示的文字，请修改"));
+                                 u8q(f.label) + toQString(vars::text::kNotGbk) + toQString(vars::text::kPleaseChange));
             return std::nullopt;
         }
         *f.out = *gbk;

@@ -9,10 +9,10 @@
 #include "model/document/draw_doc.h"
 #include "model/document/own_files.h"
 #include "model/document/ui_prompts.h"
+#include "model/project/file_copies.h"
 #include "platform/archive/archive.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
-#include "platform/text/gbk.h"
 
 #include <fcntl.h>
 
@@ -103,14 +103,8 @@ void readObjectList(ArchiveReader& ar, ObjectList& list, CDrawDoc* owner)
     }
 }
 
-std::string fileLabelGbk(const std::filesystem::path& file)
-{
-    const std::u8string u8 = file.u8string();
-    const std::string utf8(u8.begin(), u8.end());
-    if (auto gbk = utf8ToGbk(utf8))
-        return *gbk;
-    return utf8;
-}
+// A file's name inside a GBK text (pathForMessage: '?' for what GBK cannot hold).
+std::string fileLabelGbk(const std::filesystem::path& file) { return pathForMessage(file); }
 
 std::string titleGbk(const std::filesystem::path& file) { return fileLabelGbk(file.filename()); }
 

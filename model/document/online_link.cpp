@@ -24,8 +24,9 @@ const CDrawDoc& SettingsDocument(const CDrawDoc& doc)
 std::string SerialPortStatusText(int port, int baud, int com, bool connected)
 {
     // Built from pieces: GBK text never goes through a format string.
-    return std::to_string(baud) + "波特率，串口" + std::to_string(port) + "COM" + std::to_string(com) +
-           (connected ? "已连接" : "未连接");
+    namespace txt = document::text;
+    return std::to_string(baud) + txt::kBaudThenPort + std::to_string(port) + "COM" + std::to_string(com) +
+           (connected ? txt::kConnected : txt::kDisconnected);
 }
 
 std::string SerialPortFailureText(int port, int com, const CComPort& failed)
@@ -44,14 +45,17 @@ std::string SerialPortFailureText(int port, int com, const CComPort& failed)
     }
     std::string text = std::string(txt::kPortWord) + std::to_string(port) + txt::kNotLinked + "COM" + std::to_string(com);
     if (!failed.DevicePath().empty())
-        text += "（" + Utf8ToGbkLossy(failed.DevicePath()) + "）";
+        text += txt::kOpenBracket + Utf8ToGbkLossy(failed.DevicePath()) + txt::kCloseBracket;
     text += why;
     if (!failed.LastErrorReason().empty())
-        text += "（" + Utf8ToGbkLossy(failed.LastErrorReason()) + "）";
+        text += txt::kOpenBracket + Utf8ToGbkLossy(failed.LastErrorReason()) + txt::kCloseBracket;
     return text;
 }
 
-std::string SerialPortIdleText(int port) { return "串口" + std::to_string(port) + "未连接"; }
+std::string SerialPortIdleText(int port)
+{
+    return document::text::kPortWord + std::to_string(port) + document::text::kDisconnected;
+}
 
 ReportQueue& SerialLinkReports()
 {
@@ -153,8 +157,8 @@ void CDrawDoc::LinkPlcPortsForSimulation()
         ConnectSerialPort1();
     }
     if (protocol::IsPlcMaster(project.Setting(settings::kPorts[1].protocol)) && !m_bPort2Connected)
-        SerialLinkReports().appendText(std::string(document::text::kPortWord) + "2（COM" +
-                                       std::to_string(project.m_serial.com2) + "）" +
+        SerialLinkReports().appendText(std::string(document::text::kPortWord) + "2" + document::text::kOpenBracket +
+                                       "COM" + std::to_string(project.m_serial.com2) + document::text::kCloseBracket +
                                        document::text::kPlcPortNotLinked + "\r\n");
 }
 

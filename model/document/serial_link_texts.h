@@ -6,6 +6,13 @@ namespace qv::document::text {
 
 inline constexpr OwnText kPortWord = "串口";
 inline constexpr OwnText kNotLinked = "未连接：";
+// The status pane: "<baud>波特率，串口<n>COM<com>已连接" (or 未连接), "串口<n>未连接" when idle.
+inline constexpr OwnText kBaudThenPort = "波特率，串口";
+inline constexpr OwnText kConnected = "已连接";
+inline constexpr OwnText kDisconnected = "未连接";
+// Around a device path, a system's reason or a port's COM number.
+inline constexpr OwnText kOpenBracket = "（";
+inline constexpr OwnText kCloseBracket = "）";
 // Why a port did not open, by the port's error kind.
 inline constexpr OwnText kPortNotMapped = "没有对应的设备";
 inline constexpr OwnText kPortMissing = "设备不存在或没有硬件";

@@ -1,6 +1,7 @@
 #include "model/params/user_picture.h"
 
 #include "model/app/editor_app.h"
+#include "model/params/params_texts.h"
 #include "model/project/file_copies.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
@@ -26,7 +27,7 @@ Result<std::string> copyUserPictureFile(const std::filesystem::path& projectDir,
 {
     const auto nameGbk = utf8ToGbk(source.filename().string());
     if (!nameGbk || nameGbk->empty())
-        return Failure{"图片文件名含有GBK无法表示的字符，请改名后再选择"};
+        return Failure{params::text::kPictureNameNotGbk};
     Result<std::string> used = copyFileKeepingOthers(source, pictureFolder(projectDir), *nameGbk);
     if (!used)
         return used;

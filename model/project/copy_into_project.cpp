@@ -4,7 +4,7 @@
 #include "model/params/user_picture.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
-#include "platform/text/gbk.h"
+#include "platform/text/system_error.h"
 
 #include <system_error>
 
@@ -54,7 +54,7 @@ int CEditorApp::CopyFolderFiles(const fs::path& srcDir, const fs::path& dstDir, 
         }
     }
     if (ec) {
-        ReportLine(std::string(txt::kCannotCopyFile) + pathForMessage(srcDir) + " " + Utf8ToGbkLossy(ec.message()));
+        ReportLine(std::string(txt::kCannotCopyFile) + pathForMessage(srcDir) + " " + systemErrorGbk(ec.value()));
         ++failed;
     }
     return failed;

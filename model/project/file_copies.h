@@ -23,7 +23,8 @@ bool isSameOrInside(const std::filesystem::path& inner, const std::filesystem::p
 // folder is refused before it is opened: reading one throws inside the stream library.
 [[nodiscard]] bool readRegularFile(const std::filesystem::path& file, std::string& bytes);
 
-// A host path as GBK text for a message (characters GBK cannot hold become '?').
+// A host path as GBK text for a message: a UTF-8 name converted, each character GBK cannot
+// hold one '?'; a name already in GBK bytes kept.
 std::string pathForMessage(const std::filesystem::path& p);
 
 // Copies the file `source` into `folder` (created when missing) under the GBK name

@@ -8,6 +8,7 @@
 #include "model/project/resolution_range.h"
 #include "model/tree/window_names.h"
 #include "platform/text/gbk.h"
+#include "platform/text/system_error.h"
 
 #include <system_error>
 #include <vector>
@@ -155,7 +156,7 @@ bool CEditorApp::CreateProject(const fs::path& folder, const std::string& nameGb
                                 folder / kNewProjectFolders[2], folder / kNewProjectFolders[3]}) {
         std::error_code ec;
         if (!createFoldersRecording(dir, made, ec)) {
-            Prompt().ShowMessage(std::string(txt::kCannotCreateFolder) + pathForMessage(dir) + " " + Utf8ToGbkLossy(ec.message()),
+            Prompt().ShowMessage(std::string(txt::kCannotCreateFolder) + pathForMessage(dir) + " " + systemErrorGbk(ec.value()),
                                  UiPrompts::Icon::Error);
             removeMadeFolders(made);
             return false;

@@ -68,5 +68,10 @@ inline constexpr OwnText kResolutionNotPositive = "分辨率的宽度和高度�
 inline constexpr OwnText kProjectNameNotGbk = "工程文件名含有GBK不能表示的字符，不能打开";
 // Before the reason a variable header file could not be written.
 inline constexpr OwnText kCannotWriteHeader = "无法写入头文件：";
+// "打开文件“<file>”失败：工程分辨率<w>X<h>超出范围<min>..<max>", after the document's own open failure.
+inline constexpr OwnText kResolution = "工程分辨率";
+inline constexpr OwnText kOutOfRange = "超出范围";
+// Between the names a line lists.
+inline constexpr OwnText kListSeparator = "、";
 
 } // namespace qv::project::text

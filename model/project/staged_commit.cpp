@@ -334,7 +334,7 @@ std::vector<std::string> FinishOrUndoCommit(const fs::path& projectDir, const Hm
     Moved moved = moveIntoPlace(dir, *journal, true);
     std::string names;
     for (const std::string& relative : journal->files)
-        names += (names.empty() ? "" : "、") + nameOf(fs::path(relative));
+        names += (names.empty() ? "" : txt::kListSeparator) + nameOf(fs::path(relative));
     lines.push_back(edit + std::string(txt::kCommitFinished) + (names.empty() ? std::string(txt::kCommitNoneLeft) : names));
     lines.insert(lines.end(), moved.lines.begin(), moved.lines.end());
     removeStagedFiles(dir, moved.pending ? journal->files : std::vector<std::string>{});

@@ -49,7 +49,7 @@ std::string WindowRebindText(std::string_view windowGbk, const WindowRebind& reb
     if (!rebind.lostNames.empty()) {
         text += txt::kVarsGone;
         for (std::size_t i = 0; i < rebind.lostNames.size(); ++i)
-            text += (i ? "、" : "") + rebind.lostNames[i];
+            text += (i ? txt::kListSeparator : "") + rebind.lostNames[i];
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "model/app/editor_app.h"
 #include "model/project/system_windows.h"
+#include "model/tree/tree_texts.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/text/gbk.h"
 
@@ -49,9 +50,11 @@ void ProjectTreeModel::DocumentOpened(DocTemplate& tmpl, CDrawDoc& doc)
         // name the user gave, with a colon.
         if (!doc.GetPathName().empty()) {
             const std::string name = utf8ToGbk(doc.GetPathName().stem().string()).value_or(app_->m_strProjectName);
-            Reset(std::string(kTreeRootText) + "‘" + name + "’", true);
+            Reset(std::string(kTreeRootText) + tree::text::kRootNameOpen + name + tree::text::kRootNameClose, true);
         } else {
-            Reset(std::string(kTreeRootText) + ":‘" + app_->m_strProjectName + "’", true);
+            Reset(std::string(kTreeRootText) + ":" + tree::text::kRootNameOpen + app_->m_strProjectName +
+                  tree::text::kRootNameClose,
+                  true);
         }
     } else if (&tmpl == app_->m_pWindowTemplate && doc.GetTitle() == CEditorApp::kSimulatorTitle) {
         SetSimulator(true);

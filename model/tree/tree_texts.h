@@ -8,6 +8,9 @@ namespace qv::tree::text {
 inline constexpr OwnText kOpenQuote = "“";
 inline constexpr OwnText kCloseQuote = "”";
 inline constexpr OwnText kEllipsis = "…";
+// The root names its project: "工程‘<name>’", a new project without a file "工程:‘<name>’".
+inline constexpr OwnText kRootNameOpen = "‘";
+inline constexpr OwnText kRootNameClose = "’";
 inline constexpr OwnText kScreenWord = "画面";
 inline constexpr OwnText kSubWindowWord = "子窗口";
 inline constexpr OwnText kSpecialSubWindow = "特殊子窗口";

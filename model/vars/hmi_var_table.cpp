@@ -1,6 +1,7 @@
 #include "model/vars/hmi_var_table.h"
 
 #include "model/vars/var_bank.h"
+#include "model/vars/var_table_texts.h"
 #include "model/vars/var_types.h"
 
 #include <algorithm>
@@ -141,10 +142,10 @@ Result<AddedVar> findOrAddVarRow(HmiVarTable& table, std::string_view type, std:
         return AddedVar{*row, false};
     const int width = hmiVarTypeWidth(type);
     if (width == 0)
-        return Failure{std::string("无效的HMI变量类型：").append(type)};
+        return Failure{std::string(var_table::text::kInvalidType).append(type)};
     const std::int64_t address = memorySize / 2;
     if (!isValidVarRange(address, width))
-        return Failure{std::string("HMI变量内存（64K字节）已满，无法添加变量：").append(name)};
+        return Failure{std::string(var_table::text::kMemoryFull).append(name)};
     table.AppendRow(std::to_string(address), std::string(type), std::string(name), std::string(initial),
                     std::string(description));
     return AddedVar{static_cast<int>(table.size() - 1), true};

@@ -6,6 +6,7 @@
 #include "model/project/system_windows.h"
 #include "model/vars/system_vars.h"
 #include "model/vars/var_bank.h"
+#include "model/vars/var_table_texts.h"
 #include "model/vars/var_types.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ Result<AddedVar> FindOrAddProjectVar(CEditorApp& app, std::string_view type, std
 {
     CDrawDoc* project = app.ProjectDoc();
     if (!project)
-        return Failure{std::string("没有打开的工程，无法添加HMI变量：").append(name)};
+        return Failure{std::string(var_table::text::kNoProject).append(name)};
     Result<AddedVar> added = FindOrAddVarRow(app, project->m_varTable, type, name, initial, description);
     if (added && added->created)
         (void)project->DoFileSave(); // a failure has been shown; the row is in the table
@@ -287,9 +288,10 @@ void SaveSystemVariablesAsInitial(CEditorApp& app)
 
 RebuildReport writeInitialValues(const HmiVarTable& table, VarBank& bank)
 {
+    namespace txt = var_table::text;
     RebuildReport report;
     if (!table.IsParallel()) {
-        report.skipped.emplace_back("HMI变量表的各列行数不一致，未写入初始值\r\n");
+        report.skipped.emplace_back(txt::kColumnsUneven);
         return report;
     }
     for (std::size_t row = 0; row < table.size(); ++row) {
@@ -299,15 +301,15 @@ RebuildReport writeInitialValues(const HmiVarTable& table, VarBank& bank)
         const auto initial = parseDecimal(table.initValue[row]);
         std::string problem;
         if (!code)
-            problem = std::string("类型无效（").append(table.type[row]).append("）");
+            problem = std::string(txt::kTypeInvalid).append(table.type[row]).append(txt::kValueEnd);
         else if (!address || !isValidVarRange(*address, hmiVarTypeByCode(*code)->width))
-            problem = std::string("地址超出变量内存（").append(table.address[row]).append("）");
+            problem = std::string(txt::kAddressOutside).append(table.address[row]).append(txt::kValueEnd);
         else if (!initial)
-            problem = std::string("初始值无效（").append(table.initValue[row]).append("）");
+            problem = std::string(txt::kInitialInvalid).append(table.initValue[row]).append(txt::kValueEnd);
         if (problem.empty())
             (void)bank.writeTyped(*address, *code, *initial); // type and range checked above
         else
-            report.skipped.push_back(std::string("HMI变量").append(name).append(problem).append("，已跳过\r\n"));
+            report.skipped.push_back(std::string(txt::kSkippedBefore).append(name).append(problem).append(txt::kSkippedAfter));
     }
     return report;
 }

@@ -6,6 +6,7 @@
 #include "platform/qt/file_filters.h"
 #include "platform/qt/qtext.h"
 #include "props/control_sheets.h"
+#include "props/props_texts.h"
 #include "props/ui/page_seams.h"
 
 #include <QCheckBox>
@@ -185,8 +186,9 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
             return;
         const std::optional<std::string> stored = UserCodeStoredName(projectDir, std::filesystem::path(path.toStdU16String()));
         if (!stored) {
-            ShowPageMessage(self, u8text(u8"请先将该51单片机的工程拷贝到下面目录下：\r\n“") +
-                                      QString::fromStdU16String(projectDir.u16string()) + u8text(u8"”"));
+            ShowPageMessage(self, toQString(props::text::kUserCodeOutsideBefore) +
+                                      QString::fromStdU16String(projectDir.u16string()) +
+                                      toQString(props::text::kUserCodeOutsideAfter));
             return;
         }
         file->setText(toQString(*stored));
@@ -561,7 +563,7 @@ void CDlgPicFont::ChangeSelected()
 {
     const QList<QTableWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty()) {
-        ShowPageMessage(this, u8text(u8"请先选中需修改的符号"));
+        ShowPageMessage(this, toQString(props::text::kSelectSymbolFirst));
         return;
     }
     const int row = selected.front()->row();

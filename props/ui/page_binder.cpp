@@ -3,6 +3,7 @@
 #include "platform/picture/picture.h"
 #include "platform/picture/surface_image.h"
 #include "platform/qt/qtext.h"
+#include "props/props_texts.h"
 #include "props/ui/page_seams.h"
 
 #include <QButtonGroup>
@@ -21,7 +22,7 @@ bool CheckUnsignedText(QWidget* parent, const QString& text, std::uint32_t low, 
     const QString trimmed = text.trimmed();
     const qulonglong v = trimmed.toULongLong(&ok);
     if (!ok || trimmed.startsWith(u'+')) {
-        ShowPageMessage(parent, QString::fromUtf8(u8"请填入一个正整数。"));
+        ShowPageMessage(parent, toQString(props::text::kEnterPositiveInteger));
         return false;
     }
     if (v < low || v > high) {
@@ -38,7 +39,7 @@ bool CheckSignedText(QWidget* parent, const QString& text, std::int32_t* value)
     bool ok = false;
     const long long v = text.trimmed().toLongLong(&ok);
     if (!ok || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-        ShowPageMessage(parent, QString::fromUtf8(u8"请键入一个整数。"));
+        ShowPageMessage(parent, toQString(props::text::kEnterInteger));
         return false;
     }
     if (value)
@@ -48,7 +49,7 @@ bool CheckSignedText(QWidget* parent, const QString& text, std::int32_t* value)
 
 void ShowChooseVariablePrompt(QWidget* parent, const QString& what)
 {
-    ShowPageMessage(parent, QString::fromUtf8(u8"“%1”：请选择一个变量。").arg(what));
+    ShowPageMessage(parent, toQString(props::text::kChooseVariableBefore) + what + toQString(props::text::kChooseVariableAfter));
 }
 
 QCheckBox* PageBinder::check(const QString& text, std::uint32_t& member)
@@ -147,7 +148,7 @@ Edit* PageBinder::bindText(TextSlot& slot, QString (Edit::*read)() const)
     m_validate.push_back([this, edit, shown, read] {
         if ((edit->*read)() == shown || fromQString((edit->*read)()))
             return true;
-        ShowPageMessage(m_page, QString::fromUtf8(u8"内容中有无法保存的字符。"));
+        ShowPageMessage(m_page, toQString(props::text::kUnsavableCharacters));
         edit->setFocus();
         return false;
     });

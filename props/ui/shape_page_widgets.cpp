@@ -3,6 +3,7 @@
 #include "platform/picture/picture.h"
 #include "platform/picture/surface_image.h"
 #include "platform/qt/qtext.h"
+#include "props/props_texts.h"
 #include "props/ui/page_builder.h"
 #include "props/ui/page_seams.h"
 
@@ -215,7 +216,7 @@ bool TextPageWidget::Validate()
 {
     // The text is stored as GBK; a character it cannot hold is refused, not turned into '?'.
     if (!fromQString(m_text->toPlainText())) {
-        QMessageBox::warning(this, u8text(u8"Quorvane"), u8text(u8"内容中有无法保存的字符。"));
+        QMessageBox::warning(this, u8text(u8"Quorvane"), toQString(props::text::kUnsavableCharacters));
         m_text->setFocus();
         return false;
     }

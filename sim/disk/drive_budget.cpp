@@ -1,9 +1,10 @@
 #include "sim/disk/drive_budget.h"
 
 #include "model/project/drive_folders.h"
+#include "model/project/file_copies.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
-#include "platform/text/gbk.h"
+#include "sim/disk/disk_texts.h"
 
 #include <system_error>
 
@@ -45,8 +46,7 @@ bool DriveBudget::claim(const fs::path& projectDir, const fs::path& file, std::u
         return true;
     }
     const fs::path shown = file.lexically_relative(projectDir);
-    const std::string name = utf8ToGbk(shown.generic_string()).value_or(shown.generic_string());
-    reportProjectFileLine("模拟磁盘空间不足（U盘、SD卡和FLASH合计最多 1 GiB）：" + name);
+    reportProjectFileLine(disk::text::kDrivesFull + pathForMessage(shown.generic_string()));
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/files/stored_path.h"
 #include "model/protocols/plc_master_files.h"
 #include "model/protocols/serial_protocols.h"
+#include "sim/plc/plc_texts.h"
 
 namespace qv::sim::plc {
 namespace {
@@ -24,7 +25,7 @@ bool knownTag(std::string_view tag)
 
 std::string roomLine(std::string_view what)
 {
-    return std::string(what).append("的记录超出PLC通讯表的容量(4000条)，未载入");
+    return std::string(what).append(text::kPastDriverRoom);
 }
 
 // The rows of a port's driver file, or nothing; `lines` gets the refusal of an oversized one.
@@ -75,7 +76,7 @@ void AppendRequestTables(const std::array<PlcRequestTable, 2>& tables, PlcProtoc
             continue;
         const int before = block.count();
         if (!block.appendRows(table.rows(), link)) {
-            lines.push_back(roomLine(link == 1 ? "串口1的控件PLC请求表" : "串口2的控件PLC请求表"));
+            lines.push_back(roomLine(text::kPort + std::to_string(link) + text::kRequestTable));
             continue;
         }
         block.setCurrent(link, static_cast<std::uint16_t>(link == 1 ? 0 : before));

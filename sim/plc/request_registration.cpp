@@ -6,6 +6,7 @@
 #include "model/params/kind_refs.h"
 #include "model/protocols/link_families.h"
 #include "model/protocols/serial_protocols.h"
+#include "sim/plc/plc_texts.h"
 #include "sim/plc/protocol_drivers.h"
 
 namespace qv::sim::plc {
@@ -41,8 +42,7 @@ void addRequest(RegistrationContext& ctx, int port, const PlcMapRecord& r)
         return;
     bool& reported = ctx.fullReported[static_cast<std::size_t>(port - 1)];
     if (!reported)
-        ctx.lines.push_back(port == 1 ? "串口1的控件PLC请求超出4000条，其余的请求未登记"
-                                      : "串口2的控件PLC请求超出4000条，其余的请求未登记");
+        ctx.lines.push_back(text::kPort + std::to_string(port) + text::kRequestsPastTable);
     reported = true;
 }
 

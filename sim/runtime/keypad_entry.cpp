@@ -12,6 +12,7 @@
 #include "model/params/button_functions.h"
 #include "model/shape/draw_obj.h"
 #include "model/vars/var_types.h"
+#include "sim/runtime/runtime_texts.h"
 #include "sim/runtime/var_write.h"
 
 namespace qv::sim {
@@ -169,7 +170,8 @@ std::string KeypadRangeRefusal(const CDrawObj& target)
     const auto shown = [&](std::int32_t limit) {
         return FormatSignedDecimal2(limit, b.get(nb::kDecimals), kAllDigits, kFillNone, false);
     };
-    return "输入值超出范围，请输入" + shown(b.get(nb::kMinimum)) + "到" + shown(b.get(nb::kMaximum)) + "之间的数值\r\n";
+    return runtime::text::kOutOfRangeBefore + shown(b.get(nb::kMinimum)) + runtime::text::kOutOfRangeTo +
+           shown(b.get(nb::kMaximum)) + runtime::text::kOutOfRangeAfter;
 }
 
 } // namespace qv::sim

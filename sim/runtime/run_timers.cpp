@@ -7,6 +7,7 @@
 #include "model/project/system_windows.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
+#include "sim/runtime/runtime_texts.h"
 #include "sim/vtf/saved_vars.h"
 
 namespace qv::sim {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::uint8_t kTimer0Enable = 0x82; // EA + ET0
 constexpr std::string_view kClockSettingScreen = syswin::SystemSettings;
-constexpr std::string_view kSaveFailed = "非易失变量未能保存到项目的";
 
 } // namespace
 
@@ -79,7 +79,7 @@ bool RunTimers::Timer2Tick()
         if (length != 0 && start >= 0 && !SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun) &&
             !saveFailureTold_) {
             saveFailureTold_ = true;
-            app_.m_reports.appendText(std::string(kSaveFailed) + std::string(kSavedVarsStoredName) + "\r\n");
+            app_.m_reports.appendText(std::string(runtime::text::kSaveFailed) + std::string(kSavedVarsStoredName) + "\r\n");
         }
     }
     if (app_.m_strSimScreen == kClockSettingScreen)

@@ -10,10 +10,11 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/stored_path.h"
-#include "sim/plc/protocol_drivers.h"
 #include "sim/plc/plc_texts.h"
+#include "sim/plc/protocol_drivers.h"
 #include "sim/plc/request_registration.h"
 #include "sim/runtime/control_runtime.h"
+#include "sim/runtime/runtime_texts.h"
 #include "sim/sound_service/sound_service.h"
 #include "sim/vtf/saved_vars.h"
 
@@ -21,7 +22,6 @@ namespace qv::sim {
 namespace {
 
 constexpr const char* kUserCodeFile = "\\MC8051\\MC8051.hex";
-constexpr const char* kNoMemory = "计算机内存不足\r\n";
 constexpr int kMinCodeBytes = 4;
 
 class SteadyClock final : public MonotonicClock {
@@ -244,7 +244,7 @@ void SimRuntime::RestartUserCode()
     }
     runner_.reset();
     MC8051Running = 0;
-    app_.m_reports.appendText(kNoMemory);
+    app_.m_reports.appendText(runtime::text::kNoMemory);
 }
 
 template <class Fn>

@@ -8,5 +8,6 @@ namespace qv::sim::text {
 inline constexpr OwnText kOlderBytesDroppedBefore = "已丢弃较早收到的";
 inline constexpr OwnText kOlderBytesDroppedMiddle = "字节，只显示最近收到的";
 inline constexpr OwnText kOlderBytesDroppedAfter = "行";
+inline constexpr OwnText kNoSerialPort = "未发现串口!!!";
 
 } // namespace qv::sim::text

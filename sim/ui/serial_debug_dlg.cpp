@@ -194,7 +194,7 @@ void CSerialDebugDlg::Connect()
         !port.StartMonitoring()) {
         const QString reason = QString::fromUtf8(port.LastErrorText().c_str());
         port.ClosePort();
-        showMessage(u8(u8"未发现串口!!!") + QStringLiteral("\n") + reason);
+        showMessage(toQString(sim::text::kNoSerialPort) + QStringLiteral("\n") + reason);
         return;
     }
     project_.m_bPort1Connected = 1;

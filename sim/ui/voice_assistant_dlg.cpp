@@ -3,6 +3,8 @@
 #include "platform/files/confined_folder.h"
 #include "platform/qt/qtext.h"
 #include "platform/text/gbk.h"
+#include "sim/runtime/runtime_texts.h"
+#include "sim/voice/voice_texts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -188,10 +190,10 @@ void CDlgVoiceAssistant::WaveWorkedOut(const std::filesystem::path& folder, cons
     // Below the project folder: a link planted at the name is refused, never written through.
     if (wave && ConfinedFolder(services_.projectFolder)
                     .replaceWhole(file, {reinterpret_cast<const char*>(wave->data()), wave->size()})) {
-        Tell(u8(u8"成功创建wave文件"));
+        Tell(toQString(sim::voice::text::kWaveWritten));
         OpenFolder(folder);
     } else {
-        Tell(u8(u8"创建wave文件失败"));
+        Tell(toQString(sim::voice::text::kWaveFailed));
     }
 }
 
@@ -216,7 +218,7 @@ void CDlgVoiceAssistant::BuildOrAbort()
     // The question comes first: nothing is touched until the user has chosen.
     const auto storage = ChooseStorage(QStringLiteral("SOUND"));
     if (!storage) {
-        Tell(u8(u8"创建语音库失败2"));
+        Tell(toQString(sim::voice::text::kLibraryNoStorage));
         return;
     }
     if (!services_.engine || !services_.reports) {
@@ -241,7 +243,7 @@ void CDlgVoiceAssistant::BuildOrAbort()
                 self->Finished(outcome);
         });
     if (!started) {
-        services_.reports->appendText("计算机内存不足\r\n");
+        services_.reports->appendText(sim::runtime::text::kNoMemory);
         SetBuilding(false);
     }
 }

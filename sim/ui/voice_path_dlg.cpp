@@ -4,6 +4,7 @@
 #include "platform/files/stored_path.h"
 #include "platform/qt/qtext.h"
 #include "sim/sound_service/sound_drives.h"
+#include "sim/voice/voice_texts.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -81,7 +82,7 @@ std::optional<VoiceStorage> CDlgVoicePath::Storage() const
 void CDlgVoicePath::accept()
 {
     if (!Storage()) {
-        QMessageBox::warning(this, windowTitle(), u8(u8"文件名无效"));
+        QMessageBox::warning(this, windowTitle(), toQString(sim::voice::text::kInvalidFileName));
         return;
     }
     QDialog::accept();

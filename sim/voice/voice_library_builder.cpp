@@ -2,6 +2,7 @@
 
 #include "platform/files/confined_folder.h"
 #include "platform/text/gbk.h"
+#include "sim/voice/voice_texts.h"
 #include "sim/voice/yyk_library.h"
 
 #include <fmt/format.h>
@@ -19,9 +20,9 @@ constexpr std::size_t kMaxEntryWave = 512000; // the most read of one spoken ent
 std::string VoiceLibraryMessage(VoiceLibraryResult result)
 {
     switch (result) {
-    case VoiceLibraryResult::Built: return "成功创建语音库";
-    case VoiceLibraryResult::EngineFailed: return "创建语音库失败0";
-    case VoiceLibraryResult::BuildFailed: return "创建语音库失败1";
+    case VoiceLibraryResult::Built: return voice::text::kLibraryBuilt;
+    case VoiceLibraryResult::EngineFailed: return voice::text::kLibraryEngineFailed;
+    case VoiceLibraryResult::BuildFailed: return voice::text::kLibraryBuildFailed;
     case VoiceLibraryResult::Aborted: break;
     }
     return {};

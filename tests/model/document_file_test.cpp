@@ -8,6 +8,7 @@
 #include "model/document/draw_doc.h"
 #include "tests/fixtures/param_bytes.h"
 #include "platform/files/atomic_file.h"
+#include "platform/text/gbk.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/fixtures/result_check.h"
 
@@ -264,6 +265,25 @@ TEST(DocumentFile, SaveAndOpenThroughFiles)
     std::string after;
     ASSERT_TRUE(readWholeFile(file, after));
     EXPECT_EQ(after, before);
+}
+
+// A file name with a character GBK cannot hold reaches the GBK title and failures as '?',
+// never as the name's UTF-8 bytes.
+TEST(DocumentFile, ANameGbkCannotHoldShowsAsQuestionMarkInTitleAndFailure)
+{
+    test::TempDir dir;
+    const auto file = dir / std::filesystem::path(u8"画面\U0001F600.drw");
+    const std::string shownGbk = "画面?.drw";
+    CDrawDoc doc;
+    ASSERT_TRUE(Succeeded(doc.OnSaveDocument(file)));
+    EXPECT_EQ(doc.GetTitle(), shownGbk);
+
+    ASSERT_TRUE(writeFileAtomically(file, "damaged"));
+    CDrawDoc reopened;
+    const Result<void> refused = reopened.OnOpenDocument(file);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.Message().find(shownGbk), std::string::npos) << refused.Message();
+    EXPECT_TRUE(gbkToUtf8(refused.Message()).has_value());
 }
 
 // Documents saved one after another share the writer's storage: a small document saved

@@ -96,6 +96,24 @@ TEST(FileCopies, PatternsMatchLikeTheFileDialogs)
         << "one character, not one byte";
 }
 
+// A host path in a message is GBK, never UTF-8 bytes: what GBK holds stays, each character it
+// cannot hold is one '?', a name already in GBK bytes is kept.
+TEST(FileCopies, PathForMessageIsGbkWhateverTheNameIs)
+{
+    const struct {
+        const char* what;
+        fs::path path;
+        std::string gbk;
+    } cases[] = {
+        {"UTF-8", fs::path(u8"/tmp/画面1.drw"), "/tmp/画面1.drw"},
+        {"UTF-8 with a character GBK cannot hold", fs::path(u8"/tmp/画面\U0001F600.drw"), "/tmp/画面?.drw"},
+        {"GBK bytes", fs::path("/tmp/画面1.drw"), "/tmp/画面1.drw"},
+        {"neither", fs::path("/tmp/\xFF.drw"), "/tmp/?.drw"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pathForMessage(c.path), c.gbk) << c.what;
+}
+
 TEST(FileCopies, InsideTestsWholeFolderNames)
 {
     TempDir dir;

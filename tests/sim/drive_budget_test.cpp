@@ -11,6 +11,7 @@
 
 #include "model/vars/var_bank.h"
 #include "platform/files/confined_folder.h"
+#include "platform/text/gbk.h"
 #include "sim/disk/drive_path.h"
 #include "sim/disk/simulated_disks.h"
 #include "tests/fixtures/sparse_file.h"
@@ -133,6 +134,17 @@ TEST(DriveBudget, APlainFileGrowsOnlyWithinTheBudget)
     d.disks.plain.write(*memory, 0x100, 1);
     EXPECT_EQ(fs::file_size(d.usb("DATA.BIN")), 10 + kRoom);
     EXPECT_EQ(d.lines.size(), 1u);
+}
+
+// The refusal's line is GBK: a file name GBK cannot hold shows '?' there, never UTF-8 bytes.
+TEST(DriveBudget, ARefusedNameGbkCannotHoldShowsAsQuestionMark)
+{
+    DriveProject d(kDriveBudgetBytes);
+    const fs::path file = d.project / "UsbDisk" / fs::path(u8"LOG\U0001F600.DAT");
+    EXPECT_EQ(d.disks.records.open(d.project.path(), file, DriveProject::kRecordSize, 1000), 0);
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_NE(d.lines.front().find("UsbDisk/LOG?.DAT"), std::string::npos);
+    EXPECT_TRUE(gbkToUtf8(d.lines.front()).has_value());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/bindings/compiler/compile_runner.h"
 
+#include "app/app_texts.h"
 #include "app/bindings/compiler/app_compile_host.h"
 #include "app/mainframe/main_frame.h"
 #include "compiler/compile/compile_texts.h"
@@ -15,12 +16,6 @@
 #include <thread>
 
 namespace qv {
-namespace {
-
-// Said when the command runs with no project open (the menu offers it then too).
-constexpr const char* kNoProjectToCompile = "没有打开的工程，不能编译";
-
-} // namespace
 
 CCompileRunner::CCompileRunner(CEditorApp& app, CMainFrame& frame)
     : QObject(&frame), app_(app), frame_(frame), flags_(app.m_bCompiling, app.m_bAbort),
@@ -82,7 +77,7 @@ void CCompileRunner::RunCompileCommand(CEditorApp& app)
                               [this] { activateProjectFrame(); }});
     lastStart_ = compile::runCompileCommand(host, thread_, services());
     if (lastStart_ == compile::CompileStart::NoProject)
-        app_.Prompt().ShowMessage(kNoProjectToCompile, UiPrompts::Icon::Warning);
+        app_.Prompt().ShowMessage(app::text::kNoProjectToCompile, UiPrompts::Icon::Warning);
     frame_.RefreshCommands();
 }
 

@@ -1,10 +1,12 @@
 #include "app/bindings/project/project_commands_binding.h"
 
+#include "app/app_texts.h"
 #include "app/commands/command_actions.h"
 #include "app/mainframe/folder_dialog.h"
 #include "app/mainframe/main_frame.h"
 #include "app/startup/message_box.h"
 #include "model/app/editor_app.h"
+#include "model/project/project_texts.h"
 #include "model/project/resolution_range.h"
 #include "platform/qt/file_filters.h"
 #include "props/ui/property_page.h"
@@ -69,7 +71,7 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(browse, &QPushButton::clicked, this, [this] {
-            CFolderDialog picker(u8q(u8"请选择目录："), location_->text(), this);
+            CFolderDialog picker(toQString(project::text::kSaveAsFolderTitle), location_->text(), this);
             if (picker.DoModal() == CFolderDialog::Ok)
                 location_->setText(picker.GetFolderPath());
         });
@@ -97,7 +99,7 @@ public:
     {
         const auto name = fromQString(name_->text());
         if (!name) {
-            showMessageBox(this, "工程名称含有GBK不能表示的字符", QMessageBox::Warning);
+            showMessageBox(this, app::text::kProjectNameNotGbk, QMessageBox::Warning);
             return std::nullopt;
         }
         return NewProjectChoice{toPath(location_->text()), *name, sizes_[0].edit->text().toInt(),
@@ -174,14 +176,14 @@ ProjectDialogs::SaveChoice QtProjectDialogs::AskSaveProject()
 {
     if (nonInteractive())
         return Cancel;
-    return askYesNoCancel(parent_, u8q(u8"工程保存"), u8q(u8"工程已被修改，是否要保存？"));
+    return askYesNoCancel(parent_, u8q(u8"工程保存"), toQString(app::text::kAskSaveProject));
 }
 
 ProjectDialogs::SaveChoice QtProjectDialogs::AskSaveDocument(std::string_view nameGbk)
 {
     if (nonInteractive())
         return Cancel;
-    return askYesNoCancel(parent_, u8q(u8"Quorvane"), u8q(u8"将改动保存到 %1？").arg(toQString(nameGbk)));
+    return askYesNoCancel(parent_, u8q(u8"Quorvane"), toQString(app::text::kAskSaveDocumentBefore) + toQString(nameGbk) + toQString(app::text::kAskSaveDocumentAfter));
 }
 
 void bindProjectCommands(CMainFrame& frame, CEditorApp& app)
