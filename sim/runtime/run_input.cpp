@@ -17,6 +17,7 @@
 #include "model/params/var_refs.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
+#include "model/shape/shape_kind.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
 #include "model/vars/var_types.h"
@@ -215,116 +216,145 @@ void OnRunLButtonDown(CDrawObj& obj, Point p, RunInput& in)
         operate(obj, in, bb::kPress);
 }
 
-void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
+namespace {
+
+// What a release does on each kind that takes one; `hit`: it was on the control.
+using ReleaseAction = void (*)(CDrawObj& obj, Point p, bool hit, RunInput& in);
+
+void releaseButton(CDrawObj& obj, Point, bool hit, RunInput& in)
+{
+    if (!hit) {
+        setButtonState(obj, in, 1);
+        return;
+    }
+    const bool allowed = writeAllowed(in.app, obj);
+    SetRunParam(obj, bb::kState, 3);
+    if (obj.Param(bb::kDoubleClick) == 0) {
+        if (in.runMode && allowed)
+            ExecuteButtonFunction(obj, in);
+        SetRunParam(obj, bb::kState, 2);
+    }
+    if (operatesVariable(obj) && in.runMode && obj.Param(bb::kRelease.on) != 0 && allowed)
+        operate(obj, in, bb::kRelease);
+    setButtonState(obj, in, obj.Param(bb::kState));
+}
+
+void releaseNumber(CDrawObj& obj, Point, bool hit, RunInput& in)
 {
     CEditorApp& app = in.app;
+    if (!hit || !writeAllowed(app, obj) || obj.Param(nb::kWritable) == 0 || !app.m_strSimSysWindow.empty())
+        return;
+    if (levelTooLow(app, obj)) {
+        refusePermission(app, obj);
+    } else {
+        OpenSystemWindow(app, kNumericKeypad);
+        app.m_pInputTarget = &obj;
+        app.MoveSubWindowDoc(std::string(kNumericKeypad), app.m_nMarginX + obj.Param(nb::kKeypadX),
+                             app.m_nMarginY + obj.Param(nb::kKeypadY));
+    }
+    clearKeypad(app);
+    redraw(app);
+}
+
+void releaseBitSwitch(CDrawObj& obj, Point, bool hit, RunInput& in)
+{
+    CEditorApp& app = in.app;
+    if (!in.runMode || !hit || !writeAllowed(app, obj) || obj.Param(lamp::kBitAddress) < 0)
+        return;
+    if (levelTooLow(app, obj)) {
+        refusePermission(app, obj);
+        return;
+    }
+    std::int64_t byte = 0;
+    int bit = 0;
+    if (refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params)) {
+        const std::int64_t offset = obj.Param(bs::kSecondBit);
+        byte = std::int64_t{obj.Param(bs::kSecondAddress)} + (offset >> 3);
+        bit = static_cast<int>(offset & 7);
+    } else {
+        const int n = obj.Param(lamp::kBitNumber);
+        byte = std::int64_t{obj.Param(lamp::kBitAddress)} + n / 8;
+        bit = n & 7;
+    }
+    const auto old = app.m_VarMemRun.readByte(byte);
+    if (!old)
+        return;
+    const bool set = ((*old >> bit) & 1) != 0;
+    // The byte was just read and the bit is 0..7, so these writes cannot fail.
+    switch (obj.Param(bs::kFunction)) {
+    case bs::kSet: (void)WriteRunBit(app, in.writer, byte, bit, true); break;
+    case bs::kClear:
+    case bs::kMomentary: (void)WriteRunBit(app, in.writer, byte, bit, false); break;
+    case bs::kInvert: (void)WriteRunBit(app, in.writer, byte, bit, !set); break;
+    default: break;
+    }
+    redraw(app);
+}
+
+void releaseCharacter(CDrawObj& obj, Point p, bool hit, RunInput& in)
+{
+    CEditorApp& app = in.app;
+    if (!hit)
+        return;
+    const bool allowed = writeAllowed(app, obj);
+    if (refSwitchedOn(obj.Kind(), RefRole::Further, obj.m_Params) && obj.Param(cb::kClickAddress) != -1 && allowed)
+        (void)WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
+    if (obj.Param(cb::kClickKeyboard) != 0 && app.m_strSimSysWindow.empty() && allowed) {
+        if (levelTooLow(app, obj))
+            return refuseCharacterInput(app);
+        openTextKeyboard(app, obj);
+    }
+    takeFocus(app, obj, p);
+}
+
+void releaseArea(CDrawObj& obj, Point p, bool, RunInput& in)
+{
+    if (in.runMode && obj.Param(ab::kBehaviour) == ab::kCandidateBar)
+        CandidateBarClick(in.app, obj, p.x, p.y);
+}
+
+void releaseRadio(CDrawObj& obj, Point, bool hit, RunInput& in)
+{
+    CEditorApp& app = in.app;
+    if (!in.runMode || !hit || !writeAllowed(app, obj))
+        return;
+    if (levelTooLow(app, obj)) {
+        refusePermission(app, obj);
+        return;
+    }
+    const bool separate = refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params);
+    const std::int64_t address = separate ? obj.Param(radio::kSecondAddress) : obj.Param(radio::kValueAddress);
+    const int width = hmiVarTypeWidth(separate ? obj.Param(radio::kSecondType) : obj.Param(radio::kValueType));
+    const auto value = static_cast<std::uint32_t>(obj.Param(radio::kOwnValue));
+    const auto old = app.m_VarMemRun.read(address, width == 0 ? 1 : width);
+    if (width == 0 || !old || *old == (width == 4 ? value : value & ((1u << (8 * width)) - 1)))
+        return;
+    (void)WriteRunValue(app, in.writer, address, width, value); // the range was just read: cannot fail
+    redraw(app);
+}
+
+// Every control but those a release leaves alone.
+constexpr KindSet kKindsTakingRelease = kControlKinds.without(KindSet::Of(
+    {ShapeKind::DynamicPicture, ShapeKind::NumericInput, ShapeKind::Curve, ShapeKind::Indicator, ShapeKind::ProgressBar}));
+
+constexpr KindTable<KindRow<ReleaseAction>, kKindsTakingRelease> kReleaseActions{{
+    {ShapeKind::Button, releaseButton},
+    {ShapeKind::RealTimeNumber, releaseNumber},
+    {ShapeKind::BitSwitch, releaseBitSwitch},
+    {ShapeKind::RadioButton, releaseRadio},
+    {ShapeKind::Character, releaseCharacter},
+    {ShapeKind::AreaControl, releaseArea},
+}};
+
+} // namespace
+
+void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
+{
     const bool hit = inside(obj, p);
     if (hit)
         controlCursor(obj, in);
-    switch (obj.Kind()) {
-    case ShapeKind::Button: {
-        if (!hit) {
-            setButtonState(obj, in, 1);
-            return;
-        }
-        const bool allowed = writeAllowed(app, obj);
-        SetRunParam(obj, bb::kState, 3);
-        if (obj.Param(bb::kDoubleClick) == 0) {
-            if (in.runMode && allowed)
-                ExecuteButtonFunction(obj, in);
-            SetRunParam(obj, bb::kState, 2);
-        }
-        if (operatesVariable(obj) && in.runMode && obj.Param(bb::kRelease.on) != 0 && allowed)
-            operate(obj, in, bb::kRelease);
-        setButtonState(obj, in, obj.Param(bb::kState));
-        return;
-    }
-    case ShapeKind::RealTimeNumber:
-        if (!hit || !writeAllowed(app, obj) || obj.Param(nb::kWritable) == 0 || !app.m_strSimSysWindow.empty())
-            return;
-        if (levelTooLow(app, obj)) {
-            refusePermission(app, obj);
-        } else {
-            OpenSystemWindow(app, kNumericKeypad);
-            app.m_pInputTarget = &obj;
-            app.MoveSubWindowDoc(std::string(kNumericKeypad), app.m_nMarginX + obj.Param(nb::kKeypadX),
-                                 app.m_nMarginY + obj.Param(nb::kKeypadY));
-        }
-        clearKeypad(app);
-        redraw(app);
-        return;
-    case ShapeKind::BitSwitch: {
-        if (!in.runMode || !hit || !writeAllowed(app, obj) || obj.Param(lamp::kBitAddress) < 0)
-            return;
-        if (levelTooLow(app, obj)) {
-            refusePermission(app, obj);
-            return;
-        }
-        std::int64_t byte = 0;
-        int bit = 0;
-        if (refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params)) {
-            const std::int64_t offset = obj.Param(bs::kSecondBit);
-            byte = std::int64_t{obj.Param(bs::kSecondAddress)} + (offset >> 3);
-            bit = static_cast<int>(offset & 7);
-        } else {
-            const int n = obj.Param(lamp::kBitNumber);
-            byte = std::int64_t{obj.Param(lamp::kBitAddress)} + n / 8;
-            bit = n & 7;
-        }
-        const auto old = app.m_VarMemRun.readByte(byte);
-        if (!old)
-            return;
-        const bool set = ((*old >> bit) & 1) != 0;
-        // The byte was just read and the bit is 0..7, so these writes cannot fail.
-        switch (obj.Param(bs::kFunction)) {
-        case 0: (void)WriteRunBit(app, in.writer, byte, bit, true); break;
-        case 1:
-        case 3: (void)WriteRunBit(app, in.writer, byte, bit, false); break;
-        case 2: (void)WriteRunBit(app, in.writer, byte, bit, !set); break;
-        default: break;
-        }
-        redraw(app);
-        return;
-    }
-    case ShapeKind::Character: {
-        if (!hit)
-            return;
-        const bool allowed = writeAllowed(app, obj);
-        if (refSwitchedOn(obj.Kind(), RefRole::Further, obj.m_Params) && obj.Param(cb::kClickAddress) != -1 && allowed)
-            (void)WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
-        if (obj.Param(cb::kClickKeyboard) != 0 && app.m_strSimSysWindow.empty() && allowed) {
-            if (levelTooLow(app, obj))
-                return refuseCharacterInput(app);
-            openTextKeyboard(app, obj);
-        }
-        takeFocus(app, obj, p);
-        return;
-    }
-    case ShapeKind::AreaControl:
-        if (in.runMode && obj.Param(ab::kBehaviour) == ab::kCandidateBar)
-            CandidateBarClick(app, obj, p.x, p.y);
-        return;
-    case ShapeKind::RadioButton: {
-        if (!in.runMode || !hit || !writeAllowed(app, obj))
-            return;
-        if (levelTooLow(app, obj)) {
-            refusePermission(app, obj);
-            return;
-        }
-        const bool separate = refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params);
-        const std::int64_t address = separate ? obj.Param(radio::kSecondAddress) : obj.Param(radio::kValueAddress);
-        const int width = hmiVarTypeWidth(separate ? obj.Param(radio::kSecondType) : obj.Param(radio::kValueType));
-        const auto value = static_cast<std::uint32_t>(obj.Param(radio::kOwnValue));
-        const auto old = app.m_VarMemRun.read(address, width == 0 ? 1 : width);
-        if (width == 0 || !old || *old == (width == 4 ? value : value & ((1u << (8 * width)) - 1)))
-            return;
-        (void)WriteRunValue(app, in.writer, address, width, value); // the range was just read: cannot fail
-        redraw(app);
-        return;
-    }
-    default:
-        return;
-    }
+    if (const auto* row = kReleaseActions.find(obj.Kind()))
+        row->value(obj, p, hit, in);
 }
 
 void OnRunLButtonDblClk(CDrawObj& obj, Point p, RunInput& in)
