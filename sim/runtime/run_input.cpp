@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
@@ -155,18 +156,6 @@ void cursor(RunInput& in, RunCursor shape)
         in.setCursor(shape);
 }
 
-// The cursor a control asks for under the pointer: the hand over a button with its option,
-// the I-beam over a character control with its option, the move cross over a dragging area.
-void controlCursor(const CDrawObj& obj, RunInput& in)
-{
-    if (obj.Kind() == ShapeKind::Button && obj.Param(bb::kHandCursor) != 0)
-        cursor(in, RunCursor::Hand);
-    else if (obj.Kind() == ShapeKind::Character && obj.Param(lowByte(cb::kAutoSense)) != 0 && in.runMode)
-        cursor(in, RunCursor::IBeam);
-    else if (obj.Kind() == ShapeKind::AreaControl && obj.Param(ab::kMouseDetect) != 0 && obj.Param(ab::kBehaviour) == ab::kDragsWindow && in.runMode)
-        cursor(in, RunCursor::SizeAll);
-}
-
 void keyClick(const CDrawObj&, RunInput& in)
 {
     const auto address = SystemVarAddress(in.app, SystemVar::KeySound, 1);
@@ -200,26 +189,115 @@ void dragWindow(CDrawObj& obj, Point p, RunInput& in)
 
 void OpenSystemWindow(CEditorApp& app, std::string_view name) { app.m_strSimSysWindow = std::string(name); }
 
-void OnRunLButtonDown(CDrawObj& obj, Point p, RunInput& in)
+namespace {
+
+// What each kind does with the pointer.
+
+std::optional<RunCursor> buttonCursor(const CDrawObj& obj, const RunInput&)
 {
-    keyClick(obj, in);
-    if (inside(obj, p))
-        controlCursor(obj, in);
-    if (obj.Kind() == ShapeKind::AreaControl && in.runMode && inside(obj, p)) {
-        in.dragging = true;
-        in.dragLast = p;
-    }
-    if (obj.Kind() != ShapeKind::Button || !inside(obj, p))
+    return obj.Param(bb::kHandCursor) != 0 ? std::optional(RunCursor::Hand) : std::nullopt;
+}
+
+void pressButton(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (!inside(obj, p))
         return;
     setButtonState(obj, in, 3);
     if (operatesVariable(obj) && in.runMode && obj.Param(bb::kPress.on) != 0 && writeAllowed(in.app, obj))
         operate(obj, in, bb::kPress);
 }
 
-namespace {
+void doubleClickButton(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (!inside(obj, p)) {
+        setButtonState(obj, in, 1);
+        return;
+    }
+    if (obj.Param(bb::kDoubleClick) == 1 && writeAllowed(in.app, obj)) {
+        setButtonState(obj, in, 1);
+        ExecuteButtonFunction(obj, in);
+    }
+}
 
-// What a release does on each kind that takes one; `hit`: it was on the control.
-using ReleaseAction = void (*)(CDrawObj& obj, Point p, bool hit, RunInput& in);
+void moveOverButton(CDrawObj& obj, Point p, RunInput& in)
+{
+    const bool allowed = writeAllowed(in.app, obj);
+    const bool doubleClick = obj.Param(bb::kDoubleClick) == 1;
+    const int state = obj.Param(bb::kState);
+    const int drawn = obj.Param(bb::kLastPaintedState);
+    if (inside(obj, p)) {
+        if (state != 3 && !doubleClick)
+            setButtonState(obj, in, 2);
+    } else if (!doubleClick) {
+        setButtonState(obj, in, 1);
+    }
+    if (!operatesVariable(obj) || !in.runMode || !allowed)
+        return;
+    const int now = obj.Param(bb::kState);
+    if (obj.Param(bb::kEnter.on) != 0 && drawn == 1 && now != 1)
+        operate(obj, in, bb::kEnter), redraw(in.app);
+    else if (obj.Param(bb::kLeave.on) != 0 && drawn != 1 && now == 1)
+        operate(obj, in, bb::kLeave), redraw(in.app);
+}
+
+std::optional<RunCursor> characterCursor(const CDrawObj& obj, const RunInput& in)
+{
+    return obj.Param(lowByte(cb::kAutoSense)) != 0 && in.runMode ? std::optional(RunCursor::IBeam) : std::nullopt;
+}
+
+void doubleClickCharacter(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (!inside(obj, p) || obj.Param(cb::kDoubleClickKeyboard) == 0)
+        return;
+    const bool allowed = writeAllowed(in.app, obj);
+    if (levelTooLow(in.app, obj) && allowed)
+        return refuseCharacterInput(in.app);
+    if (allowed)
+        openTextKeyboard(in.app, obj);
+    takeFocus(in.app, obj, p);
+}
+
+bool dragsWindow(const CDrawObj& obj) { return obj.Param(ab::kBehaviour) == ab::kDragsWindow; }
+
+std::optional<RunCursor> areaCursor(const CDrawObj& obj, const RunInput& in)
+{
+    return obj.Param(ab::kMouseDetect) != 0 && dragsWindow(obj) && in.runMode ? std::optional(RunCursor::SizeAll) : std::nullopt;
+}
+
+// Any area in run mode starts a drag; only one that drags its window moves it.
+void pressArea(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (in.runMode && inside(obj, p)) {
+        in.dragging = true;
+        in.dragLast = p;
+    }
+}
+
+void moveOverArea(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (in.runMode && dragsWindow(obj))
+        dragWindow(obj, p, in);
+}
+
+// A right-click menu: the sub-window named by the area opens at the pointer.
+void rightPressArea(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (obj.Param(ab::kBehaviour) != ab::kRightClickMenu || !inside(obj, p))
+        return;
+    CEditorApp& app = in.app;
+    const std::string name = obj.m_strName;
+    CDrawDoc* doc = app.FindWindowDocByFileName(name);
+    if (!doc)
+        return;
+    app.MoveSubWindowDoc(doc->GetTitle(), p.x, p.y);
+    if (doc->Setting(settings::kThirdLayer) != 0) {
+        app.m_strSimSysWindow = name;
+    } else {
+        app.m_strSimSubWindow = name;
+        SetWindowSystemVars(app, in.writer, name);
+    }
+    redraw(app);
+}
 
 void releaseButton(CDrawObj& obj, Point, bool hit, RunInput& in)
 {
@@ -333,100 +411,77 @@ void releaseRadio(CDrawObj& obj, Point, bool hit, RunInput& in)
     redraw(app);
 }
 
-// Every control but those a release leaves alone.
-constexpr KindSet kKindsTakingRelease = kControlKinds.without(KindSet::Of(
+using PointerAction = void (*)(CDrawObj& obj, Point p, RunInput& in);
+
+// A kind's answers to the pointer; nullptr: it does nothing.
+struct KindInput {
+    ShapeKind kind;
+    std::optional<RunCursor> (*cursor)(const CDrawObj& obj, const RunInput& in) = nullptr;  // under the pointer
+    PointerAction press = nullptr;
+    void (*release)(CDrawObj& obj, Point p, bool hit, RunInput& in) = nullptr;  // `hit`: on the control
+    PointerAction doubleClick = nullptr;
+    PointerAction move = nullptr;
+    PointerAction rightPress = nullptr;
+};
+
+// Every control but those the pointer leaves alone.
+constexpr KindSet kKindsTakingInput = kControlKinds.without(KindSet::Of(
     {ShapeKind::DynamicPicture, ShapeKind::NumericInput, ShapeKind::Curve, ShapeKind::Indicator, ShapeKind::ProgressBar}));
 
-constexpr KindTable<KindRow<ReleaseAction>, kKindsTakingRelease> kReleaseActions{{
-    {ShapeKind::Button, releaseButton},
-    {ShapeKind::RealTimeNumber, releaseNumber},
-    {ShapeKind::BitSwitch, releaseBitSwitch},
-    {ShapeKind::RadioButton, releaseRadio},
-    {ShapeKind::Character, releaseCharacter},
-    {ShapeKind::AreaControl, releaseArea},
+constexpr KindTable<KindInput, kKindsTakingInput> kInputs{{
+    {.kind = ShapeKind::Button, .cursor = buttonCursor, .press = pressButton, .release = releaseButton,
+     .doubleClick = doubleClickButton, .move = moveOverButton},
+    {.kind = ShapeKind::RealTimeNumber, .release = releaseNumber},
+    {.kind = ShapeKind::BitSwitch, .release = releaseBitSwitch},
+    {.kind = ShapeKind::RadioButton, .release = releaseRadio},
+    {.kind = ShapeKind::Character, .cursor = characterCursor, .release = releaseCharacter, .doubleClick = doubleClickCharacter},
+    {.kind = ShapeKind::AreaControl, .cursor = areaCursor, .press = pressArea, .release = releaseArea, .move = moveOverArea,
+     .rightPress = rightPressArea},
 }};
 
+// The cursor the control asks for under the pointer.
+void controlCursor(const CDrawObj& obj, RunInput& in)
+{
+    if (const KindInput* row = kInputs.find(obj.Kind()); row && row->cursor)
+        if (const std::optional<RunCursor> shape = row->cursor(obj, in))
+            cursor(in, *shape);
+}
+
+void pointerAction(PointerAction KindInput::*action, CDrawObj& obj, Point p, RunInput& in)
+{
+    if (const KindInput* row = kInputs.find(obj.Kind()); row && row->*action)
+        (row->*action)(obj, p, in);
+}
+
 } // namespace
+
+void OnRunLButtonDown(CDrawObj& obj, Point p, RunInput& in)
+{
+    keyClick(obj, in);
+    if (inside(obj, p))
+        controlCursor(obj, in);
+    pointerAction(&KindInput::press, obj, p, in);
+}
 
 void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
 {
     const bool hit = inside(obj, p);
     if (hit)
         controlCursor(obj, in);
-    if (const auto* row = kReleaseActions.find(obj.Kind()))
-        row->value(obj, p, hit, in);
+    if (const KindInput* row = kInputs.find(obj.Kind()); row && row->release)
+        row->release(obj, p, hit, in);
 }
 
-void OnRunLButtonDblClk(CDrawObj& obj, Point p, RunInput& in)
-{
-    if (obj.Kind() == ShapeKind::Character) {
-        if (!inside(obj, p) || obj.Param(cb::kDoubleClickKeyboard) == 0)
-            return;
-        const bool allowed = writeAllowed(in.app, obj);
-        if (levelTooLow(in.app, obj) && allowed)
-            return refuseCharacterInput(in.app);
-        if (allowed)
-            openTextKeyboard(in.app, obj);
-        takeFocus(in.app, obj, p);
-        return;
-    }
-    if (obj.Kind() != ShapeKind::Button)
-        return;
-    if (!inside(obj, p)) {
-        setButtonState(obj, in, 1);
-        return;
-    }
-    if (obj.Param(bb::kDoubleClick) == 1 && writeAllowed(in.app, obj)) {
-        setButtonState(obj, in, 1);
-        ExecuteButtonFunction(obj, in);
-    }
-}
+void OnRunLButtonDblClk(CDrawObj& obj, Point p, RunInput& in) { pointerAction(&KindInput::doubleClick, obj, p, in); }
 
 void OnRunMouseMove(CDrawObj& obj, Point p, RunInput& in)
 {
     if (inside(obj, p))
         controlCursor(obj, in);
-    if (obj.Kind() == ShapeKind::AreaControl && in.runMode && obj.Param(ab::kBehaviour) == ab::kDragsWindow)
-        dragWindow(obj, p, in);
-    if (obj.Kind() != ShapeKind::Button)
-        return;
-    const bool allowed = writeAllowed(in.app, obj);
-    const bool doubleClick = obj.Param(bb::kDoubleClick) == 1;
-    const int state = obj.Param(bb::kState);
-    const int drawn = obj.Param(bb::kLastPaintedState);
-    if (inside(obj, p)) {
-        if (state != 3 && !doubleClick)
-            setButtonState(obj, in, 2);
-    } else if (!doubleClick) {
-        setButtonState(obj, in, 1);
-    }
-    if (!operatesVariable(obj) || !in.runMode || !allowed)
-        return;
-    const int now = obj.Param(bb::kState);
-    if (obj.Param(bb::kEnter.on) != 0 && drawn == 1 && now != 1)
-        operate(obj, in, bb::kEnter), redraw(in.app);
-    else if (obj.Param(bb::kLeave.on) != 0 && drawn != 1 && now == 1)
-        operate(obj, in, bb::kLeave), redraw(in.app);
+    pointerAction(&KindInput::move, obj, p, in);
 }
 
-void OnRunRButtonDown(CDrawObj& obj, Point p, RunInput& in)
-{
-    if (obj.Kind() != ShapeKind::AreaControl || obj.Param(ab::kBehaviour) != ab::kRightClickMenu || !inside(obj, p))
-        return;
-    CEditorApp& app = in.app;
-    const std::string name = obj.m_strName;
-    CDrawDoc* doc = app.FindWindowDocByFileName(name);
-    if (!doc)
-        return;
-    app.MoveSubWindowDoc(doc->GetTitle(), p.x, p.y);
-    if (doc->Setting(settings::kThirdLayer) != 0) {
-        app.m_strSimSysWindow = name;
-    } else {
-        app.m_strSimSubWindow = name;
-        SetWindowSystemVars(app, in.writer, name);
-    }
-    redraw(app);
-}
+void OnRunRButtonDown(CDrawObj& obj, Point p, RunInput& in) { pointerAction(&KindInput::rightPress, obj, p, in); }
 
 namespace {
 
