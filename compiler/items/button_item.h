@@ -1,7 +1,7 @@
 #pragma once
-// The operation button (kind 7) as item type 2: the action a touch performs, the variables it
-// operates, hides by and is write-enabled by, and its three state pictures drawn by the
-// editor's own button painter.
+// The operation button (`ShapeKind::Button`) as item type 2: the action a touch performs, the
+// variables it operates, hides by and is write-enabled by, and its three state pictures drawn by
+// the editor's own button painter.
 #include "compiler/screen/item_compilers.h"
 
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
-// The real-time number (kind 9) as item type 3: the number's format and variable references,
-// an optional background picture, and a table of fourteen glyphs ("0".."9", "-", "+", " ",
-// ".") that the panel draws the value with.
+// The real-time number (`ShapeKind::RealTimeNumber`) as item type 3: the number's format and
+// variable references, an optional background picture, and a table of fourteen glyphs ("0".."9",
+// "-", "+", " ", ".") that the panel draws the value with.
 #include "compiler/screen/item_compilers.h"
 
 namespace qv::items {

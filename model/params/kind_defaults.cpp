@@ -32,11 +32,7 @@ constexpr VarRow kCellWrEn{"unsigned char", "m_CellWrEn", "1", "控件允许/禁
 constexpr VarRow kFontColor{"unsigned short", "m_FontColor", "0", "字体颜色"};
 constexpr VarRow kBackColor{"unsigned short", "m_BackColor", "65535", "字体背景颜色"};
 
-template <class T, class Kind>
-constexpr DefaultVar bind(ParamField<T, Kind> refIndex, const VarRow& v)
-{
-    return {refIndex.offset, v.type, v.name, v.initial, v.description};
-}
+constexpr DefaultVar bind(RefRole purpose, const VarRow& v) { return {purpose, v.type, v.name, v.initial, v.description}; }
 
 constexpr BlockDefault kRectangleValues[] = {
     {blocks::rectangle::kBorderWidth, 3}, {blocks::rectangle::kBorder3d, 1}, {blocks::rectangle::kFillColor, kSilver}};
@@ -55,8 +51,8 @@ constexpr BlockDefault kButtonValues[] = {
     {bb::kLastPaintedState, 1},                {bb::kState, 1},
     {bb::kHandCursor, 1},                      {bb::kPress.on, 1},
     {bb::kPress.value, 1}};
-constexpr DefaultVar kButtonVars[] = {{bb::kValueIndex.offset, "unsigned char", "m_ButtonValue", "0", "按钮值"},
-                                      bind(bb::kHideIndex, kDispHide), bind(bb::kWriteIndex, kCellWrEn)};
+constexpr DefaultVar kButtonVars[] = {{RefRole::Main, "unsigned char", "m_ButtonValue", "0", "按钮值"},
+                                      bind(RefRole::Hide, kDispHide), bind(RefRole::WriteEnable, kCellWrEn)};
 constexpr DefaultText kButtonTexts[] = {
     {"\\请选择图片"}, {"\\请选择图片"}, {"\\请选择图片"}, {"", true}, {"请先选择51单片机HEX格式文件"}};
 
@@ -64,8 +60,8 @@ namespace dp = blocks::dynamic_picture;
 constexpr BlockDefault kDynamicPictureValues[] = {{dp::kKey, kWhite},       {dp::kPlayMode, 1},  {dp::kCreatedAs39, 39},
                                                   {dp::kCreatedAs2, 2},     {dp::kInitialCountdown, 2},
                                                   {dp::kCreatedAs1, 1},     {dp::kCreatedAs18, 18}};
-constexpr DefaultVar kDynamicPictureVars[] = {{dp::kFrameIndex.offset, "unsigned char", "m_DynamicImages", "2", "动态图片控制变量"},
-                                              bind(dp::kHideIndex, kDispHide), bind(dp::kMoveIndex, kXyPosition)};
+constexpr DefaultVar kDynamicPictureVars[] = {{RefRole::Main, "unsigned char", "m_DynamicImages", "2", "动态图片控制变量"},
+                                              bind(RefRole::Hide, kDispHide), bind(RefRole::Move, kXyPosition)};
 constexpr std::string_view kDynamicPicturePictures[] = {
     "images\\sys\\PICGROUP001.jpg", "images\\sys\\PICGROUP002.jpg", "images\\sys\\PICGROUP003.jpg",
     "images\\sys\\PICGROUP004.jpg", "images\\sys\\PICGROUP005.jpg", "images\\sys\\PICGROUP006.jpg"};
@@ -78,9 +74,9 @@ constexpr BlockDefault kRealTimeNumberValues[] = {
     // The entry is held to its limits: 0..0 would refuse every entry but 0 (the variable is unsigned).
     {nb::kMaximum, static_cast<std::uint32_t>(nb::LargestShown(12))}};
 constexpr DefaultVar kRealTimeNumberVars[] = {
-    {nb::kValueIndex.offset, "unsigned int", "m_DataDisplay", "258", "数据显示变量"}, bind(nb::kHideIndex, kDispHide),
-    bind(nb::kMoveIndex, kXyPosition), bind(nb::kFontVarIndex, kFontColor), bind(nb::kBackVarIndex, kBackColor),
-    bind(nb::kWriteIndex, kCellWrEn)};
+    {RefRole::Main, "unsigned int", "m_DataDisplay", "258", "数据显示变量"}, bind(RefRole::Hide, kDispHide),
+    bind(RefRole::Move, kXyPosition), bind(RefRole::FontColour, kFontColor), bind(RefRole::BackColour, kBackColor),
+    bind(RefRole::WriteEnable, kCellWrEn)};
 constexpr std::string_view kRealTimeNumberPictures[] = {
     "images\\sys\\0.bmp", "images\\sys\\1.bmp", "images\\sys\\2.bmp", "images\\sys\\3.bmp",
     "images\\sys\\4.bmp", "images\\sys\\5.bmp", "images\\sys\\6.bmp", "images\\sys\\7.bmp",
@@ -96,14 +92,14 @@ constexpr BlockDefault kCurveValues[] = {
     {cv::kLabelDecimals, 1},            {cv::kLabelCount, 3},            {cv::kBottomMargin, 8},
     {cv::kLeftMargin, 8},               {cv::kPointCount, 20},           {cv::kCurveCount, 1},
     {cv::record(0).color, 0x0000FF00},  {cv::record(0).lineWidth, 1}};
-constexpr DefaultVar kCurveVars[] = {{cv::record(0).index.offset, "unsigned char", "m_CurveStartPoint", "30", "曲线图首地址"},
-                                     bind(cv::kHideIndex, kDispHide)};
+constexpr DefaultVar kCurveVars[] = {{RefRole::Main, "unsigned char", "m_CurveStartPoint", "30", "曲线图首地址"},
+                                     bind(RefRole::Hide, kDispHide)};
 
 namespace lamp = blocks::lamp;
 constexpr BlockDefault kLampValues[] = {
     {lamp::kOnTransparent, 1}, {lamp::kOffTransparent, 1}, {lamp::kOnKey, kWhite}, {lamp::kOffKey, kWhite}};
-constexpr DefaultVar kIndicatorVars[] = {{lamp::kBitIndex.offset, "unsigned char", "m_Indicator", "1", "信号灯控制变量"},
-                                         bind(blocks::indicator::kHideIndex, kDispHide)};
+constexpr DefaultVar kIndicatorVars[] = {{RefRole::Main, "unsigned char", "m_Indicator", "1", "信号灯控制变量"},
+                                         bind(RefRole::Hide, kDispHide)};
 constexpr std::string_view kIndicatorPictures[] = {"images\\sys\\IndicatorON.bmp", "images\\sys\\IndicatorOFF.bmp"};
 constexpr DefaultText kIndicatorTexts[] = {{"亮"}, {"灭"}};
 
@@ -114,25 +110,25 @@ constexpr BlockDefault kScaleValues[] = {{sc::kBaseLine, 1},        {sc::kMajorC
                                          {sc::kMajorThickness, 2},  {sc::kMinorThickness, 2}, {sc::kBaseWidth, 2}};
 
 constexpr BlockDefault kBitSwitchValues[] = {{lamp::kOnTransparent, 1}, {lamp::kOffTransparent, 1}, {lamp::kOnKey, kWhite},
-                                             {lamp::kOffKey, kWhite}, {blocks::bit_switch::kFunction, 2}};
-constexpr DefaultVar kBitSwitchVars[] = {{lamp::kBitIndex.offset, "unsigned char", "m_Switch", "1", "位开关控制变量"},
-                                         bind(blocks::bit_switch::kHideIndex, kDispHide),
-                                         bind(blocks::bit_switch::kWriteIndex, kCellWrEn)};
+                                             {lamp::kOffKey, kWhite}, {blocks::bit_switch::kFunction, blocks::bit_switch::kInvert}};
+constexpr DefaultVar kBitSwitchVars[] = {{RefRole::Main, "unsigned char", "m_Switch", "1", "位开关控制变量"},
+                                         bind(RefRole::Hide, kDispHide),
+                                         bind(RefRole::WriteEnable, kCellWrEn)};
 constexpr std::string_view kBitSwitchPictures[] = {"images\\sys\\switchON.bmp", "images\\sys\\switchOFF.bmp"};
 constexpr DefaultText kBitSwitchTexts[] = {{"已打开"}, {"已关闭"}};
 
 namespace radio = blocks::radio;
 constexpr BlockDefault kRadioValues[] = {{radio::kSelectedTransparent, 1}, {radio::kUnselectedTransparent, 1},
                                          {radio::kSelectedKey, kWhite}, {radio::kUnselectedKey, kWhite}};
-constexpr DefaultVar kRadioVars[] = {{radio::kValueIndex.offset, "unsigned char", "m_Radio", "0", "单选按钮控制变量"},
-                                     bind(radio::kHideIndex, kDispHide), bind(radio::kWriteIndex, kCellWrEn)};
+constexpr DefaultVar kRadioVars[] = {{RefRole::Main, "unsigned char", "m_Radio", "0", "单选按钮控制变量"},
+                                     bind(RefRole::Hide, kDispHide), bind(RefRole::WriteEnable, kCellWrEn)};
 constexpr std::string_view kRadioPictures[] = {"images\\sys\\Radio_ON.bmp", "images\\sys\\Radio_OFF.bmp"};
 
 namespace pb = blocks::progress_bar;
 constexpr BlockDefault kProgressValues[] = {
     {pb::kGradientTo, kWhite}, {pb::kGradientDirection, 1}, {pb::kBarColor, 255}, {pb::kMaximum, 100}};
 constexpr DefaultVar kProgressVars[] = {
-    {pb::kValueIndex.offset, "unsigned char", "m_Progress", "30", "进度条控制变量"}, bind(pb::kHideIndex, kDispHide)};
+    {RefRole::Main, "unsigned char", "m_Progress", "30", "进度条控制变量"}, bind(RefRole::Hide, kDispHide)};
 constexpr DefaultText kProgressTexts[] = {{"请选择"}};
 
 constexpr BlockDefault kTableValues[] = {
@@ -145,9 +141,9 @@ constexpr BlockDefault kCharacterValues[] = {
     {cb::kCreatedAs1, 1}, {cb::kDigits, 1}, {cb::kDecimalPoint, 1}, {cb::kMinus, 1}, {cb::kEnglish, 1},
     {cb::kAutoSense, 1}, {cb::kKeyboardWrite, 1}, {cb::kClickKeyboard, 1}, {cb::kConvertMin, 0x80000001}};
 constexpr DefaultVar kCharacterVars[] = {
-    {cb::kStringIndex.offset, "signed char", "m_String", "49", "字符首地址控制变量"}, bind(cb::kHideIndex, kDispHide),
-    bind(cb::kMoveIndex, kXyPosition), bind(cb::kFontVarIndex, kFontColor), bind(cb::kBackVarIndex, kBackColor),
-    bind(cb::kWriteIndex, kCellWrEn), {cb::kConvertIndex.offset, "signed int", "m_ZiFuStrToInt", "1", "字符和数值自动转换控制"}};
+    {RefRole::Main, "signed char", "m_String", "49", "字符首地址控制变量"}, bind(RefRole::Hide, kDispHide),
+    bind(RefRole::Move, kXyPosition), bind(RefRole::FontColour, kFontColor), bind(RefRole::BackColour, kBackColor),
+    bind(RefRole::WriteEnable, kCellWrEn), {RefRole::Conversion, "signed int", "m_ZiFuStrToInt", "1", "字符和数值自动转换控制"}};
 
 constexpr BlockDefault kAreaValues[] = {{blocks::area::kBackColor, kWhite}};
 
@@ -193,11 +189,11 @@ constexpr KindTable<KindDefaults, kKindsWithDefaults> kDefaults{{
     {ShapeKind::AreaControl, false, {}, kAreaValues, {}, {}, {}, areaLook},
 }};
 
-// The reference of `kind` whose index lies at `indexOffset`.
-std::optional<VarRefField> refAt(ShapeKind kind, std::span<const std::uint8_t> block, int indexOffset)
+// The object's first reference for `purpose` (the curve's main one: its first record).
+std::optional<VarRefField> refFor(ShapeKind kind, std::span<const std::uint8_t> block, RefRole purpose)
 {
     for (const VarRefField& ref : varRefsOf(kind, block))
-        if (ref.index == indexOffset)
+        if (ref.purpose == purpose)
             return ref;
     return std::nullopt;
 }
@@ -231,16 +227,14 @@ KindDefaultsOutcome applyKindDefaults(CDrawObj& obj, KindDefaultsHost& host)
             ++outcome.varsCreated;
         if (!added)
             outcome.refused.push_back(added.Message());
-        const auto ref = refAt(obj.Kind(), block, var.refIndex);
+        const auto ref = refFor(obj.Kind(), block, var.purpose);
         if (!ref)
             continue;
         // A refused variable leaves the reference unbound.
         const std::int32_t row = added ? added->row : -1;
         ref->setIndexIn(block, row);
         const VarBinding binding = host.ResolveVar(row);
-        ref->setAddressIn(block, binding.address);
-        if (binding.type)
-            ref->setTypeIn(block, *binding.type);
+        ref->cacheIn(block, binding.address, binding.type);
     }
 
     if (!outcome.refused.empty()) {

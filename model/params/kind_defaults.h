@@ -31,9 +31,9 @@ struct BlockDefault {
     }
 };
 
-// A variable a kind binds by name, and the reference (index offset) it goes into.
+// A variable a kind binds by name, and the reference (its purpose) it goes into.
 struct DefaultVar {
-    int refIndex;
+    RefRole purpose;
     std::string_view type;
     std::string_view name;
     std::string_view initial;

@@ -3,6 +3,7 @@
 #include "model/params/blocks/button_block.h"
 #include "model/params/blocks/curve_block.h"
 #include "model/params/blocks/dynamic_picture_block.h"
+#include "model/shape/shape_kind.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,8 +30,19 @@ constexpr std::size_t totalWidth(std::span<const RunField> fields)
         n += static_cast<std::size_t>(f.width);
     return n;
 }
-static_assert(totalWidth(kButtonFields) <= RunStateRest::kBytes && totalWidth(kDynamicPictureFields) <= RunStateRest::kBytes &&
-              totalWidth(kCurveFields) <= RunStateRest::kBytes);
+
+// Every control but those the simulator never changes in their block.
+constexpr KindSet kKindsWithRunFields = kControlKinds.without(
+    KindSet::Of({ShapeKind::RealTimeNumber, ShapeKind::NumericInput, ShapeKind::Indicator, ShapeKind::BitSwitch,
+                 ShapeKind::RadioButton, ShapeKind::ProgressBar, ShapeKind::Character, ShapeKind::AreaControl}));
+
+constexpr KindTable<KindRow<std::span<const RunField>>, kKindsWithRunFields> kRunFields{{
+    {ShapeKind::Button, kButtonFields},
+    {ShapeKind::DynamicPicture, kDynamicPictureFields},
+    {ShapeKind::Curve, kCurveFields},
+}};
+static_assert(std::ranges::all_of(kRunFields, [](const auto& row) { return totalWidth(row.value) <= RunStateRest::kBytes; }),
+              "the kept bytes hold every run-time field of a kind");
 
 // Calls fn(field, place in the kept bytes) for each run-time field of the object.
 template <class Fn>
@@ -47,12 +59,8 @@ void forRunFields(const CDrawObj& obj, Fn&& fn)
 
 std::span<const RunField> RunStateFields(ShapeKind kind)
 {
-    switch (kind) {
-    case ShapeKind::Button: return kButtonFields;
-    case ShapeKind::DynamicPicture: return kDynamicPictureFields;
-    case ShapeKind::Curve: return kCurveFields;
-    default: return {};
-    }
+    const auto* row = kRunFields.find(kind);
+    return row ? row->value : std::span<const RunField>{};
 }
 
 void KeepStoredRunState(CDrawObj& obj)

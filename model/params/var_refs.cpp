@@ -29,8 +29,7 @@ constexpr const ControlRef& kPictureFrame = dp::kKindRefs.ref(RefRole::Main);
 VarRefField curveRecordRef(int i)
 {
     const cv::Record r = cv::record(i);
-    return {"curve record", RefRole::Main, r.index.offset, kNoField, r.type.offset, FieldAt{}, kNoField, RefUnit::None, -1,
-            FieldAt{}};
+    return RefOf<CurveBlockTag>("curve record", RefRole::Main, r.index).cachedType(r.type);
 }
 
 template <class Fn>
@@ -55,12 +54,18 @@ int curveRecordCount(std::span<const std::uint8_t> block)
 
 namespace {
 
+// The curve's records beyond its fixed references; none for any other kind.
+int recordCountOf(ShapeKind kind, std::span<const std::uint8_t> block)
+{
+    return kind == ShapeKind::Curve ? curveRecordCount(block) : 0;
+}
+
 // Every reference of the object in varRefsOf's order, without making its list: the fixed
 // ones, then the curve records (their count read before any is visited).
 template <class Fn>
 void visitVarRefs(ShapeKind kind, std::span<const std::uint8_t> block, Fn&& fn)
 {
-    const int records = kind == ShapeKind::Curve ? curveRecordCount(block) : 0;
+    const int records = recordCountOf(kind, block);
     for (const VarRefField& r : fixedVarRefs(kind))
         if (blockHas(block, r.index, 4))
             fn(r);
@@ -80,27 +85,20 @@ std::vector<VarRefField> varRefsOf(ShapeKind kind, std::span<const std::uint8_t>
 
 bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block)
 {
+    // Bound or not, as its reference table says: the main reference where the kind needs it,
+    // one switched on where its row says so, and every curve record counted.
     const auto bound = [&](const ControlRef& r) { return r.indexIn(block) >= 0; };
-    switch (kind) {
-    case ShapeKind::Curve:
-        for (int i = 0, n = curveRecordCount(block); i < n; ++i)
-            if (!bound(curveRecordRef(i)))
-                return false;
-        return true;
-    case ShapeKind::Character: {
-        // Besides the string, a switched-on hide or move reference must be bound.
-        if (!bound(controlRefsOf(kind).front()))
+    if (const KindRefs* k = kindRefsOf(kind)) {
+        if (k->mainRequired && !bound(k->refs.front()))
             return false;
-        for (const RefRole purpose : {RefRole::Hide, RefRole::Move})
-            if (const ControlRef* r = controlRefFor(kind, purpose); r->on(block) && !bound(*r))
+        for (const ControlRef& r : k->refs)
+            if (r.boundWhenOn && r.on(block) && !bound(r))
                 return false;
-        return true;
     }
-    default: {
-        const KindRefs* k = kindRefsOf(kind);
-        return !k || !k->mainRequired || bound(k->refs.front());
-    }
-    }
+    for (int i = 0, n = recordCountOf(kind, block); i < n; ++i)
+        if (!bound(curveRecordRef(i)))
+            return false;
+    return true;
 }
 
 bool refSwitchedOn(ShapeKind kind, RefRole purpose, std::span<const std::uint8_t> block)
@@ -123,10 +121,7 @@ void refreshVarRefs(ShapeKind kind, std::span<std::uint8_t> block, const VarReso
     // value that is already right is not written again (the object's lines stay clean).
     visitVarRefs(kind, block, [&](const VarRefField& ref) {
         const VarBinding binding = resolve(ref.indexIn(block));
-        if (ref.address != kNoField && ref.addressIn(block) != binding.address)
-            ref.setAddressIn(block, binding.address);
-        if (ref.type != kNoField && binding.type && ref.typeIn(block) != *binding.type)
-            ref.setTypeIn(block, *binding.type);
+        ref.cacheIn(block, binding.address, binding.type);
     });
 }
 
@@ -225,39 +220,64 @@ std::optional<std::int64_t> stringAddressEnd(ShapeKind kind, std::span<const std
     return clampToPanelAddress(var->address) + std::max(0, CharacterBlock{block}.get(cb::kStringLength));
 }
 
-void collectVarSizes(ShapeKind kind, std::span<const std::uint8_t> block, std::span<unsigned> sizes, const VarWidthResolver& widthOf)
-{
-    const auto raise = [&](std::int32_t index, std::int64_t bytes) {
+namespace {
+
+// Raises the bytes one variable needs; an index outside the sizes, or no bytes, is passed over.
+struct SizeRaise {
+    std::span<unsigned> sizes;
+    void operator()(std::int32_t index, std::int64_t bytes) const
+    {
         if (index < 0 || static_cast<std::size_t>(index) >= sizes.size() || bytes <= 0)
             return;
         const auto capped = static_cast<unsigned>(std::min<std::int64_t>(bytes, kVarMemSize));
         sizes[static_cast<std::size_t>(index)] = std::max(sizes[static_cast<std::size_t>(index)], capped);
-    };
-    switch (kind) {
-    case ShapeKind::DynamicPicture: {
-        const DynamicPictureBlock picture(block);
-        const bool byFileName = picture.get(dp::kUserArea) == 1 && picture.get(dp::kByFileName) == 1;
-        if (byFileName)
-            raise(kPictureFrame.indexIn(block), kPictureFileNameBytes);
-        break;
     }
-    case ShapeKind::Curve: {
-        const std::int64_t samples = CurveBlock(block).get(cv::kPointCount);
-        for (int i = 0, n = curveRecordCount(block); i < n; ++i) {
-            const std::int32_t index = curveRecordRef(i).indexIn(block);
-            raise(index, widthOf(index) * samples);
-        }
-        break;
+};
+using SizeRule = void (*)(std::span<const std::uint8_t> block, const VarWidthResolver& widthOf, const SizeRaise& raise);
+
+// Pictures looked up by name in the user area: the frame variable holds the file name.
+void pictureNameSize(std::span<const std::uint8_t> block, const VarWidthResolver&, const SizeRaise& raise)
+{
+    const DynamicPictureBlock picture(block);
+    if (picture.get(dp::kUserArea) == 1 && picture.get(dp::kByFileName) == 1)
+        raise(kPictureFrame.indexIn(block), kPictureFileNameBytes);
+}
+
+// Each record's variable holds a sample per point.
+void curveRecordSizes(std::span<const std::uint8_t> block, const VarWidthResolver& widthOf, const SizeRaise& raise)
+{
+    const std::int64_t samples = CurveBlock(block).get(cv::kPointCount);
+    for (int i = 0, n = curveRecordCount(block); i < n; ++i) {
+        const std::int32_t index = curveRecordRef(i).indexIn(block);
+        raise(index, widthOf(index) * samples);
     }
-    case ShapeKind::Character: {
-        const CharacterBlock b{block};
-        const std::int32_t index = kCharacterString.indexIn(block);
-        raise(index, std::int64_t{widthOf(index)} * b.get(cb::kStringLength));
-        break;
-    }
-    default:
-        break;
-    }
+}
+
+// The string variable holds an element per character.
+void stringSize(std::span<const std::uint8_t> block, const VarWidthResolver& widthOf, const SizeRaise& raise)
+{
+    const CharacterBlock b{block};
+    const std::int32_t index = kCharacterString.indexIn(block);
+    raise(index, std::int64_t{widthOf(index)} * b.get(cb::kStringLength));
+}
+
+// Every control but those whose variables hold one element each.
+constexpr KindSet kKindsWithBuffers = kControlKinds.without(
+    KindSet::Of({ShapeKind::Button, ShapeKind::RealTimeNumber, ShapeKind::NumericInput, ShapeKind::Indicator,
+                 ShapeKind::BitSwitch, ShapeKind::RadioButton, ShapeKind::ProgressBar, ShapeKind::AreaControl}));
+
+constexpr KindTable<KindRow<SizeRule>, kKindsWithBuffers> kSizeRules{{
+    {ShapeKind::DynamicPicture, pictureNameSize},
+    {ShapeKind::Curve, curveRecordSizes},
+    {ShapeKind::Character, stringSize},
+}};
+
+} // namespace
+
+void collectVarSizes(ShapeKind kind, std::span<const std::uint8_t> block, std::span<unsigned> sizes, const VarWidthResolver& widthOf)
+{
+    if (const auto* row = kSizeRules.find(kind))
+        row->value(block, widthOf, SizeRaise{sizes});
 }
 
 } // namespace qv

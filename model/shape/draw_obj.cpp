@@ -7,6 +7,7 @@
 #include "model/document/draw_doc.h"
 #include "model/params/block_bytes.h"
 #include "model/params/run_state.h"
+#include "model/shape/shape_kind.h"
 #include "model/shape/shape_region.h"
 
 namespace qv {
@@ -233,24 +234,20 @@ bool CDrawRect::Overlaps(const Rect& r) const
 {
     const Rect q = r.normalized();
     const Rect n = m_rcPosition.normalized();
-    switch (Kind()) {
-    case ShapeKind::Line: {
+    const ShapeKindInfo* info = kShapeKinds.find(Kind());
+    switch (info ? info->outline : KindOutline::Box) {
+    case KindOutline::LineBand: {
         // The band follows the line as drawn (not the normalised diagonal), and a
         // horizontal or vertical line, whose box has no area, can still be hit.
         const int dx = saturate((std::int64_t(m_penInfo.widthX) + 5) / 2);
         const int dy = saturate((std::int64_t(m_penInfo.widthY) + 5) / 2);
         return region::LineBandMeets({m_rcPosition.left, m_rcPosition.top}, {m_rcPosition.right, m_rcPosition.bottom}, dx, dy, q);
     }
-    case ShapeKind::RoundRect:
-    case ShapeKind::Button:
-    case ShapeKind::RealTimeNumber:
-        return region::RoundRectMeets(n, m_cornerSize, q);
-    case ShapeKind::Ellipse:
-    case ShapeKind::Circle:
-        return region::EllipseMeets(n, q);
-    default:
-        return CDrawObj::Overlaps(r);
+    case KindOutline::RoundBox: return region::RoundRectMeets(n, m_cornerSize, q);
+    case KindOutline::Ellipse: return region::EllipseMeets(n, q);
+    case KindOutline::Box: break;
     }
+    return CDrawObj::Overlaps(r);
 }
 
 bool CDrawObj::IsInsideRect(const Rect& r) const

@@ -11,6 +11,7 @@
 #include "model/params/run_state.h"
 #include "model/params/var_refs.h"
 #include "model/shape/draw_obj.h"
+#include "model/shape/shape_kind.h"
 #include "model/vars/var_types.h"
 #include "platform/text/gbk.h"
 
@@ -85,51 +86,71 @@ void PrepareRunTime(CDrawObj& obj, const ControlRunContext& ctx)
     prepareMove(obj, ctx);
 }
 
-// The kinds FillDemoSamples below has a branch for.
-bool hasDemoSamples(ShapeKind kind) { return kind == ShapeKind::Curve || kind == ShapeKind::Character; }
+namespace {
+
+// Each record's samples climb and fall between the chart's bottom and top.
+void curveDemo(CDrawObj& obj, const ControlRunContext& ctx)
+{
+    const std::int64_t maximum = obj.Param(cv::kTopValue);
+    const std::int64_t minimum = obj.Param(cv::kBottomValue);
+    const std::int64_t samples = obj.Param(cv::kPointCount);
+    std::int64_t step = (maximum - minimum) / 5;
+    for (const CurveSeries& s : curveSeries(obj, ctx)) {
+        const int width = hmiVarTypeWidth(s.type);
+        if (!seriesFits(s.address, width, samples))
+            continue;
+        std::int64_t v = ctx.live->readTyped(s.address, s.type).value_or(0);
+        for (std::int64_t k = 0; k < samples; ++k) {
+            std::int64_t next = v + step;
+            if (next > maximum)
+                step = -step, next = v;
+            if (next < minimum)
+                next -= step, step = -step;
+            (void)ctx.live->writeTyped(s.address + width * k, s.type, next); // past the bank: not stored
+            v = next;
+        }
+    }
+}
+
+// The string variable holds the control's name.
+void characterDemo(CDrawObj& obj, const ControlRunContext& ctx)
+{
+    if (kCharacterString.indexIn(obj.m_Params) < 0)
+        return;
+    const std::int64_t capacity = obj.Param(cb::kStringLength);
+    const std::int32_t address = kCharacterString.addressIn(obj.m_Params);
+    if (capacity <= 0)
+        return;
+    // Whole characters only, at most capacity - 1 bytes, then the NUL.
+    const std::string& text = obj.m_strName;
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const std::size_t next = length + gbkCharLength(text, length);
+        if (static_cast<std::int64_t>(next) > capacity - 1)
+            break;
+        length = next;
+    }
+    std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    bytes.push_back(0);
+    (void)ctx.live->writeBytes(address, bytes); // a text that does not fit is not stored
+}
+
+using DemoFill = void (*)(CDrawObj& obj, const ControlRunContext& ctx);
+
+// The controls whose variables the simulation fills with a sample to show.
+constexpr KindTable<KindRow<DemoFill>, KindSet::Of({ShapeKind::Curve, ShapeKind::Character})> kDemoFills{{
+    {ShapeKind::Curve, curveDemo},
+    {ShapeKind::Character, characterDemo},
+}};
+
+} // namespace
+
+bool hasDemoSamples(ShapeKind kind) { return kDemoFills.find(kind) != nullptr; }
 
 void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)
 {
-    if (obj.Kind() == ShapeKind::Curve) {
-        const std::int64_t maximum = obj.Param(cv::kTopValue);
-        const std::int64_t minimum = obj.Param(cv::kBottomValue);
-        const std::int64_t samples = obj.Param(cv::kPointCount);
-        std::int64_t step = (maximum - minimum) / 5;
-        for (const CurveSeries& s : curveSeries(obj, ctx)) {
-            const int width = hmiVarTypeWidth(s.type);
-            if (!seriesFits(s.address, width, samples))
-                continue;
-            std::int64_t v = ctx.live->readTyped(s.address, s.type).value_or(0);
-            for (std::int64_t k = 0; k < samples; ++k) {
-                std::int64_t next = v + step;
-                if (next > maximum)
-                    step = -step, next = v;
-                if (next < minimum)
-                    next -= step, step = -step;
-                (void)ctx.live->writeTyped(s.address + width * k, s.type, next); // past the bank: not stored
-                v = next;
-            }
-        }
-        return;
-    }
-    if (obj.Kind() == ShapeKind::Character && kCharacterString.indexIn(obj.m_Params) >= 0) {
-        const std::int64_t capacity = obj.Param(cb::kStringLength);
-        const std::int32_t address = kCharacterString.addressIn(obj.m_Params);
-        if (capacity <= 0)
-            return;
-        // Whole characters only, at most capacity - 1 bytes, then the NUL.
-        const std::string& text = obj.m_strName;
-        std::size_t length = 0;
-        while (length < text.size()) {
-            const std::size_t next = length + gbkCharLength(text, length);
-            if (static_cast<std::int64_t>(next) > capacity - 1)
-                break;
-            length = next;
-        }
-        std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
-        bytes.push_back(0);
-        (void)ctx.live->writeBytes(address, bytes); // a text that does not fit is not stored
-    }
+    if (const auto* row = kDemoFills.find(obj.Kind()))
+        row->value(obj, ctx);
 }
 
 bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t elapsedMs)

@@ -29,7 +29,7 @@ struct ControlRunContext {
 
 void PrepareRunTime(CDrawObj& obj, const ControlRunContext& ctx);
 void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx);
-// The kinds FillDemoSamples writes for (curves and character controls); it leaves others alone.
+// The kinds FillDemoSamples writes for (their rows in its table); it leaves others alone.
 bool hasDemoSamples(ShapeKind kind);
 // One 50 ms tick with `elapsedMs` measured since the last one; true when the object changed
 // and wants a redraw.

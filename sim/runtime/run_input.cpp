@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
@@ -17,6 +18,7 @@
 #include "model/params/var_refs.h"
 #include "model/project/system_windows.h"
 #include "model/shape/draw_obj.h"
+#include "model/shape/shape_kind.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
 #include "model/vars/var_types.h"
@@ -154,18 +156,6 @@ void cursor(RunInput& in, RunCursor shape)
         in.setCursor(shape);
 }
 
-// The cursor a control asks for under the pointer: the hand over a button with its option,
-// the I-beam over a character control with its option, the move cross over a dragging area.
-void controlCursor(const CDrawObj& obj, RunInput& in)
-{
-    if (obj.Kind() == ShapeKind::Button && obj.Param(bb::kHandCursor) != 0)
-        cursor(in, RunCursor::Hand);
-    else if (obj.Kind() == ShapeKind::Character && obj.Param(lowByte(cb::kAutoSense)) != 0 && in.runMode)
-        cursor(in, RunCursor::IBeam);
-    else if (obj.Kind() == ShapeKind::AreaControl && obj.Param(ab::kMouseDetect) != 0 && obj.Param(ab::kBehaviour) == ab::kDragsWindow && in.runMode)
-        cursor(in, RunCursor::SizeAll);
-}
-
 void keyClick(const CDrawObj&, RunInput& in)
 {
     const auto address = SystemVarAddress(in.app, SystemVar::KeySound, 1);
@@ -199,149 +189,26 @@ void dragWindow(CDrawObj& obj, Point p, RunInput& in)
 
 void OpenSystemWindow(CEditorApp& app, std::string_view name) { app.m_strSimSysWindow = std::string(name); }
 
-void OnRunLButtonDown(CDrawObj& obj, Point p, RunInput& in)
+namespace {
+
+// What each kind does with the pointer.
+
+std::optional<RunCursor> buttonCursor(const CDrawObj& obj, const RunInput&)
 {
-    keyClick(obj, in);
-    if (inside(obj, p))
-        controlCursor(obj, in);
-    if (obj.Kind() == ShapeKind::AreaControl && in.runMode && inside(obj, p)) {
-        in.dragging = true;
-        in.dragLast = p;
-    }
-    if (obj.Kind() != ShapeKind::Button || !inside(obj, p))
+    return obj.Param(bb::kHandCursor) != 0 ? std::optional(RunCursor::Hand) : std::nullopt;
+}
+
+void pressButton(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (!inside(obj, p))
         return;
     setButtonState(obj, in, 3);
     if (operatesVariable(obj) && in.runMode && obj.Param(bb::kPress.on) != 0 && writeAllowed(in.app, obj))
         operate(obj, in, bb::kPress);
 }
 
-void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
+void doubleClickButton(CDrawObj& obj, Point p, RunInput& in)
 {
-    CEditorApp& app = in.app;
-    const bool hit = inside(obj, p);
-    if (hit)
-        controlCursor(obj, in);
-    switch (obj.Kind()) {
-    case ShapeKind::Button: {
-        if (!hit) {
-            setButtonState(obj, in, 1);
-            return;
-        }
-        const bool allowed = writeAllowed(app, obj);
-        SetRunParam(obj, bb::kState, 3);
-        if (obj.Param(bb::kDoubleClick) == 0) {
-            if (in.runMode && allowed)
-                ExecuteButtonFunction(obj, in);
-            SetRunParam(obj, bb::kState, 2);
-        }
-        if (operatesVariable(obj) && in.runMode && obj.Param(bb::kRelease.on) != 0 && allowed)
-            operate(obj, in, bb::kRelease);
-        setButtonState(obj, in, obj.Param(bb::kState));
-        return;
-    }
-    case ShapeKind::RealTimeNumber:
-        if (!hit || !writeAllowed(app, obj) || obj.Param(nb::kWritable) == 0 || !app.m_strSimSysWindow.empty())
-            return;
-        if (levelTooLow(app, obj)) {
-            refusePermission(app, obj);
-        } else {
-            OpenSystemWindow(app, kNumericKeypad);
-            app.m_pInputTarget = &obj;
-            app.MoveSubWindowDoc(std::string(kNumericKeypad), app.m_nMarginX + obj.Param(nb::kKeypadX),
-                                 app.m_nMarginY + obj.Param(nb::kKeypadY));
-        }
-        clearKeypad(app);
-        redraw(app);
-        return;
-    case ShapeKind::BitSwitch: {
-        if (!in.runMode || !hit || !writeAllowed(app, obj) || obj.Param(lamp::kBitAddress) < 0)
-            return;
-        if (levelTooLow(app, obj)) {
-            refusePermission(app, obj);
-            return;
-        }
-        std::int64_t byte = 0;
-        int bit = 0;
-        if (refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params)) {
-            const std::int64_t offset = obj.Param(bs::kSecondBit);
-            byte = std::int64_t{obj.Param(bs::kSecondAddress)} + (offset >> 3);
-            bit = static_cast<int>(offset & 7);
-        } else {
-            const int n = obj.Param(lamp::kBitNumber);
-            byte = std::int64_t{obj.Param(lamp::kBitAddress)} + n / 8;
-            bit = n & 7;
-        }
-        const auto old = app.m_VarMemRun.readByte(byte);
-        if (!old)
-            return;
-        const bool set = ((*old >> bit) & 1) != 0;
-        // The byte was just read and the bit is 0..7, so these writes cannot fail.
-        switch (obj.Param(bs::kFunction)) {
-        case 0: (void)WriteRunBit(app, in.writer, byte, bit, true); break;
-        case 1:
-        case 3: (void)WriteRunBit(app, in.writer, byte, bit, false); break;
-        case 2: (void)WriteRunBit(app, in.writer, byte, bit, !set); break;
-        default: break;
-        }
-        redraw(app);
-        return;
-    }
-    case ShapeKind::Character: {
-        if (!hit)
-            return;
-        const bool allowed = writeAllowed(app, obj);
-        if (refSwitchedOn(obj.Kind(), RefRole::Further, obj.m_Params) && obj.Param(cb::kClickAddress) != -1 && allowed)
-            (void)WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
-        if (obj.Param(cb::kClickKeyboard) != 0 && app.m_strSimSysWindow.empty() && allowed) {
-            if (levelTooLow(app, obj))
-                return refuseCharacterInput(app);
-            openTextKeyboard(app, obj);
-        }
-        takeFocus(app, obj, p);
-        return;
-    }
-    case ShapeKind::AreaControl:
-        if (in.runMode && obj.Param(ab::kBehaviour) == ab::kCandidateBar)
-            CandidateBarClick(app, obj, p.x, p.y);
-        return;
-    case ShapeKind::RadioButton: {
-        if (!in.runMode || !hit || !writeAllowed(app, obj))
-            return;
-        if (levelTooLow(app, obj)) {
-            refusePermission(app, obj);
-            return;
-        }
-        const bool separate = refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params);
-        const std::int64_t address = separate ? obj.Param(radio::kSecondAddress) : obj.Param(radio::kValueAddress);
-        const int width = hmiVarTypeWidth(separate ? obj.Param(radio::kSecondType) : obj.Param(radio::kValueType));
-        const auto value = static_cast<std::uint32_t>(obj.Param(radio::kOwnValue));
-        const auto old = app.m_VarMemRun.read(address, width == 0 ? 1 : width);
-        if (width == 0 || !old || *old == (width == 4 ? value : value & ((1u << (8 * width)) - 1)))
-            return;
-        (void)WriteRunValue(app, in.writer, address, width, value); // the range was just read: cannot fail
-        redraw(app);
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-void OnRunLButtonDblClk(CDrawObj& obj, Point p, RunInput& in)
-{
-    if (obj.Kind() == ShapeKind::Character) {
-        if (!inside(obj, p) || obj.Param(cb::kDoubleClickKeyboard) == 0)
-            return;
-        const bool allowed = writeAllowed(in.app, obj);
-        if (levelTooLow(in.app, obj) && allowed)
-            return refuseCharacterInput(in.app);
-        if (allowed)
-            openTextKeyboard(in.app, obj);
-        takeFocus(in.app, obj, p);
-        return;
-    }
-    if (obj.Kind() != ShapeKind::Button)
-        return;
     if (!inside(obj, p)) {
         setButtonState(obj, in, 1);
         return;
@@ -352,14 +219,8 @@ void OnRunLButtonDblClk(CDrawObj& obj, Point p, RunInput& in)
     }
 }
 
-void OnRunMouseMove(CDrawObj& obj, Point p, RunInput& in)
+void moveOverButton(CDrawObj& obj, Point p, RunInput& in)
 {
-    if (inside(obj, p))
-        controlCursor(obj, in);
-    if (obj.Kind() == ShapeKind::AreaControl && in.runMode && obj.Param(ab::kBehaviour) == ab::kDragsWindow)
-        dragWindow(obj, p, in);
-    if (obj.Kind() != ShapeKind::Button)
-        return;
     const bool allowed = writeAllowed(in.app, obj);
     const bool doubleClick = obj.Param(bb::kDoubleClick) == 1;
     const int state = obj.Param(bb::kState);
@@ -379,9 +240,49 @@ void OnRunMouseMove(CDrawObj& obj, Point p, RunInput& in)
         operate(obj, in, bb::kLeave), redraw(in.app);
 }
 
-void OnRunRButtonDown(CDrawObj& obj, Point p, RunInput& in)
+std::optional<RunCursor> characterCursor(const CDrawObj& obj, const RunInput& in)
 {
-    if (obj.Kind() != ShapeKind::AreaControl || obj.Param(ab::kBehaviour) != ab::kRightClickMenu || !inside(obj, p))
+    return obj.Param(lowByte(cb::kAutoSense)) != 0 && in.runMode ? std::optional(RunCursor::IBeam) : std::nullopt;
+}
+
+void doubleClickCharacter(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (!inside(obj, p) || obj.Param(cb::kDoubleClickKeyboard) == 0)
+        return;
+    const bool allowed = writeAllowed(in.app, obj);
+    if (levelTooLow(in.app, obj) && allowed)
+        return refuseCharacterInput(in.app);
+    if (allowed)
+        openTextKeyboard(in.app, obj);
+    takeFocus(in.app, obj, p);
+}
+
+bool dragsWindow(const CDrawObj& obj) { return obj.Param(ab::kBehaviour) == ab::kDragsWindow; }
+
+std::optional<RunCursor> areaCursor(const CDrawObj& obj, const RunInput& in)
+{
+    return obj.Param(ab::kMouseDetect) != 0 && dragsWindow(obj) && in.runMode ? std::optional(RunCursor::SizeAll) : std::nullopt;
+}
+
+// Any area in run mode starts a drag; only one that drags its window moves it.
+void pressArea(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (in.runMode && inside(obj, p)) {
+        in.dragging = true;
+        in.dragLast = p;
+    }
+}
+
+void moveOverArea(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (in.runMode && dragsWindow(obj))
+        dragWindow(obj, p, in);
+}
+
+// A right-click menu: the sub-window named by the area opens at the pointer.
+void rightPressArea(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (obj.Param(ab::kBehaviour) != ab::kRightClickMenu || !inside(obj, p))
         return;
     CEditorApp& app = in.app;
     const std::string name = obj.m_strName;
@@ -397,6 +298,190 @@ void OnRunRButtonDown(CDrawObj& obj, Point p, RunInput& in)
     }
     redraw(app);
 }
+
+void releaseButton(CDrawObj& obj, Point, bool hit, RunInput& in)
+{
+    if (!hit) {
+        setButtonState(obj, in, 1);
+        return;
+    }
+    const bool allowed = writeAllowed(in.app, obj);
+    SetRunParam(obj, bb::kState, 3);
+    if (obj.Param(bb::kDoubleClick) == 0) {
+        if (in.runMode && allowed)
+            ExecuteButtonFunction(obj, in);
+        SetRunParam(obj, bb::kState, 2);
+    }
+    if (operatesVariable(obj) && in.runMode && obj.Param(bb::kRelease.on) != 0 && allowed)
+        operate(obj, in, bb::kRelease);
+    setButtonState(obj, in, obj.Param(bb::kState));
+}
+
+void releaseNumber(CDrawObj& obj, Point, bool hit, RunInput& in)
+{
+    CEditorApp& app = in.app;
+    if (!hit || !writeAllowed(app, obj) || obj.Param(nb::kWritable) == 0 || !app.m_strSimSysWindow.empty())
+        return;
+    if (levelTooLow(app, obj)) {
+        refusePermission(app, obj);
+    } else {
+        OpenSystemWindow(app, kNumericKeypad);
+        app.m_pInputTarget = &obj;
+        app.MoveSubWindowDoc(std::string(kNumericKeypad), app.m_nMarginX + obj.Param(nb::kKeypadX),
+                             app.m_nMarginY + obj.Param(nb::kKeypadY));
+    }
+    clearKeypad(app);
+    redraw(app);
+}
+
+void releaseBitSwitch(CDrawObj& obj, Point, bool hit, RunInput& in)
+{
+    CEditorApp& app = in.app;
+    if (!in.runMode || !hit || !writeAllowed(app, obj) || obj.Param(lamp::kBitAddress) < 0)
+        return;
+    if (levelTooLow(app, obj)) {
+        refusePermission(app, obj);
+        return;
+    }
+    std::int64_t byte = 0;
+    int bit = 0;
+    if (refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params)) {
+        const std::int64_t offset = obj.Param(bs::kSecondBit);
+        byte = std::int64_t{obj.Param(bs::kSecondAddress)} + (offset >> 3);
+        bit = static_cast<int>(offset & 7);
+    } else {
+        const int n = obj.Param(lamp::kBitNumber);
+        byte = std::int64_t{obj.Param(lamp::kBitAddress)} + n / 8;
+        bit = n & 7;
+    }
+    const auto old = app.m_VarMemRun.readByte(byte);
+    if (!old)
+        return;
+    const bool set = ((*old >> bit) & 1) != 0;
+    // The byte was just read and the bit is 0..7, so these writes cannot fail.
+    switch (obj.Param(bs::kFunction)) {
+    case bs::kSet: (void)WriteRunBit(app, in.writer, byte, bit, true); break;
+    case bs::kClear:
+    case bs::kMomentary: (void)WriteRunBit(app, in.writer, byte, bit, false); break;
+    case bs::kInvert: (void)WriteRunBit(app, in.writer, byte, bit, !set); break;
+    default: break;
+    }
+    redraw(app);
+}
+
+void releaseCharacter(CDrawObj& obj, Point p, bool hit, RunInput& in)
+{
+    CEditorApp& app = in.app;
+    if (!hit)
+        return;
+    const bool allowed = writeAllowed(app, obj);
+    if (refSwitchedOn(obj.Kind(), RefRole::Further, obj.m_Params) && obj.Param(cb::kClickAddress) != -1 && allowed)
+        (void)WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
+    if (obj.Param(cb::kClickKeyboard) != 0 && app.m_strSimSysWindow.empty() && allowed) {
+        if (levelTooLow(app, obj))
+            return refuseCharacterInput(app);
+        openTextKeyboard(app, obj);
+    }
+    takeFocus(app, obj, p);
+}
+
+void releaseArea(CDrawObj& obj, Point p, bool, RunInput& in)
+{
+    if (in.runMode && obj.Param(ab::kBehaviour) == ab::kCandidateBar)
+        CandidateBarClick(in.app, obj, p.x, p.y);
+}
+
+void releaseRadio(CDrawObj& obj, Point, bool hit, RunInput& in)
+{
+    CEditorApp& app = in.app;
+    if (!in.runMode || !hit || !writeAllowed(app, obj))
+        return;
+    if (levelTooLow(app, obj)) {
+        refusePermission(app, obj);
+        return;
+    }
+    const bool separate = refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params);
+    const std::int64_t address = separate ? obj.Param(radio::kSecondAddress) : obj.Param(radio::kValueAddress);
+    const int width = hmiVarTypeWidth(separate ? obj.Param(radio::kSecondType) : obj.Param(radio::kValueType));
+    const auto value = static_cast<std::uint32_t>(obj.Param(radio::kOwnValue));
+    const auto old = app.m_VarMemRun.read(address, width == 0 ? 1 : width);
+    if (width == 0 || !old || *old == (width == 4 ? value : value & ((1u << (8 * width)) - 1)))
+        return;
+    (void)WriteRunValue(app, in.writer, address, width, value); // the range was just read: cannot fail
+    redraw(app);
+}
+
+using PointerAction = void (*)(CDrawObj& obj, Point p, RunInput& in);
+
+// A kind's answers to the pointer; nullptr: it does nothing.
+struct KindInput {
+    ShapeKind kind;
+    std::optional<RunCursor> (*cursor)(const CDrawObj& obj, const RunInput& in) = nullptr;  // under the pointer
+    PointerAction press = nullptr;
+    void (*release)(CDrawObj& obj, Point p, bool hit, RunInput& in) = nullptr;  // `hit`: on the control
+    PointerAction doubleClick = nullptr;
+    PointerAction move = nullptr;
+    PointerAction rightPress = nullptr;
+};
+
+// Every control but those the pointer leaves alone.
+constexpr KindSet kKindsTakingInput = kControlKinds.without(KindSet::Of(
+    {ShapeKind::DynamicPicture, ShapeKind::NumericInput, ShapeKind::Curve, ShapeKind::Indicator, ShapeKind::ProgressBar}));
+
+constexpr KindTable<KindInput, kKindsTakingInput> kInputs{{
+    {.kind = ShapeKind::Button, .cursor = buttonCursor, .press = pressButton, .release = releaseButton,
+     .doubleClick = doubleClickButton, .move = moveOverButton},
+    {.kind = ShapeKind::RealTimeNumber, .release = releaseNumber},
+    {.kind = ShapeKind::BitSwitch, .release = releaseBitSwitch},
+    {.kind = ShapeKind::RadioButton, .release = releaseRadio},
+    {.kind = ShapeKind::Character, .cursor = characterCursor, .release = releaseCharacter, .doubleClick = doubleClickCharacter},
+    {.kind = ShapeKind::AreaControl, .cursor = areaCursor, .press = pressArea, .release = releaseArea, .move = moveOverArea,
+     .rightPress = rightPressArea},
+}};
+
+// The cursor the control asks for under the pointer.
+void controlCursor(const CDrawObj& obj, RunInput& in)
+{
+    if (const KindInput* row = kInputs.find(obj.Kind()); row && row->cursor)
+        if (const std::optional<RunCursor> shape = row->cursor(obj, in))
+            cursor(in, *shape);
+}
+
+void pointerAction(PointerAction KindInput::*action, CDrawObj& obj, Point p, RunInput& in)
+{
+    if (const KindInput* row = kInputs.find(obj.Kind()); row && row->*action)
+        (row->*action)(obj, p, in);
+}
+
+} // namespace
+
+void OnRunLButtonDown(CDrawObj& obj, Point p, RunInput& in)
+{
+    keyClick(obj, in);
+    if (inside(obj, p))
+        controlCursor(obj, in);
+    pointerAction(&KindInput::press, obj, p, in);
+}
+
+void OnRunLButtonUp(CDrawObj& obj, Point p, RunInput& in)
+{
+    const bool hit = inside(obj, p);
+    if (hit)
+        controlCursor(obj, in);
+    if (const KindInput* row = kInputs.find(obj.Kind()); row && row->release)
+        row->release(obj, p, hit, in);
+}
+
+void OnRunLButtonDblClk(CDrawObj& obj, Point p, RunInput& in) { pointerAction(&KindInput::doubleClick, obj, p, in); }
+
+void OnRunMouseMove(CDrawObj& obj, Point p, RunInput& in)
+{
+    if (inside(obj, p))
+        controlCursor(obj, in);
+    pointerAction(&KindInput::move, obj, p, in);
+}
+
+void OnRunRButtonDown(CDrawObj& obj, Point p, RunInput& in) { pointerAction(&KindInput::rightPress, obj, p, in); }
 
 namespace {
 

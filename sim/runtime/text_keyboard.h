@@ -11,7 +11,7 @@ class CDrawObj;
 
 namespace qv::sim {
 
-// One key name for a character target (kind 25 with its input option); others are ignored.
+// One key name for a character target (`ShapeKind::Character` with its input option); others are ignored.
 void CharacterKey(CEditorApp& app, CDrawObj& target, std::string_view key);
 
 // Inserts a byte run (a candidate character or the typed letters) at the caret when the whole

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "model/paint/number_format.h"
@@ -176,6 +177,71 @@ TEST_F(RunInputTest, DoubleClickModeRunsOnlyOnDoubleClick)
     EXPECT_EQ(app->m_strSimSubWindow, "w0.dlg");
     EXPECT_EQ(ParamU8(b, 121), 1);
     EXPECT_EQ(live(sysAddress(SystemVar::ChildWindow), 1), 0);
+}
+
+TEST_F(RunInputTest, CursorEachKindAsksForUnderThePointer)
+{
+    struct Case {
+        const char* what;
+        ShapeKind kind;
+        std::vector<std::pair<int, std::uint8_t>> bytes;
+        bool runMode;
+        std::optional<RunCursor> cursor;
+    } cases[] = {
+        {"button with the hand option", ShapeKind::Button, {{124, 1}}, false, RunCursor::Hand},
+        {"button without it", ShapeKind::Button, {}, true, std::nullopt},
+        {"character sensing the pointer", ShapeKind::Character, {{128, 1}}, true, RunCursor::IBeam},
+        {"character in the editor", ShapeKind::Character, {{128, 1}}, false, std::nullopt},
+        {"area dragging its window", ShapeKind::AreaControl, {{0, 2}, {1, 1}}, true, RunCursor::SizeAll},
+        {"area opening a menu", ShapeKind::AreaControl, {{0, 1}, {1, 1}}, true, std::nullopt},
+        {"bit switch", ShapeKind::BitSwitch, {{124, 1}, {128, 1}}, true, std::nullopt},
+    };
+    std::optional<RunCursor> asked;
+    in->setCursor = [&](RunCursor c) { asked = c; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawObj& obj = add(c.kind);
+        for (const auto& [offset, value] : c.bytes)
+            obj.m_Params[static_cast<std::size_t>(offset)] = value;
+        in->runMode = c.runMode;
+        asked.reset();
+        OnRunMouseMove(obj, {150, 120}, *in);
+        EXPECT_EQ(asked, c.cursor);
+        asked.reset();
+        OnRunMouseMove(obj, {10, 10}, *in); // off the control: none
+        EXPECT_EQ(asked, std::nullopt);
+    }
+}
+
+TEST_F(RunInputTest, AreaDragsOrOpensItsMenuAndCharacterDoubleClickOpensTheKeyboard)
+{
+    CDrawObj& drag = add(ShapeKind::AreaControl);
+    drag.m_Params[0] = 2;
+    OnRunLButtonDown(drag, {10, 10}, *in);
+    EXPECT_FALSE(in->dragging);
+    in->runMode = false;
+    OnRunLButtonDown(drag, {150, 120}, *in);
+    EXPECT_FALSE(in->dragging);
+    in->runMode = true;
+    OnRunLButtonDown(drag, {150, 120}, *in);
+    EXPECT_TRUE(in->dragging);
+    EXPECT_EQ(in->dragLast, (Point{150, 120}));
+
+    CDrawObj& menu = add(ShapeKind::AreaControl);
+    menu.m_Params[0] = 1;
+    menu.m_strName = "w0.dlg";
+    OnRunRButtonDown(menu, {10, 10}, *in);
+    EXPECT_EQ(app->m_strSimSubWindow, "");
+    OnRunRButtonDown(menu, {150, 120}, *in);
+    EXPECT_EQ(app->m_strSimSubWindow, "w0.dlg");
+
+    CDrawObj& text = add(ShapeKind::Character);
+    OnRunLButtonDblClk(text, {150, 120}, *in); // without its option: nothing
+    EXPECT_EQ(app->m_pInputTarget, nullptr);
+    blockWriteI32(text.m_Params, 152, 1);
+    OnRunLButtonDblClk(text, {150, 120}, *in);
+    EXPECT_EQ(app->m_pInputTarget, &text);
+    EXPECT_EQ(app->m_strSimSysWindow, "系统键盘.dlg");
 }
 
 TEST_F(RunInputTest, BitSwitchActionsAnnounceTheBit)

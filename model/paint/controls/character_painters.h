@@ -1,8 +1,8 @@
 #pragma once
-// The character control (kind 25): a GBK string from the variable memory laid out cell by
-// cell with wrapping, character classes shown or masked, the input caret and the click that
-// places it; and the area control (kind 26): an outline in the editor, in run mode a copy of
-// the screen's background or the pinyin candidate bar of the system keyboard.
+// The character control (`ShapeKind::Character`): a GBK string from the variable memory laid out
+// cell by cell with wrapping, character classes shown or masked, the input caret and the click that
+// places it; and the area control (`ShapeKind::AreaControl`): an outline in the editor, in run mode
+// a copy of the screen's background or the pinyin candidate bar of the system keyboard.
 #include "model/paint/paint_context.h"
 #include "model/params/blocks/area_block.h"
 #include "model/params/blocks/character_block.h"

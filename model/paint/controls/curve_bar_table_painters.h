@@ -1,8 +1,9 @@
 #pragma once
-// Painters of the curve (kind 11), the progress bar (kind 23) and the table (kind 24), and
-// the block fields they read. The dispatch has already selected the object's pen and brush.
-// The curve and the progress bar draw their data only when a second work surface is given:
-// the compiler passes none, so the device image holds only their frame and background.
+// Painters of the curve (`ShapeKind::Curve`), the progress bar (`ShapeKind::ProgressBar`) and the
+// table (`ShapeKind::Table`), and the block fields they read. The dispatch has already selected the
+// object's pen and brush. The curve and the progress bar draw their data only when a second work
+// surface is given: the compiler passes none, so the device image holds only their frame and
+// background.
 #include "model/paint/paint_context.h"
 #include "model/shape/draw_obj.h"
 

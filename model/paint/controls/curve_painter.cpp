@@ -1,4 +1,4 @@
-// Curve (kind 11): background, grid and value labels, then up to 64 curves read from
+// Curve (`ShapeKind::Curve`): background, grid and value labels, then up to 64 curves read from
 // arrays of HMI variables. The painter stores the layout it used back into the block (the
 // largest curve size, the top value rounded to the label step, the plot area), which the
 // compiler reads for the panel.

@@ -1,8 +1,9 @@
 #pragma once
-// The real-time number (kind 9): a variable's value as text, integer or floating point,
-// in the object's font or as one picture per character, horizontal or turned to read
-// bottom to top, over a bordered background; and the numeric input box (kind 10) of the
-// simulator's keypad, showing the typed text or the limits of the control being edited.
+// The real-time number (`ShapeKind::RealTimeNumber`): a variable's value as text, integer or
+// floating point, in the object's font or as one picture per character, horizontal or turned to
+// read bottom to top, over a bordered background; and the numeric input box
+// (`ShapeKind::NumericInput`) of the simulator's keypad, showing the typed text or the limits of
+// the control being edited.
 #include "model/paint/paint_context.h"
 #include "model/params/blocks/number_block.h"
 #include "model/params/blocks/numeric_input_block.h"

@@ -1,5 +1,5 @@
-// Progress bar (kind 23): a picture or gradient background and a bar in proportion to a
-// variable between the minimum and the maximum.
+// Progress bar (`ShapeKind::ProgressBar`): a picture or gradient background and a bar in proportion
+// to a variable between the minimum and the maximum.
 #include "model/paint/controls/control_run_rules.h"
 #include "model/paint/controls/curve_bar_table_painters.h"
 #include "model/paint/controls/line_bands.h"

@@ -1,8 +1,9 @@
 #pragma once
-// Controls that show one picture of a list by a variable: the bit switch (kind 20) and the
-// indicator light (kind 12) with an ON or OFF picture and caption, the radio button (kind
-// 22) with a selected or unselected picture or a drawn circle, and the dynamic picture
-// (kind 8) with the frame a variable or a fixed number names.
+// Controls that show one picture of a list by a variable: the bit switch
+// (`ShapeKind::BitSwitch`) and the indicator light (`ShapeKind::Indicator`) with an ON or OFF
+// picture and caption, the radio button (`ShapeKind::RadioButton`) with a selected or
+// unselected picture or a drawn circle, and the dynamic picture (`ShapeKind::DynamicPicture`)
+// with the frame a variable or a fixed number names.
 #include "model/paint/paint_context.h"
 #include "model/shape/draw_obj.h"
 

@@ -1,4 +1,4 @@
-// Table (kind 24): a grid of rules, painted with the shapes.
+// Table (`ShapeKind::Table`): a grid of rules, painted with the shapes.
 #include "model/paint/controls/curve_bar_table_painters.h"
 #include "model/paint/controls/line_bands.h"
 #include "model/params/blocks/table_block.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The area control's parameter block (kind 26): what the area does in run mode and the
-// colours of the candidate bar it may show.
+// The area control's parameter block (`ShapeKind::AreaControl`): what the area does in run mode and
+// the colours of the candidate bar it may show.
 #include "model/params/param_field.h"
 
 #include <cstdint>

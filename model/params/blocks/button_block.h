@@ -1,6 +1,6 @@
 #pragma once
-// The operation button's parameter block (kind 7): three appearances, one per state (1 pointer
-// away, 2 over, 3 pressed), the press, release, enter and leave operations on the operated
+// The operation button's parameter block (`ShapeKind::Button`): three appearances, one per state (1
+// pointer away, 2 over, 3 pressed), the press, release, enter and leave operations on the operated
 // variable, and its hide and write-enable references.
 #include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The character control's parameter block (kind 25): a string in the variable memory, shown
-// and edited in place. A field some rooms read whole and others by its low byte is declared
-// at its full width; those rooms take lowByte() of it.
+// The character control's parameter block (`ShapeKind::Character`): a string in the variable
+// memory, shown and edited in place. A field some rooms read whole and others by its low byte is
+// declared at its full width; those rooms take lowByte() of it.
 #include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
@@ -77,8 +77,8 @@ inline constexpr Field<std::int32_t> kCase{388};  // upper, lower, automatic; th
 using Ref = RefOf<CharacterBlockTag>;
 inline constexpr ControlRef kRefs[] = {
     Ref("string", RefRole::Main, kStringIndex).cached(kStringAddress, kStringType),
-    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOn).bits(kHideLink, 3),
-    Ref("move", RefRole::Move, kMoveIndex).cached(kMoveAddress, kMoveType).when(kMoveOn).words(kMoveLink, 2),
+    Ref("hide", RefRole::Hide, kHideIndex).cached(kHideAddress, kHideType).when(kHideOn).bits(kHideLink, 3).boundWhenOn(),
+    Ref("move", RefRole::Move, kMoveIndex).cached(kMoveAddress, kMoveType).when(kMoveOn).words(kMoveLink, 2).boundWhenOn(),
     Ref("font colour", RefRole::FontColour, kFontVarIndex).cached(kFontVarAddress, kFontVarType).when(kFontVarOn).words(kFontVarLink, 0),
     Ref("background colour", RefRole::BackColour, kBackVarIndex).cached(kBackVarAddress, kBackVarType).when(kBackVarOn).words(kBackVarLink, 1),
     Ref("write enable", RefRole::WriteEnable, kWriteIndex).cached(kWriteAddress, kWriteType).when(kWriteOn).bits(kWriteLink, 4),

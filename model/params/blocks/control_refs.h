@@ -10,6 +10,7 @@
 #include "model/shape/shape_kind.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -70,6 +71,7 @@ struct ControlRef {
     RefUnit unit = RefUnit::None;
     int pollRank = -1;        // where its PLC request comes among the kind's (the panel polls in that order)
     FieldAt bit;              // a bit reference's bit where the kind keeps it apart from the link
+    bool boundWhenOn = false; // switched on, it must be bound for the control to work
 
     constexpr LinkFields<void> linkFields() const { return {link}; }
 
@@ -123,6 +125,15 @@ struct ControlRef {
     {
         return link == kNoField ? 0 : blockReadI32(block, linkFields().bit().offset);
     }
+    // Caches the bound variable's address and type where the kind keeps them; no type keeps
+    // the cached one. A value already right is not written again (the block's lines stay clean).
+    void cacheIn(std::span<std::uint8_t> block, std::int32_t variableAddress, std::optional<std::uint8_t> variableType) const
+    {
+        if (address != kNoField && addressIn(block) != variableAddress)
+            blockWriteI32(block, address, variableAddress);
+        if (type != kNoField && variableType && typeIn(block) != *variableType)
+            blockWriteU(block, type, 1, *variableType);
+    }
     // Switched on, yet its index or its cached address is below 0: the control cannot work.
     bool missingIn(std::span<const std::uint8_t> block) const
     {
@@ -163,8 +174,15 @@ struct RefOf {
     ControlRef ref;
 
     constexpr RefOf(std::string_view role, RefRole purpose, ParamField<std::int32_t, Kind> index)
-        : ref{role, purpose, index.offset, kNoField, kNoField, FieldAt{}, kNoField, RefUnit::None, -1, FieldAt{}}
+        : ref{role, purpose, index.offset, kNoField, kNoField, FieldAt{}, kNoField, RefUnit::None, -1, FieldAt{}, false}
     {
+    }
+    // Switched on, the reference must be bound for the control to work (the binding check).
+    constexpr RefOf boundWhenOn() const
+    {
+        RefOf r = *this;
+        r.ref.boundWhenOn = true;
+        return r;
     }
     constexpr RefOf cached(ParamField<std::int32_t, Kind> address, ParamField<std::uint8_t, Kind> type) const
     {
@@ -177,6 +195,12 @@ struct RefOf {
     {
         RefOf r = *this;
         r.ref.address = address.offset;
+        return r;
+    }
+    constexpr RefOf cachedType(ParamField<std::uint8_t, Kind> type) const
+    {
+        RefOf r = *this;
+        r.ref.type = type.offset;
         return r;
     }
     template <class T>

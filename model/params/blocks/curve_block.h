@@ -1,6 +1,6 @@
 #pragma once
-// The curve's parameter block (kind 11): the chart's look and range, the plot area the painter
-// stores for the compiler, the curve records, the sampling and the hide reference.
+// The curve's parameter block (`ShapeKind::Curve`): the chart's look and range, the plot area the
+// painter stores for the compiler, the curve records, the sampling and the hide reference.
 #include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"

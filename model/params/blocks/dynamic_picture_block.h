@@ -1,6 +1,6 @@
 #pragma once
-// The dynamic picture's parameter block (kind 8): the frame a variable or a fixed number
-// names, its play mode and countdown, and its hide and move references.
+// The dynamic picture's parameter block (`ShapeKind::DynamicPicture`): the frame a variable or a
+// fixed number names, its play mode and countdown, and its hide and move references.
 #include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The real-time number's parameter block (kind 9). A field some rooms read whole and others
-// by its low byte is declared at its full width; those rooms take lowByte() of it.
+// The real-time number's parameter block (`ShapeKind::RealTimeNumber`). A field some rooms read
+// whole and others by its low byte is declared at its full width; those rooms take lowByte() of it.
 #include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The numeric input box's parameter block (kind 10): the keypad sub-window's display. A field
-// some rooms read whole and others by its low byte is declared at its full width; those rooms
-// take lowByte() of it.
+// The numeric input box's parameter block (`ShapeKind::NumericInput`): the keypad sub-window's
+// display. A field some rooms read whole and others by its low byte is declared at its full width;
+// those rooms take lowByte() of it.
 #include "model/params/param_field.h"
 
 #include <cstdint>

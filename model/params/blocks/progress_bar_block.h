@@ -1,5 +1,5 @@
 #pragma once
-// The progress bar's parameter block (kind 23).
+// The progress bar's parameter block (`ShapeKind::ProgressBar`).
 #include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"

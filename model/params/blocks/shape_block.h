@@ -1,7 +1,7 @@
 #pragma once
-// The parameter blocks of the decorative kinds: the rectangle (kind 0; the other plain shapes
-// keep their look in the pen and brush), the pipe and pipe joint (kinds 14 and 13, one
-// layout) and the scale (kind 15).
+// The parameter blocks of the decorative kinds: the rectangle (`ShapeKind::Rectangle`; the
+// other plain shapes keep their look in the pen and brush), the pipe and pipe joint
+// (`ShapeKind::Pipe`, `ShapeKind::PipeJoint`, one layout) and the scale (`ShapeKind::Scale`).
 #include "model/params/param_field.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The parameter blocks of the controls that show one picture of two by a variable: the bit
-// switch (kind 20) and the indicator light (kind 12), which share their first fields (the
-// lamp), and the radio button (kind 22).
+// switch (`ShapeKind::BitSwitch`) and the indicator light (`ShapeKind::Indicator`), which
+// share their first fields (the lamp), and the radio button (`ShapeKind::RadioButton`).
 #include "model/params/blocks/control_refs.h"
 #include "model/params/blocks/link_fields.h"
 #include "model/params/param_field.h"
@@ -37,7 +37,9 @@ namespace blocks::bit_switch {
 using lamp::Field;
 using lamp::Link;
 
-inline constexpr Field<std::uint8_t> kFunction{26};  // 0 set, 1 clear, 2 invert, 3 momentary
+inline constexpr Field<std::uint8_t> kFunction{26};  // Function
+// What a click does to the bit; a momentary switch lets go of it on release.
+enum Function : std::uint8_t { kSet = 0, kClear = 1, kInvert = 2, kMomentary = 3 };
 inline constexpr Field<std::uint8_t> kUserLevel{27};
 inline constexpr Field<std::uint8_t> kHideOption{30};
 inline constexpr Field<std::int32_t> kHideIndex{36};

@@ -1,5 +1,5 @@
 #pragma once
-// The table's parameter block (kind 24): a grid of rules.
+// The table's parameter block (`ShapeKind::Table`): a grid of rules.
 #include "model/params/param_field.h"
 
 #include <cstdint>
