@@ -30,13 +30,20 @@ namespace qv::sim {
 namespace {
 
 namespace bb = blocks::button;
-namespace lamp = blocks::lamp;
 namespace bs = blocks::bit_switch;
 namespace radio = blocks::radio;
 namespace ab = blocks::area;
 namespace nb = blocks::number;
 namespace cb = blocks::character;
 
+
+// The references a touch writes through.
+constexpr const ControlRef& kButtonValue = bb::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kSwitchBit = bs::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kSwitchWriteBit = bs::kKindRefs.ref(RefRole::SeparateWrite);
+constexpr const ControlRef& kRadioValue = radio::kKindRefs.ref(RefRole::Main);
+constexpr const ControlRef& kRadioWriteValue = radio::kKindRefs.ref(RefRole::SeparateWrite);
+constexpr const ControlRef& kCharacterClick = cb::kKindRefs.ref(RefRole::Further);
 
 constexpr std::string_view kWarning = syswin::AccessWarning;
 constexpr std::string_view kLogin = syswin::Login;
@@ -121,8 +128,8 @@ void redraw(CEditorApp& app) { app.m_bSimRepaint = 1; }
 // A button's variable operation with the event's operand (set, add or subtract).
 void operate(CDrawObj& obj, RunInput& in, const bb::Event& event)
 {
-    const std::int64_t address = obj.Param(bb::kValueAddress);
-    const int width = hmiVarTypeWidth(obj.Param(bb::kValueType));
+    const std::int64_t address = kButtonValue.addressIn(obj.m_Params);
+    const int width = hmiVarTypeWidth(kButtonValue.typeIn(obj.m_Params));
     if (address == -1 || width == 0)
         return;
     const std::uint64_t operand = obj.Param(event.value);
@@ -337,7 +344,7 @@ void releaseNumber(CDrawObj& obj, Point, bool hit, RunInput& in)
 void releaseBitSwitch(CDrawObj& obj, Point, bool hit, RunInput& in)
 {
     CEditorApp& app = in.app;
-    if (!in.runMode || !hit || !writeAllowed(app, obj) || obj.Param(lamp::kBitAddress) < 0)
+    if (!in.runMode || !hit || !writeAllowed(app, obj) || kSwitchBit.addressIn(obj.m_Params) < 0)
         return;
     if (levelTooLow(app, obj)) {
         refusePermission(app, obj);
@@ -345,13 +352,13 @@ void releaseBitSwitch(CDrawObj& obj, Point, bool hit, RunInput& in)
     }
     std::int64_t byte = 0;
     int bit = 0;
-    if (refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params)) {
-        const std::int64_t offset = obj.Param(bs::kSecondBit);
-        byte = std::int64_t{obj.Param(bs::kSecondAddress)} + (offset >> 3);
+    if (kSwitchWriteBit.on(obj.m_Params)) {
+        const std::int64_t offset = static_cast<std::int32_t>(kSwitchWriteBit.bitIn(obj.m_Params));
+        byte = std::int64_t{kSwitchWriteBit.addressIn(obj.m_Params)} + (offset >> 3);
         bit = static_cast<int>(offset & 7);
     } else {
-        const int n = obj.Param(lamp::kBitNumber);
-        byte = std::int64_t{obj.Param(lamp::kBitAddress)} + n / 8;
+        const auto n = static_cast<int>(kSwitchBit.bitIn(obj.m_Params));
+        byte = std::int64_t{kSwitchBit.addressIn(obj.m_Params)} + n / 8;
         bit = n & 7;
     }
     const auto old = app.m_VarMemRun.readByte(byte);
@@ -375,8 +382,8 @@ void releaseCharacter(CDrawObj& obj, Point p, bool hit, RunInput& in)
     if (!hit)
         return;
     const bool allowed = writeAllowed(app, obj);
-    if (refSwitchedOn(obj.Kind(), RefRole::Further, obj.m_Params) && obj.Param(cb::kClickAddress) != -1 && allowed)
-        (void)WriteRunValue(app, in.writer, obj.Param(cb::kClickAddress), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
+    if (kCharacterClick.on(obj.m_Params) && kCharacterClick.addressIn(obj.m_Params) != -1 && allowed)
+        (void)WriteRunValue(app, in.writer, kCharacterClick.addressIn(obj.m_Params), 1, obj.Param(cb::kClickValue)); // past the memory: nothing stored
     if (obj.Param(cb::kClickKeyboard) != 0 && app.m_strSimSysWindow.empty() && allowed) {
         if (levelTooLow(app, obj))
             return refuseCharacterInput(app);
@@ -400,9 +407,9 @@ void releaseRadio(CDrawObj& obj, Point, bool hit, RunInput& in)
         refusePermission(app, obj);
         return;
     }
-    const bool separate = refSwitchedOn(obj.Kind(), RefRole::SeparateWrite, obj.m_Params);
-    const std::int64_t address = separate ? obj.Param(radio::kSecondAddress) : obj.Param(radio::kValueAddress);
-    const int width = hmiVarTypeWidth(separate ? obj.Param(radio::kSecondType) : obj.Param(radio::kValueType));
+    const ControlRef& written = kRadioWriteValue.on(obj.m_Params) ? kRadioWriteValue : kRadioValue;
+    const std::int64_t address = written.addressIn(obj.m_Params);
+    const int width = hmiVarTypeWidth(written.typeIn(obj.m_Params));
     const auto value = static_cast<std::uint32_t>(obj.Param(radio::kOwnValue));
     const auto old = app.m_VarMemRun.read(address, width == 0 ? 1 : width);
     if (width == 0 || !old || *old == (width == 4 ? value : value & ((1u << (8 * width)) - 1)))

@@ -280,6 +280,54 @@ TEST_F(RunInputTest, RadioWritesOnlyAChange)
     EXPECT_EQ(writer->changes.size(), 1u);
 }
 
+// A touch writes through the control's second reference when its switch is on (set above its
+// low byte too), and through the shown one when it is off; the character's click writes its
+// value to its own address.
+TEST_F(RunInputTest, ATouchWritesThroughTheReferenceItsSwitchChooses)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t separate; // the switch of the second reference
+        std::int64_t written;   // where the change lands
+    } cases[] = {{"off", 0, 500}, {"on", 1, 510}, {"on above the low byte", 0x100, 510}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->m_objects.clear();
+        for (int a : {500, 501, 502, 510, 511, 512})
+            EXPECT_TRUE(app->m_VarMemRun.writeByte(a, 0));
+
+        CDrawObj& s = add(ShapeKind::BitSwitch);
+        blockWriteI32(s.m_Params, 20, 500);    // shown bit: byte 500, bit 1
+        s.m_Params[25] = 1;
+        s.m_Params[26] = 0;                    // set
+        blockWriteI32(s.m_Params, 96, static_cast<std::int32_t>(c.separate));
+        blockWriteI32(s.m_Params, 124, 510);   // second bit: byte 511, bit 2
+        blockWriteI32(s.m_Params, 132, 10);
+        click(s);
+        EXPECT_EQ(live(c.written == 500 ? 500 : 511, 1), c.written == 500 ? 0x02 : 0x04);
+
+        screen->m_objects.clear();
+        CDrawObj& r = add(ShapeKind::RadioButton);
+        blockWriteI32(r.m_Params, 4, 7);
+        blockWriteI32(r.m_Params, 8, 501);     // shown: one byte at 501
+        r.m_Params[12] = 0;
+        blockWriteI32(r.m_Params, 100, static_cast<std::int32_t>(c.separate));
+        blockWriteI32(r.m_Params, 128, 512);   // second: two bytes at 512
+        r.m_Params[132] = 3;
+        click(r);
+        EXPECT_EQ(live(c.written == 500 ? 501 : 512, 1), 7);
+    }
+
+    screen->m_objects.clear();
+    CDrawObj& t = add(ShapeKind::Character);
+    t.m_Params[216] = 1;                       // the click writes 9 to byte 510
+    t.m_Params[217] = 9;
+    blockWriteI32(t.m_Params, 212, 0);
+    blockWriteI32(t.m_Params, 220, 510);
+    click(t);
+    EXPECT_EQ(live(510, 1), 9);
+}
+
 TEST_F(RunInputTest, PermissionRefusalLoginAndLogout)
 {
     CDrawObj& r = add(ShapeKind::RadioButton);
