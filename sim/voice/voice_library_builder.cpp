@@ -43,7 +43,7 @@ VoiceLibraryOutcome BuildVoiceLibrary(SpeechEngine& engine, const VoiceLibraryRe
     VoiceLibraryOutcome outcome;
     const auto hostName = gbkToUtf8(request.name);
     if (!hostName || hostName->empty()) {
-        outcome.error = "the library name is not valid";
+        outcome.error = voice::text::kLibraryNameInvalid;
         return outcome;
     }
     outcome.library = request.folder / (*hostName + ".YYK");
@@ -126,6 +126,8 @@ bool VoiceLibraryWorker::Start(SpeechEngine& engine, VoiceLibraryRequest request
             VoiceLibraryOutcome outcome = BuildVoiceLibrary(engine, request, abort_, progress);
             if (const std::string message = VoiceLibraryMessage(outcome.result); !message.empty())
                 reports.appendText(message + "\r\n");
+            if (!outcome.error.empty()) // a failure says why
+                reports.appendText(outcome.error + "\r\n");
             if (outcome.result == VoiceLibraryResult::Built)
                 reports.appendText(DistinctWavesHex(outcome.distinctWaves) + "\r\n");
             running_.store(false);

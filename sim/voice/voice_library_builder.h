@@ -34,7 +34,7 @@ struct VoiceLibraryOutcome {
     VoiceLibraryResult result = VoiceLibraryResult::BuildFailed;
     int distinctWaves = 0;
     std::filesystem::path library;
-    std::string error; // UTF-8, for the output line
+    std::string error; // GBK: why a build failed, the output line after its message
 };
 
 // The user's message for a result (GBK): "成功创建语音库", "创建语音库失败0", "创建语音库失败1";

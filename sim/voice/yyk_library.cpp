@@ -1,5 +1,10 @@
 #include "sim/voice/yyk_library.h"
 
+#include "platform/files/atomic_file.h"
+#include "platform/files/files_texts.h"
+#include "platform/text/system_error.h"
+#include "sim/voice/voice_texts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -46,9 +51,9 @@ std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes)
     return h ^ bytes.size();
 }
 
-Failure Failed(const std::string& what)
+Failure Failed(OwnText what, const std::filesystem::path& file)
 {
-    return Failure{what + ": " + std::strerror(errno)};
+    return Failure{fileFailureText(what, file, systemErrorGbk(errno))};
 }
 
 } // namespace
@@ -124,7 +129,7 @@ Result<void> YykWriter::Start()
     if (auto started = folder_.beginReplace(finalPath_, false))
         file_.emplace(std::move(*started));
     if (!file_)
-        return Failed("cannot create a file beside " + finalPath_.string());
+        return Failed(files::text::kCannotCreateTemporary, finalPath_);
     fd_ = file_->fd();
     tempPath_ = file_->tempPath();
     ::fchmod(fd_, 0644);
@@ -141,7 +146,7 @@ Result<void> YykWriter::WriteAt(std::uint64_t offset, const void* bytes, std::si
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return Failed("cannot write " + tempPath_.string());
+            return Failed(files::text::kCannotWrite, tempPath_);
         p += n;
         offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);
@@ -160,7 +165,7 @@ bool YykWriter::SameAsStored(const YykEntry& stored, const std::vector<std::uint
 Result<void> YykWriter::Add(int entry, const std::vector<std::uint8_t>& wave)
 {
     if (fd_ < 0 || entry < 0 || entry >= kYykEntries || wave.size() >= kYykMaxWave || end_ + wave.size() > UINT32_MAX)
-        return Failure{"wave " + std::to_string(entry) + " does not fit the library"};
+        return Failure{std::string(voice::text::kEntryTooLargeBefore) + std::to_string(entry) + voice::text::kEntryTooLargeAfter};
     auto& slot = index_[static_cast<std::size_t>(entry)];
     auto& candidates = byHash_[HashOf(wave)];
     for (const YykEntry& stored : candidates)
@@ -190,7 +195,7 @@ Result<void> YykWriter::Commit()
         return written;
     fd_ = -1;
     if (!file_->commit())
-        return Failed("cannot replace " + finalPath_.string());
+        return Failed(files::text::kCannotReplace, finalPath_);
     return Done();
 }
 

@@ -1,4 +1,5 @@
 #include "sim/voice/voice_library_builder.h"
+#include "platform/text/gbk.h"
 #include "sim/voice/yyk_library.h"
 #include "tests/fixtures/disk_audio.h"
 #include "tests/fixtures/planted_files.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <set>
@@ -114,13 +116,19 @@ TEST_F(VoiceLibraryBuild, AFailedOrAbortedBuildLeavesTheOldLibrary)
     EXPECT_EQ(engine.texts.size(), static_cast<std::size_t>(kYykEntries) + 1);
 }
 
+// A refusal says why in GBK, naming the folder the system refused.
 TEST_F(VoiceLibraryBuild, RefusesAMissingFolderOrABadName)
 {
     request.folder = project.path() / "missing";
-    EXPECT_EQ(Build().result, VoiceLibraryResult::BuildFailed);
+    VoiceLibraryOutcome missing = Build();
+    EXPECT_EQ(missing.result, VoiceLibraryResult::BuildFailed);
+    EXPECT_NE(missing.error.find("missing"), std::string::npos) << missing.error;
+    EXPECT_NE(missing.error.find("文件不存在"), std::string::npos) << gbkToUtf8Lossy(missing.error);
     request.folder = drive;
     request.name = "\x81";
-    EXPECT_EQ(Build().result, VoiceLibraryResult::BuildFailed);
+    VoiceLibraryOutcome badName = Build();
+    EXPECT_EQ(badName.result, VoiceLibraryResult::BuildFailed);
+    EXPECT_EQ(badName.error, "语音库名称无效");
     EXPECT_TRUE(std::filesystem::exists(cache / "1"));
 }
 
@@ -133,9 +141,17 @@ TEST(VoiceLibraryText, MessagesAndTheWaveCount)
     EXPECT_EQ(DistinctWavesHex(0x1A2B), "2b 1a 0 0 ");
 }
 
-// The worker reports through the queue; its calls run where the queue is drained.
-TEST_F(VoiceLibraryBuild, TheWorkerReportsThroughTheQueue)
+// Runs a build on the worker and drains its reports as the GUI would, until it has finished;
+// the output lines in their order.
+struct WorkerRun {
+    std::vector<std::string> lines;
+    std::vector<int> shown;
+    std::optional<VoiceLibraryOutcome> finished;
+};
+
+WorkerRun RunWorker(SpeechEngine& engine, const VoiceLibraryRequest& request, bool startTwice = false)
 {
+    WorkerRun run;
     ReportQueue reports;
     std::mutex mutex;
     std::condition_variable woken;
@@ -145,34 +161,57 @@ TEST_F(VoiceLibraryBuild, TheWorkerReportsThroughTheQueue)
         pending = true;
         woken.notify_one();
     });
-    std::vector<std::string> lines;
-    std::vector<int> shown;
-    std::optional<VoiceLibraryOutcome> finished;
     VoiceLibraryWorker worker;
-    ASSERT_TRUE(worker.Start(engine, request, reports, [&](int p) { shown.push_back(p); },
-                             [&](const VoiceLibraryOutcome& o) { finished = o; }));
-    EXPECT_FALSE(worker.Start(engine, request, reports, nullptr, nullptr));
-    while (!finished) {
+    EXPECT_TRUE(worker.Start(engine, request, reports, [&](int p) { run.shown.push_back(p); },
+                             [&](const VoiceLibraryOutcome& o) { run.finished = o; }));
+    if (startTwice)
+        EXPECT_FALSE(worker.Start(engine, request, reports, nullptr, nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    while (!run.finished) {
         {
             std::unique_lock lock(mutex);
-            woken.wait(lock, [&] { return pending; });
+            if (!woken.wait_until(lock, deadline, [&] { return pending; })) {
+                ADD_FAILURE() << "the worker did not finish within 45 s";
+                worker.Abort();
+                break;
+            }
             pending = false;
         }
         reports.drain([&](Report& r) {
             if (auto* call = std::get_if<ReportCall>(&r))
                 call->run();
             else if (auto* text = std::get_if<ReportText>(&r))
-                lines.push_back(text->gbk);
+                run.lines.push_back(text->gbk);
         });
     }
-    EXPECT_EQ(finished->result, VoiceLibraryResult::Built);
     EXPECT_FALSE(worker.Running());
+    return run;
+}
+
+// The worker reports through the queue; its calls run where the queue is drained.
+TEST_F(VoiceLibraryBuild, TheWorkerReportsThroughTheQueue)
+{
+    const auto [lines, shown, finished] = RunWorker(engine, request, true);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->result, VoiceLibraryResult::Built);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 100);
     EXPECT_EQ(shown.size(), 101u); // one report per percent, 0 to 100
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "成功创建语音库\r\n");
     EXPECT_EQ(lines[1], DistinctWavesHex(finished->distinctWaves) + "\r\n");
+}
+
+// A failed build's message is followed by its reason.
+TEST_F(VoiceLibraryBuild, TheWorkerTellsWhyABuildFailed)
+{
+    request.folder = project.path() / "missing";
+    const WorkerRun run = RunWorker(engine, request);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], "创建语音库失败1\r\n");
+    EXPECT_EQ(run.lines[1], run.finished->error + "\r\n");
+    EXPECT_NE(run.lines[1].find("missing"), std::string::npos);
 }
 
 } // namespace
