@@ -1,6 +1,7 @@
 #include "props/data_control_pages.h"
 
 #include "model/project/system_windows.h"
+#include "model/tree/window_names.h"
 
 #include <algorithm>
 #include <array>
@@ -50,9 +51,9 @@ AreaChoices AreaChoicesFor(const std::string& title)
 {
     AreaChoices c;
     c.textInputShown = title == syswin::SystemKeyboard;
-    if (endsWith(title, ".drw"))
+    if (endsWith(title, kScreenExtension))
         c.enabled[1] = false;  // "子窗口移动" moves sub-windows only
-    if (endsWith(title, ".dlg"))
+    if (endsWith(title, kSubWindowExtension))
         c.enabled[0] = c.enabled[2] = false;  // "右键菜单", "绘图区" belong to screens
     return c;
 }

@@ -9,6 +9,7 @@
 #include "compiler/items/variables_in_bank.h"
 #include "compiler/screen/cursor_pictures.h"
 #include "compiler/screen/prepare_pool.h"
+#include "model/tree/window_names.h"
 #include "compiler/screen/surface_pool.h"
 #include "compiler/tiles/picture_tiles.h"
 #include "model/document/draw_doc.h"
@@ -26,10 +27,7 @@ using namespace qv::image;
 
 namespace {
 
-bool isSubWindowTitle(const std::string& title)
-{
-    return title.size() >= 4 && title.compare(title.size() - 4, 4, ".dlg") == 0;
-}
+bool isSubWindowTitle(std::string_view title) { return title.ends_with(kSubWindowExtension); }
 
 // The paint's loader: the project folder's pictures through the compile's confined folder,
 // the base folder's ("images\sys\...") as they are.

@@ -3,6 +3,7 @@
 #include "model/document/draw_doc.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
+#include "model/tree/window_names.h"
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/confined_folder.h"
 #include "platform/files/project_files.h"
@@ -36,7 +37,7 @@ bool endsWithNoCase(std::string_view text, std::string_view end)
     return text.size() >= end.size() && utf8EqualsNoCaseAscii(text.substr(text.size() - end.size()), end);
 }
 
-bool isWindowName(std::string_view leaf) { return endsWithNoCase(leaf, ".drw") || endsWithNoCase(leaf, ".dlg"); }
+bool isWindowName(std::string_view leaf) { return endsWithNoCase(leaf, kScreenExtension) || endsWithNoCase(leaf, kSubWindowExtension); }
 
 bool isWholeWindow(std::string_view, std::string_view bytes)
 {
