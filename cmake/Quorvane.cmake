@@ -6,9 +6,11 @@
 # because the standard library's own literals hold characters GBK lacks ("\u00b5s" in
 # <chrono>), which a pure GBK execution set refuses to compile.
 # A dropped Result or [[nodiscard]] success flag is an error: a call that means to drop one
-# says so with a (void) cast and a comment why.
+# says so with a (void) cast and a comment why. A switch over an enumeration that leaves a
+# value out is an error too: a new value is found at every switch that must handle it. So is a
+# printf template whose arguments do not match it (the texts files hold such templates).
 set(QV_COMMON_FLAGS -finput-charset=UTF-8 -fexec-charset=GB18030 -Wall -Wextra -Wno-unused-parameter
-                    -Werror=unused-result)
+                    -Werror=unused-result -Werror=switch -Werror=format)
 
 if(QV_SANITIZE STREQUAL "address")
   set(QV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

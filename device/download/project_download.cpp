@@ -33,7 +33,7 @@ namespace sm = image::sm;
 constexpr std::uint32_t kParamMagic = 305419896;
 constexpr std::size_t kParamBlockSize = 2048;
 
-std::string gbkPath(const std::filesystem::path& p) { return utf8ToGbk(p.string()).value_or(p.string()); }
+std::string gbkPath(const std::filesystem::path& p) { return hostNameGbk(p.string()); }
 
 class ProjectDownload final : public AreaSink {
 public:

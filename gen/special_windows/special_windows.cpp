@@ -250,7 +250,7 @@ std::unique_ptr<CDrawDoc> SpecialWindowBuilder::Build(const WindowLayout& layout
                 e.type == Key ? buttonfn::keyFunctionText(e.action) : std::string(e.action);
             break;
         case Value:
-            obj->SetParam(blocks::number::kValueIndex, e.row);
+            blocks::number::kKindRefs.ref(RefRole::Main).setIndexIn(obj->m_Params, e.row);
             refreshVarRefs(obj->Kind(), obj->m_Params, resolve);
             break;
         case Candidates: obj->SetParam(blocks::area::kBehaviour, blocks::area::kCandidateBar); break;

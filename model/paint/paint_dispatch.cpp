@@ -53,29 +53,6 @@ PaintRows& rules()
     return table;
 }
 
-// The plain shapes, drawn with the object's pen and brush alone.
-using PlainPainter = void (*)(const CDrawObj& obj, Surface& dc);
-constexpr KindSet kPlainKinds =
-    KindSet::Of({ShapeKind::Rectangle, ShapeKind::RoundRect, ShapeKind::Ellipse, ShapeKind::Line, ShapeKind::Circle});
-
-constexpr KindTable<KindRow<PlainPainter>, kPlainKinds> kPlainShapes{{
-    {ShapeKind::Rectangle, [](const CDrawObj& obj, Surface& dc) { dc.rectangle(obj.m_rcPosition); }},
-    {ShapeKind::RoundRect,
-     [](const CDrawObj& obj, Surface& dc) { dc.roundRect(obj.m_rcPosition, obj.m_cornerSize.cx, obj.m_cornerSize.cy); }},
-    {ShapeKind::Ellipse, [](const CDrawObj& obj, Surface& dc) { dc.ellipse(obj.m_rcPosition); }},
-    {ShapeKind::Line,
-     [](const CDrawObj& obj, Surface& dc) {
-         const auto [a, b] = LineEndPoints(obj.m_rcPosition, obj.m_penInfo.widthX, obj.m_penInfo.widthY);
-         dc.moveTo(a.x, a.y);
-         dc.lineTo(b.x, b.y);
-     }},
-    {ShapeKind::Circle,
-     [](const CDrawObj& obj, Surface& dc) {
-         const Rect& p = obj.m_rcPosition;
-         PaintCircle(dc, p.left, p.top, p.right, p.bottom);
-     }},
-}};
-
 bool passAllows(PaintPass kindPass, int pass)
 {
     switch (kindPass) {
@@ -114,19 +91,6 @@ void PaintObject(CDrawObj& obj, const PaintSurfaces& dcs, int pass, const PaintC
     dcs.target.selectBrush(obj.m_bHasBrush ? *brush : kNullBrush);
     dcs.target.selectPen(obj.m_bHasPen ? *pen : kNullPen);
     rule.painter(obj, dcs, ctx);
-}
-
-void PaintPlain(CDrawObj& obj, Surface& dc)
-{
-    const auto brush = brushFromRecord(obj.m_brushInfo);
-    const auto pen = penFromRecord(obj.m_penInfo);
-    const auto* row = kPlainShapes.find(obj.Kind());
-    if (!brush || !pen || !row)
-        return;
-    SurfaceStateGuard guard(dc);
-    dc.selectBrush(obj.m_bHasBrush ? *brush : kNullBrush);
-    dc.selectPen(obj.m_bHasPen ? *pen : kNullPen);
-    row->value(obj, dc);
 }
 
 void PaintControlNumber(const CDrawObj& obj, Surface& dc, int number)

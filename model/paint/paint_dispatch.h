@@ -37,10 +37,6 @@ void SetKindPainter(ShapeKind kind, KindPainter painter);
 // create paints nothing.
 void PaintObject(CDrawObj& obj, const PaintSurfaces& dcs, int pass, const PaintContext& ctx);
 
-// Slot 9: the plain shapes (rectangle, round rectangle, ellipse, line, circle) with the
-// object's pen and brush only; any other kind draws nothing.
-void PaintPlain(CDrawObj& obj, Surface& dc);
-
 // Slot 10: the control number in a 32 x 20 box whose bottom-right corner is the object's
 // top-left corner.
 void PaintControlNumber(const CDrawObj& obj, Surface& dc, int number);

@@ -101,12 +101,6 @@ bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block)
     return true;
 }
 
-bool refSwitchedOn(ShapeKind kind, RefRole purpose, std::span<const std::uint8_t> block)
-{
-    const ControlRef* r = controlRefFor(kind, purpose);
-    return r && r->on(block);
-}
-
 void prefetchVarRefs(ShapeKind kind, std::span<const std::uint8_t> block)
 {
     for (const VarRefField& r : fixedVarRefs(kind))

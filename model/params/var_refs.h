@@ -39,9 +39,6 @@ using VarResolver = std::function<VarBinding(std::int32_t index)>;
 
 bool isBindingValid(ShapeKind kind, std::span<const std::uint8_t> block);
 
-// The kind keeps a reference for `purpose` and the block switches it on (ControlRef::on).
-bool refSwitchedOn(ShapeKind kind, RefRole purpose, std::span<const std::uint8_t> block);
-
 // Asks the cache for the block's lines that hold the kind's fixed references, ahead of a
 // refreshVarRefs over many objects (a hint only: nothing is read or changed).
 void prefetchVarRefs(ShapeKind kind, std::span<const std::uint8_t> block);

@@ -1,7 +1,6 @@
-
+#include "model/project/file_copies.h"
 
 #include "model/document/own_files.h"
-#include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/stored_path.h"
@@ -35,33 +34,11 @@ bool isSameOrInside(const fs::path& inner, const fs::path& outer)
     return true;
 }
 
-namespace {
-
-bool isUtf8(std::string_view s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > s.size())
-            return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += n;
-    }
-    return true;
-}
-
-} // namespace
-
 // The host's names are UTF-8, converted with '?' for what GBK cannot hold, never kept as
 // UTF-8 bytes; a name that is no UTF-8 but GBK (written by a GBK system) is kept as it is.
 std::string pathForMessage(const fs::path& p)
 {
-    const std::string name = p.string();
-    if (!isUtf8(name) && gbkToUtf8(name))
-        return name;
-    return Utf8ToGbkLossy(name);
+    return hostNameGbk(p.string());
 }
 
 bool readRegularFile(const fs::path& file, std::string& bytes)

@@ -46,7 +46,7 @@ Result<void> loadScratch(const fs::path& file, CDrawDoc& doc)
     std::string bytes;
     if (Result<void> read = readWholeFile(file, bytes, CDrawDoc::kMaxFileBytes); !read)
         return read;
-    const std::string label = utf8ToGbk(file.filename().string()).value_or(std::string());
+    const std::string label = hostNameGbk(file.filename().string());
     return doc.LoadFromBytes(bytes, label);
 }
 

@@ -83,7 +83,7 @@ std::string baseName(const std::string& path)
 
 std::string gbkPath(const std::filesystem::path& host)
 {
-    return utf8ToGbk(host.string()).value_or(host.string());
+    return hostNameGbk(host.string());
 }
 
 std::string picHeaderStart()

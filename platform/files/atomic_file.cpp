@@ -49,7 +49,7 @@ PieceRead readPieces(int fd, Take take)
 
 std::string fileFailureText(OwnText what, const std::filesystem::path& path, const std::string& reasonGbk)
 {
-    return std::string(what) + " " + Utf8ToGbkLossy(path.string()) + ": " + reasonGbk;
+    return std::string(what) + " " + hostNameGbk(path.string()) + ": " + reasonGbk;
 }
 
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)

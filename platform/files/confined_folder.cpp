@@ -183,7 +183,7 @@ std::string refusalLine(const fs::path& shown, FileFault fault)
     for (const Reason& r : kReasons)
         if (r.fault == fault)
             reason = r.text;
-    const std::string name = utf8ToGbk(shown.generic_string()).value_or(shown.generic_string());
+    const std::string name = hostNameGbk(shown.generic_string());
     return files::text::kConfinedRefused + name + files::text::kConfinedReasonBefore + reason;
 }
 

@@ -29,7 +29,8 @@ public:
     BackgroundSpeech& operator=(const BackgroundSpeech&) = delete;
 
     // Cancels what came before and hands this text to the worker (started on first use);
-    // returns its ticket, or 0 when no thread can be started.
+    // returns its ticket, or 0 when no thread can be started (then nothing was running, since
+    // the worker starts with the first text, and nothing is cancelled).
     std::uint64_t Start(SpeechEngine& engine, SpeechRequest request, Done done);
     // The current text, waiting or being worked out, is dropped; its `done` never runs.
     void Cancel();

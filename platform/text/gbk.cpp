@@ -137,6 +137,24 @@ std::string Utf8ToGbkLossy(std::string_view utf8)
     return utf8ToGbkConverter().run(utf8, "?", true, utf8CharLength).value_or(std::string());
 }
 
+bool isUtf8(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8CharLength(s.substr(i));
+        if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string hostNameGbk(std::string_view hostName)
+{
+    if (!isUtf8(hostName) && gbkToUtf8(hostName))
+        return std::string(hostName);
+    return Utf8ToGbkLossy(hostName);
+}
+
 std::vector<std::string> splitGbk(std::string_view s, char separator)
 {
     std::vector<std::string> parts;

@@ -30,6 +30,14 @@ std::string gbkToUtf8Lossy(std::string_view gbk);
 // mixes encodings and never loses its reason.
 std::string Utf8ToGbkLossy(std::string_view utf8);
 
+// True when every byte belongs to a well-formed UTF-8 character (ASCII included).
+bool isUtf8(std::string_view s);
+
+// A host name (a path, a file name) inside a GBK text: UTF-8 converted with '?' for what GBK
+// cannot hold, never kept as UTF-8 bytes; a name that is no UTF-8 but GBK (written by a GBK
+// system) is kept as it is.
+std::string hostNameGbk(std::string_view hostName);
+
 // Splits on an ASCII separator, never inside a two-byte character.
 std::vector<std::string> splitGbk(std::string_view s, char separator);
 

@@ -62,7 +62,7 @@ std::string SystemUsbHost::unavailableReason()
     std::error_code ec;
     const auto dir = sysfs_.root() / "sys/bus/usb/devices";
     if (!std::filesystem::is_directory(dir, ec))
-        return text::kNoDeviceFolder + utf8ToGbk(dir.string()).value_or(dir.string());
+        return text::kNoDeviceFolder + hostNameGbk(dir.string());
     return {};
 }
 

@@ -192,6 +192,11 @@ void PlcLinks::parseSlave(int n, Link& l, std::uint8_t b, std::size_t max)
     if (!HasGoodCrc(req))
         return;
     Frame answer;
+    const PlcSettings s = settings();
+    const int reg = req[2] << 8 | req[3];
+    const int quantity = req[4] << 8 | req[5]; // registers read or written by a read or multiple write
+    if (reg < s.slaveRegisterBase)
+        return; // registers below the base are not answered, whatever else the request holds
     if (!QuantityFits(req)) {
         // A master waits for an answer to every request it addressed to us: a malformed one
         // gets the exception, never silence.
@@ -200,11 +205,6 @@ void PlcLinks::parseSlave(int n, Link& l, std::uint8_t b, std::size_t max)
         io_.send(n, answer, false);
         return;
     }
-    const PlcSettings s = settings();
-    const int reg = req[2] << 8 | req[3];
-    const int quantity = req[4] << 8 | req[5]; // registers read or written by a read or multiple write
-    if (reg < s.slaveRegisterBase)
-        return; // registers below the base are not answered
     const std::int64_t address = std::int64_t{reg - s.slaveRegisterBase} * 2 + s.slaveHmiBase;
     switch (req[1]) {
     case FC_READ_HOLDING_REGISTERS: {

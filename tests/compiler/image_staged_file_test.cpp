@@ -89,13 +89,15 @@ TEST(StagedImageFile, NoLinkInTheProjectFolderLeadsTheImageOut)
 TEST(StagedImageFile, AFailureNamesTheFolderInGbk)
 {
     TempDir dir;
-    const fs::path project = dir.path() / u8"工程";
+    // A name GBK cannot hold shows as '?', never as its UTF-8 bytes.
+    const fs::path project = dir.path() / u8"工程\U0001F600";
     fs::create_directories(project);
     ASSERT_TRUE(writeFileAtomically(project / "NandFlash", "a file where the folder belongs"));
     std::string error;
     ASSERT_FALSE(stage(project, project / "NandFlash" / "NandFlash.Zip", "new image", &error));
-    EXPECT_NE(error.find("工程"), std::string::npos) << gbkToUtf8Lossy(error);
+    EXPECT_NE(error.find("工程?"), std::string::npos) << gbkToUtf8Lossy(error);
     EXPECT_EQ(error.find("\xE5\xB7\xA5"), std::string::npos) << "UTF-8 bytes in a GBK failure";
+    EXPECT_EQ(error.find("\xF0\x9F"), std::string::npos) << "UTF-8 bytes in a GBK failure";
 }
 
 } // namespace

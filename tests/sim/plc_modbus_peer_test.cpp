@@ -250,7 +250,8 @@ TEST(ModbusPeer, SlaveAnswersALibmodbusMasterThroughTheBases)
 
 // A read or multiple write whose quantity is 0, beyond the most one request may carry, or
 // disagrees with its byte count is refused with exception 03: the master hears why at once,
-// nothing is stored, and the line is free for the next request.
+// nothing is stored, and the line is free for the next request. Below the register base the
+// slave stays silent, as it does for a good request there.
 TEST(ModbusPeer, SlaveRefusesAnOutOfRangeQuantityWithIllegalDataValue)
 {
     SlaveOverCable slave;
@@ -288,6 +289,15 @@ TEST(ModbusPeer, SlaveRefusesAnOutOfRangeQuantityWithIllegalDataValue)
         EXPECT_EQ(reply[2], MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
         EXPECT_TRUE(before == link.rig.live->snapshot());
     }
+
+    // Below the base nothing is answered, a malformed request no more than a good one.
+    modbus_set_response_timeout(master.ctx, 0, 500000);
+    const std::uint8_t belowBase[] = {1, 0x03, 0, 50, 0, 0};
+    ASSERT_GT(modbus_send_raw_request(master.ctx, belowBase, sizeof belowBase), 0);
+    std::uint8_t reply[MODBUS_RTU_MAX_ADU_LENGTH] = {};
+    EXPECT_EQ(modbus_receive_confirmation(master.ctx, reply), -1);
+    modbus_flush(master.ctx);
+    modbus_set_response_timeout(master.ctx, 30, 0);
 
     // The limits themselves are served.
     std::vector<std::uint16_t> regs(125);
