@@ -1,44 +1,70 @@
 #include "props/kind_sheets.h"
 
 #include "model/shape/shape_kind.h"
-
+#include "props/kind_pages.h"
 
 namespace qv {
 namespace {
 
 using P = PageId;
 
-constexpr PageId kRectPages[] = {P::Rect, P::Position};
-constexpr PageId kPicturePages[] = {P::Picture, P::Position};
-constexpr PageId kTextPages[] = {P::Text, P::Position};
-constexpr PageId kButtonPages[] = {P::ButtonShape, P::ButtonControl, P::Hide, P::WriteEnable, P::Position};
-constexpr PageId kDynamicPicturePages[] = {P::PictureGroup, P::PictureDisplayControl, P::Move, P::Hide, P::Position};
-constexpr PageId kNumberPages[] = {P::NumberShape, P::NumberControl, P::ColorControl, P::Hide,
-                                   P::Move,        P::WriteEnable,   P::Position};
-constexpr PageId kNumericInputPages[] = {P::NumericInput, P::Position};
-constexpr PageId kCurvePages[] = {P::CurveShape, P::CurveControl, P::Hide, P::Position};
-constexpr PageId kIndicatorPages[] = {P::SwitchShape, P::IndicatorControl, P::Hide, P::Position};
-constexpr PageId kPipeJointPages[] = {P::PipeJoint, P::Position};
-constexpr PageId kPipePages[] = {P::Pipe, P::Position};
-constexpr PageId kScalePages[] = {P::Scale, P::Position};
-constexpr PageId kBitSwitchPages[] = {P::SwitchShape, P::SwitchControl, P::Hide, P::WriteEnable, P::Position};
-constexpr PageId kRadioPages[] = {P::RadioShape, P::RadioControl, P::Hide, P::WriteEnable, P::Position};
-constexpr PageId kProgressPages[] = {P::ProgressShape, P::ProgressControl, P::Hide, P::Position};
-constexpr PageId kTablePages[] = {P::Table, P::Position};
-constexpr PageId kCharacterPages[] = {P::CharacterShape, P::CharacterControl, P::ColorControl, P::Hide,
-                                      P::Move,           P::WriteEnable,      P::Position};
-constexpr PageId kAreaPages[] = {P::AreaControl, P::Position};
+// A sheet's pages in the order they are added, with the loader and committer of its own.
+struct SheetPages {
+    std::span<const PageId> ids;
+    PageLoader load;
+    PageCommitter commit;
+};
+
+constexpr PageId kRectIds[] = {P::Rect, P::Position};
+constexpr PageId kPictureIds[] = {P::Picture, P::Position};
+constexpr PageId kTextIds[] = {P::Text, P::Position};
+constexpr PageId kButtonIds[] = {P::ButtonShape, P::ButtonControl, P::Hide, P::WriteEnable, P::Position};
+constexpr PageId kDynamicPictureIds[] = {P::PictureGroup, P::PictureDisplayControl, P::Move, P::Hide, P::Position};
+constexpr PageId kNumberIds[] = {P::NumberShape, P::NumberControl, P::ColorControl, P::Hide,
+                                 P::Move,        P::WriteEnable,   P::Position};
+constexpr PageId kNumericInputIds[] = {P::NumericInput, P::Position};
+constexpr PageId kCurveIds[] = {P::CurveShape, P::CurveControl, P::Hide, P::Position};
+constexpr PageId kIndicatorIds[] = {P::SwitchShape, P::IndicatorControl, P::Hide, P::Position};
+constexpr PageId kPipeJointIds[] = {P::PipeJoint, P::Position};
+constexpr PageId kPipeIds[] = {P::Pipe, P::Position};
+constexpr PageId kScaleIds[] = {P::Scale, P::Position};
+constexpr PageId kBitSwitchIds[] = {P::SwitchShape, P::SwitchControl, P::Hide, P::WriteEnable, P::Position};
+constexpr PageId kRadioIds[] = {P::RadioShape, P::RadioControl, P::Hide, P::WriteEnable, P::Position};
+constexpr PageId kProgressIds[] = {P::ProgressShape, P::ProgressControl, P::Hide, P::Position};
+constexpr PageId kTableIds[] = {P::Table, P::Position};
+constexpr PageId kCharacterIds[] = {P::CharacterShape, P::CharacterControl, P::ColorControl, P::Hide,
+                                    P::Move,           P::WriteEnable,      P::Position};
+constexpr PageId kAreaIds[] = {P::AreaControl, P::Position};
+
+constexpr SheetPages kRectPages{kRectIds, LoadRectPages, CommitRectPages};
+constexpr SheetPages kPicturePages{kPictureIds, LoadPicturePages, CommitPicturePages};
+constexpr SheetPages kTextPages{kTextIds, LoadTextPages, CommitTextPages};
+constexpr SheetPages kButtonPages{kButtonIds, LoadButtonPages, CommitButtonPages};
+constexpr SheetPages kDynamicPicturePages{kDynamicPictureIds, LoadDynamicPicturePages, CommitDynamicPicturePages};
+constexpr SheetPages kNumberPages{kNumberIds, LoadNumberPages, CommitNumberPages};
+constexpr SheetPages kNumericInputPages{kNumericInputIds, LoadNumericInputPages, CommitNumericInputPages};
+constexpr SheetPages kCurvePages{kCurveIds, LoadCurvePages, CommitCurvePages};
+constexpr SheetPages kIndicatorPages{kIndicatorIds, LoadIndicatorPages, CommitIndicatorPages};
+constexpr SheetPages kPipeJointPages{kPipeJointIds, LoadPipeJointPages, CommitPipeJointPages};
+constexpr SheetPages kPipePages{kPipeIds, LoadPipePages, CommitPipePages};
+constexpr SheetPages kScalePages{kScaleIds, LoadScalePages, CommitScalePages};
+constexpr SheetPages kBitSwitchPages{kBitSwitchIds, LoadBitSwitchPages, CommitBitSwitchPages};
+constexpr SheetPages kRadioPages{kRadioIds, LoadRadioPages, CommitRadioPages};
+constexpr SheetPages kProgressPages{kProgressIds, LoadProgressPages, CommitProgressPages};
+constexpr SheetPages kTablePages{kTableIds, LoadTablePages, CommitTablePages};
+constexpr SheetPages kCharacterPages{kCharacterIds, LoadCharacterPages, CommitCharacterPages};
+constexpr SheetPages kAreaPages{kAreaIds, LoadAreaPages, CommitAreaPages};
 
 using O = OriginalSizeRule;
 
-constexpr KindSheet generic(std::span<const PageId> pages, OriginalSizeRule originalSize = O::Kept)
+constexpr KindSheet generic(const SheetPages& pages, OriginalSizeRule originalSize = O::Kept)
 {
-    return {SheetFamily::Generic, u8"属性", pages, false, originalSize};
+    return {SheetFamily::Generic, u8"属性", pages.ids, pages.load, pages.commit, false, originalSize};
 }
-constexpr KindSheet perKind(const char8_t* caption, std::span<const PageId> pages, bool rebuild = true,
+constexpr KindSheet perKind(const char8_t* caption, const SheetPages& pages, bool rebuild = true,
                             OriginalSizeRule originalSize = O::Cleared)
 {
-    return {SheetFamily::PerKind, caption, pages, rebuild, originalSize};
+    return {SheetFamily::PerKind, caption, pages.ids, pages.load, pages.commit, rebuild, originalSize};
 }
 
 constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
