@@ -57,14 +57,16 @@ constexpr SheetPages kAreaPages{kAreaIds, LoadAreaPages, CommitAreaPages};
 
 using O = OriginalSizeRule;
 
+using R = EditRoute;
+
 constexpr KindSheet generic(const SheetPages& pages, OriginalSizeRule originalSize = O::Kept)
 {
-    return {SheetFamily::Generic, u8"属性", pages.ids, pages.load, pages.commit, false, originalSize};
+    return {SheetFamily::Generic, u8"属性", pages.ids, pages.load, pages.commit, false, originalSize, R::Nothing};
 }
 constexpr KindSheet perKind(const char8_t* caption, const SheetPages& pages, bool rebuild = true,
-                            OriginalSizeRule originalSize = O::Cleared)
+                            OriginalSizeRule originalSize = O::Cleared, EditRoute several = R::Nothing)
 {
-    return {SheetFamily::PerKind, caption, pages.ids, pages.load, pages.commit, rebuild, originalSize};
+    return {SheetFamily::PerKind, caption, pages.ids, pages.load, pages.commit, rebuild, originalSize, several};
 }
 
 constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
@@ -77,7 +79,8 @@ constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
     {ShapeKind::Text, generic(kTextPages)},
     {ShapeKind::Button, perKind(u8"操作按钮属性", kButtonPages, false, O::Kept)},
     {ShapeKind::DynamicPicture, perKind(u8"动态图片属性", kDynamicPicturePages, true, O::Shown)},
-    {ShapeKind::RealTimeNumber, perKind(u8"实时数据属性", kNumberPages)},
+    // A real-time number edits only the first selected object, whatever the count.
+    {ShapeKind::RealTimeNumber, perKind(u8"实时数据属性", kNumberPages, true, O::Cleared, R::Sheet)},
     {ShapeKind::NumericInput, perKind(u8"数字输入框属性", kNumericInputPages, false)},
     {ShapeKind::Curve, perKind(u8"曲线属性", kCurvePages)},
     {ShapeKind::Indicator, perKind(u8"指示灯属性", kIndicatorPages)},
@@ -93,7 +96,7 @@ constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
     {ShapeKind::RadioButton, perKind(u8"单选按钮属性", kRadioPages)},
     {ShapeKind::ProgressBar, perKind(u8"进度条属性", kProgressPages)},
     {ShapeKind::Table, perKind(u8"表格属性", kTablePages)},
-    {ShapeKind::Character, perKind(u8"字符控件属性", kCharacterPages)},
+    {ShapeKind::Character, perKind(u8"字符控件属性", kCharacterPages, true, O::Cleared, R::CharacterBatch)},
     {ShapeKind::AreaControl, perKind(u8"区域控制属性", kAreaPages)},
 }};
 
@@ -109,12 +112,7 @@ const KindSheet& KindSheetOf(ShapeKind kind)
 
 EditRoute RouteEdit(ShapeKind kind, int selectedCount)
 {
-    if (selectedCount <= 1)
-        return EditRoute::Sheet;
-    if (kind == ShapeKind::Character)
-        return EditRoute::CharacterBatch;
-    // A real-time number edits only the first selected object, whatever the count.
-    return kind == ShapeKind::RealTimeNumber ? EditRoute::Sheet : EditRoute::Nothing;
+    return selectedCount <= 1 ? EditRoute::Sheet : KindSheetOf(kind).several;
 }
 
 } // namespace qv

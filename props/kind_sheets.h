@@ -36,6 +36,12 @@ enum class OriginalSizeRule {
     Cleared,  // the page's hidden check, which is clear: a control edited here can be resized again
 };
 
+enum class EditRoute {
+    Nothing,         // several objects of a kind that edits one at a time
+    Sheet,           // the kind's sheet for the first selected object
+    CharacterBatch,  // several character controls: the batch edit
+};
+
 // Fill the sheet's own appearance and control pages from the object, and copy them back
 // (kind_pages.h).
 using PageLoader = void (*)(const CDrawObj& obj, const SheetContext& context, SheetValues& values);
@@ -49,18 +55,14 @@ struct KindSheet {
     PageCommitter commitPages;
     bool rebuildSimulation;
     OriginalSizeRule originalSize;
+    EditRoute several;  // the route when several objects are selected
     bool showOriginalSize() const { return originalSize == OriginalSizeRule::Shown; }
 };
 
 // The sheet of `kind` (an unknown or reserved kind gets the generic line/fill sheet).
 const KindSheet& KindSheetOf(ShapeKind kind);
 
-enum class EditRoute {
-    Nothing,         // several objects of a kind that edits one at a time
-    Sheet,           // the kind's sheet for the first selected object
-    CharacterBatch,  // several character controls: the batch edit
-};
-
+// The sheet for one selected object, else the kind's route for several.
 EditRoute RouteEdit(ShapeKind kind, int selectedCount);
 
 } // namespace qv
