@@ -4,6 +4,7 @@
 #include "props/button_actions.h"
 #include "props/data_control_sheets.h"
 #include "props/object_parts.h"
+#include "props/kind_pages.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
 #include "props/props_texts.h"
@@ -44,10 +45,11 @@ ButtonShapePage loadButtonShape(const CDrawObj& obj, const SheetContext& context
     return page;
 }
 
-SwitchShapePage loadSwitchShape(const CDrawObj& obj, const SheetContext& context)
+// The bit switch and the indicator light share the page; `fields` are the kind's own.
+SwitchShapePage loadSwitchShape(const decltype(kBitSwitchShapeFields)& fields, const CDrawObj& obj,
+                                const SheetContext& context)
 {
-    SwitchShapePage page = obj.Kind() == ShapeKind::Indicator ? LoadPageFields(kIndicatorShapeFields, obj)
-                                                         : LoadPageFields(kBitSwitchShapeFields, obj);
+    SwitchShapePage page = LoadPageFields(fields, obj);
     for (std::size_t i = 0; i < 2; ++i) {
         page.pictures[i] = LoadPictureSlot(obj, i, context);
         page.texts[i] = loadText(obj, 2 + i);
@@ -123,89 +125,75 @@ IndicatorControlPage loadIndicatorControl(const CDrawObj& obj)
     return page;
 }
 
-struct AppearanceCommit {
-    CDrawObj& obj;
-    const SheetContext& context;
-    template <class Other>
-    void operator()(const Other&) const {}
-    void operator()(const ButtonShapePage& p) const
-    {
-        for (std::size_t s = 0; s < p.states.size(); ++s) {
-            CommitBlockFields<ButtonStateLook>(kButtonStateFields[s], p.states[s], obj.m_Params);
-            CommitPictureSlot(p.pictures[s], obj, s, context);
-        }
-        CommitPageFields(kButtonShapeFields, p, obj);
-        if (p.text.changed())
-            obj.m_strName = p.text.text;
-        obj.m_logfont = p.font;
+void commitButtonShape(const ButtonShapePage& p, CDrawObj& obj, const SheetContext& context)
+{
+    for (std::size_t s = 0; s < p.states.size(); ++s) {
+        CommitBlockFields<ButtonStateLook>(kButtonStateFields[s], p.states[s], obj.m_Params);
+        CommitPictureSlot(p.pictures[s], obj, s, context);
     }
-    void operator()(const SwitchShapePage& p) const
-    {
-        if (obj.Kind() == ShapeKind::Indicator)
-            CommitPageFields(kIndicatorShapeFields, p, obj);
-        else
-            CommitPageFields(kBitSwitchShapeFields, p, obj);
-        for (std::size_t i = 0; i < 2; ++i)
-            CommitPictureSlot(p.pictures[i], obj, i, context);
-        for (std::size_t i = 0; i < 2; ++i)
-            commitText(p.texts[i], obj, 2 + i);
-        obj.m_logfont = p.font;
-    }
-    void operator()(const RadioShapePage& p) const
-    {
-        for (std::size_t i = 0; i < 2; ++i)
-            CommitPictureSlot(p.pictures[i], obj, i, context);
-        // The defaults' transparency belongs to the default pictures: while none could be
-        // stored, the block keeps its own.
-        if (p.startsFromDefaults && obj.m_strFiles.empty()) {
-            RadioShapePage kept = p;
-            LoadBlockFields<RadioShapePage>(kRadioShapeFields, obj.m_Params, kept);
-            kept.mode = p.mode;
-            CommitPageFields(kRadioShapeFields, kept, obj);
-            return;
-        }
-        CommitPageFields(kRadioShapeFields, p, obj);
-    }
-    void operator()(const NumberShapePage& p) const
-    {
-        CommitPageFields(kNumberShapeFields, p, obj);
-        obj.m_logfont = p.font;
-        bool anyChanged = false;
-        for (const PictureSlot& s : p.symbols)
-            anyChanged = anyChanged || s.changed();
-        if (!anyChanged)
-            return;
-        // The picture font always holds one picture per symbol.
-        if (obj.m_strFiles.size() < p.symbols.size())
-            obj.m_strFiles.resize(p.symbols.size());
-        for (std::size_t i = 0; i < p.symbols.size(); ++i)
-            CommitPictureSlot(p.symbols[i], obj, i, context);
-    }
-};
+    CommitPageFields(kButtonShapeFields, p, obj);
+    if (p.text.changed())
+        obj.m_strName = p.text.text;
+    obj.m_logfont = p.font;
+}
 
-struct ControlCommit {
-    CDrawObj& obj;
-    template <class Other>
-    void operator()(const Other&) const {}
-    void operator()(const ButtonControlPage& p) const
-    {
-        CommitPageFields(kButtonControlFields, p, obj);
-        CommitGroup(p.operated, obj.m_Params);
-        if (p.action.text == kUserCodeAction) {
-            // A missing file left both unchanged before this; a list too short for it grows.
-            if (p.action.changed() || p.userCodeFile.changed()) {
-                SetStoredEntry(obj, 3, p.action.text);
-                SetStoredEntry(obj, 4, p.userCodeFile.text);
-            }
-        } else {
-            commitText(p.action, obj, 3);
-        }
+void commitSwitchShape(const decltype(kBitSwitchShapeFields)& fields, const SwitchShapePage& p, CDrawObj& obj,
+                       const SheetContext& context)
+{
+    CommitPageFields(fields, p, obj);
+    for (std::size_t i = 0; i < 2; ++i)
+        CommitPictureSlot(p.pictures[i], obj, i, context);
+    for (std::size_t i = 0; i < 2; ++i)
+        commitText(p.texts[i], obj, 2 + i);
+    obj.m_logfont = p.font;
+}
+
+void commitRadioShape(const RadioShapePage& p, CDrawObj& obj, const SheetContext& context)
+{
+    for (std::size_t i = 0; i < 2; ++i)
+        CommitPictureSlot(p.pictures[i], obj, i, context);
+    // The defaults' transparency belongs to the default pictures: while none could be
+    // stored, the block keeps its own.
+    if (p.startsFromDefaults && obj.m_strFiles.empty()) {
+        RadioShapePage kept = p;
+        LoadBlockFields<RadioShapePage>(kRadioShapeFields, obj.m_Params, kept);
+        kept.mode = p.mode;
+        CommitPageFields(kRadioShapeFields, kept, obj);
+        return;
     }
-    void operator()(const SwitchControlPage& p) const { commitTwoGroupPage(kSwitchControlFields, p, obj); }
-    void operator()(const IndicatorControlPage& p) const { CommitGroup(p.read, obj.m_Params); }
-    void operator()(const RadioControlPage& p) const { commitTwoGroupPage(kRadioControlFields, p, obj); }
-    void operator()(const NumberControlPage& p) const { commitTwoGroupPage(kNumberControlFields, p, obj); }
-};
+    CommitPageFields(kRadioShapeFields, p, obj);
+}
+
+void commitNumberShape(const NumberShapePage& p, CDrawObj& obj, const SheetContext& context)
+{
+    CommitPageFields(kNumberShapeFields, p, obj);
+    obj.m_logfont = p.font;
+    bool anyChanged = false;
+    for (const PictureSlot& s : p.symbols)
+        anyChanged = anyChanged || s.changed();
+    if (!anyChanged)
+        return;
+    // The picture font always holds one picture per symbol.
+    if (obj.m_strFiles.size() < p.symbols.size())
+        obj.m_strFiles.resize(p.symbols.size());
+    for (std::size_t i = 0; i < p.symbols.size(); ++i)
+        CommitPictureSlot(p.symbols[i], obj, i, context);
+}
+
+void commitButtonControl(const ButtonControlPage& p, CDrawObj& obj)
+{
+    CommitPageFields(kButtonControlFields, p, obj);
+    CommitGroup(p.operated, obj.m_Params);
+    if (p.action.text == kUserCodeAction) {
+        // A missing file left both unchanged before this; a list too short for it grows.
+        if (p.action.changed() || p.userCodeFile.changed()) {
+            SetStoredEntry(obj, 3, p.action.text);
+            SetStoredEntry(obj, 4, p.userCodeFile.text);
+        }
+    } else {
+        commitText(p.action, obj, 3);
+    }
+}
 
 void collect(std::vector<HiddenVarRequest>& out, AddressGroup& g, const SheetContext& context, bool inUse = true)
 {
@@ -249,32 +237,69 @@ std::string gbkPath(const std::filesystem::path& p)
 
 } // namespace
 
-void LoadControlPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+void LoadButtonPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
 {
-    switch (obj.Kind()) {
-    case ShapeKind::Button:
-        values.appearance = loadButtonShape(obj, context);
-        values.control = loadButtonControl(obj, context);
-        break;
-    case ShapeKind::BitSwitch:
-        values.appearance = loadSwitchShape(obj, context);
-        values.control = loadTwoGroupPage(kSwitchControlFields, kSwitchReadGroup, kSwitchWriteGroup, LinkKind::Bit, obj);
-        break;
-    case ShapeKind::Indicator:
-        values.appearance = loadSwitchShape(obj, context);
-        values.control = loadIndicatorControl(obj);
-        break;
-    case ShapeKind::RadioButton:
-        values.appearance = loadRadioShape(obj, context);
-        values.control = loadTwoGroupPage(kRadioControlFields, kRadioReadGroup, kRadioWriteGroup, LinkKind::Word, obj);
-        break;
-    case ShapeKind::RealTimeNumber:
-        values.appearance = loadNumberShape(obj, context);
-        values.control = loadTwoGroupPage(kNumberControlFields, kNumberReadGroup, kNumberWriteGroup, LinkKind::Word, obj);
-        break;
-    default: LoadDataControlPages(obj, context, values); break;
-    }
-    for (PageId id : KindSheetOf(obj.Kind()).pages) {
+    values.appearance = loadButtonShape(obj, context);
+    values.control = loadButtonControl(obj, context);
+}
+
+void LoadBitSwitchPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+{
+    values.appearance = loadSwitchShape(kBitSwitchShapeFields, obj, context);
+    values.control = loadTwoGroupPage(kSwitchControlFields, kSwitchReadGroup, kSwitchWriteGroup, LinkKind::Bit, obj);
+}
+
+void LoadIndicatorPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+{
+    values.appearance = loadSwitchShape(kIndicatorShapeFields, obj, context);
+    values.control = loadIndicatorControl(obj);
+}
+
+void LoadRadioPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+{
+    values.appearance = loadRadioShape(obj, context);
+    values.control = loadTwoGroupPage(kRadioControlFields, kRadioReadGroup, kRadioWriteGroup, LinkKind::Word, obj);
+}
+
+void LoadNumberPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+{
+    values.appearance = loadNumberShape(obj, context);
+    values.control = loadTwoGroupPage(kNumberControlFields, kNumberReadGroup, kNumberWriteGroup, LinkKind::Word, obj);
+}
+
+void CommitButtonPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context)
+{
+    commitButtonShape(std::get<ButtonShapePage>(values.appearance), obj, context);
+    commitButtonControl(std::get<ButtonControlPage>(values.control), obj);
+}
+
+void CommitBitSwitchPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context)
+{
+    commitSwitchShape(kBitSwitchShapeFields, std::get<SwitchShapePage>(values.appearance), obj, context);
+    commitTwoGroupPage(kSwitchControlFields, std::get<SwitchControlPage>(values.control), obj);
+}
+
+void CommitIndicatorPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context)
+{
+    commitSwitchShape(kIndicatorShapeFields, std::get<SwitchShapePage>(values.appearance), obj, context);
+    CommitGroup(std::get<IndicatorControlPage>(values.control).read, obj.m_Params);
+}
+
+void CommitRadioPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context)
+{
+    commitRadioShape(std::get<RadioShapePage>(values.appearance), obj, context);
+    commitTwoGroupPage(kRadioControlFields, std::get<RadioControlPage>(values.control), obj);
+}
+
+void CommitNumberPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context)
+{
+    commitNumberShape(std::get<NumberShapePage>(values.appearance), obj, context);
+    commitTwoGroupPage(kNumberControlFields, std::get<NumberControlPage>(values.control), obj);
+}
+
+void LoadCommonPages(const CDrawObj& obj, const KindSheet& sheet, SheetValues& values)
+{
+    for (PageId id : sheet.pages) {
         switch (id) {
         case PageId::Hide: values.common.hide = loadCommon(CommonGroup::Hide, obj); break;
         case PageId::WriteEnable: values.common.writeEnable = loadCommon(CommonGroup::WriteEnable, obj); break;
@@ -294,9 +319,7 @@ void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetCon
                                                  &values.common.fontColor, &values.common.backColor})
         if (*g)
             CommitGroup(**g, obj.m_Params);
-    std::visit(AppearanceCommit{obj, context}, values.appearance);
-    std::visit(ControlCommit{obj}, values.control);
-    CommitDataControlPages(values, obj, context);
+    KindSheetOf(values.kind).commitPages(values, obj, context);
 }
 
 Result<void> CheckSheet(const SheetValues& values, const SheetContext& context)

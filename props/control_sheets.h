@@ -1,7 +1,7 @@
 #pragma once
-// Loading and committing the controls' pages (button, bit switch, indicator light, radio
-// button, real-time number) and the common address-group pages, and the checks and hidden
-// variables the sheet's OK needs before anything is stored.
+// Committing the controls' pages (their loaders are in page_loaders.h), loading and
+// committing the common address-group pages, and the checks and hidden variables the
+// sheet's OK needs before anything is stored.
 #include "platform/report/result.h"
 #include "props/sheet_values.h"
 
@@ -10,10 +10,11 @@
 
 namespace qv {
 
-// Fills the control pages and common groups of `values` from `obj` (other kinds: nothing).
-void LoadControlPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values);
+// Fills the common address groups of `values` whose pages `sheet` holds.
+void LoadCommonPages(const CDrawObj& obj, const KindSheet& sheet, SheetValues& values);
 
-// Copies them back: block fields, groups the user changed, string-list entries changed.
+// Copies back the common groups the user changed, then the kind's own pages through its
+// sheet's committer (kind_pages.h).
 void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context);
 
 // The sheet-wide checks of OK: done when the sheet may close, else why not (GBK).

@@ -1,9 +1,9 @@
 #include "props/data_control_sheets.h"
 
 #include "model/params/block_bytes.h"
-#include "model/shape/shape_kind.h"
 #include "props/curve_records.h"
 #include "props/object_parts.h"
+#include "props/kind_pages.h"
 
 namespace qv {
 namespace {
@@ -81,70 +81,51 @@ AreaControlPage loadArea(const CDrawObj& obj, const SheetContext& context)
     return page;
 }
 
-struct Commit {
-    CDrawObj& obj;
-    const SheetContext& context;
-    template <class Other>
-    void operator()(const Other&) const {}
+void commitCharacterShape(const CharacterShapePage& p, CDrawObj& obj)
+{
+    CommitPageFields(kCharacterShapeFields, p, obj);
+    if (p.initialText.changed())
+        obj.m_strName = p.initialText.text;
+    obj.m_logfont = p.font;
+}
 
-    void operator()(const CharacterShapePage& p) const
-    {
-        CommitPageFields(kCharacterShapeFields, p, obj);
-        if (p.initialText.changed())
-            obj.m_strName = p.initialText.text;
-        obj.m_logfont = p.font;
-    }
-    void operator()(const CharacterControlPage& p) const { CommitPageFields(kCharacterControlFields, p, obj); }
-    void operator()(const CurveShapePage& p) const
-    {
-        CommitPageFields(kCurveShapeFields, p, obj);
-        if (p.interval != p.loadedInterval)
-            obj.SetParam(blocks::curve::kSamplePeriod, static_cast<std::int32_t>(RoundCurveInterval(p.interval)));
-        obj.m_logfont = p.font;
-    }
-    void operator()(const CurveControlPage& p) const
-    {
-        CommitPageFields(kCurveControlFields, p, obj);
-        if (!p.curvesChanged())
-            return;
-        obj.SetParam(blocks::curve::kCurveCount, p.count);
-        for (int i = 0; i < kMaxCurves; ++i)
-            WriteCurveRecord(obj.m_Params, i, p.records[static_cast<std::size_t>(i)]);
-    }
-    void operator()(const PictureGroupPage& p) const
-    {
-        CommitPageFields(kPictureGroupFields, p, obj);
-        if (!p.framesChanged())
-            return;
-        std::vector<std::string> names;
-        for (const FrameRow& row : p.frames)
-            if (!row.stored.empty())  // every new row was copied on OK; one that was not is left out
-                names.push_back(row.stored);
-        obj.m_strFiles = std::move(names);
-    }
-    void operator()(const PictureDisplayControlPage& p) const
-    {
-        CommitPageFields(kPictureDisplayFields, p, obj);
-        CommitGroup(p.read, obj.m_Params);
-    }
-    void operator()(const ProgressShapePage& p) const
-    {
-        CommitPageFields(kProgressShapeFields, p, obj);
-        CommitPictureSlot(p.picture, obj, 0, context);
-    }
-    void operator()(const ProgressControlPage& p) const
-    {
-        CommitPageFields(kProgressControlFields, p, obj);
-        CommitGroup(p.read, obj.m_Params);
-    }
-    void operator()(const AreaControlPage& p) const
-    {
-        CommitPageFields(kAreaControlFields, p, obj);
-        if (p.subWindow.changed())
-            obj.m_strName = p.subWindow.text;
-        obj.m_logfont = p.font;
-    }
-};
+void commitCurveShape(const CurveShapePage& p, CDrawObj& obj)
+{
+    CommitPageFields(kCurveShapeFields, p, obj);
+    if (p.interval != p.loadedInterval)
+        obj.SetParam(blocks::curve::kSamplePeriod, static_cast<std::int32_t>(RoundCurveInterval(p.interval)));
+    obj.m_logfont = p.font;
+}
+
+void commitCurveControl(const CurveControlPage& p, CDrawObj& obj)
+{
+    CommitPageFields(kCurveControlFields, p, obj);
+    if (!p.curvesChanged())
+        return;
+    obj.SetParam(blocks::curve::kCurveCount, p.count);
+    for (int i = 0; i < kMaxCurves; ++i)
+        WriteCurveRecord(obj.m_Params, i, p.records[static_cast<std::size_t>(i)]);
+}
+
+void commitPictureGroup(const PictureGroupPage& p, CDrawObj& obj)
+{
+    CommitPageFields(kPictureGroupFields, p, obj);
+    if (!p.framesChanged())
+        return;
+    std::vector<std::string> names;
+    for (const FrameRow& row : p.frames)
+        if (!row.stored.empty())  // every new row was copied on OK; one that was not is left out
+            names.push_back(row.stored);
+    obj.m_strFiles = std::move(names);
+}
+
+// The page's fields, then its read group (dynamic picture, progress bar).
+template <class Fields, class Page>
+void commitReadPage(const Fields& fields, const Page& p, CDrawObj& obj)
+{
+    CommitPageFields(fields, p, obj);
+    CommitGroup(p.read, obj.m_Params);
+}
 
 } // namespace
 
@@ -158,34 +139,74 @@ bool PictureGroupPage::framesChanged() const
     return false;
 }
 
-bool LoadDataControlPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+void LoadCharacterPages(const CDrawObj& obj, const SheetContext&, SheetValues& values)
 {
-    switch (obj.Kind()) {
-    case ShapeKind::Character:
-        values.appearance = loadCharacterShape(obj);
-        values.control = LoadPageFields(kCharacterControlFields, obj);
-        return true;
-    case ShapeKind::Curve:
-        values.appearance = loadCurveShape(obj);
-        values.control = loadCurveControl(obj);
-        return true;
-    case ShapeKind::DynamicPicture:
-        values.appearance = loadPictureGroup(obj, context);
-        values.control = loadPictureDisplay(obj);
-        return true;
-    case ShapeKind::ProgressBar:
-        values.appearance = loadProgressShape(obj, context);
-        values.control = loadProgressControl(obj);
-        return true;
-    case ShapeKind::AreaControl: values.control = loadArea(obj, context); return true;
-    default: return false;
-    }
+    values.appearance = loadCharacterShape(obj);
+    values.control = LoadPageFields(kCharacterControlFields, obj);
+}
+
+void LoadCurvePages(const CDrawObj& obj, const SheetContext&, SheetValues& values)
+{
+    values.appearance = loadCurveShape(obj);
+    values.control = loadCurveControl(obj);
+}
+
+void LoadDynamicPicturePages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+{
+    values.appearance = loadPictureGroup(obj, context);
+    values.control = loadPictureDisplay(obj);
+}
+
+void LoadProgressPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+{
+    values.appearance = loadProgressShape(obj, context);
+    values.control = loadProgressControl(obj);
+}
+
+// The area control has no appearance page.
+void LoadAreaPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values)
+{
+    values.control = loadArea(obj, context);
+}
+
+void CommitCharacterPages(const SheetValues& values, CDrawObj& obj, const SheetContext&)
+{
+    commitCharacterShape(std::get<CharacterShapePage>(values.appearance), obj);
+    CommitPageFields(kCharacterControlFields, std::get<CharacterControlPage>(values.control), obj);
+}
+
+void CommitCurvePages(const SheetValues& values, CDrawObj& obj, const SheetContext&)
+{
+    commitCurveShape(std::get<CurveShapePage>(values.appearance), obj);
+    commitCurveControl(std::get<CurveControlPage>(values.control), obj);
+}
+
+void CommitDynamicPicturePages(const SheetValues& values, CDrawObj& obj, const SheetContext&)
+{
+    commitPictureGroup(std::get<PictureGroupPage>(values.appearance), obj);
+    commitReadPage(kPictureDisplayFields, std::get<PictureDisplayControlPage>(values.control), obj);
+}
+
+void CommitProgressPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context)
+{
+    const auto& shape = std::get<ProgressShapePage>(values.appearance);
+    CommitPageFields(kProgressShapeFields, shape, obj);
+    CommitPictureSlot(shape.picture, obj, 0, context);
+    commitReadPage(kProgressControlFields, std::get<ProgressControlPage>(values.control), obj);
+}
+
+void CommitAreaPages(const SheetValues& values, CDrawObj& obj, const SheetContext&)
+{
+    const auto& p = std::get<AreaControlPage>(values.control);
+    CommitPageFields(kAreaControlFields, p, obj);
+    if (p.subWindow.changed())
+        obj.m_strName = p.subWindow.text;
+    obj.m_logfont = p.font;
 }
 
 void CommitDataControlPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context)
 {
-    std::visit(Commit{obj, context}, values.appearance);
-    std::visit(Commit{obj, context}, values.control);
+    KindSheetOf(values.kind).commitPages(values, obj, context);
 }
 
 Result<void> CheckDataControlPages(const SheetValues& values, const SheetContext& context)

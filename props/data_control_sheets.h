@@ -1,6 +1,7 @@
 #pragma once
-// Loading and committing the pages of the character control, curve, dynamic picture,
-// progress bar and area control, and the checks their OK needs with the sheet still open.
+// Committing the pages of the character control, curve, dynamic picture, progress bar and
+// area control (their loaders are in page_loaders.h), and the checks their OK needs with the
+// sheet still open.
 #include "platform/report/result.h"
 #include "props/sheet_values.h"
 
@@ -8,10 +9,8 @@
 
 namespace qv {
 
-// Fills the kind's pages of `values` from `obj`; false for the other kinds.
-bool LoadDataControlPages(const CDrawObj& obj, const SheetContext& context, SheetValues& values);
-
-// Copies them back: block fields the pages carry, lists only when they changed.
+// Copies back the pages of the kind's sheet alone, through its committer (kind_pages.h):
+// block fields the pages carry, lists only when they changed. The common groups stay.
 void CommitDataControlPages(const SheetValues& values, CDrawObj& obj, const SheetContext& context);
 
 // The checks across these pages: done when the sheet may close, else why not (GBK).

@@ -1,44 +1,72 @@
 #include "props/kind_sheets.h"
 
 #include "model/shape/shape_kind.h"
-
+#include "props/kind_pages.h"
 
 namespace qv {
 namespace {
 
 using P = PageId;
 
-constexpr PageId kRectPages[] = {P::Rect, P::Position};
-constexpr PageId kPicturePages[] = {P::Picture, P::Position};
-constexpr PageId kTextPages[] = {P::Text, P::Position};
-constexpr PageId kButtonPages[] = {P::ButtonShape, P::ButtonControl, P::Hide, P::WriteEnable, P::Position};
-constexpr PageId kDynamicPicturePages[] = {P::PictureGroup, P::PictureDisplayControl, P::Move, P::Hide, P::Position};
-constexpr PageId kNumberPages[] = {P::NumberShape, P::NumberControl, P::ColorControl, P::Hide,
-                                   P::Move,        P::WriteEnable,   P::Position};
-constexpr PageId kNumericInputPages[] = {P::NumericInput, P::Position};
-constexpr PageId kCurvePages[] = {P::CurveShape, P::CurveControl, P::Hide, P::Position};
-constexpr PageId kIndicatorPages[] = {P::SwitchShape, P::IndicatorControl, P::Hide, P::Position};
-constexpr PageId kPipeJointPages[] = {P::PipeJoint, P::Position};
-constexpr PageId kPipePages[] = {P::Pipe, P::Position};
-constexpr PageId kScalePages[] = {P::Scale, P::Position};
-constexpr PageId kBitSwitchPages[] = {P::SwitchShape, P::SwitchControl, P::Hide, P::WriteEnable, P::Position};
-constexpr PageId kRadioPages[] = {P::RadioShape, P::RadioControl, P::Hide, P::WriteEnable, P::Position};
-constexpr PageId kProgressPages[] = {P::ProgressShape, P::ProgressControl, P::Hide, P::Position};
-constexpr PageId kTablePages[] = {P::Table, P::Position};
-constexpr PageId kCharacterPages[] = {P::CharacterShape, P::CharacterControl, P::ColorControl, P::Hide,
-                                      P::Move,           P::WriteEnable,      P::Position};
-constexpr PageId kAreaPages[] = {P::AreaControl, P::Position};
+// A sheet's pages in the order they are added, with the loader and committer of its own.
+struct SheetPages {
+    std::span<const PageId> ids;
+    PageLoader load;
+    PageCommitter commit;
+};
+
+constexpr PageId kRectIds[] = {P::Rect, P::Position};
+constexpr PageId kPictureIds[] = {P::Picture, P::Position};
+constexpr PageId kTextIds[] = {P::Text, P::Position};
+constexpr PageId kButtonIds[] = {P::ButtonShape, P::ButtonControl, P::Hide, P::WriteEnable, P::Position};
+constexpr PageId kDynamicPictureIds[] = {P::PictureGroup, P::PictureDisplayControl, P::Move, P::Hide, P::Position};
+constexpr PageId kNumberIds[] = {P::NumberShape, P::NumberControl, P::ColorControl, P::Hide,
+                                 P::Move,        P::WriteEnable,   P::Position};
+constexpr PageId kNumericInputIds[] = {P::NumericInput, P::Position};
+constexpr PageId kCurveIds[] = {P::CurveShape, P::CurveControl, P::Hide, P::Position};
+constexpr PageId kIndicatorIds[] = {P::SwitchShape, P::IndicatorControl, P::Hide, P::Position};
+constexpr PageId kPipeJointIds[] = {P::PipeJoint, P::Position};
+constexpr PageId kPipeIds[] = {P::Pipe, P::Position};
+constexpr PageId kScaleIds[] = {P::Scale, P::Position};
+constexpr PageId kBitSwitchIds[] = {P::SwitchShape, P::SwitchControl, P::Hide, P::WriteEnable, P::Position};
+constexpr PageId kRadioIds[] = {P::RadioShape, P::RadioControl, P::Hide, P::WriteEnable, P::Position};
+constexpr PageId kProgressIds[] = {P::ProgressShape, P::ProgressControl, P::Hide, P::Position};
+constexpr PageId kTableIds[] = {P::Table, P::Position};
+constexpr PageId kCharacterIds[] = {P::CharacterShape, P::CharacterControl, P::ColorControl, P::Hide,
+                                    P::Move,           P::WriteEnable,      P::Position};
+constexpr PageId kAreaIds[] = {P::AreaControl, P::Position};
+
+constexpr SheetPages kRectPages{kRectIds, LoadRectPages, CommitRectPages};
+constexpr SheetPages kPicturePages{kPictureIds, LoadPicturePages, CommitPicturePages};
+constexpr SheetPages kTextPages{kTextIds, LoadTextPages, CommitTextPages};
+constexpr SheetPages kButtonPages{kButtonIds, LoadButtonPages, CommitButtonPages};
+constexpr SheetPages kDynamicPicturePages{kDynamicPictureIds, LoadDynamicPicturePages, CommitDynamicPicturePages};
+constexpr SheetPages kNumberPages{kNumberIds, LoadNumberPages, CommitNumberPages};
+constexpr SheetPages kNumericInputPages{kNumericInputIds, LoadNumericInputPages, CommitNumericInputPages};
+constexpr SheetPages kCurvePages{kCurveIds, LoadCurvePages, CommitCurvePages};
+constexpr SheetPages kIndicatorPages{kIndicatorIds, LoadIndicatorPages, CommitIndicatorPages};
+constexpr SheetPages kPipeJointPages{kPipeJointIds, LoadPipeJointPages, CommitPipeJointPages};
+constexpr SheetPages kPipePages{kPipeIds, LoadPipePages, CommitPipePages};
+constexpr SheetPages kScalePages{kScaleIds, LoadScalePages, CommitScalePages};
+constexpr SheetPages kBitSwitchPages{kBitSwitchIds, LoadBitSwitchPages, CommitBitSwitchPages};
+constexpr SheetPages kRadioPages{kRadioIds, LoadRadioPages, CommitRadioPages};
+constexpr SheetPages kProgressPages{kProgressIds, LoadProgressPages, CommitProgressPages};
+constexpr SheetPages kTablePages{kTableIds, LoadTablePages, CommitTablePages};
+constexpr SheetPages kCharacterPages{kCharacterIds, LoadCharacterPages, CommitCharacterPages};
+constexpr SheetPages kAreaPages{kAreaIds, LoadAreaPages, CommitAreaPages};
 
 using O = OriginalSizeRule;
 
-constexpr KindSheet generic(std::span<const PageId> pages, OriginalSizeRule originalSize = O::Kept)
+using R = EditRoute;
+
+constexpr KindSheet generic(const SheetPages& pages, OriginalSizeRule originalSize = O::Kept)
 {
-    return {SheetFamily::Generic, u8"属性", pages, false, originalSize};
+    return {SheetFamily::Generic, u8"属性", pages.ids, pages.load, pages.commit, false, originalSize, R::Nothing};
 }
-constexpr KindSheet perKind(const char8_t* caption, std::span<const PageId> pages, bool rebuild = true,
-                            OriginalSizeRule originalSize = O::Cleared)
+constexpr KindSheet perKind(const char8_t* caption, const SheetPages& pages, bool rebuild = true,
+                            OriginalSizeRule originalSize = O::Cleared, EditRoute several = R::Nothing)
 {
-    return {SheetFamily::PerKind, caption, pages, rebuild, originalSize};
+    return {SheetFamily::PerKind, caption, pages.ids, pages.load, pages.commit, rebuild, originalSize, several};
 }
 
 constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
@@ -51,7 +79,8 @@ constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
     {ShapeKind::Text, generic(kTextPages)},
     {ShapeKind::Button, perKind(u8"操作按钮属性", kButtonPages, false, O::Kept)},
     {ShapeKind::DynamicPicture, perKind(u8"动态图片属性", kDynamicPicturePages, true, O::Shown)},
-    {ShapeKind::RealTimeNumber, perKind(u8"实时数据属性", kNumberPages)},
+    // A real-time number edits only the first selected object, whatever the count.
+    {ShapeKind::RealTimeNumber, perKind(u8"实时数据属性", kNumberPages, true, O::Cleared, R::Sheet)},
     {ShapeKind::NumericInput, perKind(u8"数字输入框属性", kNumericInputPages, false)},
     {ShapeKind::Curve, perKind(u8"曲线属性", kCurvePages)},
     {ShapeKind::Indicator, perKind(u8"指示灯属性", kIndicatorPages)},
@@ -67,7 +96,7 @@ constexpr KindTable<KindRow<KindSheet>, kAllKinds> kSheets{{
     {ShapeKind::RadioButton, perKind(u8"单选按钮属性", kRadioPages)},
     {ShapeKind::ProgressBar, perKind(u8"进度条属性", kProgressPages)},
     {ShapeKind::Table, perKind(u8"表格属性", kTablePages)},
-    {ShapeKind::Character, perKind(u8"字符控件属性", kCharacterPages)},
+    {ShapeKind::Character, perKind(u8"字符控件属性", kCharacterPages, true, O::Cleared, R::CharacterBatch)},
     {ShapeKind::AreaControl, perKind(u8"区域控制属性", kAreaPages)},
 }};
 
@@ -83,12 +112,7 @@ const KindSheet& KindSheetOf(ShapeKind kind)
 
 EditRoute RouteEdit(ShapeKind kind, int selectedCount)
 {
-    if (selectedCount <= 1)
-        return EditRoute::Sheet;
-    if (kind == ShapeKind::Character)
-        return EditRoute::CharacterBatch;
-    // A real-time number edits only the first selected object, whatever the count.
-    return kind == ShapeKind::RealTimeNumber ? EditRoute::Sheet : EditRoute::Nothing;
+    return selectedCount <= 1 ? EditRoute::Sheet : KindSheetOf(kind).several;
 }
 
 } // namespace qv
