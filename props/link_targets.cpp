@@ -15,12 +15,6 @@ using protocol::LinkElement;
 using protocol::LinkElementAt;
 using protocol::LinkElements;
 
-// Delta's counters from 200 on are 32-bit: the hidden variable is a double word.
-constexpr std::string_view kLongCounterText = "C";
-constexpr std::string_view kLongCounterPart = "CD";
-constexpr std::uint32_t kLongCounterWidth = 4;
-constexpr std::uint32_t kLongCounterFirst = 200;
-
 struct Targets {
     std::vector<std::string> texts;
     std::vector<const Protocol*> protocols;  // nullptr for "HMI变量"
@@ -171,9 +165,10 @@ LinkFill FillWordLinkCombos(bool isWrite, const LinkFillContext& context, LinkGr
     const LinkElement& element = *LinkElementAt(LinkElements(protocol->family, false, isWrite), state.elementType);
     std::string_view part = element.hiddenPart;
     state.widthCode = protocol::LinkedType(*protocol, element).width;
-    if (protocol->longCounters && element.text == kLongCounterText && state.elementNumber >= kLongCounterFirst) {
-        part = kLongCounterPart;
-        state.widthCode = kLongCounterWidth;
+    // A long counter's hidden variable is as wide as the counter.
+    if (protocol::IsLongCounter(*protocol, protocol::ElementTypeNumber(*protocol, element.elementType), state.elementNumber)) {
+        part = protocol->longCounters.hiddenPart;
+        state.widthCode = protocol->longCounters.width;
     }
     nameOrList(fill, context, state, hiddenNameOf(fill.port, state.station, part, state.elementNumber));
     return fill;

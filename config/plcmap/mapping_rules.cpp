@@ -32,6 +32,14 @@ constexpr std::array<RangeRule, 8> kRanges{{
 
 } // namespace
 
+FieldRange RangeOf(int MappingEdit::*field)
+{
+    for (const RangeRule& r : kRanges)
+        if (r.field == field)
+            return {r.low, r.high};
+    return {0, 0};
+}
+
 MappingEdit DefaultEdit(int protocol)
 {
     MappingEdit e;

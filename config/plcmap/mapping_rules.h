@@ -23,6 +23,13 @@ struct MappingEdit {
 
 constexpr int kMaxCount = 60;
 
+// What the edit dialog lets a field take, the same for every protocol (the station too: the
+// protocol's own device-address range is the panel's address as a slave, not the PLC's).
+struct FieldRange {
+    int low, high;
+};
+FieldRange RangeOf(int MappingEdit::*field);
+
 // The values a new row starts with (the ACK delay only where the protocol uses one).
 MappingEdit DefaultEdit(int protocol);
 

@@ -26,11 +26,13 @@
 namespace qv {
 namespace {
 
-QSpinBox* Spin(int low, int high, int value, QWidget* parent)
+// A spin box over the range the mapping rules give the edit's field.
+QSpinBox* Spin(const plcmap::MappingEdit& e, int plcmap::MappingEdit::*field, QWidget* parent)
 {
+    const plcmap::FieldRange range = plcmap::RangeOf(field);
     auto* s = new QSpinBox(parent);
-    s->setRange(low, high);
-    s->setValue(value);
+    s->setRange(range.low, range.high);
+    s->setValue(e.*field);
     return s;
 }
 
@@ -46,14 +48,15 @@ CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidg
     for (std::size_t i = 1; i < types.size(); ++i)
         m_type->addItem(toQString(types[i]));
     m_type->setCurrentIndex(e.elementType - 1);
-    m_station = Spin(0, 247, e.station, this);
-    m_number = Spin(0, 65535, e.elementNumber, this);
-    m_count = Spin(1, 65536, e.count, this);
-    m_address = Spin(0, 65535, e.hmiAddress, this);
-    m_commDelay = Spin(0, 1000, e.commDelayMs, this);
-    m_screen = Spin(0, 255, e.screen, this);
-    m_timeout = Spin(0, 10000, e.timeoutMs, this);
-    m_ackDelay = Spin(0, 1000, e.ackDelayMs, this);
+    using Edit = plcmap::MappingEdit;
+    m_station = Spin(e, &Edit::station, this);
+    m_number = Spin(e, &Edit::elementNumber, this);
+    m_count = Spin(e, &Edit::count, this);
+    m_address = Spin(e, &Edit::hmiAddress, this);
+    m_commDelay = Spin(e, &Edit::commDelayMs, this);
+    m_screen = Spin(e, &Edit::screen, this);
+    m_timeout = Spin(e, &Edit::timeoutMs, this);
+    m_ackDelay = Spin(e, &Edit::ackDelayMs, this);
     m_writeOnly = new QCheckBox(toQString("仅写不读"), this);
     m_writeOnly->setChecked(e.writeOnly);
     m_stationLabel = new QLabel(toQString("PLC设备地址(十进制值)："), this);

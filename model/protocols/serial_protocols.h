@@ -82,6 +82,17 @@ struct BitRequests {
     bool pastWriteAsLast = false; // a past write goes to the list's last entry instead
 };
 
+// Counters the PLC keeps wider from one number on: element type `elementType` of the protocol's
+// table from element `first` on holds `width` bytes, and a link's hidden variable calls it
+// `hiddenPart`. Absent (width 0) where the protocol's counters keep the type's width.
+struct LongCounters {
+    std::string_view elementType;
+    std::string_view hiddenPart;
+    std::uint16_t first = 0;
+    std::uint8_t width = 0;
+    constexpr bool present() const { return width != 0; }
+};
+
 struct PlcMaster {
     Number protocol;
     std::string_view fileFormat; // stored path of the port's driver file; %d is the port
@@ -90,7 +101,7 @@ struct PlcMaster {
     bool usesAckDelay;           // the data are asked for an acknowledge delay after the request
     std::string_view linkLabel;  // the link target's PLC name; empty: the list text
     LinkFamily family;
-    bool longCounters;           // "C" from 200 on are 32-bit counters
+    LongCounters longCounters;
     std::span<const ElementType> elementTypes;
     std::span<const ElementAlignment> alignments; // checked in order, the first failing refuses
     std::span<const ElementLimit> limits;
@@ -156,6 +167,8 @@ inline constexpr std::array<ElementType, 9> kS7Elements{{
 inline constexpr std::array<ElementType, 7> kDeltaElements{{
     kNone, {"X", 0, false}, {"Y", 0, true}, {"M", 0, true}, {"D", 2, true}, {"C", 2, true}, {"T", 2, true},
 }};
+inline constexpr LongCounters kDeltaLongCounters{"C", "CD", 200, 4}; // C200 on: 32-bit counters
+
 inline constexpr std::array<ElementType, 7> kFatekElements{{
     kNone, {"X", 0, false}, {"Y", 0, true}, {"M", 0, true}, {"D", 2, true}, {"C", 2, false}, {"T", 2, false},
 }};
@@ -231,17 +244,17 @@ inline constexpr ElementLimit kDeltaLimits[] = {
 };
 
 inline constexpr std::array<PlcMaster, 6> kPlcMasters{{
-    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, false, kModbusElements, kModbusAlignments, {},
+    {ModbusMaster, "\\NandFlash\\ModbusMasterCom%d.mod", "Modbus", true, false, {}, LinkFamily::Modbus, {}, kModbusElements, kModbusAlignments, {},
      {.pastWrite = BitGroup::Single, .pastWriteAsLast = true}, true, TypeNamed(kModbusElements, "保持寄存器")},
-    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, false, kFxElements, kFxAlignments, kFxLimits,
+    {MitsubishiFx, "\\NandFlash\\MitsubishiFX2NCom%d.mod", "FX2N  ", false, false, {}, LinkFamily::Fx, {}, kFxElements, kFxAlignments, kFxLimits,
      {.decimalGroups = true, .pastWrite = BitGroup::Decade}},
-    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, false, kS7Elements, kS7Alignments, {},
+    {SiemensPpi, "\\NandFlash\\SiemensS7-200PPICom%d.mod", "S7-PPI", true, true, {}, LinkFamily::Siemens, {}, kS7Elements, kS7Alignments, {},
      {.decimalGroups = true, .groupCount = 1, .pastWrite = BitGroup::Decade}},
-    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, true, kDeltaElements, kDeltaAlignments, kDeltaLimits,
+    {DeltaDvp, "\\NandFlash\\DeltaDVPCom%d.mod", "Delta ", true, false, {}, LinkFamily::Fx, kDeltaLongCounters, kDeltaElements, kDeltaAlignments, kDeltaLimits,
      {.decimalGroups = true, .pastWrite = BitGroup::Decade}},
-    {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, false, "永宏FATEK_FB_Series系列", LinkFamily::Fx, false,
+    {FatekFb, "\\NandFlash\\FATEK_FB_SeriesCom%d.mod", "FAT_FB", true, false, "永宏FATEK_FB_Series系列", LinkFamily::Fx, {},
      kFatekElements, kFatekAlignments, {}, {.pastRead = BitGroup::Byte, .pastWrite = BitGroup::Byte}},
-    {OmronCj, "\\NandFlash\\OMRON_CJ_CS_CPCom%d.mod", "OMR_CJ", true, false, "欧姆龙OMRON_CJ_CS_CP系列", LinkFamily::Omron, false,
+    {OmronCj, "\\NandFlash\\OMRON_CJ_CS_CPCom%d.mod", "OMR_CJ", true, false, "欧姆龙OMRON_CJ_CS_CP系列", LinkFamily::Omron, {},
      kOmronElements, kOmronAlignments, {}, {.pastRead = BitGroup::Single, .pastWrite = BitGroup::Single}},
 }};
 
@@ -269,7 +282,8 @@ inline constexpr std::array<ProtocolInfo, 15> kProtocols{{
 }};
 
 // A row's place is its number, each master record names a row of its own, and the user
-// code's register writes go to a type the PLC is written in.
+// code's register writes go to a type the PLC is written in, and long counters widen a word
+// type of the row's own table.
 constexpr bool rowsInPlace()
 {
     for (std::size_t i = 0; i < kProtocols.size(); ++i)
@@ -281,6 +295,13 @@ constexpr bool rowsInPlace()
         if (const auto w = static_cast<std::size_t>(kPlcMasters[i].userCodeWrites);
             w != 0 && (w >= kPlcMasters[i].elementTypes.size() || !kPlcMasters[i].elementTypes[w].writable))
             return false;
+        if (const LongCounters& c = kPlcMasters[i].longCounters; c.present()) {
+            bool named = false;
+            for (const ElementType& t : kPlcMasters[i].elementTypes)
+                named = named || (t.name == c.elementType && t.width != 0 && t.width < c.width);
+            if (!named)
+                return false;
+        }
         for (std::size_t j = 0; j < i; ++j)
             if (kPlcMasters[j].protocol == kPlcMasters[i].protocol)
                 return false;
@@ -410,6 +431,35 @@ constexpr std::size_t ElementBytes(int protocol, int type, int count)
 {
     const ElementType* t = FindElementType(protocol, type);
     return t ? ElementBytes(*t, count) : 0;
+}
+
+// Whether element `number` of `type` is one of the protocol's long counters.
+constexpr bool IsLongCounter(const PlcMaster& m, int type, std::uint32_t number)
+{
+    const LongCounters& c = m.longCounters;
+    return c.present() && number >= c.first && type >= 1 && static_cast<std::size_t>(type) < m.elementTypes.size() &&
+           m.elementTypes[static_cast<std::size_t>(type)].name == c.elementType;
+}
+
+// The bytes each element of `type` from `number` on holds: a long counter's width, else the
+// type's (0 for bits, "无" and a type outside the list).
+constexpr std::size_t ElementWidthAt(int protocol, int type, std::uint32_t number)
+{
+    const PlcMaster* m = PlcMasterOf(protocol);
+    if (m && IsLongCounter(*m, type, number))
+        return m->longCounters.width;
+    const ElementType* t = FindElementType(protocol, type);
+    return t ? t->width : 0;
+}
+
+// The bytes a reply to a read of `count` elements from `number` on carries: as ElementBytes,
+// long counters at their own width.
+constexpr std::size_t ReplyBytes(int protocol, int type, std::uint32_t number, int count)
+{
+    const PlcMaster* m = PlcMasterOf(protocol);
+    if (m && IsLongCounter(*m, type, number))
+        return ElementBytes(ElementType{{}, m->longCounters.width, false}, count);
+    return ElementBytes(protocol, type, count);
 }
 
 // Whether run-time changes of elements of `type` go back to the PLC.

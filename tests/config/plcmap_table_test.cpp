@@ -6,6 +6,7 @@
 #include "tests/fixtures/sparse_file.h"
 #include "tests/fixtures/planted_files.h"
 #include "config/plcmap/plc_map_table.h"
+#include "model/protocols/serial_protocols.h"
 
 namespace qv::plcmap {
 namespace {
@@ -58,6 +59,32 @@ TEST(PlcMapTable, ElementRulesOfEachProtocol)
         EXPECT_EQ(CheckEdit(c.protocol, c.edit).Ok(), c.accepted)
             << "protocol " << c.protocol << " type " << c.edit.elementType << " number " << c.edit.elementNumber;
     EXPECT_EQ(CheckEdit(3, Edit(1, 0, 0, 61)).Message(), "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
+}
+
+// The dialog's fields take what the rules accept: one range per field, the station's the same
+// for every protocol (0..247, whatever the port's own slave address may be).
+TEST(PlcMapTable, FieldRangesAreTheRulesOwn)
+{
+    using E = MappingEdit;
+    for (int E::*field : {&E::station, &E::elementNumber, &E::count, &E::hmiAddress, &E::screen, &E::commDelayMs,
+                          &E::timeoutMs, &E::ackDelayMs}) {
+        const FieldRange range = RangeOf(field);
+        MappingEdit e;
+        e.*field = range.low - 1;
+        EXPECT_FALSE(CheckEdit(protocol::ModbusMaster, e).Ok()) << range.low;
+        e.*field = range.high + 1;
+        const Result<void> above = CheckEdit(protocol::ModbusMaster, e);
+        EXPECT_NE(above.Message().find(".. " + std::to_string(range.high)), std::string::npos) << above.Message();
+    }
+    EXPECT_EQ(RangeOf(&E::station).low, 0);
+    EXPECT_EQ(RangeOf(&E::station).high, 247);
+    for (const protocol::PlcMaster& m : protocol::PlcMasters()) {
+        MappingEdit e;
+        e.station = 247;
+        EXPECT_TRUE(CheckEdit(m.protocol, e).Ok()) << m.protocol;
+        e.station = 248;
+        EXPECT_EQ(CheckEdit(m.protocol, e).Message(), "PLC设备地址: 0 .. 247") << m.protocol;
+    }
 }
 
 TEST(PlcMapTable, EveryChangeRewritesTheFile)

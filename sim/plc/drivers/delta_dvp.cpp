@@ -18,7 +18,6 @@ constexpr std::uint8_t START = ':', CR = '\r', LF = '\n';
 consteval int typeNamed(std::string_view name) { return protocol::ElementTypeOf(protocol::DeltaDvp, name); }
 constexpr int kX = typeNamed("X"), kY = typeNamed("Y"), kM = typeNamed("M"), kD = typeNamed("D"), kC = typeNamed("C"),
               kT = typeNamed("T");
-constexpr std::uint16_t kLongCountersFirst = 200; // C200 on: 32-bit counters
 
 std::optional<std::uint32_t> deltaAddress(int type, int n, bool write)
 {
@@ -113,11 +112,14 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     if (raw.size() != count + 4)
         return {};
     const auto data = std::span(raw).subspan(3, count);
-    const bool dwords = asked.record.elementType == kC && asked.record.elementNumber >= kLongCountersFirst;
-    if (function == FC_READ_DISCRETE_INPUTS && count == ReadLength(protocol::DeltaDvp, asked.request))
+    const PlcRequest& r = asked.request;
+    const bool expected = count == protocol::ReplyBytes(protocol::DeltaDvp, r.type, r.number, r.count);
+    // Registers come high byte first, long counters as double words.
+    const std::size_t width = protocol::ElementWidthAt(protocol::DeltaDvp, r.type, r.number);
+    if (function == FC_READ_DISCRETE_INPUTS && expected && width == 0)
         return {ReplyEvent::ReadData, std::vector<std::uint8_t>(data.begin(), data.end())};
-    if (function == FC_READ_HOLDING_REGISTERS && count == (dwords ? 4u : 2u) * asked.record.count)
-        return {ReplyEvent::ReadData, SwapValues(data, dwords ? 4 : 2)};
+    if (function == FC_READ_HOLDING_REGISTERS && expected && width != 0)
+        return {ReplyEvent::ReadData, SwapValues(data, width)};
     return function == FC_READ_COILS ? ReplyEvent::ReadSkipped : ReplyEvent::None;
 }
 

@@ -107,7 +107,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     }
     if (command == CMD_READ_REGISTERS) {
         std::vector<std::uint8_t> data;
-        if (!DecodeHex(body, data) || data.size() != 2u * asked.record.count)
+        if (!DecodeHex(body, data) || data.size() != ReadLength(protocol::FatekFb, asked.request))
             return {};
         return {ReplyEvent::ReadData, SwapValues(data, 2)};
     }

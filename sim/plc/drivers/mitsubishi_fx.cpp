@@ -57,11 +57,12 @@ void fxClose(Frame& f)
 Frame read(const PlcRequest& r)
 {
     const FxElement* e = fxElement(r.type);
-    if (!e || !fxFits(fxByteAddress(*e, r.number), ReadLength(protocol::MitsubishiFx, r)))
+    const std::size_t length = ReadLength(protocol::MitsubishiFx, r); // the byte count the frame asks for
+    if (!e || !fxFits(fxByteAddress(*e, r.number), length))
         return {};
     Frame f{STX, CMD_READ};
     PutHex(f, fxByteAddress(*e, r.number), 4);
-    PutHex(f, static_cast<std::uint32_t>(e->kind == FxElement::Words ? 2 * r.count : BitBytes(r.count)), 2);
+    PutHex(f, static_cast<std::uint32_t>(length), 2);
     fxClose(f);
     return f;
 }

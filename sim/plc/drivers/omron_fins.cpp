@@ -61,7 +61,8 @@ Frame omronFrame(const PlcRequest& r, bool write, std::span<const std::uint8_t> 
 
 Frame read(const PlcRequest& r) { return omronFrame(r, false, {}); }
 Frame write(const PlcRequest& r, std::span<const std::uint8_t> data) { return omronFrame(r, true, data); }
-std::size_t wordLength(const PlcRequest& r) { return 2u * r.count; }
+// A write sends as many bytes as a read of its elements brings.
+std::size_t writeLength(const PlcRequest& r) { return ReadLength(protocol::OmronCj, r); }
 
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
 {
@@ -87,7 +88,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
         return completed ? ReplyEvent::WriteDone : ReplyEvent::WriteRefused;
     std::vector<std::uint8_t> data;
     if (!completed || reply[kCommandEnd] != CMD_MEMORY_AREA_READ.back() ||
-        !DecodeHex(std::span(reply).subspan(kData, fcsAt - kData), data) || data.size() != 2u * asked.record.count)
+        !DecodeHex(std::span(reply).subspan(kData, fcsAt - kData), data) || data.size() != ReadLength(protocol::OmronCj, asked.request))
         return {};
     return {ReplyEvent::ReadData, SwapValues(data, 2)};
 }
@@ -96,7 +97,7 @@ Writable layout(int) { return {Layout::Registers}; }
 
 } // namespace
 
-constexpr MasterProtocol kOmronFinsMaster{protocol::OmronCj, read, write, wordLength, takeByte,
+constexpr MasterProtocol kOmronFinsMaster{protocol::OmronCj, read, write, writeLength, takeByte,
                                           PollStates(Sent, WriteSent), WriteSent, layout, nullptr, nullptr};
 
 } // namespace qv::sim::plc

@@ -58,8 +58,8 @@ Frame read(const PlcRequest& r)
     const PpiElement* e = ppiElement(r.type);
     if (!e)
         return {};
-    // Counters and timers are counted as themselves, V memory in bytes.
-    const int items = r.type == kVW ? 2 * r.count : r.type == kVD ? 4 * r.count : r.count;
+    // Counters and timers are counted as themselves, byte-addressed memory in bytes.
+    const std::size_t items = e->byteAddress ? ReadLength(protocol::SiemensPpi, r) : r.count;
     Frame f{SD2, 0x1B, 0x1B, SD2, r.station, 0x00, FC_READ_REQUEST, 0x32, 0x01, 0, 0, 0, 0, 0, 0x0E, 0, 0, S7_READ_VAR, 0x01,
             0x12, 0x0A, 0x10, e->transport, 0x00, static_cast<std::uint8_t>(items), 0x00};
     ppiAddress(f, *e, r.number);
@@ -118,7 +118,8 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     f.push_back(b);
     const std::size_t head = type == kC ? 27 : type == kT ? 29 : 26;
     const std::size_t start = head - 1;
-    const std::size_t total = head + width * asked.record.count; // through the FCS
+    const std::size_t length = ReadLength(protocol::SiemensPpi, asked.request);
+    const std::size_t total = head + length; // through the FCS
     if (total + 1 > max) {
         rx = ReplyBuffer{};
         return {};
@@ -129,7 +130,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     rx = ReplyBuffer{};
     if (reply[total] != ED || reply[total - 1] != Sum8(std::span(reply).subspan(4, total - 5)))
         return {};
-    return {ReplyEvent::ReadData, SwapValues(std::span(reply).subspan(start, width * asked.record.count), width)};
+    return {ReplyEvent::ReadData, SwapValues(std::span(reply).subspan(start, length), width)};
 }
 
 Writable layout(int type) { return {Layout::Elements, widthOf(type)}; }
