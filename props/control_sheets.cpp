@@ -232,7 +232,7 @@ std::optional<AddressGroup> loadCommon(CommonGroup which, const CDrawObj& obj)
 
 std::string gbkPath(const std::filesystem::path& p)
 {
-    return utf8ToGbk(p.generic_string()).value_or(std::string{});
+    return hostNameGbk(p.generic_string());
 }
 
 } // namespace
