@@ -2,15 +2,13 @@
 
 #include "compiler/compile/compile_texts.h"
 #include "compiler/image/image_layout.h"
-
-#include <fmt/format.h>
+#include "platform/text/format_gbk.h"
 
 namespace qv::compile {
 
 std::string compileBanner()
 {
-    return fmt::format("- - - - - - - - - - - -  Quorvane:    V{}.{}    Release  - - - - - - - - - - - -\r\n",
-                       image::kVersionMajor, image::kVersionMinor);
+    return formatGbk(text::kVersionBanner, image::kVersionMajor, image::kVersionMinor);
 }
 
 CompileStart runCompileCommand(CompileCommandHost& host, CompileThread& thread, CompileServices services)

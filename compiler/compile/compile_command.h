@@ -31,7 +31,7 @@ public:
     virtual CompileInput takeCompileInput() = 0;
 };
 
-// "- - - ...  Quorvane:    V3.2    Release  - - - ..." with its "\r\n".
+// The version banner (compile_texts.h), with its "\r\n"; the download opens with it too.
 std::string compileBanner();
 
 enum class CompileStart { Started, Cancelled, Busy, NoProject, NoThread };

@@ -5,6 +5,9 @@
 
 namespace qv::compile::text {
 
+// The version banner the compile and the download open the output with (printf template,
+// platform/text/format_gbk.h): our version major, minor.
+inline constexpr OwnText kVersionBanner = "- - - - - - - - - - - -  Quorvane:    V%d.%d    Release  - - - - - - - - - - - -\r\n";
 inline constexpr OwnText kStartCompiler = "启动编译器编译工程\r\n";
 inline constexpr OwnText kNoThread = "计算机内存不足，创建线程失败!!!\r\n";
 inline constexpr OwnText kDiskFull = "存放工程的磁盘空间不足，编译工程失败\r\n";

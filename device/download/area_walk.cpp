@@ -2,6 +2,8 @@
 
 #include "compiler/image/image_layout.h"
 #include "compiler/image/le_bytes.h"
+#include "device/download/download_texts.h"
+#include "platform/text/format_gbk.h"
 
 #include <stdexcept>
 
@@ -16,7 +18,8 @@ using image::putU32;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-struct Failed {}; // the sink ended the walk
+struct Failed {};   // the sink ended the walk
+struct NoShared {}; // a shared area index past the areas written before it
 
 class ItemWriter {
 public:
@@ -42,7 +45,7 @@ public:
         if (isShared) {
             std::uint32_t address = 0;
             if (!sink_.shared(u32(at), address))
-                throw std::out_of_range("shared area index past the areas written");
+                throw NoShared{};
             set(at, address);
             return;
         }
@@ -153,19 +156,21 @@ constexpr Writer kWriters[] = {
 WalkResult walkItemAreas(std::span<std::uint8_t> item, AreaSink& sink)
 {
     if (item.empty())
-        return {WalkEnd::Damaged, "item at its record's end"};
+        return {WalkEnd::Damaged, text::kItemAtRecordEnd};
     const std::uint8_t type = item[0];
     // The compile writes no other type: skipped, its areas would be read as the next item's
     // and every later address patched wrong.
     if (type >= std::size(kWriters))
-        return {WalkEnd::Damaged, "unknown item type " + std::to_string(type)};
+        return {WalkEnd::Damaged, formatGbk(text::kUnknownItemType, unsigned{type})};
     ItemWriter w(item, sink);
     try {
         kWriters[type](w);
     } catch (const Failed&) {
         return {WalkEnd::SinkFailed, {}};
-    } catch (const std::out_of_range& e) {
-        return {WalkEnd::Damaged, "item of type " + std::to_string(type) + ": " + e.what()};
+    } catch (const NoShared&) {
+        return {WalkEnd::Damaged, text::kSharedPastWritten};
+    } catch (const std::out_of_range&) {
+        return {WalkEnd::Damaged, formatGbk(text::kItemFieldOutside, unsigned{type})};
     }
     return {};
 }
@@ -181,30 +186,29 @@ std::uint16_t recordChecksum(std::span<const std::uint8_t> record)
 WalkResult walkWindowRecords(std::span<std::uint8_t> header, AreaSink& sink)
 {
     if (header.size() != image::kHeaderAreaSize)
-        return {WalkEnd::Damaged, "header area size"};
+        return {WalkEnd::Damaged, text::kHeaderAreaSize};
     const std::uint32_t count = getU16(header, image::kWindowCountOffset);
     const std::uint32_t tableEnd = image::windowTableEnd(count);
     if (count > image::kMaxWindows || tableEnd > image::kStartMapOffset)
-        return {WalkEnd::Damaged, "window count " + std::to_string(count)};
+        return {WalkEnd::Damaged, formatGbk(text::kBadWindowCount, count)};
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t entry = image::kWindowTableOffset + image::kWindowEntrySize * i;
         const std::uint64_t offset = getU32(header, entry);
         const std::uint64_t length = getU32(header, entry + 4);
-        const std::string name = "window record " + std::to_string(i);
         if (offset < tableEnd || length < 4 || offset + length > image::kStartMapOffset)
-            return {WalkEnd::Damaged, name + " outside the header area"};
+            return {WalkEnd::Damaged, formatGbk(text::kRecordOutsideHeader, i)};
         auto record = header.subspan(offset, length);
         const std::uint32_t items = getU16(record, 2);
         if (4 + 2ull * items > length)
-            return {WalkEnd::Damaged, name + ": item table past the record"};
+            return {WalkEnd::Damaged, formatGbk(text::kItemTablePastRecord, i)};
         for (std::uint32_t j = 0; j < items; ++j) {
             const std::uint32_t at = getU16(record, 4 + 2 * j);
             if (at < 4 + 2 * items || at >= length)
-                return {WalkEnd::Damaged, name + ": item " + std::to_string(j) + " outside the record"};
+                return {WalkEnd::Damaged, formatGbk(text::kItemOutsideRecord, i, j)};
             WalkResult r = walkItemAreas(record.subspan(at), sink);
             if (r.end != WalkEnd::Done) {
                 if (r.end == WalkEnd::Damaged)
-                    r.what = name + ", item " + std::to_string(j) + ": " + r.what;
+                    r.what = formatGbk(text::kInItem, i, j) + r.what;
                 return r;
             }
         }

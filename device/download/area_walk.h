@@ -24,7 +24,7 @@ enum class WalkEnd { Done, SinkFailed, Damaged };
 
 struct WalkResult {
     WalkEnd end = WalkEnd::Done;
-    std::string what; // for Damaged: what is wrong (ASCII)
+    std::string what; // for Damaged: what is wrong (GBK, download_texts.h)
 };
 
 // One item: `item` runs from the item's first byte to its record's end.

@@ -1,6 +1,6 @@
 #include "device/download/download_command.h"
 
-#include "compiler/image/image_layout.h"
+#include "compiler/compile/compile_command.h"
 #include "device/panel_commands/panel_commands.h"
 #include "device/download/download_texts.h"
 #include "platform/text/format_gbk.h"
@@ -63,8 +63,7 @@ DownloadStart runDownloadCommand(DownloadCommandHost& host, DownloadWorker& work
     job.startSecondOfDay = secondOfDay(s.wall->localSeconds());
     job.started = job.now();
     host.prepare();
-    s.output(formatGbk("- - - - - - - - - - - -  Quorvane:    V%d.%d    Release  - - - - - - - - - - - -\r\n",
-                       image::kVersionMajor, image::kVersionMinor));
+    s.output(compile::compileBanner());
 
     const auto device = s.list ? s.list->Selected() : std::nullopt;
     const GbkSink output = [&s](const std::string& gbk) { s.output(gbk); };

@@ -41,6 +41,19 @@ inline constexpr OwnText kFileLeftOut = "文件超过128个，未下载:";
 inline constexpr OwnText kPanelProjectDamaged = "下位机内的工程信息无效\r\n";
 inline constexpr OwnText kBadCodeFile = "MC8051单片机代码文件有误，下载失败!\r\n";
 
+// Why an image is damaged, said in brackets after kBadImage.
+inline constexpr OwnText kShorterThanHeader = "文件小于文件头区";
+inline constexpr OwnText kNoStartMap = "缺少启动参数表";
+inline constexpr OwnText kMapGeometryDiffers = "启动参数表的NandFlash块和页参数与FLASH容量设置不符";
+inline constexpr OwnText kCursorsPastFile = "光标数据超出文件末尾";
+inline constexpr OwnText kHeaderIntoStartMap = "文件头已用部分与启动参数表重叠";
+inline constexpr OwnText kSharedPastWritten = "共享数据区序号超出之前已写入的数据区";
+inline constexpr OwnText kAreasPastFile = "控件数据区超出文件末尾";
+inline constexpr OwnText kVariablesOver64K = "变量存储区大于64K字节";
+inline constexpr OwnText kVariablesPastFile = "变量存储区超出文件末尾";
+inline constexpr OwnText kHeaderAreaSize = "文件头区大小错误";
+inline constexpr OwnText kItemAtRecordEnd = "控件位于窗口记录末尾";
+
 // printf templates (platform/text/format_gbk.h); the arguments are named before each.
 // The panel's facts: hardware version major, minor, FLASH MiB, SRAM bytes, SDRAM KiB, colour bits.
 inline constexpr OwnText kDeviceInfo =
@@ -66,5 +79,22 @@ inline constexpr OwnText kCodeLeftOut = "未能下载MC8051单片机代码!MC805
 inline constexpr OwnText kDownloadTime = "(下载时间:%d分%d秒)";
 // Code bytes, the last control address, the first user address, the last user address.
 inline constexpr OwnText kCodeFigures = "MC8051代码=%d字节,控件地址=From 0 To %d,用户地址=From %d To %lld";
+
+// FLASH size code.
+inline constexpr OwnText kTwoChipFlashCode = "FLASH容量设置%u为两片NANDFLASH，不支持";
+inline constexpr OwnText kUnknownFlashCode = "未知的FLASH容量设置%u";
+// System variable slot.
+inline constexpr OwnText kSystemVariableOutside = "系统变量%u超出变量存储区";
+// Item type byte.
+inline constexpr OwnText kUnknownItemType = "未知的控件类型%u";
+inline constexpr OwnText kItemFieldOutside = "类型%u的控件数据超出窗口记录";
+// Window count.
+inline constexpr OwnText kBadWindowCount = "窗口数量%u错误";
+// Window record (0-based, table order).
+inline constexpr OwnText kRecordOutsideHeader = "窗口记录%u超出文件头区";
+inline constexpr OwnText kItemTablePastRecord = "窗口记录%u的控件表超出记录";
+// Window record, item (both 0-based); the item's own reason follows kInItem.
+inline constexpr OwnText kItemOutsideRecord = "窗口记录%u的控件%u超出记录";
+inline constexpr OwnText kInItem = "窗口记录%u的控件%u：";
 
 } // namespace qv::device::text

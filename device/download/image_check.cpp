@@ -4,6 +4,8 @@
 #include "compiler/image/le_bytes.h"
 #include "compiler/image/flash_size_choices.h"
 #include "device/download/area_walk.h"
+#include "device/download/download_texts.h"
+#include "platform/text/format_gbk.h"
 
 #include <vector>
 
@@ -45,50 +47,49 @@ bool startMapFits(std::span<const std::uint8_t> map, const NandGeometry& g)
 Result<ImageFacts> checkImage(std::span<const std::uint8_t> header, std::uint64_t fileSize)
 {
     if (header.size() != image::kHeaderAreaSize || fileSize < image::kHeaderAreaSize)
-        return Failure{"the file is shorter than its header area"};
+        return Failure{text::kShorterThanHeader};
     const auto map = header.subspan(image::kStartMapOffset, image::kStartMapSize);
     if (image::getU16(map, sm::Magic) != image::kStartMapMagic)
-        return Failure{"no start map"};
+        return Failure{text::kNoStartMap};
     ImageFacts f;
     f.flashCode = image::getU8(map, sm::FlashSizeCode);
     const auto geometry = image::geometryForFlashCode(f.flashCode);
     if (!geometry)
-        return Failure{(image::isTwoChipFlashCode(f.flashCode) ? "no layout for the two-chip FLASH size code "
-                                                              : "unknown FLASH size code ") +
-                       std::to_string(f.flashCode)};
+        return Failure{
+            formatGbk(image::isTwoChipFlashCode(f.flashCode) ? text::kTwoChipFlashCode : text::kUnknownFlashCode, f.flashCode)};
     f.geometry = *geometry;
     if (!startMapFits(map, f.geometry))
-        return Failure{"the start map's geometry differs from its FLASH size code"};
+        return Failure{text::kMapGeometryDiffers};
 
     std::uint64_t read = image::kHeaderAreaSize;
     f.cursorBytes = getU32(header, image::kCursorTableOffset);
     read += f.cursorBytes;
     if (read > fileSize)
-        return Failure{"the cursor block runs past the file"};
+        return Failure{text::kCursorsPastFile};
 
     f.headerBytes = getU32(map, sm::HeaderBytesUsed);
     if (f.headerBytes > image::kStartMapOffset)
-        return Failure{"the used header runs into the start map"};
+        return Failure{text::kHeaderIntoStartMap};
 
     std::vector<std::uint8_t> copy(header.begin(), header.end());
     CountingSink counter;
     const WalkResult walk = walkWindowRecords(copy, counter);
     if (walk.end == WalkEnd::SinkFailed)
-        return Failure{"a shared area index past the areas written before it"};
+        return Failure{text::kSharedPastWritten};
     if (walk.end == WalkEnd::Damaged)
         return Failure{walk.what};
     f.areaBytes = counter.bytes;
     read += f.areaBytes;
     if (read > fileSize)
-        return Failure{"the item areas run past the file"};
+        return Failure{text::kAreasPastFile};
 
     f.variableExtent = getU32(map, sm::VarExtent);
     f.variableBytes = static_cast<std::uint32_t>(image::roundUpToPage(f.variableExtent, f.geometry.pageMask));
     if (f.variableExtent > 0x10000)
-        return Failure{"variable memory larger than 64 KiB"};
+        return Failure{text::kVariablesOver64K};
     read += f.variableBytes;
     if (read > fileSize)
-        return Failure{"the variable memory runs past the file"};
+        return Failure{text::kVariablesPastFile};
 
     const auto slotAddressOk = [&](unsigned slot, std::uint32_t width) {
         const auto address = static_cast<std::int32_t>(getU32(map, sm::SysVarAddrs + 4 * slot));
@@ -96,10 +97,10 @@ Result<ImageFacts> checkImage(std::span<const std::uint8_t> header, std::uint64_
     };
     for (unsigned slot : kParamByteSlots)
         if (!slotAddressOk(slot, 1))
-            return Failure{"system variable " + std::to_string(slot) + " outside the variable memory"};
+            return Failure{formatGbk(text::kSystemVariableOutside, slot)};
     for (unsigned slot : kParamWordSlots)
         if (!slotAddressOk(slot, 4))
-            return Failure{"system variable " + std::to_string(slot) + " outside the variable memory"};
+            return Failure{formatGbk(text::kSystemVariableOutside, slot)};
     return f;
 }
 

@@ -126,7 +126,7 @@ bool ProjectDownload::openImage()
     header_.assign(image::kHeaderAreaSize, 0);
     const bool whole = readNext(0, header_) && fileSize_ >= image::kHeaderAreaSize;
     const Result<ImageFacts> facts =
-        whole ? checkImage(header_, fileSize_) : Failure{"the file is shorter than its header area"};
+        whole ? checkImage(header_, fileSize_) : Failure{text::kShorterThanHeader};
     if (!facts) {
         job_.output(std::string(text::kBadImage) + "(" + facts.Message() + ")\r\n");
         return false;

@@ -1,7 +1,9 @@
 #include "device/fpga/fpga_checks.h"
 
 #include "device/fpga/fpga_errors.h"
+#include "device/fpga/fpga_texts.h"
 #include "platform/files/atomic_file.h"
+#include "platform/text/format_gbk.h"
 
 #include <charconv>
 #include <sstream>
@@ -44,7 +46,7 @@ Result<CheckData> ParseCheckData(std::string_view text)
     std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
-    const auto bad = [&](const char* reason) { return Failure{"line " + std::to_string(lineNo) + ": " + reason}; };
+    const auto bad = [&](OwnText reason) { return Failure{formatGbk(text::kCheckDataLine, lineNo) + reason}; };
     while (std::getline(in, line)) {
         ++lineNo;
         if (const auto hash = line.find('#'); hash != std::string::npos)
@@ -59,7 +61,7 @@ Result<CheckData> ParseCheckData(std::string_view text)
         if (key == "variant1" || key == "variant2" || key == "variant3" || key == "dualkey") {
             const auto v = args.size() == 1 ? vector16(args[0]) : std::nullopt;
             if (!v)
-                return bad("a vector is 32 hex digits");
+                return bad(text::kVectorNot32Hex);
             if (key == "dualkey")
                 data.dualKey = v;
             else
@@ -72,20 +74,20 @@ Result<CheckData> ParseCheckData(std::string_view text)
             for (std::size_t i = 0; i < args.size(); ++i) {
                 const auto v = number(args[i]);
                 if (!v)
-                    return bad("not a number");
+                    return bad(text::kNotANumber);
                 n[i] = *v;
             }
             if (n[0] > 255 || !IsConflictCode(static_cast<std::uint8_t>(n[0])))
-                return bad("a conflict code is one of 33..37, 47, 49");
+                return bad(text::kConflictCodeRange);
             if (n[1] > 6 || n[2] > 255 || n[3] > 255 || n[4] > 0xFFFF)
-                return bad("byte 0..6, mask and value 0..255, support bits 0..0xFFFF");
+                return bad(text::kConflictFieldRange);
             if (!data.conflicts)
                 data.conflicts.emplace();
             data.conflicts->push_back({static_cast<std::uint8_t>(n[0]), static_cast<std::uint8_t>(n[1]),
                                        static_cast<std::uint8_t>(n[2]), static_cast<std::uint8_t>(n[3]),
                                        static_cast<std::uint16_t>(n[4])});
         } else {
-            return bad("unknown entry");
+            return bad(text::kUnknownEntry);
         }
     }
     return data;

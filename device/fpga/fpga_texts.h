@@ -8,6 +8,14 @@ namespace qv::device::fpga::text {
 inline constexpr OwnText kCannotReadDataFile = "不能读取固件文件：";
 // Before the reason of check data that cannot be used; the upgrade does not start.
 inline constexpr OwnText kCannotUseCheckData = "固件校验数据不能使用，未开始升级：";
+// Why a line of the check data cannot be used, after kCheckDataLine (printf template,
+// platform/text/format_gbk.h: the line number from 1).
+inline constexpr OwnText kCheckDataLine = "第%d行：";
+inline constexpr OwnText kVectorNot32Hex = "向量应为32个十六进制数字";
+inline constexpr OwnText kNotANumber = "不是数字";
+inline constexpr OwnText kConflictCodeRange = "冲突代码只能是33..37、47、49";
+inline constexpr OwnText kConflictFieldRange = "字节应为0..6，掩码和值应为0..255，支持位应为0..0xFFFF";
+inline constexpr OwnText kUnknownEntry = "未知的条目";
 
 // The panel did not answer the device ID read.
 inline constexpr OwnText kDeviceIdFailed = "读设备ID出错";

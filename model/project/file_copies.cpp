@@ -3,6 +3,7 @@
 #include "model/document/own_files.h"
 #include "model/project/project_texts.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/files_texts.h"
 #include "platform/files/stored_path.h"
 #include "platform/text/gbk.h"
 
@@ -56,10 +57,10 @@ bool readRegularFile(const fs::path& file, std::string& bytes)
 Result<void> copyOneFile(const fs::path& from, const fs::path& to, bool failIfExists)
 {
     if (failIfExists && entryExists(to))
-        return Failure{pathForMessage(to) + ": exists"};
+        return Failure{pathForMessage(to) + ": " + project::text::kFileExists};
     std::string bytes;
     if (!readRegularFile(from, bytes))
-        return Failure{pathForMessage(from) + ": cannot be read"};
+        return Failure{pathForMessage(from) + ": " + files::text::kCannotRead};
     if (Result<void> written = writeOwnFile(to, bytes); !written)
         return Failure{pathForMessage(to) + ": " + written.Message()};
     return Done();
@@ -88,7 +89,7 @@ Result<std::string> copyFileKeepingOthers(const fs::path& source, const fs::path
     for (int n = 1;; ++n) {
         const auto dest = resolveStoredPath(folder, name);
         if (!dest)
-            return Failure{"bad file name"};
+            return Failure{project::text::kBadFileName + name};
         if (!entryExists(*dest)) {
             if (Result<void> written = writeOwnFile(*dest, bytes); !written)
                 return Failure{pathForMessage(*dest) + ": " + written.Message()};

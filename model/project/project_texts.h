@@ -21,6 +21,10 @@ inline constexpr OwnText kCannotWriteLatest = "无法写入latest.txt：";
 inline constexpr OwnText kCannotCopyFolder = "无法复制文件夹：";
 inline constexpr OwnText kCannotCopyFile = "无法复制文件：";
 inline constexpr OwnText kCannotReadFile = "无法读取文件：";
+// After "<path>: ", copying onto a file that is there.
+inline constexpr OwnText kFileExists = "文件已存在";
+// + the file name, which would lead outside its folder.
+inline constexpr OwnText kBadFileName = "文件名无效：";
 inline constexpr OwnText kRecentProjectGone = "工程文件不存在，已从最近文件列表中删除：";
 inline constexpr OwnText kNameNotGbk = "名字含有GBK不能表示的字符：";
 inline constexpr OwnText kWindowNotFixed = "窗口文件没有更新变量编号，它的变量引用可能已经错位：";

@@ -114,6 +114,30 @@ TEST(FileCopies, PathForMessageIsGbkWhateverTheNameIs)
         EXPECT_EQ(pathForMessage(c.path), c.gbk) << c.what;
 }
 
+// A copy that cannot be made names the file and says why, in GBK, and writes nothing.
+TEST(FileCopies, RefusedCopiesNameTheFileAndSayWhy)
+{
+    TempDir dir;
+    writeText(dir / "a.txt", "a");
+    writeText(dir / "b.txt", "b");
+    const struct {
+        const char* what;
+        std::string message;
+        std::string expected;
+    } cases[] = {
+        {"onto a file that is there", copyOneFile(dir / "a.txt", dir / "b.txt", true).Message(),
+         pathForMessage(dir / "b.txt") + ": 文件已存在"},
+        {"from a file that is not", copyOneFile(dir / "gone.txt", dir / "c.txt", false).Message(),
+         pathForMessage(dir / "gone.txt") + ": 无法读取"},
+        {"to a name leading outside", copyFileKeepingOthers(dir / "a.txt", dir / "sub", "../x.txt").Message(), "文件名无效：../x.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, c.expected) << c.what;
+    EXPECT_EQ(readText(dir / "b.txt"), "b");
+    EXPECT_FALSE(fs::exists(dir / "c.txt"));
+    EXPECT_FALSE(fs::exists(dir / "x.txt"));
+}
+
 TEST(FileCopies, InsideTestsWholeFolderNames)
 {
     TempDir dir;
