@@ -72,11 +72,12 @@ struct Writable {
     int width = 0; // bytes per element (Elements)
 };
 
-// The bytes a read of `request` brings: its elements' width in the protocol's table, bits
-// packed eight to a byte; 0 for a type the table lacks.
+// The bytes a read of `request` brings and stores: its elements' width in the protocol's table
+// (long counters at their own width, as the reply carries them), bits packed eight to a byte;
+// 0 for a type the table lacks.
 constexpr std::size_t ReadLength(int protocol, const PlcRequest& request)
 {
-    return protocol::ElementBytes(protocol, request.type, request.count);
+    return protocol::ReplyBytes(protocol, request.type, request.number, request.count);
 }
 
 struct MasterProtocol {
