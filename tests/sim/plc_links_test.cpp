@@ -324,6 +324,12 @@ TEST(PlcWrites, EachFailedWriteNamesItsPortAndElementInTheOutputBar)
              r.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
          },
          "串口1: PLC站号1, 地址类型7, 地址10 不能写入"},
+        {"a change in the second of two Delta long counters", proto::DeltaDvp,
+         [](PlcRig& r) {
+             r.load({plcRecord(5, 200, 2, 100)}); // four bytes each
+             r.links.onVarWrite(105, 1, Bytes{1}, 0);
+         },
+         "串口1: PLC站号1, 地址类型5, 地址201 不能写入"},
         {"the variables leave the bank", proto::ModbusMaster,
          [](PlcRig& r) { EXPECT_TRUE(r.links.queueRegisterWrite(1, 3, 2, 40, 0xFFFF)); }, // refused when served
          "串口1: PLC写入超出HMI变量区, 变量地址65535"},
