@@ -43,10 +43,12 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
         }
         const std::int64_t shift = shiftOf(*owner);
         // Every variable the row's bytes reach must move with the first, or the row would
-        // land half in other bytes. Bytes no variable holds go with the row.
+        // land half in other bytes. Bytes no variable holds go with the row. The row's bytes are
+        // those its read stores, long counters at their own width.
         std::vector<int> covered;
         bool together = true;
-        const std::size_t bytes = protocol::ElementBytes(protocol, rows[i].elementType, rows[i].count);
+        const std::size_t bytes =
+            protocol::ReplyBytes(protocol, rows[i].elementType, rows[i].elementNumber, rows[i].count);
         const std::int64_t end = std::int64_t{from} + static_cast<std::int64_t>(std::max<std::size_t>(1, bytes));
         for (const VarByteOwner& o : before.OwnersIn(from, end)) {
             covered.push_back(o.row);

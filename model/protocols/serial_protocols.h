@@ -416,8 +416,9 @@ constexpr const ElementType* FindElementType(int protocol, int type)
                : nullptr;
 }
 
-// The bytes `count` elements of a type fill in the variable memory, and a read of them
-// carries: bits packed eight to a byte, else the type's width each.
+// The bytes `count` elements of a type take at the type's own width: bits packed eight to a
+// byte, else the type's width each. What a row of them fills in the variable memory is
+// ReplyBytes, which knows the long counters.
 constexpr std::size_t ElementBytes(const ElementType& t, int count)
 {
     if (count < 1)
@@ -452,8 +453,10 @@ constexpr std::size_t ElementWidthAt(int protocol, int type, std::uint32_t numbe
     return t ? t->width : 0;
 }
 
-// The bytes a reply to a read of `count` elements from `number` on carries: as ElementBytes,
-// long counters at their own width.
+// The bytes a reply to a read of `count` elements from `number` on carries, and so the bytes
+// of variable memory the row spans: as ElementBytes, long counters at their own width. A row
+// is read at the width of its first element throughout, one starting below the long counters
+// at the type's width even where it runs past them.
 constexpr std::size_t ReplyBytes(int protocol, int type, std::uint32_t number, int count)
 {
     const PlcMaster* m = PlcMasterOf(protocol);

@@ -3,6 +3,8 @@
 // element, its count and the HMI address the frame takes the data from.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "sim/plc/plc_links.h"
 #include "sim/runtime/var_write.h"
 #include "model/protocols/serial_protocols.h"
@@ -12,13 +14,20 @@ namespace {
 
 using namespace qv::protocol;
 
-std::int64_t recordWidth(const Writable& w, const PlcMapRecord& r)
+// The bytes a register of the record holds in the bank: two, a long counter's width where the
+// record reads long counters.
+int registerWidth(int protocol, const PlcMapRecord& r)
+{
+    return std::max(2, static_cast<int>(ElementWidthAt(protocol, r.elementType, r.elementNumber)));
+}
+
+std::int64_t recordWidth(int protocol, const Writable& w, const PlcMapRecord& r)
 {
     switch (w.layout) {
     case Layout::Bits:
     case Layout::ByteBits:
     case Layout::OctalBits: return (r.count + 7) / 8;
-    case Layout::Registers: return 2 * std::int64_t{r.count};
+    case Layout::Registers: return registerWidth(protocol, r) * std::int64_t{r.count};
     case Layout::Elements: return std::int64_t{w.width} * r.count;
     default: return 0;
     }
@@ -68,7 +77,7 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
             const Writable w = master->writable(r.elementType);
             const std::int64_t start = r.hmiAddress;
             if (r.port != n || (r.screen != 0xFF && r.screen != screen) || w.layout == Layout::None ||
-                address < start || address + bytes > start + recordWidth(w, r))
+                address < start || address + bytes > start + recordWidth(protocol, w, r))
                 continue;
             const auto offset = static_cast<int>(address - start);
             Slot slot;
@@ -90,12 +99,14 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
                 break;
             }
             case Layout::Registers: {
-                // From the even address below, every register the change touches: (bytes + 1) / 2
-                // alone lost the second register of a change that starts at an odd address.
-                const int even = offset & ~1;
-                slot.rec.elementNumber = static_cast<std::uint16_t>(r.elementNumber + even / 2);
+                // From the start of the register the change starts in, every register it touches:
+                // (bytes + 1) / 2 alone lost the second register of a change that starts at an odd
+                // address.
+                const int width = registerWidth(protocol, r);
+                const int even = offset / width * width;
+                slot.rec.elementNumber = static_cast<std::uint16_t>(r.elementNumber + even / width);
                 slot.rec.hmiAddress = static_cast<std::uint16_t>(start + even);
-                slot.rec.count = static_cast<std::uint16_t>((offset - even + bytes + 1) / 2);
+                slot.rec.count = static_cast<std::uint16_t>((offset - even + bytes + width - 1) / width);
                 slot.function = master->writeFunctionOf(r.elementType, slot.rec.count, s.singleRegisterFunction6);
                 (void)queueSlot(n, l, slot); // a full queue was told on the output bar
                 break;

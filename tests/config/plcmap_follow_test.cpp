@@ -5,9 +5,12 @@
 #include "tests/config/plcmap_follow_fixture.h"
 #include "config/adjust/var_adjust.h"
 #include "config/plcmap/address_hint.h"
+#include "model/protocols/serial_protocols.h"
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 namespace qv::test {
 namespace {
@@ -111,6 +114,49 @@ TEST_F(PlcRowsFollowTest, AnUnwritableTableSaysItsRowsStayed)
         << gbkToUtf8Lossy(lines[0]);
     EXPECT_TRUE(lines[1].ends_with("第2行：HMI变量地址 300 不在任何HMI变量内，没有移动\r\n")) << gbkToUtf8Lossy(lines[1]);
     EXPECT_EQ(lines[2], "拒绝访问工程文件夹中的 NandFlash：是符号链接\r\n") << gbkToUtf8Lossy(lines[2]);
+}
+
+// A row's bytes run as far as its read stores them: Delta counters from C200 on are double
+// words, a row starting below them stays at words throughout.
+TEST(PlcRowsFollow, ARowCoversTheBytesItsReadStores)
+{
+    HmiVarTable before = systemRowsTable();
+    before.AppendRow("100", "unsigned int", "m_A", "0", ""); // row 16: 100..103
+    before.AppendRow("104", "unsigned int", "m_B", "0", ""); // row 17: 104..107
+    before.AppendRow("108", "unsigned int", "m_C", "0", ""); // row 18: 108..111
+    HmiVarTable after = before;
+    after.address[16] = "200";
+    after.address[17] = "204"; // m_A and m_B move together, m_C apart
+    after.address[18] = "300";
+    const VarByteMap bytes(before, std::vector<unsigned>(before.size(), 1));
+    const struct {
+        const char* what;
+        std::uint8_t type;
+        std::uint16_t number, count;
+        std::uint16_t from;
+        std::optional<std::uint16_t> to; // nullopt: left, covering m_B and m_C
+    } cases[] = {
+        {"C200, two double words over m_A and m_B", 5, 200, 2, 100, 200},
+        {"C200, two double words reach m_C", 5, 200, 2, 104, std::nullopt},
+        {"C255, one double word inside m_B", 5, 255, 1, 104, 204},
+        {"C199 and C200, two words inside m_B", 5, 199, 2, 104, 204},
+        {"C198 to C200, three words reach m_C", 5, 198, 3, 104, std::nullopt},
+        {"D200, two words inside m_B", 4, 200, 2, 104, 204},
+    };
+    std::vector<MappingRecord> rows;
+    for (const auto& c : cases) {
+        MappingRecord r = RowAt(c.from, c.count, c.type);
+        r.elementNumber = c.number;
+        rows.push_back(r);
+    }
+    const auto plan = plcmap::PlanRowFollow(protocol::DeltaDvp, rows, bytes, after);
+    ASSERT_EQ(plan.size(), std::size(cases));
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(plan[i].row, i);
+        EXPECT_EQ(plan[i].to, cases[i].to);
+        EXPECT_EQ(plan[i].separated, cases[i].to ? std::vector<int>{} : (std::vector<int>{17, 18}));
+    }
 }
 
 TEST(PlcAddressHint, NamesTheVariableHoldingTheAddress)

@@ -37,6 +37,7 @@ TEST(ProtocolReadBytes, FollowTheElementWidthAndTheLongCounters)
         {"Delta C199, the last word counter", DeltaDvp, "C", 199, 1, 2, 2},
         {"Delta C200, the first double word", DeltaDvp, "C", 200, 1, 4, 4},
         {"Delta C255, sixty double words", DeltaDvp, "C", 255, 60, 4, 240},
+        {"Delta C199 to C201: read as words from the first", DeltaDvp, "C", 199, 3, 2, 6},
         {"Delta D200 stays a word", DeltaDvp, "D", 200, 1, 2, 2},
         {"FX C200 stays a word", MitsubishiFx, "C", 200, 1, 2, 2},
         {"FATEK C200 stays a word", FatekFb, "C", 200, 2, 2, 4},

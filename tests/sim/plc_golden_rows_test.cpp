@@ -108,7 +108,7 @@ const GoldenRow kDeltaRows[] = {
     {"read D0", false, {1, 4, 0, 1, 0, -1}, {}, 2, T(":010310000001EB\x0D" "\x0A")},
     {"read D9999, 60", false, {247, 4, 9999, 60, 0, -1}, {}, 120, T(":F703A70F003C14\x0D" "\x0A")},
     {"read C0", false, {1, 5, 0, 1, 0, -1}, {}, 2, T(":01030E000001ED\x0D" "\x0A")},
-    {"read C255, 60", false, {247, 5, 255, 60, 0, -1}, {}, 120, T(":F7030EFF003CBD\x0D" "\x0A")},
+    {"read C255, 60: double words", false, {247, 5, 255, 60, 0, -1}, {}, 240, T(":F7030EFF003CBD\x0D" "\x0A")},
     {"read T0", false, {1, 6, 0, 1, 0, -1}, {}, 2, T(":010306000001F5\x0D" "\x0A")},
     {"read T255, 60", false, {247, 6, 255, 60, 0, -1}, {}, 120, T(":F70306FF003CC5\x0D" "\x0A")},
     {"read M1535, the last below the jump", false, {1, 3, 1535, 1, 0, -1}, {}, 1, T(":01020DFF0001F0\x0D" "\x0A")},

@@ -324,6 +324,12 @@ TEST(PlcWrites, EachFailedWriteNamesItsPortAndElementInTheOutputBar)
              r.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
          },
          "串口1: PLC站号1, 地址类型7, 地址10 不能写入"},
+        {"a change in the second of two Delta long counters", proto::DeltaDvp,
+         [](PlcRig& r) {
+             r.load({plcRecord(5, 200, 2, 100)}); // four bytes each
+             r.links.onVarWrite(105, 1, Bytes{1}, 0);
+         },
+         "串口1: PLC站号1, 地址类型5, 地址201 不能写入"},
         {"the variables leave the bank", proto::ModbusMaster,
          [](PlcRig& r) { EXPECT_TRUE(r.links.queueRegisterWrite(1, 3, 2, 40, 0xFFFF)); }, // refused when served
          "串口1: PLC写入超出HMI变量区, 变量地址65535"},
@@ -532,6 +538,53 @@ TEST(PlcPeers, RepliesStoreOnlyWhatWasAsked)
                       after.begin() + c.record.hmiAddress);
         }
         EXPECT_TRUE(before == after); // nothing else changed
+    }
+}
+
+// A Delta read stores as many bytes as its row spans, the long counters from C200 on at four
+// bytes each and a row starting below them at two throughout; the next row's bytes stay.
+TEST(PlcPeers, DeltaReadStoresItsRowsSpanAndNoMore)
+{
+    const struct {
+        const char* what;
+        std::uint8_t type;
+        std::uint16_t number, count;
+        std::size_t span; // bytes of the row in the bank
+        std::size_t width;
+    } cases[] = {
+        {"C0, three words", 5, 0, 3, 6, 2},
+        {"C197 to C199, the last word counters", 5, 197, 3, 6, 2},
+        {"C199 to C201, started below the long counters", 5, 199, 3, 6, 2},
+        {"C200, three double words", 5, 200, 3, 12, 4},
+        {"C255, five double words", 5, 255, 5, 20, 4},
+        {"D300 is no counter", 4, 300, 3, 6, 2},
+        {"T200 is no counter", 6, 200, 2, 4, 2},
+    };
+    constexpr std::uint16_t kAt = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlcRequest request{1, c.type, c.number, c.count};
+        EXPECT_EQ(ReadDataLength(proto::DeltaDvp, request), c.span);
+
+        PlcRig rig(proto::DeltaDvp);
+        const Bytes untouched(64, 0xEE);
+        ASSERT_TRUE(rig.live->writeBytes(kAt, untouched));
+        // The next row starts where the simulator says this one's span ends.
+        const auto next = static_cast<std::ptrdiff_t>(kAt + ReadDataLength(proto::DeltaDvp, request));
+        rig.load({plcRecord(c.type, c.number, c.count, kAt), plcRecord(4, 0, 1, static_cast<std::uint16_t>(next))});
+        Bytes reply{1, 3, static_cast<std::uint8_t>(c.span)}, stored;
+        for (std::size_t i = 0; i < c.span; ++i)
+            reply.push_back(static_cast<std::uint8_t>(i + 1));
+        for (std::size_t v = 0; v < c.span; v += c.width) // each value high byte first on the wire
+            for (std::size_t i = c.width; i-- > 0;)
+                stored.push_back(static_cast<std::uint8_t>(v + i + 1));
+        rig.tick(5);
+        rig.feed(delta(reply));
+        rig.tick(5);
+        const auto after = rig.live->snapshot();
+        EXPECT_EQ(Bytes(after.begin() + kAt, after.begin() + next), stored);
+        EXPECT_EQ(Bytes(after.begin() + next, after.begin() + kAt + 64),
+                  Bytes(static_cast<std::size_t>(kAt + 64 - next), 0xEE));
     }
 }
 

@@ -64,7 +64,7 @@ enum class Layout {
     Bits,      // one bit per element from the record's element
     ByteBits,  // bits read in whole bytes: the record's first byte starts at a multiple of eight
     OctalBits, // bits numbered in octal digits, read by octal groups of eight
-    Registers, // two bytes per element
+    Registers, // two bytes per element (a long counter's width where the record reads them)
     Elements,  // `width` bytes per element, written one element at a time
 };
 struct Writable {
@@ -72,11 +72,12 @@ struct Writable {
     int width = 0; // bytes per element (Elements)
 };
 
-// The bytes a read of `request` brings: its elements' width in the protocol's table, bits
-// packed eight to a byte; 0 for a type the table lacks.
+// The bytes a read of `request` brings and stores: its elements' width in the protocol's table
+// (long counters at their own width, as the reply carries them), bits packed eight to a byte;
+// 0 for a type the table lacks.
 constexpr std::size_t ReadLength(int protocol, const PlcRequest& request)
 {
-    return protocol::ElementBytes(protocol, request.type, request.count);
+    return protocol::ReplyBytes(protocol, request.type, request.number, request.count);
 }
 
 struct MasterProtocol {
