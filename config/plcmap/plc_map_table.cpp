@@ -40,8 +40,8 @@ Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int pro
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (!ec && size > kMaxDriverFileSize) {
         why = text::kLargerThan + std::to_string(kMaxDriverFileSize) + text::kBytes;
-    } else if (!readWholeFile(file, bytes, kMaxDriverFileSize)) {
-        why = text::kCannotRead;
+    } else if (Result<void> read = readWholeFile(file, bytes, kMaxDriverFileSize); !read) {
+        why = read.Message(); // the file layer's reason: a pipe, a folder, the system's refusal
     } else if (Result<MappingTable> read = DecodeDriverFile(bytes); !read) {
         why = read.Message();
     } else if (!protocol::TagFitsProtocol(protocol, read->tag)) {

@@ -63,13 +63,13 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
             if (!file)
                 continue; // a name that would leave the folder is never opened
             CDrawDoc* open = FindWindowDocByFileName(name);
-            std::string old;
-            if (entryExists(*file)) {
+            std::string old; // an open window's document is what gets staged, not its file
+            if (!open) {
+                if (!entryExists(*file))
+                    continue; // nothing stored that could point at the wrong variable
                 if (Result<void> read = readWholeFile(*file, old, CDrawDoc::kMaxFileBytes); !read)
                     return fail(std::string(txt::kCannotReadFile) + pathForMessage(*file) + " " +
                                 read.Message());
-            } else if (!open) {
-                continue; // nothing stored that could point at the wrong variable
             }
             CDrawDoc scratch;
             if (Result<void> loaded = scratch.LoadFromBytes(open ? open->SerializeToBytes() : old, name); !loaded)

@@ -116,9 +116,11 @@ Result<void> WriteComMapping(int comNumber, const std::string& device)
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     std::string text;
-    if (std::filesystem::exists(file, ec))
-        if (Result<void> read = readWholeFile(file, text); !read)
-            return read; // never replace a file whose other lines could not be read
+    // Only a file that is not there counts as empty: never replace one whose other lines
+    // could not be read, nor one whose presence could not be told.
+    if (Result<void> read = readWholeFile(file, text);
+        !read && std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
+        return read;
     return writeFileAtomically(file, WithComMapping(text, comNumber, device));
 }
 

@@ -1,5 +1,7 @@
 #include "sim/serial_debug/debug_frame.h"
 
+#include "platform/text/hex_digits.h"
+
 #include <fmt/format.h>
 
 namespace qv::sim {
@@ -37,8 +39,11 @@ std::string DebugHex(const std::uint8_t* bytes, std::size_t count)
 {
     std::string out;
     out.reserve(count * 3);
-    for (std::size_t i = 0; i < count; ++i)
-        out += fmt::format("{:02X} ", bytes[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        out += hexDigitChar(bytes[i] >> 4);
+        out += hexDigitChar(bytes[i]);
+        out += ' ';
+    }
     return out;
 }
 

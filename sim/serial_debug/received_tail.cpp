@@ -1,22 +1,23 @@
 #include "sim/serial_debug/received_tail.h"
 
-#include "platform/text/hex_digits.h"
+#include "sim/serial_debug/debug_frame.h"
 
 #include <algorithm>
 
 namespace qv::sim {
 namespace {
 
-// "%02X " per byte, a "\n" after every byte that ends a line (`column` is where the first
+// The frames' hex form, a "\n" after every byte that ends a line (`column` is where the first
 // byte falls in its line).
 void appendLines(std::string& out, const std::vector<std::uint8_t>& bytes, std::size_t column)
 {
     out.reserve(out.size() + bytes.size() * 3 + bytes.size() / ReceivedTail::kBytesPerLine + 1);
-    for (const std::uint8_t b : bytes) {
-        out += hexDigitChar(b >> 4);
-        out += hexDigitChar(b);
-        out += ' ';
-        if (++column == ReceivedTail::kBytesPerLine) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = std::min(bytes.size() - at, ReceivedTail::kBytesPerLine - column);
+        out += DebugHex(bytes.data() + at, n);
+        at += n;
+        column += n;
+        if (column == ReceivedTail::kBytesPerLine) {
             out += '\n';
             column = 0;
         }

@@ -212,6 +212,25 @@ TEST(PlcMapTable, DamagedFileGivesAnEmptyTableAndAReason)
     EXPECT_EQ(table.Load().Message(), "映射表文件已损坏：DeltaDVPCom1.mod（协议标记不属于此映射表）");
 }
 
+// A named pipe at the driver file is refused at once, naming the file and saying why; reading
+// it never waits for a writer.
+TEST(PlcMapTable, APipeAtTheDriverFileIsRefusedWithItsReason)
+{
+    test::TempDir dir;
+    const auto file = dir.path() / "NandFlash" / "ModbusMasterCom1.mod";
+    test::plantPipe(file);
+    test::expectNoBlock(
+        [&] {
+            PlcMapTable piped(dir.path(), 1, 3);
+            const Result<void> refused = piped.Load();
+            EXPECT_FALSE(refused);
+            EXPECT_TRUE(piped.rows().empty());
+            EXPECT_NE(refused.Message().find("ModbusMasterCom1.mod"), std::string::npos);
+            EXPECT_NE(refused.Message().find("命名管道"), std::string::npos) << gbkToUtf8Lossy(refused.Message());
+        },
+        {file});
+}
+
 // A saved table is built anew from its rows: flag bits other than "write only" and the
 // reserved byte 15 of rows nobody edited are written as 0, whatever the file held.
 TEST(PlcMapTable, ASaveBuildsEveryRecordAnew)

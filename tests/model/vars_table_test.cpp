@@ -189,6 +189,8 @@ TEST(HmiVarTable, ARowPastTheBankBindsNothing)
         {"65532", "unsigned int", true},  {"65533", "signed int", false},     {"65535", "unsigned int", false},
         {"65532", "float", true},         {"65534", "float", false},          {"70000", "unsigned char", false},
         {"-1", "unsigned char", false},   {"abc", "unsigned char", false},
+        // A type the table does not know takes 4 bytes.
+        {"65532", "bogus", true},         {"65533", "bogus", false},
     };
     std::vector<std::size_t> outside;
     for (const auto& c : cases) {

@@ -242,7 +242,8 @@ TEST(FolderLock, OneHolderAtATimeAndTheOtherIsToldWho)
         const FolderLock held(dir.path());
         char c = held.acquired() ? 'y' : 'n';
         (void)!::write(ready[1], &c, 1);
-        ::pause(); // until killed
+        ::alarm(60); // a test that stops early never kills it: it goes by itself
+        ::pause();   // until killed
         ::_exit(0);
     }
     char c = 0;

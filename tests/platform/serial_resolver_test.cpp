@@ -70,6 +70,16 @@ TEST(ComResolver, MappingAChoiceReplacesItsLineAndKeepsTheRest)
     EXPECT_EQ(ResolveComPort(1)->path, "/dev/ttyACM2");
     EXPECT_EQ(ResolveComPort(2)->path, "/dev/ttyS1");
 
+    // A map whose presence cannot be told apart from absence (a link to nowhere) is not
+    // replaced by a file of one line.
+    const std::filesystem::path saved = ComMapFilePath().string() + ".saved";
+    std::filesystem::rename(ComMapFilePath(), saved);
+    std::filesystem::create_symlink(saved.string() + ".gone", ComMapFilePath());
+    EXPECT_FALSE(WriteComMapping(2, "/dev/ttyUSB9"));
+    EXPECT_TRUE(std::filesystem::is_symlink(ComMapFilePath()));
+    std::filesystem::remove(ComMapFilePath());
+    std::filesystem::rename(saved, ComMapFilePath());
+
     // With the override set the file would not count: refused, the file unchanged.
     ::setenv(kComMapEnv, "", 1);
     const Result<void> refused = WriteComMapping(2, "/dev/ttyUSB9");

@@ -51,7 +51,7 @@ TEST(BackgroundSpeech, OnlyTheNewestTextNotCancelledArrives)
     EXPECT_FALSE(speech.Current(cancelled));
 
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(60), [&] { return !tickets.empty(); }));
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return !tickets.empty(); }));
     EXPECT_EQ(tickets, std::vector<std::uint64_t>{newest});
     EXPECT_GT(sizes.front(), 44u);
 }

@@ -215,6 +215,11 @@ TEST_F(VarManagerDlgTest, TheProgressDialogAppliesTheLayout)
             QTimer::singleShot(0, &progress, [&progress] { QTest::keyClick(&progress, Qt::Key_Escape); });
             QTimer::singleShot(0, &progress, [&progress] { progress.close(); });
         }
+        // An adjustment that never ends fails the test instead of holding it.
+        QTimer::singleShot(20000, &progress, [&progress] {
+            ADD_FAILURE() << "the adjustment did not end within 20 s";
+            progress.QDialog::reject();
+        });
         progress.exec();
         EXPECT_TRUE(progress.Succeeded());
         // After m_A (28) and m_B (30), m_C goes to 32 and m_D to 34.

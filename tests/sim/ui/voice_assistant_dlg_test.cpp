@@ -314,14 +314,14 @@ TEST_F(VoiceAssistantTest, ReadsItsDefaultTextAloudAndWritesAWaveFile)
         MixerSoundPlayer player;
         CDlgVoiceAssistant dlg(Services(EspeakSpeechEngine(), player));
         QTest::mouseClick(dlg.speakButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsOpen(); }, 45000)) << player.LastError();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsOpen(); }, 15000)) << player.LastError();
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const auto status = player.Status();
             return status && status->position >= status->length;
-        }, 45000));
+        }, 15000));
 
         QTest::mouseClick(dlg.waveButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.WritingWave(); }, 45000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.WritingWave(); }, 15000));
         EXPECT_EQ(messages, std::vector<QString>{u8(u8"成功创建wave文件")});
         EXPECT_EQ(presets, std::vector<QString>{QStringLiteral("output")});
         const auto wave = ReadBytes(project.path() / "UsbDisk" / "output.wav");
