@@ -29,6 +29,10 @@ inline constexpr OwnText kFailSuffix = "，编译工程失败\r\n";
 inline constexpr OwnText kResolutionOutOfRange = "工程分辨率超出范围"; // + width X height (range) +
 inline constexpr OwnText kUserCodeInvalid = "MC8051单片机代码有误，编译工程失败\r\n";
 inline constexpr OwnText kPlcBlockShort = "PLC通讯协议数据不完整，编译工程失败\r\n";
+// A mapping row past the variable memory: port, element type, first element, count, HMI
+// address, the bytes it fills, the memory's size.
+inline constexpr OwnText kPlcRowPastMemory =
+    "串口%d的PLC映射（元件类型%d，元件编号%d，数量%d）从HMI变量地址%d起占%d字节，超出HMI变量内存（%d字节），编译工程失败\r\n";
 // A fault inside the compiler itself; the reason (GBK) follows in brackets.
 inline constexpr OwnText kInternalError = "编译器内部错误，编译工程失败";
 // The success line's figures: "(编译时间:<m>分<s>秒)" and

@@ -5,9 +5,12 @@
 #include "compiler/image/image_layout.h"
 #include "compiler/image/le_bytes.h"
 #include "compiler/image/start_map.h"
+#include "config/plcmap/driver_file.h"
+#include "model/protocols/serial_protocols.h"
 #include "model/project/resolution_range.h"
 #include "platform/files/project_files.h"
 #include "platform/files/stored_path.h"
+#include "platform/text/format_gbk.h"
 #include "platform/text/gbk.h"
 
 #include <algorithm>
@@ -37,6 +40,7 @@ private:
     void compileAllWindows(CompileContext& ctx);
     Result<void> appendBlock(CompileContext& ctx, std::span<const std::uint8_t> data, std::uint64_t length, std::uint8_t fill);
     [[nodiscard]] bool appendBlocks(CompileContext& ctx, image::StartMapValues& v);
+    [[nodiscard]] bool plcRowsInVariableMemory(CompileContext& ctx, std::uint32_t records);
     void reportSuccess(std::uint32_t sramNeed, std::uint64_t imageBytes);
 
     const CompileInput& in_;
@@ -46,6 +50,28 @@ private:
     image::WindowCounters counters_;
     int shownPercent_ = -1;
 };
+
+// A driver file reaches the compile without the map dialog's checks: a row that runs past
+// the variable memory would have the panel write beyond its 64 KiB bank.
+bool CompileRun::plcRowsInVariableMemory(CompileContext& ctx, std::uint32_t records)
+{
+    const auto& plc = in_.plcProtocolBlock;
+    const std::string_view bytes(reinterpret_cast<const char*>(plc.data()), plc.size());
+    const ProjectSettingsView view(in_.settings);
+    for (std::uint32_t i = 0; i < records; ++i) {
+        const plcmap::MappingRecord r = plcmap::DecodeRecord(bytes, 48 + plcmap::kRecordSize * i);
+        const int port = r.port == 2 ? 2 : 1;
+        const int protocol = view.get(settings::kPorts[static_cast<std::size_t>(port - 1)].protocol);
+        if (protocol::RowInVariableMemory(protocol, r.elementType, r.elementNumber, r.count, r.hmiAddress))
+            continue;
+        const auto span = protocol::ReplyBytes(protocol, r.elementType, r.elementNumber, r.count);
+        ctx.fail(formatGbk(text::kPlcRowPastMemory, port, static_cast<int>(r.elementType), static_cast<int>(r.elementNumber),
+                           static_cast<int>(r.count), static_cast<int>(r.hmiAddress), static_cast<int>(span),
+                           static_cast<int>(kVarMemSize)));
+        return false;
+    }
+    return true;
+}
 
 void CompileRun::messageBox(std::string gbk)
 {
@@ -170,6 +196,8 @@ bool CompileRun::appendBlocks(CompileContext& ctx, image::StartMapValues& v)
             ctx.fail(text::kPlcBlockShort); // the block comes from driver files: never trusted
             return false;
         }
+        if (!plcRowsInVariableMemory(ctx, records))
+            return false;
         if (Result<void> written = appendBlock(ctx, plc, length, 0); !written) {
             logFileError(written);
             return false;

@@ -6,6 +6,7 @@
 
 #include "config/plcmap/plcmap_texts.h"
 #include "model/protocols/serial_protocols.h"
+#include "platform/text/format_gbk.h"
 
 namespace qv::plcmap {
 namespace {
@@ -69,6 +70,12 @@ Result<void> CheckEdit(int protocol, const MappingEdit& edit)
             return Failure{std::string(l.message)};
     if (edit.count > kMaxCount)
         return Failure{text::kCountTooLarge};
+    if (!protocol::RowInVariableMemory(protocol, edit.elementType, static_cast<std::uint32_t>(edit.elementNumber),
+                                       edit.count, edit.hmiAddress))
+        return Failure{formatGbk(text::kPastVariableMemory, edit.hmiAddress,
+                                 static_cast<int>(protocol::ReplyBytes(protocol, edit.elementType,
+                                                                       static_cast<std::uint32_t>(edit.elementNumber), edit.count)),
+                                 static_cast<int>(kVarMemSize))};
     return Done();
 }
 

@@ -23,6 +23,8 @@ inline constexpr OwnText kWrongPassword = "密码错误!!!";
 inline constexpr OwnText kElementTypeField = "元件类型";
 inline constexpr OwnText kCountTooLarge = "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!";
 inline constexpr OwnText kMapNotWritten = "映射表文件写入失败";
+// A row reaching past the variable memory: its HMI address, the bytes it fills, the memory's size.
+inline constexpr OwnText kPastVariableMemory = "HMI变量地址%d起的%d字节超出HMI变量内存（%d字节）";
 
 // Where an HMI address lies: "该地址属于变量 <name>（起始地址 <start>，偏移 <offset> 字节）".
 inline constexpr OwnText kHintInVariable = "该地址属于变量 ";

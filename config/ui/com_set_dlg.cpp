@@ -211,6 +211,7 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     listDevices = [] { return ListSerialDevices(); };
+    m_comMap = ReadComMap();
     RefreshDevices();
     // The page opens as both protocols shape it: a stale length or copy setting is put right.
     for (int i = 0; i < 2; ++i)
@@ -270,13 +271,12 @@ struct ShownDevice {
     bool fixed;       // the environment override decides; the file would not count
 };
 
-ShownDevice DeviceOfCom(int com, const std::map<int, std::string>& pending)
+ShownDevice DeviceOfCom(int com, const std::map<int, std::string>& pending, const ComMap& map)
 {
     if (const auto it = pending.find(com); it != pending.end())
         return {QString::fromStdString(it->second), false};
-    const Result<ComDevice> device = ResolveComPort(com);
-    const bool fixed = std::getenv(kComMapEnv) != nullptr;
-    return {device ? QString::fromStdString(device->path.string()) : QString(), fixed};
+    const Result<ComDevice> device = ResolveComPort(map, com);
+    return {device ? QString::fromStdString(device->path.string()) : QString(), map.fromOverride};
 }
 
 } // namespace
@@ -286,12 +286,12 @@ void CDlgCOMSET::ShowComDevices()
     for (PortControls& c : m_ports) {
         for (int i = 0; i < c.com->count(); ++i) {
             const int n = c.com->itemData(i).toInt();
-            const ShownDevice shown = DeviceOfCom(n, m_pendingMappings);
+            const ShownDevice shown = DeviceOfCom(n, m_pendingMappings, m_comMap);
             c.com->setItemText(i, QStringLiteral("COM") + QString::number(n) + toQString(txt::kDeviceOpen) +
                                       (shown.path.isEmpty() ? toQString(txt::kNoDevice) : shown.path) +
                                       toQString(txt::kDeviceClose));
         }
-        const ShownDevice current = DeviceOfCom(c.com->currentData().toInt(), m_pendingMappings);
+        const ShownDevice current = DeviceOfCom(c.com->currentData().toInt(), m_pendingMappings, m_comMap);
         const QSignalBlocker block(c.device);
         // The devices present, and the chosen COM's own where it is not among them.
         c.device->clear();
@@ -305,6 +305,11 @@ void CDlgCOMSET::ShowComDevices()
         if (current.fixed)
             c.device->setToolTip(toQString(txt::kFixedByEnvBefore) + QString::fromUtf8(kComMapEnv) +
                                  toQString(txt::kFixedByEnvAfter));
+        // A map that cannot be read is named where its devices would show.
+        const QString unreadable = m_comMap.entries ? QString() : toQString(m_comMap.entries.Message());
+        c.com->setToolTip(unreadable);
+        if (!current.fixed)
+            c.device->setToolTip(unreadable);
     }
 }
 
@@ -332,6 +337,7 @@ bool CDlgCOMSET::WritePendingMappings(int com)
             return false;
         }
         it = m_pendingMappings.erase(it);
+        m_comMap = ReadComMap(); // the written choice now shows from the file
     }
     return true;
 }

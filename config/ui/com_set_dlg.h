@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include "config/settings/com_set_page.h"
+#include "platform/serial/com_resolver.h"
 #include "config/ui/plc_map_dlg.h"
 #include "platform/report/result.h"
 
@@ -114,6 +115,9 @@ private:
     std::array<int, 4> m_shownHidden{};
     std::map<int, std::string> m_pendingMappings;
     std::vector<std::string> m_presentDevices;
+    // The COM map as read when the sheet was shown (again after a choice was written): the
+    // entries are looked up in it, not in the file once each.
+    ComMap m_comMap;
 };
 
 // "工程属性": runs the sheet over the open project and stores it when accepted. Nothing

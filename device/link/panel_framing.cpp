@@ -17,18 +17,27 @@ public:
 
     bool transmitCommand(const UsbCommandPacket& packet) override
     {
-        return pipes_.bulkWrite(kCommandPipe, packet.view(), timeout()).complete(packet.size);
+        return unhalted(kCommandPipe, pipes_.bulkWrite(kCommandPipe, packet.view(), timeout())).complete(packet.size);
     }
     bool sendData(std::span<const std::uint8_t> piece) override
     {
-        return pipes_.bulkWrite(kDataPipe, piece, timeout()).complete(piece.size());
+        return unhalted(kDataPipe, pipes_.bulkWrite(kDataPipe, piece, timeout())).complete(piece.size());
     }
     ReplyRead receiveReply(std::span<std::uint8_t> out, usb::Timeout t) override
     {
-        return {pipes_.bulkRead(kReplyPipe, out, t), out.size()};
+        return {unhalted(kReplyPipe, pipes_.bulkRead(kReplyPipe, out, t)), out.size()};
     }
 
 private:
+    // A stalled pipe stays halted, and every later transfer on it stalls, until the halt is
+    // cleared: cleared at once, so the failure ends with the transfer that met it.
+    usb::Xfer unhalted(int pipe, usb::Xfer xfer)
+    {
+        if (xfer.status == usb::XferStatus::Stall)
+            (void)pipes_.clearHalt(pipe); // refused: the next transfer stalls and says so itself
+        return xfer;
+    }
+
     usb::BulkPipes& pipes_;
 };
 
@@ -140,9 +149,12 @@ bool PanelFraming::readReply(std::span<std::uint8_t> out)
     if (out.size() > kMaxReply)
         return false;
     const ReplyRead read = receiveReply(out, timeout_);
-    if (read.xfer.status == usb::XferStatus::Timeout)
+    // Not only a time-out: after a stalled or short read the panel's answer may still wait
+    // to be read, and the next command would take it for its own.
+    const bool whole = read.xfer.complete(read.wanted);
+    if (!whole)
         lateReplyPossible_ = true;
-    return read.xfer.complete(read.wanted);
+    return whole;
 }
 
 std::unique_ptr<PanelFraming> makeFraming(usb::RawConnection& raw, usb::Timeout timeout)

@@ -34,9 +34,10 @@ public:
     virtual ~PanelFraming() = default;
 
     virtual usb::UsbKind kind() const = 0;
-    // True only when the whole frame went out. After a reply read that timed out, what the
-    // panel still sends is read and dropped first: a late answer would otherwise be taken for
-    // the answer to this command, and every later one read one behind.
+    // True only when the whole frame went out. After a reply read that failed (timed out,
+    // stalled or came short), what the panel still sends is read and dropped first: a late
+    // answer would otherwise be taken for the answer to this command, and every later one
+    // read one behind.
     [[nodiscard]] bool sendCommand(const UsbCommandPacket& packet);
     // A command that ends the exchange under way (a failed write's abort): sent at once; what
     // the panel may still send is read away before the next exchange's command.
@@ -54,8 +55,8 @@ public:
 
     usb::Timeout timeout() const { return timeout_; }
 
-    // Whether a reply read timed out and its answer may still come; a connection hands this
-    // on to the next connection of the same device.
+    // Whether a reply read failed and its answer may still come; a connection hands this on
+    // to the next connection of the same device.
     bool lateReplyPossible() const { return lateReplyPossible_; }
     void setLateReplyPossible(bool possible) { lateReplyPossible_ = possible; }
 

@@ -38,6 +38,7 @@ public:
         return p_.bulk(true, pipe, copy);
     }
     Xfer bulkRead(int pipe, std::span<std::uint8_t> into, usb::Timeout) override { return p_.bulk(false, pipe, into); }
+    bool clearHalt(int pipe) override { return p_.clearHalt(pipe); }
 
 private:
     SimPanel& p_;
@@ -179,10 +180,20 @@ void SimPanel::unplug()
     plugged_ = false;
 }
 
+bool SimPanel::clearHalt(int pipe)
+{
+    std::lock_guard lock(mutex_);
+    if (!plugged_)
+        return false;
+    haltedPipes_.erase(pipe);
+    return true;
+}
+
 void SimPanel::replug()
 {
     std::lock_guard lock(mutex_);
     plugged_ = true;
+    haltedPipes_.clear(); // a device plugged in again starts with no halts
     writeAddress_.reset(); // a write cut by the unplug is gone
     replies_.clear();
 }
@@ -225,6 +236,10 @@ bool SimPanel::beginTransfer(std::unique_lock<std::mutex>& lock, SimTransfer& t,
                              std::span<std::uint8_t> bytes)
 {
     const std::size_t index = transferIndex_++;
+    if (plugged_ && haltedPipes_.count(t.pipe) != 0) {
+        result = {XferStatus::Stall, 0};
+        return false;
+    }
     if (const auto it = faults_.find(index); it != faults_.end()) {
         switch (it->second) {
         case SimFault::Disconnect: plugged_ = false; break;
@@ -233,7 +248,11 @@ bool SimPanel::beginTransfer(std::unique_lock<std::mutex>& lock, SimTransfer& t,
             if (!t.out)
                 std::fill(bytes.begin(), bytes.end(), 0);
             return false;
-        case SimFault::Stall: result = {XferStatus::Stall, 0}; return false;
+        case SimFault::Stall:
+            if (t.pipe >= 0)
+                haltedPipes_.insert(t.pipe);
+            result = {XferStatus::Stall, 0};
+            return false;
         case SimFault::NoReply: result = {XferStatus::Timeout, 0}; return false;
         case SimFault::Hang:
             hanging_ = true;

@@ -39,6 +39,9 @@ struct SimPanelSettings {
     static DeviceInfo defaultInfo();
 };
 
+// Stall: the transfer stalls; on a vendor-driver pipe the pipe stays halted (every transfer
+// on it stalls) until its halt is cleared, as a real endpoint's does.
+// ShortTransfer: one byte short; a reply read leaves the panel's answer waiting.
 // Hang: the transfer waits until releaseHang() and then times out (a silent panel).
 // LateReply: a read times out, but the answer it waited for comes afterwards: it stays for
 // the next read (a transfer to the panel goes through as usual).
@@ -105,6 +108,7 @@ public:
     usb::Xfer bulk(bool out, int pipe, std::span<std::uint8_t> bytes);
     usb::Xfer report(bool out, std::span<std::uint8_t> bytes);
     usb::Xfer scsi(std::span<const std::uint8_t, 12> cdb, bool out, std::span<std::uint8_t> data);
+    bool clearHalt(int pipe);
 
 private:
     // Applies a fault to this transfer; true when the transfer is to go on normally.
@@ -127,6 +131,7 @@ private:
     std::map<std::uint32_t, std::vector<std::uint8_t>> pages_;
     std::deque<std::vector<std::uint8_t>> replies_;
     std::map<std::size_t, SimFault> faults_;
+    std::set<int> haltedPipes_;
     std::vector<SimTransfer> record_;
     SimPanelEvents events_;
     std::size_t transferIndex_ = 0;

@@ -43,12 +43,15 @@ std::string SerialPortFailureText(int port, int com, const CComPort& failed)
     case PortError::None:
     case PortError::Other: break;
     }
+    // The form of the port's own texts ("COM<n>（<device>）：<reason>"), the kind's reason first
+    // and the port's after it where it says more.
     std::string text = std::string(txt::kPortWord) + std::to_string(port) + txt::kNotLinked + "COM" + std::to_string(com);
     if (!failed.DevicePath().empty())
-        text += txt::kOpenBracket + Utf8ToGbkLossy(failed.DevicePath()) + txt::kCloseBracket;
-    text += why;
-    if (!failed.LastErrorReason().empty())
-        text += txt::kOpenBracket + Utf8ToGbkLossy(failed.LastErrorReason()) + txt::kCloseBracket;
+        text += txt::kOpenBracket + hostNameGbk(failed.DevicePath()) + txt::kCloseBracket;
+    text += std::string(txt::kReasonSep) + why;
+    if (const std::string more = Utf8ToGbkLossy(failed.LastErrorReason());
+        !more.empty() && std::string_view(why).find(more) == std::string_view::npos)
+        text += txt::kOpenBracket + more + txt::kCloseBracket;
     return text;
 }
 

@@ -27,8 +27,9 @@ inline std::string SerialPort1StatusText(int baud, int com, bool connected)
     return SerialPortStatusText(1, baud, com, connected);
 }
 
-// "串口<port>未连接：COM<com>（<device>）<why>（<the port's reason>）" (GBK): a port that did not
-// open, named with its COM number, the device that number opens and the reason.
+// "串口<port>未连接：COM<com>（<device>）：<why>（<the port's reason>）" (GBK): a port that did not
+// open, named with its COM number, the device that number opens and the reason; the port's
+// reason only where it says more than <why>. A lost port's line has the same head.
 std::string SerialPortFailureText(int port, int com, const CComPort& failed);
 
 // Where the link posts its status texts and its port-lost calls: the application's queue,

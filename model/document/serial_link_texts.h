@@ -13,6 +13,7 @@ inline constexpr OwnText kDisconnected = "未连接";
 // Around a device path, a system's reason or a port's COM number.
 inline constexpr OwnText kOpenBracket = "（";
 inline constexpr OwnText kCloseBracket = "）";
+inline constexpr OwnText kReasonSep = "：";
 // Why a port did not open, by the port's error kind.
 inline constexpr OwnText kPortNotMapped = "没有对应的设备";
 inline constexpr OwnText kPortMissing = "设备不存在或没有硬件";

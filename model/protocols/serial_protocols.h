@@ -5,6 +5,8 @@
 // property sheets' link targets name and group it, and the element types of its mapping
 // table. The settings pages, the PLC mapping, the property sheets, the compiler's start map
 // and the simulator's drivers all read these rows; nothing else writes a protocol number.
+#include "model/vars/var_bank.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -463,6 +465,15 @@ constexpr std::size_t ReplyBytes(int protocol, int type, std::uint32_t number, i
     if (m && IsLongCounter(*m, type, number))
         return ElementBytes(ElementType{{}, m->longCounters.width, false}, count);
     return ElementBytes(protocol, type, count);
+}
+
+// Whether a row of `count` elements from `number` on, filled in from HMI byte `hmiAddress`,
+// stays inside the variable memory. The address and the count each in range can still reach
+// past it (60 holding registers at 65534), and the panel would write beyond its bank.
+constexpr bool RowInVariableMemory(int protocol, int type, std::uint32_t number, int count, std::int64_t hmiAddress)
+{
+    const auto bytes = static_cast<std::int64_t>(ReplyBytes(protocol, type, number, count));
+    return bytes == 0 ? hmiAddress >= 0 && hmiAddress < kVarMemSize : isValidVarRange(hmiAddress, bytes);
 }
 
 // Whether run-time changes of elements of `type` go back to the PLC.

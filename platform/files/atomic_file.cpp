@@ -149,25 +149,35 @@ OwnText notAFileKind(mode_t mode)
     return text::kOtherKind;
 }
 
-// Folders, devices and pipes are not files to load; empty when `fd` is a regular file.
+// Folders, devices and pipes are not files to load.
+Failure notRegular(const std::filesystem::path& path, const struct stat& st)
+{
+    return Failure{fileFailureText(text::kCannotRead, path, std::string(text::kNotRegularFile) + notAFileKind(st.st_mode))};
+}
+
+// Empty when `fd` is a regular file.
 std::optional<Failure> refuseNonFile(int fd, const std::filesystem::path& path, struct stat& st)
 {
     if (::fstat(fd, &st) != 0)
         return fail(path, text::kCannotRead, errno);
     if (S_ISREG(st.st_mode))
         return std::nullopt;
-    return Failure{fileFailureText(text::kCannotRead, path, std::string(text::kNotRegularFile) + notAFileKind(st.st_mode))};
+    return notRegular(path, st);
 }
 
 } // namespace
 
 Result<UniqueFd> openRegularFile(const std::filesystem::path& path)
 {
-    // Non-blocking, or a named pipe would hold the open until a writer comes.
+    // A named pipe or a device is never opened at all (the open would let a waiting writer
+    // go on, or act on the device); non-blocking, so one put there after the look still
+    // never holds the open until a writer comes.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return notRegular(path, st);
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd)
         return fail(path, text::kCannotOpen, errno);
-    struct stat st {};
     if (auto refused = refuseNonFile(fd.get(), path, st))
         return std::move(*refused);
     return fd;

@@ -68,9 +68,13 @@ void drainEventFd(int fd)
 // The port's texts are UTF-8 (its logs and owners read them so).
 std::string said(OwnText gbk) { return gbkToUtf8Lossy(gbk); }
 
-std::string portLine(int port, const std::string& reason)
+// "COM<n>（<device>）：<reason>", the one form of the port's failures.
+std::string portLine(int port, const std::string& device, const std::string& reason)
 {
-    return "COM" + std::to_string(port) + said(serial::text::kReasonSep) + reason;
+    std::string line = "COM" + std::to_string(port);
+    if (!device.empty())
+        line += said(serial::text::kDeviceOpen) + device + said(serial::text::kDeviceClose);
+    return line + said(serial::text::kReasonSep) + reason;
 }
 
 std::string groupHint(const std::string& path)
@@ -116,7 +120,7 @@ bool CComPort::Fail(PortError error, std::string text)
 {
     CloseDescriptors();
     m_lastError = error;
-    m_strLastError = portLine(m_nPortNr, text);
+    m_strLastError = portLine(m_nPortNr, m_strDevice, text);
     m_strLastReason = std::move(text);
     return false;
 }
@@ -125,7 +129,7 @@ bool CComPort::FailCall(const char* call, std::string reason)
 {
     m_strFailedCall = call;
     m_strFailedReason = reason;
-    return Fail(PortError::BadSettings, m_strDevice + said(serial::text::kReasonSep) + reason);
+    return Fail(PortError::BadSettings, reason);
 }
 
 std::string CComPort::FailureReport() const
@@ -163,8 +167,7 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     if (fd < 0) {
         const int err = errno;
         const PortError kind = errorOfOpen(err);
-        return Fail(kind, said(serial::text::kCannotOpenPort) + m_strDevice + said(serial::text::kReasonSep) +
-                              systemErrorText(err) + (kind == PortError::NoPermission ? groupHint(m_strDevice) : std::string()));
+        return Fail(kind, systemErrorReason(err) + (kind == PortError::NoPermission ? groupHint(m_strDevice) : std::string()));
     }
     int stopFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     int writeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -176,16 +179,16 @@ bool CComPort::InitPort(CComPortOwner* owner, int port, int baud, char parity, i
     }
     if (stopFd < 0 || writeFd < 0) {
         const int err = errno;
-        return Fail(PortError::Other, said(serial::text::kNoMonitorEvent) + systemErrorText(err));
+        return Fail(PortError::Other, said(serial::text::kNoMonitorEvent) + systemErrorReason(err));
     }
     if (!::isatty(fd))
-        return Fail(PortError::NotSerial, m_strDevice + said(serial::text::kNotSerial));
+        return Fail(PortError::NotSerial, said(serial::text::kNotSerial));
 
     // The advisory lock keeps out other users that lock too, whoever they run as; the
     // terminal's own exclusive mode keeps out everyone else but the superuser.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        return Fail(errorOfOpen(err), m_strDevice + said(serial::text::kInUse));
+        return Fail(errorOfOpen(err), said(serial::text::kInUse));
     }
     ::ioctl(fd, TIOCEXCL);
 
@@ -223,7 +226,7 @@ bool CComPort::StartMonitoring()
         m_bThreadAlive.store(false);
         m_lastError = PortError::Other;
         m_strLastReason = said(serial::text::kNoMonitorThread) + e.what();
-        m_strLastError = portLine(m_nPortNr, m_strLastReason);
+        m_strLastError = portLine(m_nPortNr, m_strDevice, m_strLastReason);
         return false;
     }
     return true;
@@ -307,7 +310,7 @@ void CComPort::MonitorThread()
             if (errno == EINTR)
                 continue;
             const int err = errno;
-            lostReason = said(serial::text::kWaitFailed) + systemErrorText(err);
+            lostReason = said(serial::text::kWaitFailed) + systemErrorReason(err);
             lost = true;
             break;
         }
@@ -352,8 +355,7 @@ void CComPort::MonitorThread()
         m_strFailedReason = lostReason;
     }
     if (lost && m_pOwner)
-        m_pOwner->OnPortLost(m_nPortNr, "COM" + std::to_string(m_nPortNr) + " (" + m_strDevice + ")" +
-                                            said(serial::text::kReasonSep) + lostReason);
+        m_pOwner->OnPortLost(m_nPortNr, portLine(m_nPortNr, m_strDevice, lostReason));
     m_bThreadAlive.store(false);
 }
 
@@ -378,7 +380,7 @@ CComPort::PassEnd CComPort::ReceivePass(std::string& lostReason)
         }
         if (n < 0) {
             const int err = errno;
-            lostReason = said(serial::text::kReadFailed) + systemErrorText(err);
+            lostReason = said(serial::text::kReadFailed) + systemErrorReason(err);
             end = PassEnd::Lost;
             break;
         }
@@ -430,7 +432,7 @@ CComPort::PassEnd CComPort::SendPending(std::string& lostReason, bool& blocked)
         }
         if (n < 0) {
             const int err = errno;
-            lostReason = said(serial::text::kWriteFailed) + systemErrorText(err);
+            lostReason = said(serial::text::kWriteFailed) + systemErrorReason(err);
             return PassEnd::Lost;
         }
         m_currentSent += static_cast<std::size_t>(n);

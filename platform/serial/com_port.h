@@ -114,8 +114,9 @@ public:
     int PortNumber() const { return m_nPortNr; }
     const std::string& DevicePath() const { return m_strDevice; } // host path, UTF-8
     PortError LastError() const { return m_lastError; }
-    const std::string& LastErrorText() const { return m_strLastError; } // UTF-8, for logs
-    const std::string& LastErrorReason() const { return m_strLastReason; } // the same without "COMn："
+    // UTF-8, for logs: "COM<n>（<device>）：<reason>" (no device before one is known).
+    const std::string& LastErrorText() const { return m_strLastError; }
+    const std::string& LastErrorReason() const { return m_strLastReason; } // the reason alone
 
     // The last failed call as the port names it ("BuildCommDCB()" and "SetCommState()" for
     // refused line settings; "WaitCommEvent()", "ReadFile()" and "WriteFile()" for a lost

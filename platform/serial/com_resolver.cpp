@@ -60,29 +60,51 @@ std::map<int, std::string> ParseComMap(std::string_view text, char separator)
     return map;
 }
 
-Result<ComDevice> ResolveComPort(int comNumber)
+namespace {
+
+// The mapping file's text; empty when the file is not there at all. One that is there (a
+// folder, a pipe, a link that leads nowhere, one too large or not readable) is a failure
+// naming it: skipped in silence it would send COM1 to /dev/ttyS0 instead of the mapped device.
+Result<std::string> readComMapFile(const std::filesystem::path& file)
+{
+    std::string text;
+    if (Result<void> read = readWholeFile(file, text); !read) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
+            return Failure{read.Message()};
+        text.clear();
+    }
+    return text;
+}
+
+} // namespace
+
+ComMap ReadComMap()
+{
+    if (const char* env = std::getenv(kComMapEnv); env != nullptr)
+        return {true, ParseComMap(env, ';')};
+    const Result<std::string> text = readComMapFile(ComMapFilePath());
+    if (!text)
+        return {false, Failure{text.Message()}};
+    return {false, ParseComMap(*text, '\n')};
+}
+
+Result<ComDevice> ResolveComPort(const ComMap& map, int comNumber)
 {
     if (comNumber < 1)
         return Failure{formatGbk(serial::text::kBadComNumber, comNumber)};
-
-    if (const char* env = std::getenv(kComMapEnv); env != nullptr) {
-        const auto map = ParseComMap(env, ';');
-        if (const auto it = map.find(comNumber); it != map.end())
-            return ComDevice{it->second, kComMapEnv};
+    if (!map.entries)
+        return Failure{formatGbk(serial::text::kComMapUnreadable, comNumber, map.entries.Message().c_str())};
+    if (const auto it = map.entries->find(comNumber); it != map.entries->end())
+        return ComDevice{it->second, map.fromOverride ? std::string(kComMapEnv) : ComMapFilePath().string()};
+    if (map.fromOverride)
         return Failure{formatGbk(serial::text::kComNotMapped, comNumber, kComMapEnv)};
-    }
-
-    const auto file = ComMapFilePath();
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        std::string text;
-        if (readWholeFile(file, text)) {
-            const auto map = ParseComMap(text, '\n');
-            if (const auto it = map.find(comNumber); it != map.end())
-                return ComDevice{it->second, file.string()};
-        }
-    }
     return ComDevice{fmt::format("/dev/ttyS{}", comNumber - 1), "default"};
+}
+
+Result<ComDevice> ResolveComPort(int comNumber)
+{
+    return ResolveComPort(ReadComMap(), comNumber);
 }
 
 std::string WithComMapping(std::string_view text, int comNumber, std::string_view device)
@@ -115,13 +137,11 @@ Result<void> WriteComMapping(int comNumber, const std::string& device)
     const auto file = ComMapFilePath();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::string text;
-    // Only a file that is not there counts as empty: never replace one whose other lines
-    // could not be read, nor one whose presence could not be told.
-    if (Result<void> read = readWholeFile(file, text);
-        !read && std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
-        return read;
-    return writeFileAtomically(file, WithComMapping(text, comNumber, device));
+    // Never replace a file whose other lines could not be read.
+    const Result<std::string> text = readComMapFile(file);
+    if (!text)
+        return Failure{text.Message()};
+    return writeFileAtomically(file, WithComMapping(*text, comNumber, device));
 }
 
 } // namespace qv

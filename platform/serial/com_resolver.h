@@ -28,8 +28,19 @@ struct ComDevice {
     std::string origin; // where the mapping came from, for messages
 };
 
-// The device of COM<comNumber>, or a failure saying why for a number below 1 or one
-// the test override does not list.
+// Where COM numbers are looked up, read once: the override's entries while it is set, else
+// the mapping file's, or why that file is there but cannot be read.
+struct ComMap {
+    bool fromOverride = false;
+    Result<std::map<int, std::string>> entries = std::map<int, std::string>{};
+};
+ComMap ReadComMap();
+
+// The device of COM<comNumber> in `map`, or a failure saying why for a number below 1, one
+// the test override does not list, or any number while the mapping file cannot be read
+// (its name and the reason): the default device is never opened in place of a mapped one.
+Result<ComDevice> ResolveComPort(const ComMap& map, int comNumber);
+// The same with the map read for this one number.
 Result<ComDevice> ResolveComPort(int comNumber);
 
 // The mapping file's text with COM<comNumber> mapped to `device`: the line that maps it now is

@@ -22,20 +22,22 @@ inline constexpr OwnText kDeviceRunsOtherBaud = "设备以波特率%d运行，�
 // The COM number's mapping to a device: the number, then the variable's name.
 inline constexpr OwnText kBadComNumber = "COM%d 不是有效的串口号";
 inline constexpr OwnText kComNotMapped = "COM%d 不在 %s 中";
+// The mapping file is there but cannot be read: the number, then the file's failure.
+inline constexpr OwnText kComMapUnreadable = "COM%d 的设备无法确定：%s";
 inline constexpr OwnText kMapFileUnused = "环境变量 %s 已设置，串口映射文件不起作用";
 
 // The port's own failures. The port keeps its texts in UTF-8 for logs and converts these once
-// where it builds them; "COM<n>：<reason>", "<device>：<reason>".
+// where it builds them; "COM<n>（<device>）：<reason>", without the device before one is known.
+// The reason says the system's error once, in Chinese where there is a Chinese text for it.
+inline constexpr OwnText kDeviceOpen = "（";
+inline constexpr OwnText kDeviceClose = "）";
 inline constexpr OwnText kReasonSep = "：";
 inline constexpr OwnText kBadWriteBuffer = "写缓冲区大小%d无效";
-// Before the device, then the reason.
-inline constexpr OwnText kCannotOpenPort = "无法打开 ";
-// After the device.
-inline constexpr OwnText kNotSerial = " 不是串口设备";
-inline constexpr OwnText kInUse = " 正被其他程序使用";
+inline constexpr OwnText kNotSerial = "不是串口设备";
+inline constexpr OwnText kInUse = "正被其他程序使用";
 // A device whose group the user is not in: before and after the group's name.
-inline constexpr OwnText kGroupHintBefore = "（设备属于用户组“";
-inline constexpr OwnText kGroupHintAfter = "”，请把用户加入该组后重新登录）";
+inline constexpr OwnText kGroupHintBefore = "，设备属于用户组“";
+inline constexpr OwnText kGroupHintAfter = "”，请把用户加入该组后重新登录";
 // Before the reason.
 inline constexpr OwnText kNoMonitorEvent = "无法创建串口监视事件：";
 inline constexpr OwnText kNoMonitorThread = "无法启动串口监视线程：";

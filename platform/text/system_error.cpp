@@ -40,15 +40,28 @@ constexpr ErrorText kErrorTexts[] = {
     {ETXTBSY, u8"文件正在使用"},
 };
 
+const char8_t* chineseText(int errorNumber)
+{
+    for (const ErrorText& e : kErrorTexts)
+        if (e.number == errorNumber)
+            return e.chinese;
+    return nullptr;
+}
+
 } // namespace
 
 std::string systemErrorText(int errorNumber)
 {
     const std::string raw = std::strerror(errorNumber);
-    for (const ErrorText& e : kErrorTexts)
-        if (e.number == errorNumber)
-            return reinterpret_cast<const char*>(e.chinese) + (" (" + raw + ")");
+    if (const char8_t* chinese = chineseText(errorNumber))
+        return utf8Chars(chinese) + (" (" + raw + ")");
     return raw;
+}
+
+std::string systemErrorReason(int errorNumber)
+{
+    const char8_t* chinese = chineseText(errorNumber);
+    return chinese ? utf8Chars(chinese) : std::strerror(errorNumber);
 }
 
 std::string systemErrorGbk(int errorNumber)

@@ -15,4 +15,8 @@ std::string systemErrorText(int errorNumber);
 // The same in GBK, for a failure's message ('?' for what GBK cannot hold).
 std::string systemErrorGbk(int errorNumber);
 
+// The reason once, for a text in Chinese throughout that names its own subject (a port's
+// failure): the Chinese text where the table has one, else the system's own (UTF-8).
+std::string systemErrorReason(int errorNumber);
+
 } // namespace qv

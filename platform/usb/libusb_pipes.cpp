@@ -58,6 +58,12 @@ public:
     {
         return transfer(pipe, into.data(), into.size(), timeout, true);
     }
+    bool clearHalt(int pipe) override
+    {
+        if (pipe < 0 || static_cast<std::size_t>(pipe) >= endpoints_.size())
+            return false;
+        return libusb_clear_halt(handle_, endpoints_[static_cast<std::size_t>(pipe)]) == LIBUSB_SUCCESS;
+    }
 
 private:
     Xfer transfer(int pipe, std::uint8_t* data, std::size_t size, Timeout timeout, bool in)

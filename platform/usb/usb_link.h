@@ -32,6 +32,9 @@ public:
     virtual ~BulkPipes() = default;
     virtual Xfer bulkWrite(int pipe, std::span<const std::uint8_t> bytes, Timeout timeout) = 0;
     virtual Xfer bulkRead(int pipe, std::span<std::uint8_t> into, Timeout timeout) = 0;
+    // Clears the halt a stalled transfer left on the pipe; until then every transfer on it
+    // stalls. False when the device refused.
+    virtual bool clearHalt(int pipe) = 0;
 };
 
 // HID device: output reports are written whole (report id first); input reports arrive

@@ -1,4 +1,6 @@
 #include "compiler/compile/compile_worker.h"
+#include "config/plcmap/driver_file.h"
+#include "model/protocols/serial_protocols.h"
 
 #include "tests/compiler/compile_fixture.h"
 #include "tests/compiler/image_walker.h"
@@ -275,6 +277,22 @@ TEST(CompileWorker, ProjectsTheImageCannotHoldAreRefusedWithAMessage)
              f.input.plcProtocolBlock[0] = 0xFF; // 255 records claimed, two present
          },
          "PLC通讯协议数据不完整，编译工程失败\r\n"},
+        {"a PLC mapping row past the variable memory",
+         [](CompileFixture& f, ScriptedScreenCompiler&) {
+             // Port 2's file, as a stranger may write it past the map dialog's checks.
+             ProjectSettingsEditor(f.input.settings).set(settings::kPorts[1].protocol, protocol::ModbusMaster);
+             plcmap::MappingRecord fits, past;
+             fits.elementType = past.elementType = protocol::ElementTypeOf(protocol::ModbusMaster, "保持寄存器");
+             fits.port = past.port = 2;
+             fits.count = 1, fits.hmiAddress = 65534;
+             past.count = 60, past.hmiAddress = 65534;
+             std::string rows(48 + 16 * 2, '\0');
+             rows[0] = 2;
+             plcmap::EncodeRecord(fits, rows, 48);
+             plcmap::EncodeRecord(past, rows, 48 + 16);
+             f.input.plcProtocolBlock.assign(rows.begin(), rows.end());
+         },
+         "串口2的PLC映射（元件类型3，元件编号0，数量60）从HMI变量地址65534起占120字节，超出HMI变量内存（65536字节），编译工程失败\r\n"},
         {"a window compiler that throws",
          [](CompileFixture& f, ScriptedScreenCompiler& s) {
              f.input.screens = windowsNamed({"a.drw", "b.drw"});

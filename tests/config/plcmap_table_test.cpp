@@ -61,6 +61,39 @@ TEST(PlcMapTable, ElementRulesOfEachProtocol)
     EXPECT_EQ(CheckEdit(3, Edit(1, 0, 0, 61)).Message(), "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
 }
 
+// The address and the count each in range can still reach past the 64 KiB variable memory:
+// the row is refused by the bytes it fills there (bits eight to a byte, Delta's long counters
+// four bytes each).
+TEST(PlcMapTable, ARowMustEndInsideTheVariableMemory)
+{
+    using protocol::ElementTypeOf;
+    constexpr int holding = ElementTypeOf(protocol::ModbusMaster, "保持寄存器");
+    constexpr int coils = ElementTypeOf(protocol::ModbusMaster, "线圈");
+    constexpr int counters = ElementTypeOf(protocol::DeltaDvp, "C");
+    const struct {
+        int protocol;
+        MappingEdit edit;
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {protocol::ModbusMaster, Edit(holding, 0, 65534, 60), "HMI变量地址65534起的120字节超出HMI变量内存（65536字节）"},
+        {protocol::ModbusMaster, Edit(holding, 0, 65416, 60), nullptr},
+        {protocol::ModbusMaster, Edit(holding, 0, 65418, 60), "HMI变量地址65418起的120字节超出HMI变量内存（65536字节）"},
+        {protocol::ModbusMaster, Edit(holding, 0, 65534, 1), nullptr},
+        {protocol::ModbusMaster, Edit(coils, 0, 65528, 60), nullptr},
+        {protocol::ModbusMaster, Edit(coils, 0, 65529, 60), "HMI变量地址65529起的8字节超出HMI变量内存（65536字节）"},
+        {protocol::ModbusMaster, Edit(coils, 0, 65535, 8), nullptr},
+        {protocol::DeltaDvp, Edit(counters, 198, 65532, 2), nullptr},
+        {protocol::DeltaDvp, Edit(counters, 200, 65532, 2), "HMI变量地址65532起的8字节超出HMI变量内存（65536字节）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("protocol " + std::to_string(c.protocol) + " type " + std::to_string(c.edit.elementType) + " at " +
+                     std::to_string(c.edit.hmiAddress));
+        const Result<void> checked = CheckEdit(c.protocol, c.edit);
+        EXPECT_EQ(checked.Ok(), c.refusal == nullptr);
+        EXPECT_EQ(checked.Message(), c.refusal ? c.refusal : "");
+    }
+}
+
 // The dialog's fields take what the rules accept: one range per field, the station's the same
 // for every protocol (0..247, whatever the port's own slave address may be).
 TEST(PlcMapTable, FieldRangesAreTheRulesOwn)

@@ -149,6 +149,54 @@ TEST(DownloadCommand, TheDownloadAfterALateAnswerGoesThrough)
     }
 }
 
+// Whether a transfer is a reply read of the kind's form (the disk's signature read is not).
+bool isReplyRead(usb::UsbKind kind, const virtual_panel::SimTransfer& t)
+{
+    if (t.out)
+        return false;
+    switch (kind) {
+    case usb::UsbKind::EzUsb: return t.pipe == kReplyPipe;
+    case usb::UsbKind::Hid: return true;
+    case usb::UsbKind::Disk: return t.cdb == mailboxReadCdb();
+    }
+    return false;
+}
+
+// A reply read that stalls or comes short (not a time-out) at any point of a download leaves
+// the panel's answer waiting, and a stalled vendor pipe halted: the next download still reads
+// its own answers and goes through.
+TEST(DownloadCommand, TheDownloadAfterAFailedReplyReadGoesThrough)
+{
+    for (const usb::UsbKind kind : kAllKinds) {
+        std::vector<std::size_t> reads;
+        {
+            CommandCase clean(kind);
+            const std::size_t start = clean.panel->transferCount();
+            ASSERT_EQ(clean.run(false), DownloadStart::Started);
+            ASSERT_TRUE(contains(clean.log(), text::kProjectDone));
+            const auto wire = clean.panel->transfers();
+            for (std::size_t i = start; i < wire.size(); ++i)
+                if (isReplyRead(kind, wire[i]))
+                    reads.push_back(i);
+        }
+        ASSERT_GT(reads.size(), 2u) << kindName(kind);
+        for (const virtual_panel::SimFault fault : {virtual_panel::SimFault::Stall, virtual_panel::SimFault::ShortTransfer}) {
+            for (const std::size_t at : reads) {
+                SCOPED_TRACE(std::string(kindName(kind)) + (fault == virtual_panel::SimFault::Stall ? " stall" : " short") +
+                             " at transfer " + std::to_string(at));
+                CommandCase c(kind);
+                c.panel->injectFault(at, fault);
+                c.run(false);
+                EXPECT_FALSE(contains(c.log(), text::kProjectDone));
+                EXPECT_EQ(c.run(false), DownloadStart::Started);
+                const std::string log = c.log();
+                EXPECT_TRUE(contains(log, text::kProjectDone)) << log;
+                walkFlash(*c.panel, c.expected);
+            }
+        }
+    }
+}
+
 TEST(DownloadCommand, FifteenCharacterNameReachesTheOptionBytes)
 {
     CommandCase c(usb::UsbKind::Disk);

@@ -1,5 +1,7 @@
 #include "model/document/draw_doc.h"
 #include "model/document/online_link.h"
+#include "platform/files/atomic_file.h"
+#include "tests/fixtures/temp_dir.h"
 #include "platform/serial/com_port.h"
 #include "tests/platform/serial_pty_fixture.h"
 
@@ -126,17 +128,22 @@ TEST_F(OnlineLink, PortThatCannotOpenSaysWhyInTheOutputBarOnce)
     CComPort holder;
     test::PtyPeer held;
     const std::string missing = testing::TempDir() + "no-such-adapter";
-    test::mapComPorts({{kLinkCom, link.path()}, {5, missing}, {6, held.path()}});
+    test::TempDir dir;
+    const std::string plain = (dir.path() / "not-a-port").string();
+    ASSERT_TRUE(writeFileAtomically(plain, "x"));
+    test::mapComPorts({{kLinkCom, link.path()}, {5, missing}, {6, held.path()}, {8, plain}});
     ASSERT_TRUE(holder.InitPort(nullptr, 6, 9600, 'N', 8, 1, 0, 16));
+    // One form: one kind of brackets, the system's reason once and in Chinese, the port's own
+    // reason only where it says more than the kind's.
     struct Case {
         int com;
         PortError error;
-        std::string device; // named in the line; empty: none
-        const char* why;
+        std::string line;
     } const cases[] = {
-        {7, PortError::NotMapped, "", "没有对应的设备"},
-        {5, PortError::Missing, missing, "设备不存在或没有硬件"},
-        {6, PortError::Busy, held.path(), "设备正被其他程序使用"},
+        {7, PortError::NotMapped, "串口1未连接：COM7：没有对应的设备（COM7 不在 QV_COM_MAP 中）"},
+        {5, PortError::Missing, "串口1未连接：COM5（" + missing + "）：设备不存在或没有硬件（文件不存在）"},
+        {6, PortError::Busy, "串口1未连接：COM6（" + held.path() + "）：设备正被其他程序使用"},
+        {8, PortError::NotSerial, "串口1未连接：COM8（" + plain + "）：不是串口设备"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.com);
@@ -148,14 +155,7 @@ TEST_F(OnlineLink, PortThatCannotOpenSaysWhyInTheOutputBarOnce)
         EXPECT_EQ(doc->m_ComPort1.LastError(), c.error);
         EXPECT_TRUE(drain().empty()); // the status bar keeps its text
         ASSERT_EQ(lines.size(), 1u);
-        const std::string& line = lines.front();
-        const std::string head = "串口1未连接：COM" + std::to_string(c.com);
-        EXPECT_EQ(line.rfind(head, 0), 0u) << line;
-        EXPECT_NE(line.find(c.why), std::string::npos) << line;
-        if (!c.device.empty()) {
-            EXPECT_NE(line.find("（" + c.device + "）"), std::string::npos) << line;
-        }
-        EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+        EXPECT_EQ(lines.front(), c.line + "\r\n");
 
         // The same failure again is not repeated; the simulation's start names it anew.
         doc->ConnectSerialPort1();
@@ -232,8 +232,8 @@ TEST_F(OnlineLink, LostPortTakesItsLinkDownOnTheGuiThread)
     EXPECT_EQ(doc->m_bPort1Connected, 1); // nothing changes until the GUI thread drains
     lines.clear();
     EXPECT_EQ(drain(), std::vector<std::string>{"9600波特率，串口1COM3未连接"});
-    ASSERT_EQ(lines.size(), 1u); // and the output bar says why
-    EXPECT_EQ(lines.front().rfind("串口1未连接：COM3", 0), 0u) << lines.front();
+    ASSERT_EQ(lines.size(), 1u); // and the output bar says why, in the form of a port that did not open
+    EXPECT_EQ(lines.front(), "串口1未连接：COM3（" + link.path() + "）：设备已断开\r\n");
     EXPECT_EQ(doc->m_bPort1Connected, 0);
     EXPECT_FALSE(doc->m_ComPort1.IsOpen());
 }

@@ -281,7 +281,7 @@ TEST_F(SerialPort, RefusedSettingsFailAndLeaveNothingOpen)
         SCOPED_TRACE(testing::Message() << f.baud << ' ' << f.dataBits << f.parity << f.stopBits);
         EXPECT_FALSE(port.InitPort(&owner, kCom, f.baud, f.parity, f.dataBits, f.stopBits, kMask, 16));
         EXPECT_EQ(port.LastError(), PortError::BadSettings);
-        EXPECT_EQ(port.LastErrorText(), utf8("COM" + std::to_string(kCom) + "：" + pty.path() + "：" + says));
+        EXPECT_EQ(port.LastErrorText(), utf8("COM" + std::to_string(kCom) + "（" + pty.path() + "）：" + says));
         // Values no line takes fail where the line's description is built.
         EXPECT_EQ(port.FailureReport(),
                   "WARNING:  BuildCommDCB() Failed with the following error: \n" + utf8(says) + "\nPort: 3\n");
@@ -303,25 +303,24 @@ TEST_F(SerialPort, FailedOpensSayWhyAndAValidPortOpensAfterwards)
     ASSERT_TRUE(holder.InitPort(nullptr, kCom, 9600, 'N', 8, 1, kMask, 16));
     test::mapComPorts({{kCom, pty.path()}, {4, (dir / "missing").string()}, {5, plainFile.string()}, {6, pty.path()}});
 
-    // The reason reads in Chinese; a system error keeps its own text after it.
-    const std::string missing = "无法打开 " + (dir / "missing").string() + "：文件不存在 (No such file or directory)";
+    // "COM<n>（<device>）：<reason>": the reason in Chinese, a system error's once.
     struct Case {
         int com;
         PortError error;
         std::string says;
     };
-    const Case cases[] = {{7, PortError::NotMapped, "不在"},
-                          {0, PortError::NotMapped, "不是有效的串口号"},
-                          {4, PortError::Missing, missing},
-                          {5, PortError::NotSerial, "不是串口设备"},
-                          {kCom, PortError::Busy, "正被其他程序使用"},
-                          {6, PortError::Busy, "正被其他程序使用"}};
+    const std::string env = kComMapEnv;
+    const Case cases[] = {{7, PortError::NotMapped, "COM7：COM7 不在 " + env + " 中"},
+                          {0, PortError::NotMapped, "COM0：COM0 不是有效的串口号"},
+                          {4, PortError::Missing, "COM4（" + (dir / "missing").string() + "）：文件不存在"},
+                          {5, PortError::NotSerial, "COM5（" + plainFile.string() + "）：不是串口设备"},
+                          {kCom, PortError::Busy, "COM3（" + pty.path() + "）：正被其他程序使用"},
+                          {6, PortError::Busy, "COM6（" + pty.path() + "）：正被其他程序使用"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.com);
         EXPECT_FALSE(port.InitPort(&owner, c.com, 9600, 'N', 8, 1, kMask, 16));
         EXPECT_EQ(port.LastError(), c.error) << port.LastErrorText();
-        EXPECT_EQ(port.LastErrorText().rfind(utf8("COM" + std::to_string(c.com) + "："), 0), 0u) << port.LastErrorText();
-        EXPECT_NE(port.LastErrorText().find(utf8(c.says)), std::string::npos) << port.LastErrorText();
+        EXPECT_EQ(port.LastErrorText(), utf8(c.says));
         EXPECT_FALSE(port.IsOpen());
     }
     holder.ClosePort();
@@ -335,8 +334,8 @@ TEST_F(SerialPort, DeviceWithoutPermissionSaysSo)
     ASSERT_EQ(::fchmod(pty.terminal(), 0), 0);
     EXPECT_FALSE(open());
     EXPECT_EQ(port.LastError(), PortError::NoPermission);
-    EXPECT_NE(port.LastErrorText().find(utf8("没有访问权限 (Permission denied)")), std::string::npos) << port.LastErrorText();
-    EXPECT_NE(port.LastErrorText().find(utf8("用户组")), std::string::npos) << port.LastErrorText();
+    EXPECT_EQ(port.LastErrorText().rfind(utf8("COM3（" + pty.path() + "）：没有访问权限，设备属于用户组“"), 0), 0u)
+        << port.LastErrorText();
 }
 
 TEST_F(SerialPort, CloseReleasesTheDeviceAtOnce)

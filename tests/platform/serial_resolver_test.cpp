@@ -1,10 +1,14 @@
 #include "platform/files/atomic_file.h"
+#include "platform/serial/com_port.h"
 #include "platform/serial/com_resolver.h"
 #include "platform/serial/serial_devices.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/fixtures/no_com_ports.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -88,6 +92,69 @@ TEST(ComResolver, MappingAChoiceReplacesItsLineAndKeepsTheRest)
     std::string text;
     ASSERT_TRUE(readWholeFile(ComMapFilePath(), text));
     EXPECT_EQ(text.find("ttyUSB9"), std::string::npos);
+    test::mapNoComPorts();
+}
+
+// A mapping file that is there but cannot be read is named with its reason wherever a port
+// is resolved, and the port opens nothing: COM1 never falls back to /dev/ttyS0 in place of
+// the device the file maps.
+TEST(ComResolver, AMapThatCannotBeReadIsNamedAndNoPortOpens)
+{
+    ::unsetenv(kComMapEnv);
+    const std::filesystem::path file = ComMapFilePath();
+    std::filesystem::create_directories(file.parent_path());
+    const std::string path = file.string();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason; // a part of the reason the message must carry (GBK)
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "文件夹"},
+        // Never opened: an open would let a writer waiting on the pipe go on.
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "命名管道"},
+        {"a link loop", [&] { std::filesystem::create_symlink(file.filename(), file); }, "符号链接层数太多"},
+        {"a link to nowhere", [&] { std::filesystem::create_symlink(path + ".gone", file); }, "文件不存在"},
+        {"over 64 MiB", [&] {
+             ASSERT_TRUE(writeFileAtomically(file, "COM1=/dev/ttyUSB0\n"));
+             std::filesystem::resize_file(file, (64u << 20) + 1);
+         }, "文件太大"},
+        // Mode 0600 of another user: the superuser reads it anyway, so a file that opens and
+        // then fails every read (the process's own memory at address 0) stands in for it there.
+        {"unreadable", [&] {
+             if (::geteuid() == 0) {
+                 std::filesystem::create_symlink("/proc/self/mem", file);
+             } else {
+                 ASSERT_TRUE(writeFileAtomically(file, "COM1=/dev/ttyUSB0\n"));
+                 std::filesystem::permissions(file, std::filesystem::perms::none);
+             }
+         }, ::geteuid() == 0 ? "输入输出错误" : "没有访问权限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        c.make();
+        const ComMap map = ReadComMap();
+        EXPECT_FALSE(map.entries);
+        for (const int com : {1, 2}) {
+            const Result<ComDevice> device = ResolveComPort(com);
+            ASSERT_FALSE(device) << device->path;
+            const std::string& message = device.Message();
+            EXPECT_EQ(message.rfind("COM" + std::to_string(com) + " ", 0), 0u) << message;
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+        CComPort port;
+        EXPECT_FALSE(port.InitPort(nullptr, 1, 9600, 'N', 8, 1, 0, 16));
+        EXPECT_EQ(port.LastError(), PortError::NotMapped);
+        EXPECT_TRUE(port.DevicePath().empty()) << port.DevicePath();
+        EXPECT_FALSE(port.IsOpen());
+        // Nor is a choice written over it.
+        EXPECT_FALSE(WriteComMapping(3, "/dev/ttyUSB3"));
+    }
+    std::filesystem::remove_all(file);
+    // Only a file that is not there at all leaves the default.
+    EXPECT_TRUE(ReadComMap().entries);
+    EXPECT_EQ(ResolveComPort(1)->path, "/dev/ttyS0");
     test::mapNoComPorts();
 }
 

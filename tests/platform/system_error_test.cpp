@@ -22,9 +22,11 @@ TEST(SystemErrorText, CommonErrorsInChineseWithTheSystemsTextAfter)
         SCOPED_TRACE(c.number);
         EXPECT_EQ(systemErrorText(c.number),
                   gbkToUtf8(c.chineseGbk).value() + " (" + std::strerror(c.number) + ")");
+        EXPECT_EQ(systemErrorReason(c.number), gbkToUtf8(c.chineseGbk).value()) << "the reason once";
     }
     EXPECT_EQ(systemErrorText(ENOENT), gbkToUtf8("文件不存在").value() + " (No such file or directory)");
     EXPECT_EQ(systemErrorText(EDOM), std::strerror(EDOM)) << "no entry: the system's text alone";
+    EXPECT_EQ(systemErrorReason(EDOM), std::strerror(EDOM));
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include <array>
 #include <map>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace qv::test {
 namespace {
@@ -573,9 +575,7 @@ TEST_F(ComSetSheet, AMissingPortSaysWhy)
         if (auto* t = std::get_if<ReportText>(&r))
             lines += t->gbk;
     });
-    const std::string head = "串口2未连接：COM4（/nonexistent/quorvane-tty）设备不存在或没有硬件（无法打开 /nonexistent/quorvane-tty";
-    EXPECT_EQ(lines.substr(0, head.size()), head) << lines;
-    EXPECT_EQ(lines.substr(lines.size() - 4), "）\r\n") << lines;
+    EXPECT_EQ(lines, "串口2未连接：COM4（/nonexistent/quorvane-tty）：设备不存在或没有硬件（文件不存在）\r\n");
 }
 
 // Each COM entry names the device it opens; a device chosen beside it is written to the
@@ -636,6 +636,78 @@ TEST_F(ComSetSheet, ComEntriesShowTheirDeviceAndAChoiceGoesToTheMappingFile)
     EXPECT_EQ(ResolveComPort(2)->path, link2.path());
     EXPECT_EQ(doc.m_ComPort2.DevicePath(), link2.path());
     doc.DisconnectSerialPort(1);
+    qv::test::mapNoComPorts();
+}
+
+// Counts the opens of one file, as the kernel reports them (each whole-file read opens it);
+// the folder is watched, as a write replaces the file.
+class OpenCounter {
+public:
+    explicit OpenCounter(const fs::path& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(file.filename())
+    {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(::inotify_add_watch(fd_, file.parent_path().c_str(), IN_OPEN), 0);
+    }
+    ~OpenCounter() { ::close(fd_); }
+    // The opens since the last call; the kernel queues each before the open returns.
+    int take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens += (e->mask & IN_OPEN) != 0 && e->len > 0 && name_ == e->name;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return opens;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+// The mapping file is read once when the sheet shows, not once for every COM entry on the GUI
+// thread (a large file took seconds to open the sheet); choosing a device or another COM
+// number reads nothing, and a choice written before a connect is read back once.
+TEST_F(ComSetSheet, TheMappingFileIsReadOncePerShowing)
+{
+    ::unsetenv(kComMapEnv);
+    std::filesystem::remove(ComMapFilePath());
+    ASSERT_TRUE(WriteComMapping(1, link1.path()));
+    OpenCounter opens(ComMapFilePath());
+    runSheet([&](CDlgCOMSET& sheet) {
+        EXPECT_EQ(opens.take(), 1) << "showing the sheet";
+        QComboBox* com = sheet.port(1).com;
+        EXPECT_EQ(com->itemText(com->findData(1)),
+                  QStringLiteral("COM1") + q(u8"（") + QString::fromStdString(link1.path()) + q(u8"）"));
+        selectCom(sheet, 1, 3);
+        selectCom(sheet, 1, 2);
+        QComboBox* device = sheet.port(1).device;
+        device->addItem(QString::fromStdString(link2.path()));
+        device->setCurrentIndex(device->count() - 1);
+        emit device->activated(device->count() - 1);
+        EXPECT_EQ(opens.take(), 0) << "choosing a COM number and a device";
+        sheet.OnPort2Connect();
+        EXPECT_EQ(opens.take(), 3) << "the choice written (its other lines read), read back once, and the port's look-up";
+        EXPECT_EQ(com->currentText(), QStringLiteral("COM2") + q(u8"（") + QString::fromStdString(link2.path()) + q(u8"）"));
+        sheet.reject();
+    });
+    app->ProjectDoc()->DisconnectSerialPort(1);
+
+    // A map that is there but cannot be read is named where the devices show.
+    std::filesystem::remove(ComMapFilePath());
+    std::filesystem::create_directory(ComMapFilePath());
+    runSheet([&](CDlgCOMSET& sheet) {
+        const QString named = sheet.port(0).device->toolTip();
+        EXPECT_TRUE(named.contains(QString::fromStdString(ComMapFilePath().string()))) << named.toStdString();
+        EXPECT_EQ(sheet.port(0).com->toolTip(), named);
+        QComboBox* com = sheet.port(0).com;
+        EXPECT_EQ(com->itemText(com->findData(1)), QStringLiteral("COM1") + q(u8"（无设备）"));
+        sheet.reject();
+    });
+    std::filesystem::remove(ComMapFilePath());
     qv::test::mapNoComPorts();
 }
 
