@@ -27,7 +27,7 @@ constexpr int kCom = 1;
 constexpr std::uint16_t kHmi = 100;
 
 struct CountingPorts : PlcPortIo, PlcEvents {
-    void send(int, std::span<const std::uint8_t>, bool) override { ++frames; }
+    void send(int, std::span<const std::uint8_t>) override { ++frames; }
     long frames = 0;
 };
 
@@ -66,7 +66,7 @@ struct Bench {
             block.setCurrent(1, 0);
         });
     }
-    void tick() { links.tick(now += 5, 0); }
+    void tick() { links.tick(0); }
     void feed(const Bytes& bytes)
     {
         for (const std::uint8_t b : bytes)
@@ -79,7 +79,6 @@ struct Bench {
     CountingPorts ports;
     PlcLinks links{block, *live, *shown, ports, ports};
     std::unique_ptr<qv::sim::SerialRxRing> ring = std::make_unique<qv::sim::SerialRxRing>();
-    std::int64_t now = 0;
 };
 
 // One poll of a protocol: the record asked for, the peer's bytes between ticks, and the first

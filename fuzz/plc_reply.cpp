@@ -13,7 +13,7 @@ namespace qv::fuzz {
 namespace {
 
 struct NoPorts : sim::plc::PlcPortIo, sim::plc::PlcEvents {
-    void send(int, std::span<const std::uint8_t>, bool) override {}
+    void send(int, std::span<const std::uint8_t>) override {}
 };
 
 constexpr std::array<int, 8> kProtocols{protocol::ModbusMaster, protocol::MitsubishiFx, protocol::SiemensPpi,
@@ -51,10 +51,9 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         (void)block.appendRows(row, 1); // one row always fits an empty block
         block.setCurrent(1, 0);
     });
-    std::int64_t now = 0;
     for (std::size_t i = 1; i < size; ++i) {
         if (i % 16 == 1)
-            links.tick(now += 5, 0);
+            links.tick(0);
         links.onByte(1, data[i]);
     }
     // Masters store at most 4 bytes per element at the record; the slave and the panel

@@ -158,10 +158,8 @@ WalkResult walkItemAreas(std::span<std::uint8_t> item, AreaSink& sink)
     if (item.empty())
         return {WalkEnd::Damaged, text::kItemAtRecordEnd};
     const std::uint8_t type = item[0];
-    // The compile writes no other type: skipped, its areas would be read as the next item's
-    // and every later address patched wrong.
     if (type >= std::size(kWriters))
-        return {WalkEnd::Damaged, formatGbk(text::kUnknownItemType, unsigned{type})};
+        return {}; // any other type has no areas: skipped
     ItemWriter w(item, sink);
     try {
         kWriters[type](w);

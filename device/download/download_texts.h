@@ -86,7 +86,6 @@ inline constexpr OwnText kUnknownFlashCode = "未知的FLASH容量设置%u";
 // System variable slot.
 inline constexpr OwnText kSystemVariableOutside = "系统变量%u超出变量存储区";
 // Item type byte.
-inline constexpr OwnText kUnknownItemType = "未知的控件类型%u";
 inline constexpr OwnText kItemFieldOutside = "类型%u的控件数据超出窗口记录";
 // Window count.
 inline constexpr OwnText kBadWindowCount = "窗口数量%u错误";

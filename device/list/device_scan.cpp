@@ -26,6 +26,7 @@ std::vector<usb::UsbCandidate> usable(usb::UsbHost& host, const UsbDeviceList& l
         if (out.size() == kMaxPerKind)
             break;
         if (list.IsHeld(c)) {
+            // Opened again, it would be taken from under the operation writing through it.
             out.push_back(c);
             continue;
         }
@@ -39,6 +40,7 @@ std::vector<usb::UsbCandidate> usable(usb::UsbHost& host, const UsbDeviceList& l
             }
             why = opened.Message();
         }
+        // Left out without a word, a panel the user may not open would only ever be "USB未连接".
         if (why != usb::openFailureText(usb::OpenFailure::NotPanel))
             notes.lines.push_back(std::string(kindWord(c.kind)) + " " + OpenFailureLine(c, why));
     }

@@ -22,6 +22,9 @@ struct BlockWriteControl {
     std::function<void(int percent)> reportProgress; // done x 100 / total after every piece
 };
 
+// Every command takes the operation's open link, not the device list's selection: opened per
+// block, a rescan by another command midway would send the rest of a download to another panel.
+//
 // Command 1: the block goes out in the kind's pieces, then the 4-byte result word (0: written,
 // else an address inside the first bad block the panel met). 0 when the block went through,
 // -1 on a transport failure, an abort (command 3 then sent), or a length the kind cannot

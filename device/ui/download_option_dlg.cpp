@@ -3,6 +3,7 @@
 #include "device/download/download_texts.h"
 #include "device/ui/device_select_dlg.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/range_prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,12 +26,19 @@ QString u8text(const char8_t* s) { return QString::fromUtf8(reinterpret_cast<con
 
 } // namespace
 
-QSpinBox* CDlgDownloadOption::spin(int minimum, int maximum, int value)
+QLineEdit* CDlgDownloadOption::number(int low, int high, int value, const char8_t* label)
 {
-    auto* box = new QSpinBox;
-    box->setRange(minimum, maximum);
-    box->setValue(value);
-    return box;
+    auto* edit = new QLineEdit(QString::number(value));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
+    numbers_.push_back({edit, low, high, u8text(label)});
+    return edit;
+}
+
+int CDlgDownloadOption::valueOf(const QLineEdit* edit)
+{
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok);
+    return ok ? value : -1;
 }
 
 CDlgDownloadOption::CDlgDownloadOption(const qv::device::DownloadOptionValues& preset, qv::UsbDeviceList& list,
@@ -70,7 +78,7 @@ CDlgDownloadOption::CDlgDownloadOption(const qv::device::DownloadOptionValues& p
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         for (std::uint8_t b : bytes) {
-            fields.push_back(spin(0, 255, b));
+            fields.push_back(number(0, 255, b, label));
             h->addWidget(fields.back());
         }
         auto* caption = new QLabel(u8text(label));
@@ -78,23 +86,32 @@ CDlgDownloadOption::CDlgDownloadOption(const qv::device::DownloadOptionValues& p
         network_.push_back(caption);
         network_.push_back(row);
     };
-    const auto numberRow = [&](const char8_t* label, QSpinBox* box) {
+    const auto numberRow = [&](const char8_t* label, int low, int high, int value, const char8_t* unit = nullptr) {
+        QLineEdit* edit = number(low, high, value, label);
         auto* caption = new QLabel(u8text(label));
-        form->addRow(caption, box);
+        QWidget* field = edit;
+        if (unit) {
+            field = new QWidget;
+            auto* h = new QHBoxLayout(field);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(edit);
+            h->addWidget(new QLabel(u8text(unit)));
+        }
+        form->addRow(caption, field);
         network_.push_back(caption);
-        network_.push_back(box);
-        return box;
+        network_.push_back(field);
+        return edit;
     };
     byteRow(u8"MAC地址:", mac_, values_.mac);
-    localPort_ = numberRow(u8"本地端口:", spin(0, 65535, values_.localPort));
+    localPort_ = numberRow(u8"本地端口:", 0, 65535, values_.localPort);
     byteRow(u8"下位机IP地址:", panelIp_, values_.panelIp);
     byteRow(u8"子网掩码:", mask_, values_.mask);
     byteRow(u8"默认网关:", gateway_, values_.gateway);
     byteRow(u8"服务器IP地址:", serverIp_, values_.serverIp);
-    serverPort_ = numberRow(u8"服务器端口:", spin(0, 65535, values_.serverPort));
-    handshake_ = numberRow(u8"握手周期:", spin(1, 65535, values_.handshake));
-    handshake_->setSuffix(u8text(u8" 秒"));
+    serverPort_ = numberRow(u8"服务器端口:", 0, 65535, values_.serverPort);
+    handshake_ = numberRow(u8"握手周期:", 1, 65535, values_.handshake, u8"秒");
     name_ = new QLineEdit(QString::fromLatin1(values_.machineName.c_str()));
+    name_->setMaxLength(static_cast<int>(qv::device::kMaxMachineName));
     name_->setObjectName(QStringLiteral("1617"));
     auto* nameLabel = new QLabel(u8text(u8"机器名:"));
     form->addRow(nameLabel, name_);
@@ -137,18 +154,18 @@ qv::device::DownloadOptionValues CDlgDownloadOption::values() const
     qv::device::DownloadOptionValues v = values_;
     v.choice = codeOnly_->isChecked() ? 1 : 0;
     v.resetAfter = reset_->isChecked();
-    const auto bytes = [](const std::vector<QSpinBox*>& fields, auto& out) {
+    const auto bytes = [](const std::vector<QLineEdit*>& fields, auto& out) {
         for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<std::uint8_t>(fields[i]->value());
+            out[i] = static_cast<std::uint8_t>(valueOf(fields[i]));
     };
     bytes(mac_, v.mac);
     bytes(panelIp_, v.panelIp);
     bytes(mask_, v.mask);
     bytes(gateway_, v.gateway);
     bytes(serverIp_, v.serverIp);
-    v.localPort = localPort_->value();
-    v.serverPort = serverPort_->value();
-    v.handshake = handshake_->value();
+    v.localPort = valueOf(localPort_);
+    v.serverPort = valueOf(serverPort_);
+    v.handshake = valueOf(handshake_);
     v.setEthernet = ethernet_->isChecked();
     const QByteArray name = name_->text().toUtf8();
     v.machineName.assign(name.constData(), static_cast<std::size_t>(name.size()));
@@ -158,6 +175,15 @@ qv::device::DownloadOptionValues CDlgDownloadOption::values() const
 
 void CDlgDownloadOption::accept()
 {
+    for (const NumberField& f : numbers_) {
+        const int value = valueOf(f.edit);
+        if (value < f.low || value > f.high) {
+            refuse(RangePromptText(f.low, f.high, f.label));
+            f.edit->setFocus();
+            f.edit->selectAll();
+            return;
+        }
+    }
     switch (qv::device::checkMachineName(values().machineName)) {
     case qv::device::MachineNameProblem::TooLong: refuse(toQString(qv::device::text::kNameTooLong)); return;
     case qv::device::MachineNameProblem::NotAscii: refuse(toQString(qv::device::text::kNameNotAscii)); return;

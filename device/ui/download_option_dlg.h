@@ -18,7 +18,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
-class QSpinBox;
 
 namespace qv {
 
@@ -41,14 +40,23 @@ public:
     // The widgets the network rule shows and hides (labels and edits).
     const std::vector<QWidget*>& networkWidgets() const { return network_; }
 
-    void accept() override; // OK: validates the machine name first
+    // OK: each number in its range (the framework's range prompt, the field focused), then the
+    // machine name; a refusal keeps the dialog open.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A number edit of the form and the range OK holds it to.
+    struct NumberField {
+        QLineEdit* edit;
+        int low, high;
+        QString label;
+    };
     void applyVisibility();
-    QSpinBox* spin(int minimum, int maximum, int value);
+    QLineEdit* number(int low, int high, int value, const char8_t* label);
+    static int valueOf(const QLineEdit* edit);
 
     qv::device::DownloadOptionValues values_;
     qv::UsbDeviceList& list_;
@@ -57,10 +65,11 @@ private:
     QComboBox* combo_ = nullptr;
     QCheckBox* reset_ = nullptr;
     QLineEdit* codeFile_ = nullptr;
-    std::vector<QSpinBox*> mac_, panelIp_, mask_, gateway_, serverIp_;
-    QSpinBox* localPort_ = nullptr;
-    QSpinBox* serverPort_ = nullptr;
-    QSpinBox* handshake_ = nullptr;
+    std::vector<QLineEdit*> mac_, panelIp_, mask_, gateway_, serverIp_;
+    QLineEdit* localPort_ = nullptr;
+    QLineEdit* serverPort_ = nullptr;
+    QLineEdit* handshake_ = nullptr;
+    std::vector<NumberField> numbers_; // in the form's order
     QCheckBox* ethernet_ = nullptr;
     QLineEdit* name_ = nullptr;
     QCheckBox* resolution_ = nullptr;

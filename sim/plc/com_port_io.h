@@ -1,6 +1,6 @@
 #pragma once
 // The links' frames onto the project document's two serial ports: a port takes frames only
-// while it is installed here (connected); master requests drop unread input first.
+// while it is installed here (connected).
 #include <array>
 #include <atomic>
 
@@ -17,12 +17,12 @@ public:
         if (port == 1 || port == 2)
             ports_[static_cast<std::size_t>(port - 1)].store(comPort);
     }
-    void send(int port, std::span<const std::uint8_t> bytes, bool discardInput) override
+    void send(int port, std::span<const std::uint8_t> bytes) override
     {
         if (port != 1 && port != 2)
             return;
         if (CComPort* p = ports_[static_cast<std::size_t>(port - 1)].load())
-            p->WriteToPort(bytes.data(), static_cast<int>(bytes.size()), discardInput ? WriteInput::Discard : WriteInput::Keep);
+            p->WriteToPort(bytes.data(), static_cast<int>(bytes.size()));
     }
 
 private:

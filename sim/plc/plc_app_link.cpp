@@ -56,10 +56,10 @@ void AppPlcLink::releasePorts()
     io_.setPort(2, nullptr);
 }
 
-void AppPlcLink::poll(std::int64_t nowMs)
+void AppPlcLink::poll()
 {
     refreshSettings();
-    links_.tick(nowMs, screen_.load());
+    links_.tick(screen_.load());
 }
 
 void AppPlcLink::onSerialByte(std::uint8_t byte, int com, EmulatorGate gate)
@@ -91,6 +91,8 @@ void AppPlcLink::noResponse(int link, bool show)
     app_.m_nKeypadLength = 0;
     app_.m_bSimRepaint = 1;
 }
+
+void AppPlcLink::readStored(int) { app_.m_bSimRepaint = 1; }
 
 void AppPlcLink::panelWrite(int, std::uint32_t, std::uint32_t)
 {

@@ -30,7 +30,7 @@ public:
     void refreshSettings();
     // The project's ports are going: the links write to none until the next refresh.
     void releasePorts();
-    void poll(std::int64_t nowMs);
+    void poll();
     // Monitor threads: a received byte of COM `com`.
     void onSerialByte(std::uint8_t byte, int com, EmulatorGate gate);
     // The ring the user's program reads (null: none).
@@ -42,6 +42,7 @@ public:
     void OnVarWrite(std::int64_t address, std::uint32_t length, std::span<const std::uint8_t> data) override;
     // PlcEvents
     void noResponse(int link, bool show) override;
+    void readStored(int link) override;
     void panelWrite(int link, std::uint32_t address, std::uint32_t length) override;
     void reportLine(std::string line) override;
     void touchByte(std::uint8_t byte) override;

@@ -11,15 +11,9 @@ namespace {
 
 using namespace qv::protocol;
 
+constexpr std::uint32_t kUnitsPerTick = 3;
 constexpr std::uint32_t kTimerStop = 0xFFFF;
-constexpr std::uint32_t kDelayStop = 255;
-constexpr std::uint32_t kAckStop = 0xFFFFFFFF;
 constexpr int kFailuresShown = 3;
-
-std::uint32_t addSaturated(std::uint32_t v, std::uint32_t units, std::uint32_t stop)
-{
-    return v >= stop || stop - v < units ? stop : v + units;
-}
 
 bool sameTarget(const PlcMapRecord& a, const PlcMapRecord& b)
 {
@@ -39,6 +33,11 @@ PlcLinks::PlcLinks(PlcProtocolBlock& block, VarBank& live, VarBank& shown, PlcPo
 void PlcLinks::setSettings(const PlcSettings& settings)
 {
     std::scoped_lock guard(links_[0].lock, links_[1].lock, settingsLock_);
+    // Another PLC on the port: its stations are new to us.
+    for (std::size_t i = 0; i < 2; ++i)
+        if (settings.ports[i].protocol != settings_.ports[i].protocol || settings.com[i] != settings_.com[i] ||
+            settings.connected[i] != settings_.connected[i])
+            links_[i].silence.clear();
     settings_ = settings;
 }
 
@@ -71,13 +70,9 @@ void PlcLinks::resetLocked()
         l.hasSlot = false;
         l.queue.clear();
         l.pollTurn = false;
-        l.windowShown = false;
         l.rx = ReplyBuffer{};
         l.panel = PanelRx{};
     }
-    std::lock_guard guard(clockLock_);
-    lastMs_ = -1;
-    remainderMs_ = 0;
 }
 
 std::uint8_t PlcLinks::pollState(int n)
@@ -92,33 +87,24 @@ std::uint16_t PlcLinks::currentRecord(int n)
     return link(n).current;
 }
 
-void PlcLinks::tick(std::int64_t nowMs, int screen)
+void PlcLinks::tick(int screen)
 {
-    std::uint32_t units = 0;
-    {
-        std::lock_guard guard(clockLock_);
-        if (lastMs_ >= 0 && nowMs >= lastMs_) {
-            const std::int64_t elapsed = nowMs - lastMs_ + remainderMs_;
-            units = static_cast<std::uint32_t>(std::min<std::int64_t>(elapsed / 5, kAckStop));
-            remainderMs_ = elapsed % 5;
-        }
-        lastMs_ = nowMs;
-    }
     const PlcSettings s = settings();
     for (int n = 1; n <= 2; ++n) {
         std::lock_guard guard(link(n).lock);
-        link(n).ack = addSaturated(link(n).ack, units, kAckStop);
+        link(n).ack += kUnitsPerTick;
         if (const MasterProtocol* master = FindMasterProtocol(s.ports[static_cast<std::size_t>(n - 1)].protocol))
-            tickLink(n, *master, units, screen);
+            tickLink(n, *master, screen);
     }
 }
 
-void PlcLinks::tickLink(int n, const MasterProtocol& master, std::uint32_t units, int screen)
+void PlcLinks::tickLink(int n, const MasterProtocol& master, int screen)
 {
     Link& l = link(n);
-    l.delay = addSaturated(l.delay, units, kDelayStop);
-    if (l.state == Sent || l.state == DataAsked || l.state == WriteSent || l.state == WriteDataAsked)
-        l.timer = addSaturated(l.timer, units, kTimerStop);
+    l.delay = static_cast<std::uint8_t>(l.delay + kUnitsPerTick);
+    if ((l.state == Sent || l.state == DataAsked || l.state == WriteSent || l.state == WriteDataAsked) &&
+        l.timer != kTimerStop)
+        l.timer = std::min(l.timer + kUnitsPerTick, kTimerStop);
 
     switch (l.state) {
     case Idle:
@@ -135,21 +121,14 @@ void PlcLinks::tickLink(int n, const MasterProtocol& master, std::uint32_t units
     case Sent:
     case DataAsked:
     case WriteSent:
-    case WriteDataAsked:
-        if (l.inflight == Inflight::Write) {
-            if (l.timer >= l.asked.timeout5) {
-                l.state = Idle;
-                l.inflight = Inflight::None;
-                writeFailed(n, l);
-                countNoResponse(n, l);
-            }
-        } else if (l.timer >= l.asked.timeout5) {
-            advance(n, l);
-            l.state = Idle;
-            l.inflight = Inflight::None;
-            countNoResponse(n, l);
-        }
+    case WriteDataAsked: {
+        // A write waits by the slot's time-out, the others by the current record's; a port
+        // without records has none to read, so its writes wait by their own.
+        const bool bySlot = l.state == WriteSent || l.current == kNoRecord || l.current >= block_.count();
+        if (l.timer >= (bySlot ? l.asked.timeout5 : block_.record(l.current).timeout5))
+            timedOut(n, l);
         return;
+    }
     case Done:
     case DataDone:
         advance(n, l);
@@ -255,7 +234,7 @@ void PlcLinks::send(int n, Link& l, Frame frame)
     l.rx = ReplyBuffer{};
     l.request = std::move(frame);
     if (!l.request.empty())
-        io_.send(n, l.request, true);
+        io_.send(n, l.request);
 }
 
 void PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
@@ -301,14 +280,16 @@ void PlcLinks::writeDone(Link& l)
     l.pollTurn = false;
 }
 
-void PlcLinks::writeFailed(int n, Link& l)
+void PlcLinks::writeFailed(int n, Link& l, bool refused)
 {
     l.inflight = Inflight::None;
     if (!l.hasSlot)
         return;
     l.slot.failed = true;
     l.pollTurn = true;
-    if (!l.slot.reported) {
+    // Retried without a sign, a refused write would leave the screen showing a value the PLC
+    // never took: named once. An unanswered one is named by the station's silence.
+    if (refused && !l.slot.reported) {
         l.slot.reported = true;
         events_.reportLine(fmt::format("{}{}: {}{}, {}{}, {}{} {}", text::kPort, n, text::kStation, l.slot.rec.station,
                                        text::kElementType, l.slot.rec.elementType, text::kElementNumber,
@@ -345,22 +326,50 @@ bool PlcLinks::isSlotBusy(int n)
     return link(n).hasSlot;
 }
 
+void PlcLinks::timedOut(int n, Link& l)
+{
+    if (l.state == Sent || l.state == DataAsked)
+        advance(n, l);
+    const bool write = l.inflight == Inflight::Write;
+    l.state = Idle;
+    l.inflight = Inflight::None;
+    if (write)
+        writeFailed(n, l, false); // stays pending: sent again
+    const PlcSettings s = settings();
+    const int protocol = s.ports[static_cast<std::size_t>(n - 1)].protocol;
+    const PlcMaster* row = PlcMasterOf(protocol);
+    const std::uint8_t st = l.askedRequest.station;
+    // A closed port sent nothing (its open failure was named); nobody answers the broadcast
+    // station 0 (a control's read of it is named when the simulation starts).
+    const bool named = !s.connected[static_cast<std::size_t>(n - 1)] || (row && row->zeroStationBroadcasts && st == 0);
+    if (!named && l.silence.missed(st)) {
+        const ElementType* type = FindElementType(protocol, l.asked.elementType);
+        events_.reportLine(fmt::format("{}{}: {}{}{}, {}{}, {}{}", text::kPort, n, text::kStation, st,
+                                       text::kStationSilent, type ? type->name : std::string_view(text::kElementType),
+                                       l.asked.elementNumber, text::kHmiAddress, l.asked.hmiAddress));
+    }
+    countNoResponse(n, l);
+}
+
+void PlcLinks::answered(int n, Link& l)
+{
+    if (l.silence.answered(l.askedRequest.station))
+        events_.reportLine(
+            fmt::format("{}{}: {}{}{}", text::kPort, n, text::kStation, l.askedRequest.station, text::kStationAnswers));
+}
+
 void PlcLinks::countNoResponse(int n, Link& l)
 {
     if (++l.noResponse < kFailuresShown)
         return;
     l.noResponse = 0;
-    l.windowShown = true;
     events_.noResponse(n, true);
 }
 
 void PlcLinks::clearNoResponse(int n, Link& l)
 {
     l.noResponse = 0;
-    if (l.windowShown) {
-        l.windowShown = false;
-        events_.noResponse(n, false);
-    }
+    events_.noResponse(n, false); // closes the link's window whenever it is the one shown
 }
 
 bool PlcLinks::queueRegisterWrite(int n, std::uint8_t stationNumber, std::uint8_t count, std::uint16_t registerAddress,

@@ -1,7 +1,7 @@
 #pragma once
 // The two PLC links of the simulated panel: the communication tick (poll states, record and
-// station choice, time-outs in 5 ms units of the elapsed clock time), the replies the ports'
-// monitor threads feed to the port protocol's driver (sim/plc/drivers), the Modbus slave's
+// station choice, time-outs in 5 ms units counted as 3 on every tick, stations that fell silent
+// or answer again named on the output bar), the replies the ports' monitor threads feed to the port protocol's driver (sim/plc/drivers), the Modbus slave's
 // answers, the panel's own protocol, and the write requests that run-time changes queue.
 // The drivers, found in one table (FindMasterProtocol), build frames and read replies; the
 // links keep the scheduling, the locks and the write queue. One lock per link guards its
@@ -18,6 +18,7 @@
 #include "model/vars/var_bank.h"
 #include "sim/plc/plc_block.h"
 #include "sim/plc/plc_frames.h"
+#include "sim/plc/station_silence.h"
 #include "sim/plc/drivers/master_protocol.h"
 
 namespace qv::sim::plc {
@@ -26,8 +27,7 @@ namespace qv::sim::plc {
 class PlcPortIo {
 public:
     virtual ~PlcPortIo() = default;
-    // `discardInput`: unread input is dropped before the bytes go out (master requests).
-    virtual void send(int port, std::span<const std::uint8_t> bytes, bool discardInput) = 0;
+    virtual void send(int port, std::span<const std::uint8_t> bytes) = 0;
 };
 
 // What the links tell the rest of the simulator. Calls come from the tick (GUI thread) and from
@@ -37,6 +37,8 @@ public:
     virtual ~PlcEvents() = default;
     // Three failed polls in a row (open the link's no-response window), or a good one (close it).
     virtual void noResponse(int link, bool show) {}
+    // A reply's data were stored in the live bank (monitor thread): the view repaints.
+    virtual void readStored(int link) {}
     // A panel-protocol write changed bytes in [address, address + length) (monitor thread).
     virtual void panelWrite(int link, std::uint32_t address, std::uint32_t length) {}
     // A byte of protocol 2 for the touch controller (monitor thread).
@@ -91,9 +93,9 @@ public:
         resetLocked();
     }
 
-    // The communication tick: `nowMs` from a monotonic clock, `screen` the index of the shown
-    // screen. Time advances by the elapsed 5 ms units (the remainder is kept).
-    void tick(std::int64_t nowMs, int screen);
+    // The communication tick of the view's timers, `screen` the index of the shown screen. Each
+    // call advances the links' time by 3 units of 5 ms.
+    void tick(int screen);
 
     // A received byte of serial port `port` (1 or 2) for its protocol's parser.
     void onByte(int port, std::uint8_t byte);
@@ -146,7 +148,7 @@ private:
         std::uint8_t state = Idle;
         std::uint16_t current = kNoRecord;
         std::uint32_t timer = 0;        // reply timer, 5 ms units, stops at 0xFFFF
-        std::uint32_t delay = 0;        // poll delay counter, stops at 255
+        std::uint8_t delay = 0;         // poll delay counter, wraps at 256
         std::uint32_t ack = 0;          // acknowledge counter
         int noResponse = 0;
         Inflight inflight = Inflight::None;
@@ -157,14 +159,15 @@ private:
         Slot slot;
         std::deque<Slot> queue;
         bool pollTurn = false;          // a failed write waits for one poll first
-        bool windowShown = false;
+        StationSilence silence;         // kept across rebuilds: a silent station is named once
         ReplyBuffer rx;
         PanelRx panel;
     };
 
     Link& link(int n) { return links_[static_cast<std::size_t>(n - 1)]; }
     void resetLocked();
-    void tickLink(int n, const MasterProtocol& master, std::uint32_t units, int screen);
+    void tickLink(int n, const MasterProtocol& master, int screen);
+    void timedOut(int n, Link& l);
     void serveWrite(int n, const MasterProtocol& master, Link& l);
     void sendRead(int n, const MasterProtocol& master, Link& l);
     void advance(int n, Link& l);
@@ -173,7 +176,9 @@ private:
     void countNoResponse(int n, Link& l);
     void clearNoResponse(int n, Link& l);
     void writeDone(Link& l);
-    void writeFailed(int n, Link& l);
+    void writeFailed(int n, Link& l, bool refused);
+    // The station of the request in flight answered.
+    void answered(int n, Link& l);
     [[nodiscard]] bool queueSlot(int n, Link& l, const Slot& s);
     void send(int n, Link& l, Frame frame);
 
@@ -185,7 +190,7 @@ private:
     void parsePanel(int n, Link& l, std::uint8_t b, std::size_t max);
     // Stores a read reply of exactly the asked length at the asked HMI address (slot free),
     // then moves the poll state to `next`; a reply of another length is dropped.
-    void storeRead(Link& l, std::span<const std::uint8_t> data, std::uint8_t next);
+    void storeRead(int n, Link& l, std::span<const std::uint8_t> data, std::uint8_t next);
     std::optional<std::uint8_t> ownAddress(int n) const;
     void showPanelWrite(std::uint32_t address, std::span<const std::uint8_t> data);
 
@@ -197,9 +202,6 @@ private:
     std::array<Link, 2> links_;
     mutable std::mutex settingsLock_;
     PlcSettings settings_;
-    std::mutex clockLock_;
-    std::int64_t lastMs_ = -1;
-    std::int64_t remainderMs_ = 0;
 };
 
 } // namespace qv::sim::plc

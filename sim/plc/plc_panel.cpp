@@ -50,7 +50,7 @@ void PlcLinks::SendPanelWriteFrame(int port, std::uint32_t address, std::uint32_
         return;
     const auto frame = panelWriteFrame(port, address, length, data);
     if (!frame.empty())
-        io_.send(port, frame, false);
+        io_.send(port, frame);
 }
 
 void PlcLinks::showPanelWrite(std::uint32_t address, std::span<const std::uint8_t> data)
@@ -132,7 +132,7 @@ void PlcLinks::parsePanel(int n, Link& l, std::uint8_t b, std::size_t max)
         const auto address = static_cast<std::uint8_t>(settings().ports[static_cast<std::size_t>(n - 1)].deviceAddress);
         std::vector<std::uint8_t> answer{FRAME_START, CMD_BAD_CHECK, address};
         putSum(answer);
-        io_.send(n, answer, false);
+        io_.send(n, answer);
         return;
     }
     if (frame.command == CMD_WRITE && frame.address < kMemoryEnd && !frame.data.empty()) {

@@ -126,15 +126,17 @@ void PlcLinks::takeReply(int n, Link& l, ReplyEvent event)
     switch (event.kind) {
     case ReplyEvent::ReadData:
         // A read whose data were asked for after its acknowledge ends in DataDone.
-        storeRead(l, event.data, l.state == DataAsked ? DataDone : Done);
+        storeRead(n, l, event.data, l.state == DataAsked ? DataDone : Done);
         return;
     case ReplyEvent::ReadSkipped:
         if (l.inflight == Inflight::Read) {
+            answered(n, l);
             l.state = Done;
             l.inflight = Inflight::None;
         }
         return;
     case ReplyEvent::Acknowledged:
+        answered(n, l);
         l.state = l.state == WriteSent ? WriteAck : ReadAck;
         l.ack = 0;
         return;
@@ -142,22 +144,27 @@ void PlcLinks::takeReply(int n, Link& l, ReplyEvent event)
     case ReplyEvent::WriteRefused:
         if (l.inflight != Inflight::Write)
             return;
+        answered(n, l);
         l.state = Idle;
         if (event.kind == ReplyEvent::WriteDone)
             writeDone(l);
         else
-            writeFailed(n, l);
+            writeFailed(n, l, true);
         return;
     case ReplyEvent::None: return;
     }
 }
 
-void PlcLinks::storeRead(Link& l, std::span<const std::uint8_t> data, std::uint8_t next)
+void PlcLinks::storeRead(int n, Link& l, std::span<const std::uint8_t> data, std::uint8_t next)
 {
     if (l.inflight != Inflight::Read)
         return;
-    if (!l.hasSlot && !live_.writeBytes(l.asked.hmiAddress, data))
-        return; // a record that leaves the bank takes nothing, and times out
+    if (!l.hasSlot) {
+        if (!live_.writeBytes(l.asked.hmiAddress, data))
+            return; // a record that leaves the bank takes nothing, and times out
+        events_.readStored(n);
+    }
+    answered(n, l);
     l.state = next;
     l.inflight = Inflight::None;
 }
@@ -202,7 +209,7 @@ void PlcLinks::parseSlave(int n, Link& l, std::uint8_t b, std::size_t max)
         // gets the exception, never silence.
         answer = {req[0], static_cast<std::uint8_t>(req[1] | EXCEPTION_FLAG), EXCEPTION_ILLEGAL_DATA_VALUE};
         PutCrc(answer);
-        io_.send(n, answer, false);
+        io_.send(n, answer);
         return;
     }
     const std::int64_t address = std::int64_t{reg - s.slaveRegisterBase} * 2 + s.slaveHmiBase;
@@ -233,7 +240,7 @@ void PlcLinks::parseSlave(int n, Link& l, std::uint8_t b, std::size_t max)
     default: return;
     }
     PutCrc(answer);
-    io_.send(n, answer, false);
+    io_.send(n, answer);
 }
 
 } // namespace qv::sim::plc

@@ -9,6 +9,11 @@ inline constexpr OwnText kStation = "PLC站号";
 inline constexpr OwnText kElementType = "地址类型";
 inline constexpr OwnText kElementNumber = "地址";
 inline constexpr OwnText kWriteFailed = "写入失败";
+// A station named when it falls silent: "串口1: PLC站号2无响应, 保持寄存器0, 变量地址100",
+// and when it answers again: "串口1: PLC站号2恢复响应".
+inline constexpr OwnText kStationSilent = "无响应";
+inline constexpr OwnText kStationAnswers = "恢复响应";
+inline constexpr OwnText kHmiAddress = "变量地址";
 inline constexpr OwnText kWriteLeavesBank = "PLC写入超出HMI变量区, 变量地址";
 inline constexpr OwnText kNotWritable = "不能写入";
 inline constexpr OwnText kBroadcastRead = "：站号0是广播地址，读取不会得到回应（有控件的PLC站号是0，请改为PLC的站号）";

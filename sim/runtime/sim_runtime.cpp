@@ -83,7 +83,7 @@ SimRuntime::SimRuntime(CEditorApp& app, const MonotonicClock& clock)
     reporterToken_ = setRefusalReporter([&reports = app_.m_reports](const std::string& line) { reports.appendText(line + "\r\n"); });
 }
 
-void SimRuntime::PollPlcPorts() { plc_->poll(clock_.nowMs()); }
+void SimRuntime::PollPlcPorts() { plc_->poll(); }
 
 void SimRuntime::ReleaseProjectPorts() { plc_->releasePorts(); }
 

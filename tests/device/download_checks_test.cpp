@@ -96,7 +96,6 @@ TEST(DownloadChecks, DamagedImagesAreRefusedBeforeAnyTransfer)
          "窗口记录1的控件0：类型4的控件数据超出窗口记录"},
         {"bad shared index", [](Bytes& f) { putU32(recordOf(f, 1), 4 + 2 * 3 + 40 + 40 + 20, 7); },
          "窗口记录1的控件2：共享数据区序号超出之前已写入的数据区"},
-        {"unknown type", [](Bytes& f) { recordOf(f, 1)[4 + 2 * 3] = 14; }, "窗口记录1的控件0：未知的控件类型14"},
         {"window count past the table", [](Bytes& f) { putU16(f, image::kWindowCountOffset, 256); }, "窗口数量256错误"},
         // Each read against the file's end, one byte short of fitting.
         {"cursor block past the file",
@@ -132,6 +131,21 @@ TEST(DownloadChecks, DamagedImagesAreRefusedBeforeAnyTransfer)
         const std::string log = rig.log();
         EXPECT_TRUE(contains(log, std::string(text::kBadImage) + "(" + c.why + ")\r\n")) << gbkToUtf8Lossy(log);
         EXPECT_EQ(rig.panel->transferCount(), 0u);
+    }
+}
+
+// An item type the table does not know has no areas: skipped, the download goes ahead.
+TEST(DownloadChecks, UnknownItemTypesAreSkipped)
+{
+    for (const std::uint8_t type : {14, 0xFF}) {
+        SCOPED_TRACE(int{type});
+        DownloadRig rig(usb::UsbKind::EzUsb);
+        rig.install(SyntheticImage::typical());
+        Bytes file = rig.expected.file;
+        recordOf(file, 1)[4 + 2 * 3] = type;
+        rig.project.image(file);
+        EXPECT_TRUE(rig.runProject()) << gbkToUtf8Lossy(rig.log());
+        EXPECT_FALSE(contains(rig.log(), std::string(text::kBadImage)));
     }
 }
 

@@ -16,16 +16,21 @@ namespace qv::test {
 // Frames sent per port, and the events; waits for a count of either.
 class RecordingPlcIo : public sim::plc::PlcPortIo, public sim::plc::PlcEvents {
 public:
-    void send(int port, std::span<const std::uint8_t> bytes, bool discard) override
+    void send(int port, std::span<const std::uint8_t> bytes) override
     {
         std::lock_guard g(m);
-        sent.push_back({port, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), discard});
+        sent.push_back({port, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
         cv.notify_all();
     }
     void noResponse(int link, bool show) override
     {
         std::lock_guard g(m);
         windows.push_back((show ? 1 : -1) * link);
+    }
+    void readStored(int link) override
+    {
+        std::lock_guard g(m);
+        stored.push_back(link);
     }
     void panelWrite(int link, std::uint32_t address, std::uint32_t length) override
     {
@@ -40,7 +45,6 @@ public:
     struct Sent {
         int port;
         std::vector<std::uint8_t> bytes;
-        bool discard;
     };
     std::vector<std::uint8_t> last()
     {
@@ -57,6 +61,7 @@ public:
     std::condition_variable cv;
     std::vector<Sent> sent;
     std::vector<int> windows;
+    std::vector<int> stored; // links whose reply data were stored
     std::vector<std::pair<std::uint32_t, std::uint32_t>> panelWrites;
     std::vector<std::string> lines;
 };
@@ -82,11 +87,18 @@ struct PlcRig {
         });
     }
     void apply() { links.setSettings(settings); }
-    // One tick `ms` after the previous one (the first tick starts the clock).
-    void tick(int ms = 5, int screen = 0)
+    // One communication tick (3 units of 5 ms) with screen 0 shown, or `screen`.
+    void tick() { links.tick(0); }
+    void tickOn(int screen) { links.tick(screen); }
+    // Ticks until the link leaves `state`, at most `most`; how many it took.
+    int ticksIn(std::uint8_t state, int most, int link = 1)
     {
-        now += ms;
-        links.tick(now, screen);
+        int n = 0;
+        while (links.pollState(link) == state && n < most) {
+            tick();
+            ++n;
+        }
+        return n;
     }
     void feed(const std::vector<std::uint8_t>& bytes, int port = 1)
     {
@@ -100,7 +112,6 @@ struct PlcRig {
     std::unique_ptr<VarBank> shown = std::make_unique<VarBank>();
     RecordingPlcIo io;
     sim::plc::PlcLinks links{block, *live, *shown, io, io};
-    std::int64_t now = 1000;
 };
 
 inline sim::plc::PlcMapRecord plcRecord(std::uint8_t type, std::uint16_t number, std::uint16_t count, std::uint16_t hmi,

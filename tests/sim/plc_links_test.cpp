@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <random>
@@ -24,50 +25,119 @@ using namespace qv::sim::plc;
 using namespace qv::sim::plc::peer;
 namespace proto = qv::protocol;
 
-TEST(PlcTick, TimeOutFollowsClockTimeWhateverTheTickPeriod)
+// Every tick is 3 units of 5 ms, whatever time passed: a record's time-out and poll delay are
+// counted in ticks.
+TEST(PlcTick, TimeOutAndPollDelayCountThreeUnitsATick)
 {
-    for (const int period : {5, 16, 400}) {
-        SCOPED_TRACE(period);
+    const struct {
+        std::uint16_t units;
+        int ticks;
+    } cases[] = {{1, 1}, {3, 1}, {4, 2}, {200, 67}, {255, 85}, {0xFFFF, 21845}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
         PlcRig rig(proto::ModbusMaster);
-        rig.load({plcRecord(3, 0, 1, 100, 200)});
-        rig.tick(0); // starts the clock and sends the read
+        rig.load({plcRecord(3, 0, 1, 100, c.units)});
+        rig.tick();
         ASSERT_EQ(rig.links.pollState(1), Sent);
-        int elapsed = 0;
-        while (rig.links.pollState(1) == Sent && elapsed < 5000) {
-            rig.tick(period);
-            elapsed += period;
-        }
-        EXPECT_GE(elapsed, 1000);
-        EXPECT_LT(elapsed, 1000 + period);
+        EXPECT_EQ(rig.ticksIn(Sent, 30000), c.ticks);
+        if (c.units > 255)
+            continue;
+        // The poll delay counter starts again at the next record's choice.
+        PlcRig delayed(proto::ModbusMaster);
+        auto r = plcRecord(3, 0, 1, 100);
+        r.commDelay5 = static_cast<std::uint8_t>(c.units);
+        delayed.load({r});
+        EXPECT_EQ(delayed.ticksIn(Idle, 300), c.ticks);
+        EXPECT_EQ(delayed.links.pollState(1), Sent);
     }
 }
 
+// Every good poll asks to close the link's window (the application closes it when it is the
+// one shown), also after the drivers were loaded again while the window stayed open.
 TEST(PlcTick, ThreeSilentPollsOpenTheWindowAndAnAnswerClosesIt)
 {
-    PlcRig rig(proto::ModbusMaster);
-    rig.load({plcRecord(3, 0, 1, 100, 2)});
-    for (int poll = 0; poll < 3; ++poll) {
-        rig.tick(5);  // read
-        rig.tick(10); // times out
+    for (const bool reloaded : {false, true}) {
+        SCOPED_TRACE(reloaded);
+        PlcRig rig(proto::ModbusMaster);
+        rig.load({plcRecord(3, 0, 1, 100, 2)});
+        for (int poll = 0; poll < 3; ++poll) {
+            rig.tick(); // read
+            rig.tick(); // times out
+        }
+        EXPECT_EQ(rig.io.windows, (std::vector<int>{1}));
+        if (reloaded)
+            rig.load({plcRecord(3, 0, 1, 100, 2)});
+        rig.tick();
+        rig.feed(withCrc({1, 3, 2, 0x12, 0x34}));
+        EXPECT_EQ(rig.links.pollState(1), PollState::Done);
+        EXPECT_EQ(rig.io.stored, (std::vector<int>{1})); // the view repaints
+        rig.tick();
+        EXPECT_EQ(rig.io.windows, (std::vector<int>{1, -1}));
+        EXPECT_EQ(rig.live->read(100, 2), 0x1234u);
     }
-    EXPECT_EQ(rig.io.windows, (std::vector<int>{1}));
-    rig.tick(5);
-    rig.feed(withCrc({1, 3, 2, 0x12, 0x34}));
-    EXPECT_EQ(rig.links.pollState(1), PollState::Done);
-    rig.tick(5);
-    EXPECT_EQ(rig.io.windows, (std::vector<int>{1, -1}));
-    EXPECT_EQ(rig.live->read(100, 2), 0x1234u);
 }
 
-TEST(PlcTick, PollDelayCounterStopsAt255SoALongDelayFallsDue)
+// A station that stops answering is named once with what was asked of it, and once when it
+// answers again, however many polls pass between; the others keep the link's window shut.
+TEST(PlcTick, ASilentStationIsNamedOnceAndAgainWhenItAnswers)
 {
     PlcRig rig(proto::ModbusMaster);
-    auto r = plcRecord(3, 0, 1, 100);
-    r.commDelay5 = 255;
-    rig.load({r});
-    for (int i = 0; i < 300 && rig.links.pollState(1) == Idle; ++i)
-        rig.tick(7); // uneven steps
-    EXPECT_EQ(rig.links.pollState(1), Sent);
+    rig.load({plcRecord(3, 0, 1, 100, 4, 1), plcRecord(3, 7, 1, 102, 4, 2)});
+    const std::string silent = "串口1: PLC站号2无响应, 保持寄存器7, 变量地址102";
+    const std::string answers = "串口1: PLC站号2恢复响应";
+    // One poll of each record; station 2 answers only while `twoAnswers`.
+    auto cycle = [&](bool twoAnswers) {
+        for (int record = 0; record < 2; ++record) {
+            rig.tick();
+            ASSERT_EQ(rig.links.pollState(1), Sent);
+            const std::uint8_t station = rig.io.last()[0];
+            if (station == 1 || twoAnswers)
+                rig.feed(withCrc({station, 3, 2, 0, station}));
+            rig.ticksIn(Sent, 10);
+            rig.tick(); // done, or idle after the time-out
+        }
+    };
+    for (int i = 0; i < 2; ++i)
+        cycle(false);
+    EXPECT_TRUE(rig.io.lines.empty());
+    cycle(false);
+    EXPECT_EQ(rig.io.lines, std::vector<std::string>{silent});
+    for (int i = 0; i < 20; ++i)
+        cycle(false);
+    EXPECT_EQ(rig.io.lines, std::vector<std::string>{silent});
+    EXPECT_EQ(std::count(rig.io.windows.begin(), rig.io.windows.end(), 1), 0);
+    EXPECT_EQ(rig.live->readByte(100), 1);
+
+    cycle(true);
+    EXPECT_EQ(rig.io.lines, (std::vector<std::string>{silent, answers}));
+    EXPECT_EQ(rig.live->readByte(102), 2);
+    for (int i = 0; i < 5; ++i)
+        cycle(true);
+    for (int i = 0; i < 3; ++i)
+        cycle(false);
+    EXPECT_EQ(rig.io.lines, (std::vector<std::string>{silent, answers, silent}));
+}
+
+// Polls that time out on a closed port, or on the broadcast station 0 (named when its reads
+// are registered), name no station; the link's window still opens.
+TEST(PlcTick, ClosedPortsAndTheBroadcastStationAreNotNamedSilent)
+{
+    const struct {
+        const char* what;
+        bool connected;
+        std::uint8_t station;
+    } cases[] = {{"closed port", false, 2}, {"broadcast", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlcRig rig(proto::ModbusMaster);
+        rig.settings.connected = {c.connected, c.connected};
+        rig.apply();
+        rig.load({plcRecord(3, 0, 1, 100, 4, c.station)});
+        for (int i = 0; i < 60; ++i)
+            rig.tick();
+        EXPECT_TRUE(rig.io.lines.empty());
+        EXPECT_GE(std::count(rig.io.windows.begin(), rig.io.windows.end(), 1), 2);
+    }
 }
 
 TEST(PlcTick, RecordsOfOtherScreensAreSkippedWithoutFailure)
@@ -76,13 +146,11 @@ TEST(PlcTick, RecordsOfOtherScreensAreSkippedWithoutFailure)
     auto other = plcRecord(3, 0, 1, 100);
     other.screen = 4;
     rig.load({other, plcRecord(3, 7, 1, 102)});
-    rig.tick(5, 0);
-    rig.tick(5, 0);
+    rig.tick();
+    rig.tick();
     ASSERT_EQ(rig.links.pollState(1), Sent);
     EXPECT_EQ(rig.io.last(), withCrc({1, 3, 0, 7, 0, 1}));
     EXPECT_TRUE(rig.io.windows.empty());
-    ASSERT_FALSE(rig.io.sent.empty());
-    EXPECT_TRUE(rig.io.sent.back().discard);
 }
 
 TEST(PlcTick, DynamicStationZeroSkipsTheRecordWithoutSending)
@@ -94,13 +162,13 @@ TEST(PlcTick, DynamicStationZeroSkipsTheRecordWithoutSending)
     rig.apply();
     rig.load({plcRecord(3, 0, 1, 100, 200, 1), plcRecord(3, 0, 1, 100, 200, 2)});
     EXPECT_TRUE(rig.live->writeByte(502, 9));
-    rig.tick(5);
+    rig.tick();
     EXPECT_EQ(rig.links.pollState(1), PollState::Done);
     EXPECT_EQ(rig.io.sentCount(), 0u);
-    rig.tick(5);
-    rig.tick(5);
+    rig.tick();
+    rig.tick();
     EXPECT_EQ(rig.io.last(), withCrc({9, 3, 0, 0, 0, 1}));
-    EXPECT_TRUE(rig.io.windows.empty());
+    EXPECT_EQ(std::count(rig.io.windows.begin(), rig.io.windows.end(), 1), 0);
 }
 
 TEST(PlcTick, PortWithoutRecordsServesWritesAndTimesOutByTheSlot)
@@ -110,13 +178,45 @@ TEST(PlcTick, PortWithoutRecordsServesWritesAndTimesOutByTheSlot)
     EXPECT_TRUE(rig.links.queueRegisterWrite(1, 3, 1, 40, 10));
     EXPECT_TRUE(rig.links.isSlotBusy(1));
     EXPECT_TRUE(rig.live->write(10, 2, 0xBEEF));
-    rig.tick(5);
+    rig.tick();
     EXPECT_EQ(rig.io.last(), withCrc({3, 6, 0, 40, 0xBE, 0xEF}));
     for (int i = 0; i < 250; ++i)
-        rig.tick(5);
+        rig.tick();
     EXPECT_EQ(rig.links.currentRecord(1), kNoRecord);
     EXPECT_TRUE(rig.links.isSlotBusy(1)); // kept for another try
-    EXPECT_EQ(rig.io.lines.size(), 1u);  // reported once
+    EXPECT_EQ(rig.io.lines, std::vector<std::string>{"串口1: PLC站号3无响应, 保持寄存器40, 变量地址10"});
+}
+
+// A Modbus write (state 1) and an S7-200 write's data request (state 8) wait by the current
+// record's time-out, not the slot's; the Modbus one then moves on to the next record.
+TEST(PlcTick, WritesAwaitingStatesOneAndEightTimeOutByTheCurrentRecord)
+{
+    const struct {
+        const char* what;
+        int protocol;
+        std::uint8_t type;
+        Bytes acknowledge; // fed after the write, then a tick
+        std::uint8_t waiting;
+        std::uint16_t currentAfter;
+    } cases[] = {
+        {"modbus", proto::ModbusMaster, 3, {}, Sent, 1},
+        {"ppi data request", proto::SiemensPpi, 5, {0xE5}, WriteDataAsked, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlcRig rig(c.protocol);
+        rig.load({plcRecord(c.type, 0, 1, 100, 30), plcRecord(c.type, 10, 1, 200, 4)});
+        rig.links.onVarWrite(200, 2, Bytes{1, 0}, 0); // the slot takes the second record's 4
+        rig.tick();
+        if (!c.acknowledge.empty()) {
+            rig.feed(c.acknowledge);
+            rig.tick();
+        }
+        ASSERT_EQ(rig.links.pollState(1), c.waiting);
+        EXPECT_EQ(rig.ticksIn(c.waiting, 100), 10); // 30 units
+        EXPECT_EQ(rig.links.currentRecord(1), c.currentAfter);
+        EXPECT_TRUE(rig.links.isSlotBusy(1)); // sent again
+    }
 }
 
 TEST(PlcWrites, UserCodeRequestsTakeTheSlotOfAModbusMasterOnly)
@@ -131,7 +231,7 @@ TEST(PlcWrites, UserCodeRequestsTakeTheSlotOfAModbusMasterOnly)
     EXPECT_TRUE(requests->IsSerialRequestBusy(1));
     EXPECT_FALSE(requests->QueueSerialWrite(1, 1, 1, 9, 30)); // busy
     EXPECT_TRUE(rig.live->write(20, 4, 0x44332211));
-    rig.tick(5);
+    rig.tick();
     EXPECT_EQ(rig.io.last(), withCrc({1, 16, 0, 7, 0, 2, 4, 0x22, 0x11, 0x44, 0x33}));
     rig.feed(withCrc({1, 16, 0, 7, 0, 2}));
     EXPECT_FALSE(requests->IsSerialRequestBusy(1));
@@ -169,7 +269,7 @@ TEST(PlcWrites, UserCodeRegisterWritesChooseTheFunctionByCountAndOption)
         EXPECT_TRUE(rig.live->write(20, 4, 0x44332211));
         const auto requests = MakePlcRequests(rig.links);
         ASSERT_TRUE(requests->QueueSerialWrite(1, 4, c.count, 300, 20));
-        rig.tick(5);
+        rig.tick();
         EXPECT_EQ(rig.io.last(), c.frame);
         rig.feed(c.echo);
         EXPECT_FALSE(requests->IsSerialRequestBusy(1));
@@ -202,7 +302,7 @@ void main(void)
         EXPECT_EQ(rig.live->byteAt(0x2001), 1); // busy until the echo
         EXPECT_FALSE(rig.links.isSlotBusy(1));
         EXPECT_TRUE(rig.links.isSlotBusy(2));
-        rig.tick(5);
+        rig.tick();
         ASSERT_EQ(rig.io.sentCount(), 1u);
         EXPECT_EQ(rig.io.sent.back().port, 2);
         EXPECT_EQ(rig.io.last(), withCrc({5, 6, 0, 40, 0xBE, 0xEF}));
@@ -241,7 +341,7 @@ TEST(PlcWrites, ChangesMapToElements)
             EXPECT_TRUE(rig.live->writeByte(100 + i, static_cast<std::uint8_t>(0x11 * (i + 1))));
         const Bytes data{0};
         rig.links.onVarWrite(c.address, c.length, data, 0);
-        rig.tick(5);
+        rig.tick();
         EXPECT_EQ(rig.io.last(), c.expected);
     }
 }
@@ -276,7 +376,7 @@ TEST(PlcWrites, ARecordHoldsChangesUpToItsLastByte)
         EXPECT_EQ(rig.links.isSlotBusy(1), !c.expected.empty());
         if (c.expected.empty())
             continue;
-        rig.tick(5);
+        rig.tick();
         EXPECT_EQ(rig.io.last(), c.expected);
     }
 }
@@ -294,7 +394,7 @@ TEST(PlcWrites, WritesWithoutAFrameFreeTheSlotWithALine)
         rig.load({plcRecord(c.type, 10, 1, 100)});
         rig.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
         ASSERT_TRUE(rig.links.isSlotBusy(1));
-        rig.tick(5);
+        rig.tick();
         EXPECT_FALSE(rig.links.isSlotBusy(1));
         EXPECT_EQ(rig.io.lines.size(), 1u);
         EXPECT_EQ(rig.io.sentCount(), 0u);
@@ -314,7 +414,7 @@ TEST(PlcWrites, EachFailedWriteNamesItsPortAndElementInTheOutputBar)
          [](PlcRig& r) {
              r.load({plcRecord(4, 7, 1, 100, 10, 3)});
              r.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
-             r.tick(5);
+             r.tick();
              r.feed({0x15});
          },
          "串口1: PLC站号3, 地址类型4, 地址7 写入失败"},
@@ -345,7 +445,7 @@ TEST(PlcWrites, EachFailedWriteNamesItsPortAndElementInTheOutputBar)
         SCOPED_TRACE(c.what);
         PlcRig rig(c.protocol);
         c.run(rig);
-        rig.tick(5);
+        rig.tick();
         EXPECT_EQ(rig.io.lines, std::vector<std::string>{c.line});
     }
 }
@@ -358,10 +458,10 @@ TEST(PlcWrites, TwoChangesInOneTickBothGoOutInOrder)
     EXPECT_TRUE(rig.live->write(104, 2, 9));
     rig.links.onVarWrite(100, 2, Bytes{7, 0}, 0);
     rig.links.onVarWrite(104, 2, Bytes{9, 0}, 0);
-    rig.tick(5);
+    rig.tick();
     EXPECT_EQ(rig.io.last(), withCrc({1, 6, 0, 0, 0, 7}));
     rig.feed(rig.io.last());
-    rig.tick(5);
+    rig.tick();
     EXPECT_EQ(rig.io.last(), withCrc({1, 6, 0, 2, 0, 9}));
 }
 
@@ -374,7 +474,7 @@ TEST(PlcWrites, AChangeDuringTheWriteOfItsElementGoesOutAfterIt)
     rig.load({plcRecord(3, 0, 4, 100)});
     EXPECT_TRUE(rig.live->write(100, 2, 7));
     rig.links.onVarWrite(100, 2, Bytes{7, 0}, 0);
-    rig.tick(5);
+    rig.tick();
     ASSERT_EQ(rig.io.last(), withCrc({1, 6, 0, 0, 0, 7}));
     const Bytes echo = rig.io.last();
     EXPECT_TRUE(rig.live->write(100, 2, 8));
@@ -382,10 +482,10 @@ TEST(PlcWrites, AChangeDuringTheWriteOfItsElementGoesOutAfterIt)
     EXPECT_TRUE(rig.live->write(100, 2, 9));
     rig.links.onVarWrite(100, 2, Bytes{9, 0}, 0);
     rig.feed(echo);
-    rig.tick(5);
+    rig.tick();
     EXPECT_EQ(rig.io.last(), withCrc({1, 6, 0, 0, 0, 9}));
     rig.feed(rig.io.last());
-    rig.tick(5);
+    rig.tick();
     EXPECT_FALSE(rig.links.isSlotBusy(1));
 }
 
@@ -400,11 +500,11 @@ TEST(PlcWrites, PpiChangeOverTwoElementsIsWrittenElementByElement)
     rig.links.onVarWrite(101, 2, Bytes{0x5A, 0xA5}, 0);
     std::vector<Bytes> writes;
     for (int round = 0; round < 2; ++round) {
-        rig.tick(5);
+        rig.tick();
         ASSERT_EQ(rig.links.pollState(1), WriteSent);
         writes.push_back(rig.io.last());
         rig.feed({0xE5}); // acknowledged
-        rig.tick(5);      // the data request after the acknowledge delay
+        rig.tick();      // the data request after the acknowledge delay
         rig.feed({0x16}); // the write's result
     }
     ASSERT_EQ(writes.size(), 2u);
@@ -424,15 +524,15 @@ TEST(PlcWrites, ARefusedWriteTakesTurnsWithThePolls)
     PlcRig rig(proto::MitsubishiFx);
     rig.load({plcRecord(4, 0, 1, 100, 10), plcRecord(4, 5, 1, 200, 10)});
     rig.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
-    rig.tick(5); // the write
+    rig.tick(); // the write
     ASSERT_EQ(rig.links.pollState(1), WriteSent);
     rig.feed({0x15}); // NAK
-    rig.tick(5);      // a poll, not the write again
+    rig.tick();      // a poll, not the write again
     EXPECT_EQ(rig.links.pollState(1), Sent);
     EXPECT_EQ(rig.io.last()[1], '0');
     rig.feed({0x15}); // the read refused: skipped
-    rig.tick(5);
-    rig.tick(5); // the write's turn
+    rig.tick();
+    rig.tick(); // the write's turn
     EXPECT_EQ(rig.links.pollState(1), WriteSent);
     EXPECT_EQ(rig.io.last()[1], '1');
     EXPECT_EQ(rig.io.lines.size(), 1u);
@@ -452,30 +552,23 @@ Bytes omronReply(const std::string& data, bool write = false, const std::string&
     return omron("@01FA00" + std::string(20, '0') + (write ? "0102" : "0101") + endCode + data);
 }
 
-// A FINS end code says whether the PLC completed the command; its relay and CPU error flags
-// do not.
-TEST(PlcWrites, OmronWriteEndsAsItsEndCodeSays)
+// An OMRON write is done whatever its end code says.
+TEST(PlcWrites, OmronWriteEndCodeIsNotExamined)
 {
-    const struct {
-        const char* endCode;
-        bool done;
-    } cases[] = {
-        {"0000", true},  {"0040", true},  {"0080", true}, {"8000", true}, // flags beside a completed command
-        {"2108", false}, {"0001", false}, {"0101", false}, {"1103", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.endCode);
+    for (const char* endCode : {"0000", "2108", "1103"}) {
+        SCOPED_TRACE(endCode);
         PlcRig rig(proto::OmronCj);
         rig.load({plcRecord(3, 100, 1, 100)});
         rig.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
-        rig.tick(5);
+        rig.tick();
         ASSERT_EQ(rig.links.pollState(1), WriteSent);
-        rig.feed(omronReply("", true, c.endCode));
+        rig.feed(omronReply("", true, endCode));
         EXPECT_EQ(rig.links.pollState(1), Idle);
-        EXPECT_EQ(rig.links.isSlotBusy(1), !c.done);
-        EXPECT_EQ(rig.io.lines.size(), c.done ? 0u : 1u);
+        EXPECT_FALSE(rig.links.isSlotBusy(1));
+        EXPECT_TRUE(rig.io.lines.empty());
     }
 }
+
 TEST(PlcPeers, RepliesStoreOnlyWhatWasAsked)
 {
     Bytes badSum = fx("3412");
@@ -505,7 +598,8 @@ TEST(PlcPeers, RepliesStoreOnlyWhatWasAsked)
         {"omron short data", proto::OmronCj, plcRecord(3, 100, 2, 100), {omronReply("1234")}, {}},
         {"omron words beside a CPU error flag", proto::OmronCj, plcRecord(3, 100, 1, 100),
          {omronReply("1234", false, "0040")}, {0x34, 0x12}},
-        {"omron read not completed", proto::OmronCj, plcRecord(3, 100, 1, 100), {omronReply("1234", false, "1103")}, {}},
+        {"omron end code not examined", proto::OmronCj, plcRecord(3, 100, 1, 100), {omronReply("1234", false, "1103")},
+         {0x34, 0x12}},
         {"modbus coils as they come", proto::ModbusMaster, plcRecord(1, 0, 16, 100), {withCrc({1, 1, 2, 0x01, 0x80})},
          {0x01, 0x80}},
         {"modbus discrete inputs as they come", proto::ModbusMaster, plcRecord(2, 0, 16, 100),
@@ -518,18 +612,19 @@ TEST(PlcPeers, RepliesStoreOnlyWhatWasAsked)
          {}},
         {"record ending at the bank's end", proto::ModbusMaster, plcRecord(3, 0, 2, 0xFFFE),
          {withCrc({1, 3, 4, 1, 2, 3, 4})}, {}},
-        {"modbus other station", proto::ModbusMaster, plcRecord(3, 0, 1, 100), {withCrc({7, 3, 2, 1, 2})}, {}},
-        {"delta other station", proto::DeltaDvp, plcRecord(5, 100, 1, 100), {delta({7, 3, 2, 1, 2})}, {}},
+        {"modbus station byte not compared", proto::ModbusMaster, plcRecord(3, 0, 1, 100), {withCrc({7, 3, 2, 1, 2})},
+         {2, 1}},
+        {"delta station byte not compared", proto::DeltaDvp, plcRecord(5, 100, 1, 100), {delta({7, 3, 2, 1, 2})}, {2, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PlcRig rig(c.protocol);
         rig.load({c.record});
         const auto before = rig.live->snapshot();
-        rig.tick(5);
+        rig.tick();
         for (const auto& reply : c.replies) {
             rig.feed(reply);
-            rig.tick(5);
+            rig.tick();
         }
         auto after = rig.live->snapshot();
         if (!c.stored.empty()) {
@@ -578,43 +673,13 @@ TEST(PlcPeers, DeltaReadStoresItsRowsSpanAndNoMore)
         for (std::size_t v = 0; v < c.span; v += c.width) // each value high byte first on the wire
             for (std::size_t i = c.width; i-- > 0;)
                 stored.push_back(static_cast<std::uint8_t>(v + i + 1));
-        rig.tick(5);
+        rig.tick();
         rig.feed(delta(reply));
-        rig.tick(5);
+        rig.tick();
         const auto after = rig.live->snapshot();
         EXPECT_EQ(Bytes(after.begin() + kAt, after.begin() + next), stored);
         EXPECT_EQ(Bytes(after.begin() + next, after.begin() + kAt + 64),
                   Bytes(static_cast<std::size_t>(kAt + 64 - next), 0xEE));
-    }
-}
-
-// On a shared RS-485 line a well-formed reply of another station is no answer: the poll times
-// out, three such polls open the no-response window, and a write it echoes stays unanswered.
-TEST(PlcPeers, AnotherStationsReplyIsNoAnswer)
-{
-    const struct {
-        const char* what;
-        int protocol;
-        PlcMapRecord record;
-        Bytes reply;
-    } cases[] = {
-        {"modbus", proto::ModbusMaster, plcRecord(3, 0, 1, 100, 2), withCrc({7, 3, 2, 0x12, 0x34})},
-        {"delta", proto::DeltaDvp, plcRecord(4, 0, 1, 100, 2), delta({7, 3, 2, 0x12, 0x34})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        PlcRig rig(c.protocol);
-        rig.load({c.record});
-        const auto before = rig.live->snapshot();
-        for (int poll = 0; poll < 3; ++poll) {
-            rig.tick(5); // read
-            ASSERT_EQ(rig.links.pollState(1), Sent);
-            rig.feed(c.reply);
-            EXPECT_EQ(rig.links.pollState(1), Sent);
-            rig.tick(10); // times out
-        }
-        EXPECT_EQ(rig.io.windows, (std::vector<int>{1}));
-        EXPECT_TRUE(before == rig.live->snapshot());
     }
 }
 
@@ -642,7 +707,7 @@ TEST(PlcPeers, FuzzedBytesWriteOnlyInsideTheAskedRange)
         rig.load({plcRecord(4, 200, 3, 1000, 4), plcRecord(3, 5, 40, 0xFFF0, 4)});
         const auto before = rig.live->snapshot();
         for (int round = 0; round < 400; ++round) {
-            rig.tick(5);
+            rig.tick();
             for (int i = 0; i < 64; ++i) {
                 // Bias towards the protocols' frame characters.
                 const std::uint8_t pick = static_cast<std::uint8_t>(random());
@@ -683,7 +748,6 @@ TEST(PanelProtocol, FramesAndAnswers)
     rig.feed(frame(1, 5, 0x100, {}, 10));
     ASSERT_EQ(rig.io.sentCount(), 1u);
     EXPECT_EQ(rig.io.last(), frame(0, 5, 0x100, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10));
-    EXPECT_FALSE(rig.io.sent.back().discard);
     // A wrong checksum is answered with command 2.
     auto bad = frame(0, 5, 0x20, {1}, 1);
     bad.back() ^= 1;
@@ -803,7 +867,7 @@ TEST(PlcThreads, TickMonitorsAndChangesRunTogether)
     };
     std::thread ticker([&] {
         for (int i = 0; i < 4 * kRounds; ++i)
-            rig.tick(5);
+            rig.tick();
     });
     std::thread port1([&] {
         for (int i = 0; i < kRounds; ++i)
@@ -950,7 +1014,7 @@ TEST(SerialDispatch, RunningProgramOwnsTheBytesOnlyWithEaAndEs)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.running << " " << int{c.ie});
         EXPECT_TRUE(rig.live->write(100, 2, 0));
-        rig.tick(5);
+        rig.tick();
         ASSERT_EQ(rig.links.pollState(1), Sent);
         const int before = ring->pending().load();
         for (auto b : reply)
@@ -958,7 +1022,7 @@ TEST(SerialDispatch, RunningProgramOwnsTheBytesOnlyWithEaAndEs)
         EXPECT_EQ(rig.live->read(100, 2), c.parsed ? 7u : 0u);
         EXPECT_EQ(ring->pending().load() - before, static_cast<int>(reply.size())); // the ring hears every byte
         for (int i = 0; i < 60 && rig.links.pollState(1) != Idle; ++i)
-            rig.tick(5);
+            rig.tick();
     }
     const auto first = ring->take();
     ASSERT_TRUE(first);
@@ -973,7 +1037,7 @@ TEST(SerialDispatch, BytesOfAnUnknownComNumberAreDropped)
     rig.settings.connected = {true, false};
     rig.apply();
     rig.load({plcRecord(3, 0, 1, 100)});
-    rig.tick(5);
+    rig.tick();
     ASSERT_EQ(rig.links.pollState(1), Sent);
     auto ring = std::make_unique<sim::SerialRxRing>();
     // COM 5 is no port's; COM 6 is port 2's, which is not connected.

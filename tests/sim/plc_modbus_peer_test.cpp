@@ -100,8 +100,7 @@ TEST(ModbusPeer, MasterPollsAndWritesALibmodbusSlave)
         EXPECT_TRUE(link.rig.block.appendRows(rows, 1));
         link.rig.block.setCurrent(1, 0);
     });
-    std::int64_t now = 0;
-    auto tick = [&] { link.links.tick(now += 5, 0); };
+    auto tick = [&] { link.links.tick(0); };
     auto awaitReply = [&] {
         tick();
         ASSERT_TRUE(link.owner.waitFor([&] { return link.links.pollState(1) != Sent; }));
@@ -166,7 +165,7 @@ void main(void)
     EXPECT_EQ(link.rig.live->byteAt(0x2001), 1); // queued, not yet sent
     EXPECT_EQ(link.rig.live->byteAt(0x2002), 0); // port 2 is no Modbus master
 
-    link.links.tick(5, 0);
+    link.links.tick(0);
     ASSERT_TRUE(link.owner.waitFor([&] { return !link.links.isSlotBusy(1); }));
     ASSERT_TRUE(server.waitReceived(1));
     EXPECT_EQ(server.reg(20), 0x5150);
@@ -188,17 +187,15 @@ TEST(ModbusPeer, SilentPeerOpensTheNoResponseWindowAndAnAnswerClosesIt)
         link.rig.block.setCurrent(1, 0);
     });
     // Nobody listens yet: three polls time out.
-    std::int64_t now = 0;
-    for (int poll = 0; poll < 3; ++poll) {
-        link.links.tick(now += 5, 0);
-        link.links.tick(now += 100, 0); // 20 units: timed out
-    }
+    for (int poll = 0; poll < 3; ++poll)
+        for (int tick = 0; tick < 1 + 7; ++tick) // the read, then 21 units: timed out
+            link.links.tick(0);
     EXPECT_EQ(link.rig.io.windows, (std::vector<int>{1}));
     // libmodbus answers the waiting requests and the next one; the first answer counts.
     ModbusServer server(link.cable.peerSide());
-    link.links.tick(now += 5, 0);
+    link.links.tick(0);
     ASSERT_TRUE(link.owner.waitFor([&] { return link.links.pollState(1) != Sent; }));
-    link.links.tick(now += 5, 0);
+    link.links.tick(0);
     EXPECT_EQ(link.rig.io.windows, (std::vector<int>{1, -1}));
 }
 

@@ -1,6 +1,7 @@
 // Indicators on coils of a libmodbus slave: one left at station 0, the broadcast no slave
 // answers, is named once in the output bar; one at the station its port's settings hold is
-// read; an indicator and a bit switch on the same coil make one read.
+// read and its stored reply repaints the view; a station that never answers is named once,
+// with what was asked of it; an indicator and a bit switch on the same coil make one read.
 #include "model/params/blocks/state_picture_block.h"
 #include "model/params/kind_defaults.h"
 #include "model/vars/hmi_vars.h"
@@ -77,6 +78,38 @@ TEST_F(StationPeer, BroadcastReadIsNamedOnceAndThePortsStationIsAnswered)
     project->SetSetting(settings::kDynamicSlaveAddress, 1);
     start();
     EXPECT_EQ(drainOutput(), "");
+}
+
+TEST_F(StationPeer, AStoredReplyRepaintsTheView)
+{
+    CDrawObj* answered = place(ShapeKind::Indicator, 1, kCoil);
+    start();
+    app->m_bSimRepaint = 0;
+    const std::int32_t address = answered->Param(lamp::kBitAddress);
+    ASSERT_GE(address, 0);
+    ASSERT_TRUE(pollUntil([&] { return app->m_bSimRepaint.load() != 0; }));
+    EXPECT_NE(app->m_VarMemRun.read(address, 1).value_or(0) >> kCoil & 1, 0u);
+}
+
+// The slave answers station 1 only (libmodbus takes the requests that follow one for another
+// station as its answer, so station 2 stands alone here).
+TEST_F(StationPeer, AStationThatNeverAnswersIsNamedOnce)
+{
+    project->SetSetting(settings::kPorts[0].link.timeout, 10); // four ticks
+    place(ShapeKind::Indicator, 2, kCoil);
+    start();
+    EXPECT_EQ(drainOutput(), "");
+    const std::string silent = qv::test::gbkText(u8"串口1: PLC站号2无响应, 线圈0, 变量地址");
+    std::string output;
+    ASSERT_TRUE(pollUntil([&] {
+        output += drainOutput();
+        return output.find(silent) != std::string::npos;
+    }));
+    const int seen = server.received;
+    ASSERT_TRUE(pollUntil([&] { return server.received >= seen + 10; }));
+    output += drainOutput();
+    EXPECT_EQ(output.find(silent), output.rfind(silent));
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n");
 }
 
 TEST_F(StationPeer, AnIndicatorAndABitSwitchOnOneCoilMakeOneRead)

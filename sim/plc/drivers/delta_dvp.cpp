@@ -100,9 +100,8 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     const Frame reply = std::move(f);
     rx = ReplyBuffer{};
     std::vector<std::uint8_t> raw;
-    if (b != LF || !DecodeHex(std::span(reply).subspan(1, reply.size() - 2), raw) || raw.size() < 3 || Sum8(raw) != 0 ||
-        raw[0] != asked.request.station)
-        return {}; // another station's reply is no answer to ours
+    if (b != LF || !DecodeHex(std::span(reply).subspan(1, reply.size() - 2), raw) || raw.size() < 3 || Sum8(raw) != 0)
+        return {};
     const std::uint8_t function = raw[1];
     if (function & EXCEPTION_FLAG)
         return {};

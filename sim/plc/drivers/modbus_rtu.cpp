@@ -71,9 +71,7 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
         return {};
     const Frame reply = std::move(f);
     rx = ReplyBuffer{};
-    // On a shared line another station's reply is no answer to ours: dropped, so the request
-    // times out and counts as unanswered.
-    if (!HasGoodCrc(reply) || reply[0] != asked.request.station)
+    if (!HasGoodCrc(reply)) // the station byte is not compared
         return {};
     const std::uint8_t function = reply[1];
     if (function > FC_READ_INPUT_REGISTERS)

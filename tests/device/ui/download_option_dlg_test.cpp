@@ -1,5 +1,6 @@
 // The download options dialog on the offscreen platform.
 #include "device/ui/download_option_dlg.h"
+#include "platform/qt/range_prompt.h"
 #include "tests/app/qt_app.h"
 #include "tests/device/sim_link_fixture.h"
 
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTest>
 
 namespace qv::device::test {
@@ -22,6 +22,15 @@ void twoPanels(UsbDeviceList& list)
     b.kind = usb::UsbKind::Hid;
     b.node = "b";
     list.Rebuild({a}, {b}, {});
+}
+
+// The dialog's edit that shows `text` (the defaults tell the number fields apart).
+QLineEdit* editShowing(CDlgDownloadOption& dialog, const char* text)
+{
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (edit->text() == QLatin1String(text))
+            return edit;
+    return nullptr;
 }
 
 TEST(CDlgDownloadOption, DefaultsAndNetworkVisibility)
@@ -61,12 +70,9 @@ TEST(CDlgDownloadOption, NetworkValuesReachTheOptionsWithTheBoxUnticked)
     CDlgDownloadOption dialog(DownloadOptionValues{}, list, {}, {});
     dialog.show();
     dialog.ethernetBox()->click();
-    QSpinBox* localPort = nullptr;
-    for (QWidget* w : dialog.networkWidgets())
-        if (auto* spin = qobject_cast<QSpinBox*>(w); spin && spin->value() == 8088)
-            localPort = spin;
+    QLineEdit* localPort = editShowing(dialog, "8088");
     ASSERT_NE(localPort, nullptr);
-    localPort->setValue(9000);
+    localPort->setText(QStringLiteral("9000"));
     dialog.ethernetBox()->click();
     EXPECT_FALSE(localPort->isVisible());
     const DownloadOptionValues v = dialog.values();
@@ -75,24 +81,73 @@ TEST(CDlgDownloadOption, NetworkValuesReachTheOptionsWithTheBoxUnticked)
     EXPECT_EQ(bytes[opt::LocalPort] | bytes[opt::LocalPort + 1] << 8, 9000);
 }
 
+// A shown dialog of the defaults whose OK refusals are collected.
+struct ShownDialog {
+    ShownDialog()
+    {
+        twoPanels(list);
+        dialog.refuse = [this](const QString& t) { refused << t; };
+        dialog.show();
+    }
+    UsbDeviceList list;
+    CDlgDownloadOption dialog{DownloadOptionValues{}, list, {}, {}};
+    QStringList refused;
+};
+
+// A number outside its range is refused with the framework's range prompt naming its field,
+// and the dialog stays open; each range's ends are taken.
+TEST(CDlgDownloadOption, NumbersOutsideTheirRangesAreRefusedOnOk)
+{
+    qv::test::qtApp();
+    const struct {
+        const char* shown; // the field's default
+        const char* typed;
+        int low, high;
+        const char8_t* label;
+    } cases[] = {
+        {"8088", "65536", 0, 65535, u8"本地端口:"}, {"8088", "", 0, 65535, u8"本地端口:"},
+        {"8080", "99999", 0, 65535, u8"服务器端口:"}, {"2", "0", 1, 65535, u8"握手周期:"},
+        {"14", "256", 0, 255, u8"MAC地址:"},         {"18", "300", 0, 255, u8"下位机IP地址:"},
+        {"8088", "65535", 0, 0, nullptr},             {"2", "1", 0, 0, nullptr},
+        {"14", "0", 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " -> " + c.typed);
+        ShownDialog shown;
+        auto& [list, dialog, refused] = shown;
+        dialog.ethernetBox()->click();
+        QLineEdit* edit = editShowing(dialog, c.shown);
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.typed));
+        dialog.accept();
+        if (c.label) {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(refused, QStringList{RangePromptText(c.low, c.high, QString::fromUtf8(reinterpret_cast<const char*>(c.label)))});
+        } else {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(refused.isEmpty());
+        }
+    }
+}
+
+// The name edit takes at most 15 characters; a name the panel's ASCII field cannot hold is
+// refused on OK.
 TEST(CDlgDownloadOption, MachineNameIsCheckedOnOk)
 {
     qv::test::qtApp();
     const struct {
         const char8_t* name;
         bool accepted;
-    } cases[] = {{u8"ABCDEFGHIJKLMNO", true}, {u8"ABCDEFGHIJKLMNOP", false}, {u8"机器1", false}};
+    } cases[] = {{u8"ABCDEFGHIJKLMNO", true}, {u8"ABCDEFGHIJKLMNOP", true}, {u8"机器1", false}};
     for (const auto& c : cases) {
-        UsbDeviceList list;
-    twoPanels(list);
-        CDlgDownloadOption dialog(DownloadOptionValues{}, list, {}, {});
-        QStringList refused;
-        dialog.refuse = [&](const QString& t) { refused << t; };
-        dialog.show();
+        ShownDialog shown;
+        auto& [list, dialog, refused] = shown;
         dialog.machineNameEdit()->setText(QString::fromUtf8(reinterpret_cast<const char*>(c.name)));
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(refused.isEmpty(), c.accepted);
+        if (c.accepted)
+            EXPECT_EQ(dialog.values().machineName, "ABCDEFGHIJKLMNO");
     }
 }
 
