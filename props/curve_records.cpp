@@ -6,6 +6,7 @@
 #include "props/props_texts.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qv {
 
@@ -53,13 +54,32 @@ void DeleteCurve(CurveControlPage& page, int row)
 CurveRowText CurveRowTextOf(const CurveRecord& record, int i, std::uint32_t samples, const HmiVarTable& table)
 {
     CurveRowText text{std::to_string(i), "?", "?", "?"};
-    const std::optional<VarExtent> extent = varExtentOf(table, record.varIndex);
-    if (record.varIndex < 0 || static_cast<std::size_t>(record.varIndex) >= table.size() || !extent)
+    if (record.varIndex < 0 || static_cast<std::size_t>(record.varIndex) >= table.size() || !table.IsParallel())
         return text;
-    text.type = table.type[static_cast<std::size_t>(record.varIndex)];
-    text.start = std::to_string(extent->address);
-    text.end = std::to_string(extent->address + static_cast<std::int64_t>(extent->width) * samples);
+    const auto row = static_cast<std::size_t>(record.varIndex);
+    text.type = table.type[row];
+    text.start = table.address[row];
+    // An address that is no number, or a type with no width, has no end to show: any number
+    // there would be wrong.
+    if (const std::optional<VarExtent> extent = varExtentOf(table, record.varIndex))
+        text.end = std::to_string(extent->address + static_cast<std::int64_t>(extent->width) * samples);
     return text;
+}
+
+std::int32_t CurveMinimumOf(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    // Past the 32-bit range the conversion stays at its edge.
+    std::int64_t magnitude = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        magnitude = std::min<std::int64_t>(magnitude * 10 + (text[at] - '0'), std::int64_t{INT32_MAX} + 1);
+    const std::int64_t value = negative ? -magnitude : std::min<std::int64_t>(magnitude, INT32_MAX);
+    return static_cast<std::int32_t>(value);
 }
 
 std::uint32_t RoundCurveInterval(std::uint32_t interval)
@@ -69,15 +89,13 @@ std::uint32_t RoundCurveInterval(std::uint32_t interval)
 
 Result<void> CheckCurvePages(const CurveShapePage& shape, const CurveControlPage& control, const HmiVarTable& table)
 {
-    // The painter divides by the samples less one, the labels less one and the range.
+    // The panel divides by the samples less one and by the range when it plots the curves
+    // (the painter here guards itself).
     if (control.samples < kMinCurveSamples)
         return Failure{props::text::kTooFewSamples};
-    if (shape.noLabels == 0 && static_cast<std::int32_t>(shape.labelCount) < static_cast<std::int32_t>(kMinCurveLabels))
-        return Failure{props::text::kTooFewLabels};
     if (static_cast<std::int64_t>(shape.maximum) == static_cast<std::int64_t>(static_cast<std::int32_t>(shape.minimum)))
         return Failure{props::text::kEmptyRange};
-    if (shape.interval > kMaxCurveInterval)
-        return Failure{props::text::kIntervalOutOfRange};
+    // The panel would read the samples of a curve past the end of its variable memory.
     for (int i = 0; i < control.count && i < kMaxCurves; ++i) {
         const std::optional<VarExtent> extent = varExtentOf(table, control.records[static_cast<std::size_t>(i)].varIndex);
         if (extent && extent->address + static_cast<std::int64_t>(extent->width) * control.samples > kVarMemSize)

@@ -99,7 +99,6 @@ struct CurveShapePage {  // "外观"
     std::uint32_t labelColor = 0, gridColor = 0, backColor = 0, gridWidth = 0, backTransparent = 0, noGrid = 0;
     std::uint32_t hGrid = 0, vGrid = 0, noLabels = 0, maximum = 0, decimals = 0, labelCount = 0, minimum = 0;
     std::uint32_t bottomOffset = 0, leftOffset = 0, shift = 0, curveType = 0, interval = 0, stopOutOfRange = 0;
-    std::uint32_t loadedInterval = 0;
     LogFont font;
 };
 

@@ -24,7 +24,7 @@ CharacterShapePage loadCharacterShape(const CDrawObj& obj)
 CurveShapePage loadCurveShape(const CDrawObj& obj)
 {
     CurveShapePage page = LoadPageFields(kCurveShapeFields, obj);
-    page.interval = page.loadedInterval = static_cast<std::uint32_t>(obj.Param(blocks::curve::kSamplePeriod));
+    page.interval = static_cast<std::uint32_t>(obj.Param(blocks::curve::kSamplePeriod));
     page.font = obj.m_logfont;
     return page;
 }
@@ -92,8 +92,7 @@ void commitCharacterShape(const CharacterShapePage& p, CDrawObj& obj)
 void commitCurveShape(const CurveShapePage& p, CDrawObj& obj)
 {
     CommitPageFields(kCurveShapeFields, p, obj);
-    if (p.interval != p.loadedInterval)
-        obj.SetParam(blocks::curve::kSamplePeriod, static_cast<std::int32_t>(RoundCurveInterval(p.interval)));
+    obj.SetParam(blocks::curve::kSamplePeriod, static_cast<std::int32_t>(RoundCurveInterval(p.interval)));
     obj.m_logfont = p.font;
 }
 

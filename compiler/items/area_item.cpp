@@ -14,14 +14,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <limits>
 
 namespace qv::items {
 namespace {
 
 using namespace qv::image;
 
-// A cell higher than this would make tables of hundreds of megabytes; no panel font is.
-constexpr int kMaxCellHeight = 255;
 constexpr std::uint32_t kHeadSize = 12;
 constexpr std::uint32_t kEditFormSize = 48;
 constexpr std::uint8_t kEditForm = blocks::area::kCandidateBar;
@@ -48,6 +47,25 @@ std::uint16_t panelColor(ColorRef c)
     return v == 0xFFFF ? 0xFFFE : v;   // 0xFFFF is the panel's key
 }
 
+// The cell height of the form's font: its height's size, or the default 16 for height 0.
+std::int64_t cellHeight(const LogFont& font)
+{
+    // Height 0 draws at the default 16-pixel cell: tables laid out for a cell of 0 would hold
+    // empty glyphs.
+    return font.lfHeight == 0 ? 16 : std::llabs(std::int64_t{font.lfHeight});
+}
+
+// The record stores the cells and the glyph slots in 16 bits: a taller font would wrap them
+// and the panel would read its tables at the wrong strides.
+bool fitsRecord(const compile::CompileContext& ctx, std::int64_t h)
+{
+    constexpr std::int64_t kField = std::numeric_limits<std::uint16_t>::max();
+    if (h + 1 > kField)
+        return false;
+    const int side = static_cast<int>(h);
+    return glyphCell(ctx, (side + 1) & ~1, side).slot <= kField;
+}
+
 void writeArrowPictures(screen::ItemCompileArgs& a, Surface& dc, const Rect& cell, std::uint32_t at)
 {
     for (std::size_t i = 0; i < kArrowPictures.size(); ++i) {
@@ -71,10 +89,7 @@ void writeArrowPictures(screen::ItemCompileArgs& a, Surface& dc, const Rect& cel
 void compileEditForm(screen::ItemCompileArgs& a, ControlFontRegistry& fonts, std::uint32_t at)
 {
     CDrawObj& o = a.control;
-    // Height 0 draws at the default 16-pixel cell: tables laid out for a cell of 0 would hold
-    // empty glyphs.
-    const std::int64_t height = o.m_logfont.lfHeight == 0 ? 16 : std::llabs(std::int64_t{o.m_logfont.lfHeight});
-    const int h = static_cast<int>(std::min<std::int64_t>(height, kMaxCellHeight + 1));
+    const int h = static_cast<int>(cellHeight(o.m_logfont));
     const int fullWidth = (h + 1) & ~1;
     const int halfWidth = (h + 1) / 2;
     const GlyphCell half = glyphCell(a.ctx, halfWidth, h);
@@ -84,7 +99,7 @@ void compileEditForm(screen::ItemCompileArgs& a, ControlFontRegistry& fonts, std
     for (std::uint32_t off = 24; off < 40; off += 4)
         putU32(b, at + off, 0);
     putU16(b, at + 40, panelColor(static_cast<ColorRef>(o.Param(blocks::area::kTextColor))));
-    putU16(b, at + 42, panelColor(static_cast<ColorRef>(o.Param(blocks::area::kBackColor))));
+    putU16(b, at + 42, tiles::toRgb565(static_cast<ColorRef>(o.Param(blocks::area::kBackColor))));
     putU16(b, at + 12, static_cast<std::uint16_t>(fullWidth));
     putU16(b, at + 14, static_cast<std::uint16_t>(h));
     putU16(b, at + 44, static_cast<std::uint16_t>(half.slot));
@@ -120,8 +135,7 @@ void CompileAreaControl(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
     if (!checkPlacement(a, r, kAreaItem.name))
         return;
     const std::uint8_t code = o.Param(blocks::area::kBehaviour);
-    if (code == kEditForm && o.m_logfont.lfHeight != 0 &&
-        std::llabs(std::int64_t{o.m_logfont.lfHeight}) > kMaxCellHeight) {
+    if (code == kEditForm && !fitsRecord(a.ctx, cellHeight(o.m_logfont))) {
         refuseControl(a, kAreaItem.name, refusal::kFontTooLarge);
         return;
     }

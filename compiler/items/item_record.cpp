@@ -51,7 +51,7 @@ void refuseControl(screen::ItemCompileArgs& a, std::string_view messageGbk)
 {
     if (a.objectIndex && !a.ctx.aborted())
         a.ctx.noteRefusedControl({a.doc.GetTitle(), *a.objectIndex});
-    a.ctx.fail(std::string(messageGbk) + "\r\n");
+    a.ctx.fail(std::string(messageGbk));
 }
 
 void refuseControl(screen::ItemCompileArgs& a, std::string_view name, std::string_view what)

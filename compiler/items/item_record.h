@@ -73,10 +73,10 @@ inline constexpr std::string_view kVarOutsideBankAfter = "超出64K字节的变�
 inline constexpr std::string_view kButtonReferenceName = "操作按纽";
 } // namespace refusal
 
-// "编译出错!!"<name>"<what>": the text of a refused control (refuseControl adds the line end).
+// "编译出错!!"<name>"<what>": the text of a refused control.
 std::string refusalText(std::string_view name, std::string_view what);
 
-// The compile stops at this control with `messageGbk` (the line end is added).
+// The compile stops at this control with `messageGbk`, logged and shown as it stands.
 void refuseControl(screen::ItemCompileArgs& a, std::string_view messageGbk);
 // The same with refusalText(name, what).
 void refuseControl(screen::ItemCompileArgs& a, std::string_view name, std::string_view what);

@@ -8,8 +8,5 @@ namespace qv::special_vars::text {
 inline constexpr OwnText kNonVolatileNotice = "注意，你使用了非易失存储器功能";
 inline constexpr OwnText kSystemAreaRefusal = "非易失性变量PROM_RAM起始地址不能是系统变量区（0至27）！！！";
 inline constexpr OwnText kTotalRefusal = "非易失性变量PROM_RAM的总数量不得大于12000字节大小！！！";
-// "请输入一个在0和<max>之间的整数。"
-inline constexpr OwnText kRangeBefore = "请输入一个在0和";
-inline constexpr OwnText kRangeAfter = "之间的整数。";
 
 } // namespace qv::special_vars::text

@@ -25,24 +25,18 @@ constexpr std::array<RoleSlot, kRoleCount> kRoleSlots = [] {
 
 constexpr std::string_view kUnused = "不使用";
 
-// The page's fields with their ranges; a value outside is refused before anything is stored.
-struct FieldRange {
-    int SpecialVarsPage::*field;
-    int max;
-};
-constexpr std::array<FieldRange, 3> kFieldRanges{{
-    {&SpecialVarsPage::promStart, kAddressMax},
-    {&SpecialVarsPage::promLength, kPromRamLengthMax},
-    {&SpecialVarsPage::outputPortAddress, kAddressMax},
+// The number fields in NumberFieldId order: their members and ranges (the framework's plain
+// range prompt, naming no field).
+constexpr std::array<int SpecialVarsPage::*, NumberFieldCount> kFieldMembers{
+    &SpecialVarsPage::promStart, &SpecialVarsPage::promLength, &SpecialVarsPage::outputPortAddress};
+constexpr std::array<settings_page::NumberField, NumberFieldCount> kNumberFields{{
+    {"", 0, kAddressMax},
+    {"", 0, kPromRamLengthMax},
+    {"", 0, kAddressMax},
 }};
 
 std::int32_t readInt(const ProjectSettings& s, settings::Field<std::int32_t> f) { return ProjectSettingsView(s).get(f); }
 void writeInt(ProjectSettings& s, settings::Field<std::int32_t> f, std::int32_t v) { ProjectSettingsEditor(s).set(f, v); }
-
-std::string rangeError(int max)
-{
-    return text::kRangeBefore + std::to_string(max) + text::kRangeAfter;
-}
 
 } // namespace
 
@@ -57,6 +51,16 @@ SpecialVarsPage LoadPage(const ProjectSettings& settings)
     page.promLength = readInt(settings, settings::kPromRamLength);
     page.outputPortAddress = readInt(settings, settings::kOutputPortAddress);
     return page;
+}
+
+std::optional<settings_page::FieldRefusal> CheckFields(const SpecialVarsPage& page)
+{
+    for (std::size_t f = 0; f < kNumberFields.size(); ++f) {
+        const int v = page.*kFieldMembers[f];
+        if (v < kNumberFields[f].low || v > kNumberFields[f].high)
+            return settings_page::FieldRefusal{static_cast<int>(f), kNumberFields[f], {}};
+    }
+    return std::nullopt;
 }
 
 RoleChoices ChoicesFor(const HmiVarTable& table, std::int32_t slotValue)
@@ -74,13 +78,9 @@ RoleChoices ChoicesFor(const HmiVarTable& table, std::int32_t slotValue)
 CommitOutcome CommitPage(const SpecialVarsPage& page, ProjectSettings& settings)
 {
     CommitOutcome out;
-    for (const FieldRange& f : kFieldRanges) {
-        const int v = page.*f.field;
-        if (v < 0 || v > f.max) {
-            out.fieldError = rangeError(f.max);
-            return out;
-        }
-    }
+    out.fieldRefusal = CheckFields(page);
+    if (out.fieldRefusal)
+        return out;
     for (std::size_t i = 0; i < kRoleCount; ++i)
         writeInt(settings, settings::SystemVarIndex(static_cast<int>(i)), page.roles[i]);
     writeInt(settings, settings::kOutputPortAddress, page.outputPortAddress);
@@ -106,17 +106,20 @@ CommitOutcome CommitPage(const SpecialVarsPage& page, ProjectSettings& settings)
     return out;
 }
 
-CommitOutcome ApplyToProject(CEditorApp& app, const SpecialVarsPage& page, const ClearSavedSlot& clearSlot)
+CommitOutcome ApplyToProject(CEditorApp& app, const SpecialVarsPage& page, const ClearSavedSlot& clearSlot,
+                             const TellOutcome& tell)
 {
     CDrawDoc* doc = app.ProjectDoc();
     if (!doc)
         return {};
     CommitOutcome out = CommitPage(page, doc->m_ProjectSettings);
-    if (!out.fieldError.empty())
+    if (out.fieldRefusal)
         return out;
     // The saved range no longer matches the variables it held.
     if (out.rangeChanged && clearSlot)
         clearSlot(0);
+    if (tell)
+        tell(out);
     (void)doc->DoFileSave(); // a failure has been shown; the edit stays in memory
     doc->UpdateAllViews(nullptr);
     return out;

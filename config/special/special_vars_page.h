@@ -2,11 +2,13 @@
 // The special-variables page as data: the sixteen system-role bindings (shown, never changed),
 // the non-volatile PROM_RAM range and the output-port variable address, loaded from and
 // committed to the project settings.
+#include "config/settings/other_settings.h"
 #include "model/document/draw_doc.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +45,11 @@ struct SpecialVarsPage {
 
 SpecialVarsPage LoadPage(const ProjectSettings& settings);
 
+// The page's number fields, in this order.
+enum NumberFieldId : int { PromStart, PromLength, OutputPort, NumberFieldCount };
+// The first field out of its range, which the framework's range check refuses on OK.
+std::optional<settings_page::FieldRefusal> CheckFields(const SpecialVarsPage& page);
+
 // A role's combo: every variable name in table order, then "不使用". `selected` is the entry
 // shown; -1 (nothing shown) for an index the table does not hold, which is kept as stored.
 struct RoleChoices {
@@ -53,7 +60,7 @@ RoleChoices ChoicesFor(const HmiVarTable& table, std::int32_t slotValue);
 
 // What accepting the page did. Messages (GBK) are shown in order.
 struct CommitOutcome {
-    std::string fieldError;        // a field out of its range: nothing was stored
+    std::optional<settings_page::FieldRefusal> fieldRefusal; // a field out of its range: nothing was stored
     std::string rangeRefusal;      // the range was refused; everything else was stored
     bool rangeChanged = false;     // slot 0 of the saved variables must be cleared
     bool nonVolatileNotice = false;
@@ -66,8 +73,13 @@ CommitOutcome CommitPage(const SpecialVarsPage& page, ProjectSettings& settings)
 // Clears one slot of the simulator's saved-variables file; true on success.
 using ClearSavedSlot = std::function<bool(int slot)>;
 
+// Shows what accepting the page said: the range refusal or the non-volatile notice.
+using TellOutcome = std::function<void(const CommitOutcome&)>;
+
 // Commits to the project document; on success clears saved slot 0 when the range changed,
-// saves the project and refreshes its views. Without a project nothing happens.
-CommitOutcome ApplyToProject(CEditorApp& app, const SpecialVarsPage& page, const ClearSavedSlot& clearSlot);
+// tells the outcome, then saves the project and refreshes its views. Without a project
+// nothing happens.
+CommitOutcome ApplyToProject(CEditorApp& app, const SpecialVarsPage& page, const ClearSavedSlot& clearSlot,
+                             const TellOutcome& tell = {});
 
 } // namespace qv::special_vars

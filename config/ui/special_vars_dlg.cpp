@@ -1,6 +1,7 @@
 #include "config/ui/special_vars_dlg.h"
 
 #include "config/special/special_texts.h"
+#include "config/ui/number_fields.h"
 #include "model/app/editor_app.h"
 #include "platform/qt/qtext.h"
 
@@ -12,7 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,19 +23,11 @@ namespace {
 
 QString u8q(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
-QSpinBox* rangeSpin(QWidget* parent, int max, int value)
-{
-    auto* spin = new QSpinBox(parent);
-    spin->setRange(0, max);
-    spin->setValue(value);
-    return spin;
-}
-
 } // namespace
 
 CDlgSysVarGuanLianSet::CDlgSysVarGuanLianSet(const HmiVarTable& table, const special_vars::SpecialVarsPage& page,
                                              QWidget* parent)
-    : QDialog(parent), m_page(page)
+    : QDialog(parent), showMessage(WarningBoxOver(this)), m_page(page)
 {
     setWindowTitle(u8q(u8"定义HMI系统特殊变量"));
     auto* tabs = new QTabWidget(this);
@@ -58,16 +51,19 @@ CDlgSysVarGuanLianSet::CDlgSysVarGuanLianSet(const HmiVarTable& table, const spe
         roles->addWidget(combo, row, column + 1);
     }
 
-    m_promStart = rangeSpin(body, special_vars::kAddressMax, page.promStart);
-    m_promLength = rangeSpin(body, special_vars::kPromRamLengthMax, page.promLength);
-    m_outputPort = rangeSpin(body, special_vars::kAddressMax, page.outputPortAddress);
+    // Plain edits showing the stored values as they are: a value out of range is refused on
+    // OK, never held at the range's edge.
+    for (QLineEdit*& edit : m_numbers)
+        edit = NumberEdit(body);
+    const int values[special_vars::NumberFieldCount] = {page.promStart, page.promLength, page.outputPortAddress};
+    ShowNumbers(m_numbers, values);
     auto* prom = new QGroupBox(QStringLiteral("PROM_RAM"), body);
     auto* promForm = new QFormLayout(prom);
-    promForm->addRow(u8q(u8"起始地址:"), m_promStart);
-    promForm->addRow(u8q(u8"长度(字节):"), m_promLength);
+    promForm->addRow(u8q(u8"起始地址:"), m_numbers[special_vars::PromStart]);
+    promForm->addRow(u8q(u8"长度(字节):"), m_numbers[special_vars::PromLength]);
     auto* port = new QGroupBox(u8q(u8"输出口变量"), body);
     auto* portForm = new QFormLayout(port);
-    portForm->addRow(u8q(u8"变量地址:"), m_outputPort);
+    portForm->addRow(u8q(u8"变量地址:"), m_numbers[special_vars::OutputPort]);
     m_manage = new QPushButton(u8q(u8"管理变量"), body);
     m_manage->hide();
 
@@ -88,10 +84,21 @@ CDlgSysVarGuanLianSet::CDlgSysVarGuanLianSet(const HmiVarTable& table, const spe
 special_vars::SpecialVarsPage CDlgSysVarGuanLianSet::Page() const
 {
     special_vars::SpecialVarsPage page = m_page;
-    page.promStart = m_promStart->value();
-    page.promLength = m_promLength->value();
-    page.outputPortAddress = m_outputPort->value();
+    int values[special_vars::NumberFieldCount] = {};
+    ReadNumbers(m_numbers, values);
+    page.promStart = values[special_vars::PromStart];
+    page.promLength = values[special_vars::PromLength];
+    page.outputPortAddress = values[special_vars::OutputPort];
     return page;
+}
+
+void CDlgSysVarGuanLianSet::accept()
+{
+    if (const auto refusal = special_vars::CheckFields(Page())) {
+        ShowFieldRefusal(*refusal, m_numbers[static_cast<std::size_t>(refusal->field)], showMessage);
+        return;
+    }
+    QDialog::accept();
 }
 
 void EditSpecialVars(CEditorApp& app, QWidget* parent, const special_vars::ClearSavedSlot& clearSlot)
@@ -102,12 +109,14 @@ void EditSpecialVars(CEditorApp& app, QWidget* parent, const special_vars::Clear
     CDlgSysVarGuanLianSet dlg(doc->m_varTable, special_vars::LoadPage(doc->m_ProjectSettings), parent);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const special_vars::CommitOutcome out = special_vars::ApplyToProject(app, dlg.Page(), clearSlot);
-    for (const std::string& refusal : {out.fieldError, out.rangeRefusal})
-        if (!refusal.empty())
-            QMessageBox::warning(parent, dlg.windowTitle(), toQString(refusal));
-    if (out.nonVolatileNotice)
-        QMessageBox::information(parent, dlg.windowTitle(), toQString(special_vars::text::kNonVolatileNotice));
+    const QString title = dlg.windowTitle();
+    // The refusal or the notice comes before the project is saved.
+    (void)special_vars::ApplyToProject(app, dlg.Page(), clearSlot, [parent, &title](const special_vars::CommitOutcome& out) {
+        if (!out.rangeRefusal.empty())
+            QMessageBox::warning(parent, title, toQString(out.rangeRefusal));
+        if (out.nonVolatileNotice)
+            QMessageBox::information(parent, title, toQString(special_vars::text::kNonVolatileNotice));
+    });
 }
 
 std::function<void(QWidget*)> SpecialVarsEditor(CEditorApp& app, special_vars::ClearSavedSlot clearSlot)

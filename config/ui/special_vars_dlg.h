@@ -9,29 +9,31 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace qv {
 
 class CDlgSysVarGuanLianSet : public QDialog {
 public:
     CDlgSysVarGuanLianSet(const HmiVarTable& table, const special_vars::SpecialVarsPage& page, QWidget* parent = nullptr);
-    // The page as the user left it (the role bindings exactly as loaded).
+    // The page as the user left it (the role bindings exactly as loaded); a field that holds
+    // no number reads as -1.
     special_vars::SpecialVarsPage Page() const;
 
     QComboBox* roleCombo(std::size_t i) const { return m_roles[i]; }
-    QSpinBox* promStartSpin() const { return m_promStart; }
-    QSpinBox* promLengthSpin() const { return m_promLength; }
-    QSpinBox* outputPortSpin() const { return m_outputPort; }
+    QLineEdit* numberEdit(special_vars::NumberFieldId field) const { return m_numbers[field]; }
     QPushButton* manageButton() const { return m_manage; }
+    // OK is refused, with the range prompt and the field focused, while a field is out of range.
+    void accept() override;
+
+    // Shows a refusal (a warning box by default; tests replace it).
+    std::function<void(const QString&)> showMessage;
 
 private:
     special_vars::SpecialVarsPage m_page;
     std::array<QComboBox*, special_vars::kRoleCount> m_roles{};
-    QSpinBox* m_promStart;
-    QSpinBox* m_promLength;
-    QSpinBox* m_outputPort;
+    std::array<QLineEdit*, special_vars::NumberFieldCount> m_numbers{};
     QPushButton* m_manage;
 };
 

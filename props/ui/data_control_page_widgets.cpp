@@ -191,7 +191,13 @@ void FillPage(ControlPageWidget* self, CurveShapePage& p, const SheetSources&)
     // Held to 2147483647: the block and the painter take the maximum as a signed number, so a
     // larger one would be drawn as a negative top value.
     addRow(form, u8"最大值:", named(b.unsignedEdit(p.maximum, 0, 0x7FFFFFFF), "maximum"));
-    addRow(form, u8"最小值:", named(b.signedEdit(p.minimum), "minimum"));
+    // The minimum is kept as text and converted on OK without a check.
+    auto* minimum = named(new QLineEdit(QString::number(static_cast<std::int32_t>(p.minimum)), self), "minimum");
+    addRow(form, u8"最小值:", minimum);
+    self->onApply([minimum, shown = minimum->text(), &p] {
+        if (minimum->text() != shown)
+            p.minimum = static_cast<std::uint32_t>(CurveMinimumOf(minimum->text().toStdString()));
+    });
     addRow(form, u8"小数位:", named(b.signedEdit(p.decimals), "decimals"));
     addRow(form, u8"标住个数:", named(b.signedEdit(p.labelCount), "labelCount"));
     addRow(form, u8"底端偏移:", named(b.unsignedEdit(p.bottomOffset), "bottomOffset"));
@@ -209,7 +215,7 @@ void FillPage(ControlPageWidget* self, CurveShapePage& p, const SheetSources&)
     auto* history = new QWidget(typeGroup);
     auto* historyRow = new QHBoxLayout(history);
     historyRow->addWidget(new QLabel(u8text(u8"间隔:"), history));
-    historyRow->addWidget(named(b.unsignedEdit(p.interval, 0, kMaxCurveInterval), "interval"));
+    historyRow->addWidget(named(b.checkedUnsignedEdit(p.interval, 0, kMaxCurveInterval), "interval"));
     historyRow->addWidget(new QLabel(u8text(u8"毫秒"), history));
     historyRow->addWidget(named(b.combo(kCurveShifts, p.shift), "shift"));
     typeForm->addRow(history);
@@ -240,24 +246,21 @@ void FillPage(ControlPageWidget* self, CurveControlPage& p, const SheetSources& 
 
     auto work = std::make_shared<CurveControlPage>(p);
     const SheetSources* src = &sources;
-    auto shownSamples = [samples, work] {
-        bool ok = false;
-        const std::uint32_t v = samples->text().trimmed().toUInt(&ok);
-        return ok ? v : work->samples;
-    };
     // The rows' texts again; the selection stays where it is, but after opening and after a
-    // delete, when row 0 is selected.
-    auto refill = [list, work, src, shownSamples](bool selectFirst) {
+    // delete, when row 0 is selected and the list takes the focus.
+    auto refill = [list, work, src](bool selectFirst) {
         list->setRowCount(std::clamp(work->count, 0, kMaxCurves));
         for (int i = 0; i < list->rowCount(); ++i) {
-            const CurveRowText t = CurveRowTextOf(work->records[static_cast<std::size_t>(i)], i, shownSamples(), src->varTable);
+            const CurveRowText t = CurveRowTextOf(work->records[static_cast<std::size_t>(i)], i, work->samples, src->varTable);
             setRow(list, i, {toQString(t.number), toQString(t.type), toQString(t.start), toQString(t.end)});
         }
-        if (selectFirst && list->rowCount() > 0)
+        if (!selectFirst)
+            return;
+        if (list->rowCount() > 0)
             list->selectRow(0);
+        list->setFocus();
     };
     refill(true);
-    QObject::connect(samples, &QLineEdit::textChanged, self, [refill] { refill(false); });
     auto selectedRow = [list] {
         const QList<QTableWidgetItem*> selected = list->selectedItems();
         return selected.isEmpty() ? -1 : selected.front()->row();
@@ -607,6 +610,9 @@ CDlgCurveProp::CDlgCurveProp(const CurveRecord& record, const std::vector<std::s
     addRow(form, u8"类型:", m_style);
     addRow(form, u8"线宽:", m_width);
     form->addRow(m_color);
+    auto* manage = named(new QPushButton(u8text(u8"管理"), this), "manage");
+    manage->hide();
+    form->addRow(manage);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

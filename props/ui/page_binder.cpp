@@ -105,6 +105,19 @@ QLineEdit* PageBinder::unsignedEdit(std::uint32_t& member, std::uint32_t low, st
     return edit;
 }
 
+QLineEdit* PageBinder::checkedUnsignedEdit(std::uint32_t& member, std::uint32_t low, std::uint32_t high)
+{
+    auto* edit = new QLineEdit(QString::number(member), m_page);
+    m_validate.push_back([this, edit, low, high] {
+        if (CheckUnsignedText(m_page, edit->text(), low, high))
+            return true;
+        edit->setFocus();
+        return false;
+    });
+    m_apply.push_back([edit, &member] { member = static_cast<std::uint32_t>(edit->text().trimmed().toULongLong()); });
+    return edit;
+}
+
 QLineEdit* PageBinder::signedEdit(std::uint32_t& member)
 {
     const QString shown = QString::number(static_cast<std::int32_t>(member));

@@ -28,6 +28,9 @@ public:
     // Decimal edits: unsigned within [low, high], or a signed 32-bit integer.
     QLineEdit* unsignedEdit(std::uint32_t& member, std::uint32_t low = 0, std::uint32_t high = 0xFFFFFFFFu);
     QLineEdit* signedEdit(std::uint32_t& member);
+    // An unsigned edit whose range the framework's data exchange checks on every OK, changed
+    // or not: a stored value outside it keeps the sheet open with the range prompt.
+    QLineEdit* checkedUnsignedEdit(std::uint32_t& member, std::uint32_t low, std::uint32_t high);
     // A radio group over `choices`; a stored value outside them checks none.
     QWidget* radios(const QString& caption, std::span<const char8_t* const> choices, std::uint32_t& member);
     // A text the user types (GBK in the model): refused when GBK cannot hold it.

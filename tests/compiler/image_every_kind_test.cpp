@@ -253,7 +253,7 @@ TEST(EveryKindImage, BytesArePinned)
     const Compiled c = compileProject(everyKindProject);
     ASSERT_TRUE(c.ok) << c.log;
     // Changing this value means the image the panel reads has changed: only with a reason.
-    EXPECT_EQ(fnv1a(c.image), 0xc3132484956b3e60ull) << std::hex << fnv1a(c.image) << " of " << std::dec << c.image.size() << " bytes";
+    EXPECT_EQ(fnv1a(c.image), 0x9059b4de2e30a2e4ull) << std::hex << fnv1a(c.image) << " of " << std::dec << c.image.size() << " bytes";
 }
 
 // A parameter block a damaged or hostile window file can hold.

@@ -148,21 +148,53 @@ TEST_F(EditForm, ArrowPicturesFromTheSystemFolder)
     EXPECT_EQ(pixelAt(image, arrows + 1), 0x07E0);
 }
 
+TEST_F(EditForm, TheTextColourAvoidsTheKeyAndTheBackgroundIsPlain)
+{
+    struct Case {
+        std::int32_t text, back;
+        std::uint16_t at40, at42;
+    };
+    const Case cases[]{{0x00FFFFFF, 0x00FFFFFF, 0xFFFE, 0xFFFF}, {0x000000FF, 0x0000FF00, 0xF800, 0x07E0}};
+    for (const Case& c : cases) {
+        ItemFixture f;
+        CDrawObj& o = f.addControl(ShapeKind::AreaControl, 0, 0, 40, 40);
+        SetParamU8(o, 0, 4);
+        SetParamI32(o, 4, c.text);
+        SetParamI32(o, 8, c.back);
+        o.m_logfont.lfHeight = -8;
+        const std::uint32_t at = f.compile([&](screen::ItemCompileArgs& a) { items::CompileAreaControl(a, fonts); }, o);
+        ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
+        expectFields(f, at, {{40, 2, c.at40}, {42, 2, c.at42}});
+    }
+}
+
 TEST_F(EditForm, RefusedControls)
 {
     {
         ItemFixture f;
         CDrawObj& o = f.addControl(ShapeKind::AreaControl, 0, 0, 6, 5);
         f.compile([&](screen::ItemCompileArgs& a) { items::CompileAreaControl(a, fonts); }, o);
-        EXPECT_EQ(f.ctx.failureMessage(), "编译出错!!\"区域控制\"控件的长宽太小\r\n");
+        EXPECT_EQ(f.ctx.failureMessage(), "编译出错!!\"区域控制\"控件的长宽太小");
     }
-    {
-        ItemFixture f;
-        const std::uint32_t at = compileEditForm(f, std::numeric_limits<std::int32_t>::min());
-        EXPECT_TRUE(f.ctx.aborted());
+    // A full-width slot past 16 bits (713 pixels on 2048-byte pages) would wrap in the record.
+    for (const std::int32_t height : {-713, 713, std::numeric_limits<std::int32_t>::min()}) {
+        ItemFixture f(2047);
+        const std::uint32_t at = compileEditForm(f, height);
+        EXPECT_EQ(f.ctx.failureMessage(), "编译出错!!\"区域控制\"控件的字体太大") << height;
         EXPECT_EQ(f.ctx.header().writeOffset(), at);
         EXPECT_EQ(f.ctx.file().size(), 0u);
     }
+}
+
+TEST_F(EditForm, TheTallestFontWhoseSlotsTheRecordHoldsCompiles)
+{
+    // Stopped at its first glyph: the tables of a 712-pixel font take hundreds of megabytes.
+    ItemFixture f(2047);
+    f.flags.abort.store(1);
+    const std::uint32_t at = compileEditForm(f, -712);
+    EXPECT_EQ(f.ctx.failureMessage(), "");
+    // 712 x 712 bits = 63368 bytes: 31 pages of 2048.
+    expectFields(f, at, {{12, 2, 712}, {14, 2, 712}, {46, 2, 31 * 2048}});
 }
 
 } // namespace

@@ -245,7 +245,7 @@ TEST_F(CharacterItems, RefusedFields)
             k.change(static_cast<CDrawRect&>(o));
         const std::uint32_t at = compile(f, o);
         EXPECT_TRUE(f.ctx.aborted()) << k.name;
-        EXPECT_EQ(f.ctx.failureMessage(), std::string(k.message) + "\r\n") << k.name;
+        EXPECT_EQ(f.ctx.failureMessage(), k.message) << k.name;
         EXPECT_EQ(f.ctx.header().writeOffset(), at) << k.name;
     }
     ItemFixture f;

@@ -186,7 +186,7 @@ TEST(ItemsCurve, RefusedCharts)
             c.change(o);
         const std::uint32_t at = f.compile(&items::CompileCurve, o);
         EXPECT_TRUE(f.ctx.aborted()) << c.what;
-        EXPECT_EQ(f.ctx.failureMessage(), std::string(c.message) + "\r\n") << c.what;
+        EXPECT_EQ(f.ctx.failureMessage(), c.message) << c.what;
         EXPECT_EQ(f.ctx.header().writeOffset(), at) << c.what;
     }
 }

@@ -142,7 +142,7 @@ TEST(ItemsDynamic, RefusedControls)
         c.set(o);
         f.compile(&items::CompileDynamicPicture, o);
         EXPECT_TRUE(f.ctx.aborted()) << c.what;
-        EXPECT_EQ(f.ctx.failureMessage(), std::string("编译出错!!\"动态图片\"") + c.what + "\r\n");
+        EXPECT_EQ(f.ctx.failureMessage(), std::string("编译出错!!\"动态图片\"") + c.what);
         EXPECT_EQ(f.ctx.file().size(), 0u);
     }
 }

@@ -116,6 +116,24 @@ TEST(ItemsNumber, PlainBackgroundFieldsAndGlyphTable)
     EXPECT_GT(lit, 0);
 }
 
+// A decimal point wider than the digits (20 x 16 = 40 bytes beside the digits' 16) sizes the
+// slots, so the "." glyph, the table's last, ends inside the table.
+TEST(ItemsNumber, AWideDecimalPointSizesTheSlots)
+{
+    auto o = number({40, 41, 80, 61});
+    SetParamI32(*o, 40, 0);
+    SetParamI32(*o, 140, 20);
+    const CompiledItem c = compileOneControl(std::move(o));
+    ASSERT_TRUE(c.ok) << c.log;
+    const std::uint32_t slot = slotFor(40, c.pageMask);
+    EXPECT_EQ(c.u32(40), slot);
+    EXPECT_EQ(c.u32(36), (14 * slot + c.pageMask) & ~c.pageMask);
+    int lit = 0;
+    for (std::uint32_t k = 1; k <= 40; ++k)
+        lit += std::uint8_t(c.image[c.controlPicture + 13 * slot + k]) != 0;
+    EXPECT_GT(lit, 0);
+}
+
 TEST(ItemsNumber, BorderGivesABackgroundPictureBeforeTheTable)
 {
     auto o = number({40, 40, 46, 46});   // 6 x 6 is the smallest

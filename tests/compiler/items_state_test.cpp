@@ -219,7 +219,7 @@ TEST(ItemsState, RefusedControlsWriteNothing)
         c.set(o);
         const std::uint32_t at = f.compile(compilers.at(c.kind), o);
         EXPECT_TRUE(f.ctx.aborted()) << c.name << c.what;
-        EXPECT_EQ(f.ctx.failureMessage(), "编译出错!!" + kQuote + c.name + kQuote + c.what + "\r\n");
+        EXPECT_EQ(f.ctx.failureMessage(), "编译出错!!" + kQuote + c.name + kQuote + c.what);
         EXPECT_EQ(f.ctx.header().writeOffset(), at);
         EXPECT_EQ(f.ctx.file().size(), 0u);
     }

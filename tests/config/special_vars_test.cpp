@@ -58,7 +58,7 @@ TEST(SpecialVarsPage, EachFieldRoundTrips)
     page.promStart = 28;
     page.promLength = 100;
     page.outputPortAddress = 65535;
-    ASSERT_TRUE(CommitPage(page, s).fieldError.empty());
+    ASSERT_FALSE(CommitPage(page, s).fieldRefusal);
     const SpecialVarsPage loaded = LoadPage(s);
     EXPECT_EQ(loaded.roles, page.roles);
     EXPECT_EQ(loaded.promStart, 28);
@@ -131,9 +131,11 @@ TEST(SpecialVarsPage, FieldOutOfRangeLeavesTheSettingsUntouched)
         const ProjectSettings before = s;
         SpecialVarsPage page = LoadPage(s);
         page.roles.fill(1);
+        page.promStart = 100, page.promLength = 10, page.outputPortAddress = 5;
         page.*c.field = c.value;
         const CommitOutcome out = CommitPage(page, s);
-        EXPECT_FALSE(out.fieldError.empty()) << c.value;
+        ASSERT_TRUE(out.fieldRefusal) << c.value;
+        EXPECT_EQ(out.fieldRefusal->range.high, c.field == &SpecialVarsPage::promLength ? kPromRamLengthMax : kAddressMax);
         EXPECT_FALSE(out.rangeChanged);
         EXPECT_EQ(s, before) << c.value;
     }
@@ -168,9 +170,18 @@ TEST_F(SpecialVarsProjectTest, ApplyStoresSavesAndClearsSlotZeroOnlyWhenTheRange
     page.promStart = 28;
     page.promLength = 100;
     page.outputPortAddress = 300;
-    CommitOutcome out = ApplyToProject(*app, page, clear);
+    // The notice is told before the project is saved: the file still holds the old range.
+    std::vector<SpecialVarsPage> onDiskWhenTold;
+    const TellOutcome tell = [&](const CommitOutcome&) {
+        CDrawDoc onDisk;
+        ASSERT_TRUE(Succeeded(onDisk.OnOpenDocument(hmi())));
+        onDiskWhenTold.push_back(LoadPage(onDisk.m_ProjectSettings));
+    };
+    CommitOutcome out = ApplyToProject(*app, page, clear, tell);
     EXPECT_TRUE(out.nonVolatileNotice);
     EXPECT_EQ(cleared, std::vector<int>{0});
+    ASSERT_EQ(onDiskWhenTold.size(), 1u);
+    EXPECT_NE(onDiskWhenTold[0].promStart, 28);
     EXPECT_FALSE(app->ProjectDoc()->IsModified());
 
     // The saved project file holds the new values.

@@ -167,9 +167,15 @@ TEST_F(DataControlSheetsTest, OkWithoutChangesKeepsTheStoredObject)
         // Pictures that are not on this machine: stored names stay, nothing is copied.
         obj.m_strFiles = {"\\UserPicture\\gone0.bmp", "\\UserPicture\\gone1.jpg"};
         obj.m_strName = "text";
-        blockWriteU(obj.m_Params, blocks::curve::kSamplePeriod.offset, 4, kind == ShapeKind::Curve ? 70 : blockReadU(obj.m_Params, 884, 4));
+        const bool curve = kind == ShapeKind::Curve;
+        blockWriteU(obj.m_Params, blocks::curve::kSamplePeriod.offset, 4, curve ? 70 : blockReadU(obj.m_Params, 884, 4));
         const std::string before = storedBytes(obj);
         EXPECT_EQ(edit(obj, [](SheetValues&) {}), true);
+        if (curve) {
+            // Every OK stores the curve's interval in steps of 50, a stored one too.
+            EXPECT_EQ(blockReadU(obj.m_Params, blocks::curve::kSamplePeriod.offset, 4), 100u);
+            blockWriteU(obj.m_Params, blocks::curve::kSamplePeriod.offset, 4, 70);
+        }
         EXPECT_EQ(storedBytes(obj), before);
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "demo" / "UserPicture" / "gone0.bmp"));
     }
@@ -257,11 +263,24 @@ TEST_F(DataControlSheetsTest, CurveListAddsDeletesAndShowsItsAddresses)
         const char* type;
         const char* end;
     };
-    for (const Row& r : {Row{intVar, "unsigned int", "140"}, Row{charVar, "unsigned char", "110"}, Row{-1, "?", "?"},
-                         Row{9999, "?", "?"}}) {
+    // The address and type columns show the table's texts as they stand; an address that is
+    // no number or a type with no width has no end address.
+    project->m_varTable.AppendRow("0100", "unsigned int", "leadingZero", "0", "");
+    project->m_varTable.AppendRow("abc", "unsigned int", "noNumber", "0", "");
+    project->m_varTable.AppendRow("100", "word", "noWidth", "0", "");
+    const int rows = static_cast<int>(project->m_varTable.size());
+    const struct {
+        std::int32_t index;
+        const char *type, *start, *end;
+    } rowCases[] = {{intVar, "unsigned int", "100", "140"}, {charVar, "unsigned char", "100", "110"},
+                    {rows - 3, "unsigned int", "0100", "140"}, {rows - 2, "unsigned int", "abc", "?"},
+                    {rows - 1, "word", "100", "?"}, {-1, "?", "?", "?"}, {9999, "?", "?", "?"}};
+    for (const auto& r : rowCases) {
+        SCOPED_TRACE(r.index);
         const CurveRowText text = CurveRowTextOf({r.index, 0, 0, 0, 1}, 3, 10, project->m_varTable);
         EXPECT_EQ(text.number, "3");
         EXPECT_EQ(text.type, r.type);
+        EXPECT_EQ(text.start, r.start);
         EXPECT_EQ(text.end, r.end);
     }
 }
@@ -276,7 +295,7 @@ TEST_F(DataControlSheetsTest, IntervalIsStoredInStepsOf50)
     }
 }
 
-TEST_F(DataControlSheetsTest, CurveInputThePainterCannotTakeIsRefusedWithNothingStored)
+TEST_F(DataControlSheetsTest, CurveInputThePanelCannotTakeIsRefusedWithNothingStored)
 {
     const int nearEnd = addVar("nearEnd", "unsigned char", 65000);
     struct Case {
@@ -287,10 +306,9 @@ TEST_F(DataControlSheetsTest, CurveInputThePainterCannotTakeIsRefusedWithNothing
     const Case cases[] = {
         {"1 sample", [](CurveShapePage&, CurveControlPage& c) { c.samples = 1; }, true},
         {"2 samples", [](CurveShapePage&, CurveControlPage& c) { c.samples = 2; }, false},
-        {"1 label", [](CurveShapePage& s, CurveControlPage&) { s.noLabels = 0, s.labelCount = 1; }, true},
-        {"1 label, no labels", [](CurveShapePage& s, CurveControlPage&) { s.noLabels = 1, s.labelCount = 1; }, false},
+        // Only the painter here reads the label count, and it draws no labels below 2.
+        {"1 label", [](CurveShapePage& s, CurveControlPage&) { s.noLabels = 0, s.labelCount = 1; }, false},
         {"maximum equal to minimum", [](CurveShapePage& s, CurveControlPage&) { s.maximum = 7, s.minimum = 7; }, true},
-        {"interval 10001", [](CurveShapePage& s, CurveControlPage&) { s.interval = 10001; }, true},
         {"end address past the memory",
          [nearEnd](CurveShapePage&, CurveControlPage& c) {
              c.samples = 600;

@@ -1,6 +1,8 @@
 // Loading a sheet and committing it: every kind comes back byte for byte when nothing was
 // changed, and each page field lands in its own place and nowhere else.
 #include "props/sheet_values.h"
+#include "model/params/block_bytes.h"
+#include "model/params/blocks/curve_block.h"
 #include "tests/fixtures/param_bytes.h"
 #include "tests/props/props_fixture.h"
 
@@ -36,6 +38,9 @@ TEST_F(SheetValuesTest, LoadThenCommitLeavesEveryKindByteIdentical)
         obj.m_penInfo.widthY = 6;
         if (kind == ShapeKind::Picture)
             obj.m_strFiles = {"\\UserPicture\\missing.bmp"};
+        // Every OK stores a curve's interval in steps of 50 (pinned by the curve sheet's tests).
+        if (kind == ShapeKind::Curve)
+            blockWriteU(obj.m_Params, blocks::curve::kSamplePeriod.offset, 4, 4000);
         const std::string before = storedBytes(obj);
 
         const SheetContext ctx = context();

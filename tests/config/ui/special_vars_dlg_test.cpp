@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,16 +38,64 @@ TEST(SpecialVarsDlg, ShowsBindingsDisabledAndReturnsTheEditedFields)
     EXPECT_EQ(dlg.roleCombo(2)->currentIndex(), -1);
     EXPECT_EQ(dlg.roleCombo(3)->currentText(), QString::fromUtf8(u8"不使用"));
 
-    // Typed values beyond a field's range are held at its limit.
-    dlg.promLengthSpin()->clear();
-    QTest::keyClicks(dlg.promLengthSpin(), QStringLiteral("99999"));
-    dlg.promStartSpin()->setValue(28);
-    dlg.outputPortSpin()->setValue(65535);
+    dlg.numberEdit(special_vars::PromStart)->setText(QStringLiteral("28"));
+    dlg.numberEdit(special_vars::OutputPort)->setText(QStringLiteral("65535"));
     const special_vars::SpecialVarsPage out = dlg.Page();
     EXPECT_EQ(out.roles, page.roles);
     EXPECT_EQ(out.promStart, 28);
-    EXPECT_LE(out.promLength, special_vars::kPromRamLengthMax);
+    EXPECT_EQ(out.promLength, 10);
     EXPECT_EQ(out.outputPortAddress, 65535);
+}
+
+// A value out of its field's range, stored or typed, is shown as it is and refused on OK with
+// the range prompt, the field focused; it is never held at the range's edge.
+TEST(SpecialVarsDlg, OkRefusesAFieldOutOfRange)
+{
+    test::qtApp();
+    struct Case {
+        const char* what;
+        int start, length, port; // as stored
+        special_vars::NumberFieldId typedField;
+        const char* typed;       // nullptr: nothing typed
+        special_vars::NumberFieldId refused;
+        const char8_t* message;
+    };
+    const Case cases[] = {
+        {"stored length", 100, 20000, 5, special_vars::PromStart, nullptr, special_vars::PromLength,
+         u8"请填入一个在0和10000之间的整数。"},
+        {"stored port", 100, 10, 70000, special_vars::PromStart, nullptr, special_vars::OutputPort,
+         u8"请填入一个在0和65535之间的整数。"},
+        {"stored negative start", -5, 10, 5, special_vars::PromLength, nullptr, special_vars::PromStart,
+         u8"请填入一个在0和65535之间的整数。"},
+        {"typed length", 100, 10, 5, special_vars::PromLength, "99999", special_vars::PromLength,
+         u8"请填入一个在0和10000之间的整数。"},
+        {"emptied start", 100, 10, 5, special_vars::PromStart, "", special_vars::PromStart,
+         u8"请填入一个在0和65535之间的整数。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        special_vars::SpecialVarsPage page;
+        page.promStart = c.start;
+        page.promLength = c.length;
+        page.outputPortAddress = c.port;
+        CDlgSysVarGuanLianSet dlg(HmiVarTable{}, page);
+        QStringList shown;
+        dlg.showMessage = [&](const QString& text) { shown << text; };
+        EXPECT_EQ(dlg.numberEdit(special_vars::PromLength)->text(), QString::number(c.length));
+        if (c.typed)
+            dlg.numberEdit(c.typedField)->setText(QString::fromLatin1(c.typed));
+        dlg.accept();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(dlg.focusWidget(), dlg.numberEdit(c.refused));
+    }
+    special_vars::SpecialVarsPage page;
+    page.promStart = 28;
+    page.promLength = 10000;
+    page.outputPortAddress = 65535;
+    CDlgSysVarGuanLianSet dlg(HmiVarTable{}, page);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -124,6 +124,7 @@ struct DataBadInput {
     const char* text;
     const char8_t* message;
     bool appPrompt = false;
+    std::int64_t storedInterval = -1;  // a curve's interval as stored, when not the default
 };
 
 // The character page shows its font colour in the swatch labelled "字色:", which follows the
@@ -191,13 +192,13 @@ TEST_F(DataControlDialogTest, PagesShowWhatTheirChoicesAllow)
 TEST_F(DataControlDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
 {
     const DataBadInput cases[] = {
-        {"curve minimum abc", ShapeKind::Curve, 0, "minimum", "abc", u8"请键入一个整数。"},
         {"progress minimum abc", ShapeKind::ProgressBar, 1, "minimum", "abc", u8"请键入一个整数。"},
         {"1 sample", ShapeKind::Curve, 1, "samples", "1", u8"请填入一个在2和65536之间的整数。"},
-        {"1 label", ShapeKind::Curve, 0, "labelCount", "1", u8"“标注个数”不能小于2", true},
         {"maximum equal to minimum", ShapeKind::Curve, 0, "maximum", "0", u8"“最大值”不能等于“最小值”", true},
         {"maximum past the signed range", ShapeKind::Curve, 0, "maximum", "2147483648", u8"请填入一个在0和2147483647之间的整数。"},
         {"interval 10001", ShapeKind::Curve, 0, "interval", "10001", u8"请填入一个在0和10000之间的整数。"},
+        {"stored interval 20000 left as it is", ShapeKind::Curve, 0, "interval", nullptr,
+         u8"请填入一个在0和10000之间的整数。", false, 20000},
         {"click value 256", ShapeKind::Character, 1, "clickValue", "256", u8"请填入一个在0和255之间的整数。"},
         {"cursor width 0", ShapeKind::Character, 0, "cursorWidth", "0", u8"请填入一个在1和255之间的整数。"},
         {"1 character", ShapeKind::Character, 0, "maxChars", "1", u8"请填入一个在2和30000之间的整数。"},
@@ -212,6 +213,8 @@ TEST_F(DataControlDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
             blockWriteU(obj->m_Params, 36, 4, 100);  // maximum over minimum 0
             blockWriteU(obj->m_Params, 48, 4, 0);
             blockWriteU(obj->m_Params, 32, 4, 0);    // labels shown
+            if (c.storedInterval >= 0)
+                blockWriteU(obj->m_Params, 884, 4, static_cast<std::uint32_t>(c.storedInterval));
         }
         // The curve's painter stores its plot area in the block (the compiler reads it), so
         // the object is painted once before its bytes are taken: what a sheet leaves is
@@ -226,7 +229,8 @@ TEST_F(DataControlDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
         openSheet(*obj, [&](CMyPropertySheet& sheet) {
             auto* edit = sheet.tabs()->widget(c.tab)->findChild<QLineEdit*>(QString::fromLatin1(c.widget));
             ASSERT_NE(edit, nullptr);
-            edit->setText(QString::fromLatin1(c.text));
+            if (c.text)
+                edit->setText(QString::fromLatin1(c.text));
             press(sheet, QDialogButtonBox::Ok);
             stayedOpen = sheet.isVisible();
             press(sheet, QDialogButtonBox::Cancel);
@@ -277,6 +281,9 @@ TEST_F(DataControlDialogTest, CurveListIsAPageCopyUntilOk)
                 QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("add")), Qt::LeftButton);
             ASSERT_EQ(list->rowCount(), 3);
             EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("140"));  // "末地址"
+            // The rows use the samples the page holds, not the text being typed.
+            page->findChild<QLineEdit*>(QStringLiteral("samples"))->setText(QStringLiteral("20"));
+            EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("140"));
             // Adding and changing a curve leave the selected row where it was.
             list->selectRow(2);
             QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("modify")), Qt::LeftButton);
@@ -289,6 +296,7 @@ TEST_F(DataControlDialogTest, CurveListIsAPageCopyUntilOk)
             ASSERT_EQ(list->rowCount(), 3);
             ASSERT_FALSE(list->selectedItems().isEmpty());
             EXPECT_EQ(list->selectedItems().front()->row(), 0) << "a delete selects row 0";
+            EXPECT_EQ(list->window()->focusWidget(), list) << "and focuses the list";
             list->selectRow(1);
             QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
             EXPECT_EQ(list->rowCount(), 2);
@@ -306,8 +314,56 @@ TEST_F(DataControlDialogTest, CurveListIsAPageCopyUntilOk)
             EXPECT_EQ(r.varIndex, var);
             EXPECT_EQ(r.style, 2);
             EXPECT_EQ(r.lineWidth, 3);
+            EXPECT_EQ(blockReadU(curve->m_Params, 76, 4), 20u);
         }
     }
+}
+
+TEST_F(DataControlDialogTest, CurveMinimumIsReadLikeTheCLibraryReadsANumber)
+{
+    const struct {
+        const char* typed;
+        std::int32_t stored;
+    } cases[] = {{"-20", -20}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"  +7", 7}, {"99999999999", INT32_MAX},
+                 {"-99999999999", INT32_MIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CDrawObj* curve = addObject({100, 100, 180, 150}, ShapeKind::Curve);
+        blockWriteU(curve->m_Params, 76, 4, 10);
+        blockWriteU(curve->m_Params, 36, 4, 100);
+        blockWriteI32(curve->m_Params, 48, 50);
+        view->SelectShape(curve);
+        openSheet(*curve, [&](CMyPropertySheet& sheet) {
+            find<QLineEdit>(sheet, 0, "minimum")->setText(QString::fromLatin1(c.typed));
+            closeSheet(sheet, QDialogButtonBox::Ok);
+        });
+        EXPECT_EQ(blockReadI32(curve->m_Params, 48), c.stored);
+        clearObjects();
+    }
+}
+
+TEST_F(DataControlDialogTest, CurveLineWidthPastTheRecordsSixteenBitsKeepsTheDialogOpen)
+{
+    for (const auto& [typed, accepted] : {std::pair{"65536", false}, std::pair{"65535", true}}) {
+        SCOPED_TRACE(typed);
+        pageMessages.clear();
+        CDlgCurveProp dialog(CurveRecord{}, {"a"});
+        dialog.lineWidth()->setText(QString::fromLatin1(typed));
+        dialog.done(QDialog::Accepted);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, accepted);
+        if (accepted) {
+            EXPECT_TRUE(pageMessages.isEmpty());
+            EXPECT_EQ(dialog.record()->lineWidth, 65535);
+        } else {
+            EXPECT_EQ(pageMessages, QStringList{u8q(u8"请填入一个在0和65535之间的整数。")});
+        }
+    }
+    // The variable manager's button is there but never shown.
+    CDlgCurveProp dialog(CurveRecord{}, {"a"});
+    auto* manage = dialog.findChild<QPushButton*>(QStringLiteral("manage"));
+    ASSERT_NE(manage, nullptr);
+    EXPECT_EQ(manage->text(), u8q(u8"管理"));
+    EXPECT_TRUE(manage->isHidden());
 }
 
 TEST_F(DataControlDialogTest, OkWithoutChangesAndCancelAfterEditsKeepTheObject)
