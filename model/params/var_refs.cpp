@@ -229,20 +229,24 @@ struct SizeRaise {
 };
 using SizeRule = void (*)(std::span<const std::uint8_t> block, const VarWidthResolver& widthOf, const SizeRaise& raise);
 
-// Pictures looked up by name in the user area: the frame variable holds the file name.
+// Pictures looked up by name in the user area: the frame variable holds the file name, unless
+// the picture steps itself (it then holds the frame number).
 void pictureNameSize(std::span<const std::uint8_t> block, const VarWidthResolver&, const SizeRaise& raise)
 {
     const DynamicPictureBlock picture(block);
-    if (picture.get(dp::kUserArea) == 1 && picture.get(dp::kByFileName) == 1)
+    if (picture.get(dp::kUserArea) == 1 && picture.get(dp::kPlayMode) == 0 && picture.get(dp::kByFileName) == 1)
         raise(kPictureFrame.indexIn(block), kPictureFileNameBytes);
 }
 
-// Each record's variable holds a sample per point.
+// Each record's variable holds a sample per point; the records end at the first index that
+// names no variable.
 void curveRecordSizes(std::span<const std::uint8_t> block, const VarWidthResolver& widthOf, const SizeRaise& raise)
 {
     const std::int64_t samples = CurveBlock(block).get(cv::kPointCount);
     for (int i = 0, n = curveRecordCount(block); i < n; ++i) {
         const std::int32_t index = curveRecordRef(i).indexIn(block);
+        if (index < 0 || static_cast<std::size_t>(index) >= raise.sizes.size())
+            return;
         raise(index, widthOf(index) * samples);
     }
 }

@@ -164,10 +164,10 @@ inline constexpr std::array<ElementType, 7> kFxElements{{
 }};
 inline constexpr std::array<ElementType, 9> kS7Elements{{
     kNone, {"IB", 1, false}, {"QB", 1, true}, {"MB", 1, true}, {"VB", 1, true},
-    {"VW", 2, true}, {"VD", 4, true}, {"C", 2, true}, {"T", 2, true},
+    {"VW", 2, true}, {"VD", 4, true}, {"C", 2, false}, {"T", 2, false},
 }};
 inline constexpr std::array<ElementType, 7> kDeltaElements{{
-    kNone, {"X", 0, false}, {"Y", 0, true}, {"M", 0, true}, {"D", 2, true}, {"C", 2, true}, {"T", 2, true},
+    kNone, {"X", 0, false}, {"Y", 0, true}, {"M", 0, true}, {"D", 2, true}, {"C", 2, false}, {"T", 2, false},
 }};
 inline constexpr LongCounters kDeltaLongCounters{"C", "CD", 200, 4}; // C200 on: 32-bit counters
 

@@ -89,10 +89,6 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
         report.message(text::kPackedTypeMismatch);
         return false;
     }
-    if (size >= g.capacity) {
-        report.message(text::kPackedOverNand);
-        return false;
-    }
     context.progress.mode = TransferProgress::Mode::Overall;
     context.progress.totalPieces = size / 512;
     std::vector<std::uint8_t> directory(header.begin(), header.begin() + g.block);

@@ -21,6 +21,31 @@ int packProgress(std::size_t done, std::size_t total)
     return total == 0 ? 100 : static_cast<int>(std::min<std::size_t>(done, total) * 100 / total);
 }
 
+std::optional<std::vector<FontFile>> readPackFonts(std::size_t pictures, const FontSelection& fonts,
+                                                   const FlashGeometry& g, const std::filesystem::path& folder,
+                                                   DownloadReport& report)
+{
+    std::vector<FontFile> read;
+    for (int n = 0; n < kFontSlots; ++n) {
+        if (!fonts.chosen[static_cast<std::size_t>(n)])
+            continue;
+        std::string bytes;
+        // Said where a skipped font would go unnoticed: the file would lack a font the user chose.
+        if (!readWholeFile(fontPath(folder, n), bytes, g.capacity).Ok()) {
+            report.message(text::kCannotOpenFont + gbkPath(fontPath(folder, n)));
+            continue;
+        }
+        read.push_back({n, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    }
+    // Counted as read, not as chosen: a file said to hold fonts must hold them.
+    if (pictures == 0 && read.empty())
+        return std::nullopt;
+    report.message(pictures != 0 && !read.empty() ? text::kPackedBoth
+                   : !read.empty()                ? text::kPackedFontsOnly
+                                                  : text::kPackedPicturesOnly);
+    return read;
+}
+
 bool packToFolder(const PackRequest& request, const std::filesystem::path& folder, DownloadReport& report)
 {
     const FlashGeometry& g = request.geometry;
@@ -32,26 +57,10 @@ bool packToFolder(const PackRequest& request, const std::filesystem::path& folde
     in.baud = request.baud;
     for (const auto& p : request.pictures)
         in.pictures.push_back(&p->pixels);
+    in.fonts = request.fontFiles;
     const std::size_t items = packItems(request.pictures.size(), request.fonts);
-    std::size_t done = request.pictures.size();
-    for (int n = 0; n < kFontSlots; ++n) {
-        if (!request.fonts.chosen[static_cast<std::size_t>(n)])
-            continue;
-        std::string bytes;
-        const bool read = readWholeFile(fontPath(folder, n), bytes, g.capacity).Ok();
-        report.progress(packProgress(++done, items));
-        // Said where a skipped font would go unnoticed: the file would lack a font the user chose.
-        if (!read) {
-            report.message(text::kCannotOpenFont + gbkPath(fontPath(folder, n)));
-            continue;
-        }
-        in.fonts.push_back({n, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-    }
-    // Counted as read, not as chosen: a file said to hold fonts must hold them.
-    const bool pictures = !in.pictures.empty(), fonts = !in.fonts.empty();
-    if (!pictures && !fonts)
-        return false;
-    report.message(pictures && fonts ? text::kPackedBoth : fonts ? text::kPackedFontsOnly : text::kPackedPicturesOnly);
+    for (std::size_t done = request.pictures.size(); done < items;)
+        report.progress(packProgress(++done, items)); // each chosen slot, read or not
     const std::vector<std::uint8_t> file = buildPackedFile(in, g);
     std::string picH = picHeaderStart();
     for (std::size_t i = 0; i < request.paths.size(); ++i)

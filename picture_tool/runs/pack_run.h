@@ -4,8 +4,10 @@
 #include "platform/surface/picture_image.h"
 #include "picture_tool/picture_download/download_report.h"
 #include "picture_tool/fonts/font_download.h"
+#include "picture_tool/packed/packed_file.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct PackRequest {
     FontSelection fonts;
     FlashGeometry geometry;
     std::uint8_t baud = 0;
+    std::vector<FontFile> fontFiles; // the chosen fonts as readPackFonts read them
 };
 
 // Items of a pack for its progress: every listed picture and every chosen font slot, whether
@@ -25,9 +28,16 @@ struct PackRequest {
 // Progress after `done` of `total` items, 0..100.
 [[nodiscard]] int packProgress(std::size_t done, std::size_t total);
 
-// Checks the count, tells what the file will hold, writes it; the progress moves on with each
-// chosen font slot, after the pictures (decodePictures moves it for those). False when nothing was packed
-// (refused, nothing chosen, or a write failed, each but "nothing chosen" with its message).
+// Reads the chosen fonts of `folder` (one that does not open is named) and tells what the file
+// will hold, before any picture is converted; nullopt, without a word, when it would hold
+// nothing (no pictures listed, no font read).
+[[nodiscard]] std::optional<std::vector<FontFile>> readPackFonts(std::size_t pictures, const FontSelection& fonts,
+                                                                 const FlashGeometry& g, const std::filesystem::path& folder,
+                                                                 DownloadReport& report);
+
+// Checks the count and writes the file of the pictures and `request.fontFiles`; the progress
+// moves on with each chosen font slot, after the pictures (decodePictures moves it for
+// those). False, with its message, when refused or a write failed.
 [[nodiscard]] bool packToFolder(const PackRequest& request, const std::filesystem::path& folder,
                                 DownloadReport& report);
 

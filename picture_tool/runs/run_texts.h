@@ -10,5 +10,7 @@ inline constexpr OwnText kPackedFontsOnly = "生成的PicZiku.zip文件中只有
 inline constexpr OwnText kPackedPicturesOnly = "生成的PicZiku.zip文件中只有图片没有字库哦!!!";
 inline constexpr OwnText kCheckDiskSpace = "请检查磁盘空间是否充足!!!";
 inline constexpr OwnText kPackDone = "压缩完毕!!!";
+// A command's worker that ran out of memory, or did not start.
+inline constexpr OwnText kNoMemory = "计算机内存不足!!!";
 
 } // namespace qv::picture_tool::text

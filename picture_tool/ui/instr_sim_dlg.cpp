@@ -128,14 +128,13 @@ CInstrSimDlg::~CInstrSimDlg()
     port_.ClosePort(); // joins the monitor before the dialog goes
 }
 
-// Every COM port that opens, then the panel's USB link when one is there. None stays open.
+// Every COM port that opens, then the panel's USB link when one is there. Each open (or failed
+// open) of the one port ends the one before: COM9, when it opened, stays open until a connection.
 void CInstrSimDlg::probePorts()
 {
-    for (int n = 1; n <= kComPorts; ++n) {
+    for (int n = 1; n <= kComPorts; ++n)
         if (port_.InitPort(this, n, baud_, 'N', 8, 1, kEvents, kWriteBuffer))
             ports_->addItem(QStringLiteral("COM%1").arg(n), n);
-        port_.ClosePort();
-    }
     if (usbHost_ && UsbToolLink::openFirst(*usbHost_))
         ports_->addItem(QStringLiteral("EZUSB-0"), kInstrUsbPort);
     if (ports_->count() > 0)
@@ -270,7 +269,7 @@ void CInstrSimDlg::reportPortFailure()
 }
 
 // The line went away: the monitor has ended itself. Said once, the port closed, and the
-// dialog ready to connect again.
+// dialog ready to connect again: left connected, every later send went nowhere unsaid.
 void CInstrSimDlg::portLost(int connection)
 {
     if (connection != connection_.load() || !port_.IsOpen())

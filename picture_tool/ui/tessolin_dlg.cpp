@@ -10,12 +10,15 @@
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/folder_scan.h"
 #include "picture_tool/records/picture_record.h"
+#include "picture_tool/runs/no_memory.h"
 #include "picture_tool/runs/pack_run.h"
 #include "picture_tool/runs/usb_runs.h"
 #include "picture_tool/ui/tessolin_about_dlg.h"
 #include "picture_tool/ui/font_choice_dlg.h"
 #include "picture_tool/ui/instr_sim_dlg.h"
 #include "picture_tool/ui/tessolin_texts.h"
+
+#include <system_error>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -413,13 +416,20 @@ void CTessolinDlg::startWorker(DownloadKind kind, std::function<void(DownloadRep
 {
     lockControls();
     progress_->setValue(0);
-    worker_ = std::thread([this, kind, body = std::move(body)] {
-        QueuedReport report(this, status_, progress_, downloads_, flash_, baud_, kind, services_.folder);
-        TransferContext context{&abort_, {}};
-        context.progress.show = [&report](int p) { report.progress(p); };
-        body(report, context);
-        QMetaObject::invokeMethod(this, [this] { finishWorker(); }, Qt::QueuedConnection);
-    });
+    try {
+        worker_ = std::thread([this, kind, body = std::move(body)] {
+            QueuedReport report(this, status_, progress_, downloads_, flash_, baud_, kind, services_.folder);
+            TransferContext context{&abort_, {}};
+            context.progress.show = [&report](int p) { report.progress(p); };
+            runTellingNoMemory(report, [&] { body(report, context); });
+            QMetaObject::invokeMethod(this, [this] { finishWorker(); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // A thread that does not start ends the command with its message, not the program.
+        message(text::kNoMemory);
+        unlockControls();
+        emit downloadEnded();
+    }
 }
 
 // The font and packed downloads always go over the panel's USB pipes, start to end.
@@ -519,9 +529,11 @@ void CTessolinDlg::onPack()
         message(text::kNoGeometry);
         return;
     }
+    lockControls();
     const std::vector<std::string> paths = listedPaths();
     if (paths.size() > static_cast<std::size_t>(g->maxPictures())) {
         message(withNumber(text::kTooMany, g->maxPictures()));
+        unlockControls();
         return;
     }
     status_->setText(q(text::kPacking));
@@ -531,15 +543,18 @@ void CTessolinDlg::onPack()
         fonts_ = selection = chooseFonts(*ticked);
     if (!selection.confirmed && paths.empty()) {
         status_->clear();
+        unlockControls();
         return;
     }
     const auto baud = static_cast<std::uint8_t>(baud_->currentIndex());
     startWorker(DownloadKind::Pictures, [this, paths, selection, g, baud](DownloadReport& report, TransferContext&) {
-        // Each refusal was told on the output (nothing chosen needs no word).
+        // Each refusal was told on the output (nothing chosen needs no word). What the file will
+        // hold is told before the pictures are converted.
         const std::size_t items = packItems(paths.size(), selection);
         const auto decoded = [&report, items](std::size_t n) { report.progress(packProgress(n, items)); };
-        if (const auto pictures = decodePictures(paths, report, decoded))
-            (void)packToFolder({paths, *pictures, selection, *g, baud}, services_.folder, report);
+        if (auto fonts = readPackFonts(paths.size(), selection, *g, services_.folder, report))
+            if (const auto pictures = decodePictures(paths, report, decoded))
+                (void)packToFolder({paths, *pictures, selection, *g, baud, std::move(*fonts)}, services_.folder, report);
         report.status(-1);
     });
 }
@@ -548,7 +563,8 @@ void CTessolinDlg::onDownloadPacked()
 {
     if (busy_)
         return;
-    startWorker(DownloadKind::Pictures, [this](DownloadReport& report, TransferContext& context) {
+    const auto choice = flashGeometry(flash_->currentIndex());
+    startWorker(DownloadKind::Pictures, [this, choice](DownloadReport& report, TransferContext& context) {
         // No file, nothing to ask the panel.
         const auto file = services_.folder / "PicZiku.zip";
         if (!std::filesystem::is_regular_file(file)) {
@@ -558,6 +574,12 @@ void CTessolinDlg::onDownloadPacked()
         const auto stamp = readPackedStamp(file);
         if (stamp)
             report.baudChoice(stamp->baud);
+        // Nor for a file the flash of the capacity choice cannot hold.
+        std::error_code ec;
+        if (const auto size = std::filesystem::file_size(file, ec); choice && !ec && size >= choice->capacity) {
+            report.message(text::kPackedOverNand);
+            return;
+        }
         // The run tells its own failures.
         overUsb(report, context,
                 [&](UsbToolLink& link) { (void)runPackedDownload(link, services_.folder, stamp, context, report); },

@@ -265,6 +265,16 @@ std::optional<std::vector<std::uint8_t>> recordFromMemory(const VarBank& memory,
     return record;
 }
 
+// Writes up to `end` of the file stay within the drives' budget: a file shorter than its places
+// (one copied in, grown a record at a time) claims what a write adds, so the code cannot fill
+// the host's disk through it.
+bool roomUpTo(DriveBudget* budget, const FileIo& io, const std::filesystem::path& projectDir,
+              const std::filesystem::path& path, std::uint64_t end)
+{
+    const auto size = io.size();
+    return size && (end <= *size || !budget || budget->claim(projectDir, path, end - *size));
+}
+
 } // namespace
 
 bool writeNewRecordFile(int fd, const RecordFileHead& head, const std::atomic<int>* stop)
@@ -297,6 +307,7 @@ int RecordFiles::open(const std::filesystem::path& projectDir, const std::filesy
     wanted.recordSize = recordSize;
     wanted.capacity = capacity;
     wanted.head = capacity;
+    // The panel's largest card: past it a short program's one open filled the host's disk.
     if (wanted.fileSize() > kMaxFileSize)
         return 0;
     const ConfinedFolder folder(projectDir);
@@ -311,8 +322,7 @@ int RecordFiles::open(const std::filesystem::path& projectDir, const std::filesy
         return 0;
     const auto head = decodeHead(bytes);
     const auto size = io.size();
-    if (!head || head->recordSize != recordSize || head->capacity != capacity || !size || *size < head->fileSize() ||
-        head->head > capacity)
+    if (!head || head->recordSize != recordSize || head->capacity != capacity || !size || head->head > capacity)
         return 0;
     Handle& h = handles_[static_cast<std::size_t>(free - 1)];
     h.open = true;
@@ -373,6 +383,10 @@ bool RecordFiles::append(int handle, const VarBank& memory, std::uint16_t source
         if (!chosen)
             return false;
         place = *chosen;
+    }
+    if (!roomUpTo(budget_, io, h->projectDir, h->path, next.placeOffset(place) + next.recordSize))
+        return false;
+    if (next.listMode == 1) {
         if (!io.setLink(place, next.head))
             return false;
         next.head = place;
@@ -409,7 +423,8 @@ bool RecordFiles::rewrite(int handle, const VarBank& memory, std::uint16_t sourc
         return false;
     FileIo io(h->projectDir, h->path);
     const auto place = io.ok() ? placeOf(io, h->head, n, h->marks) : std::nullopt;
-    return place && io.write(h->head.placeOffset(*place), record->data(), record->size());
+    return place && roomUpTo(budget_, io, h->projectDir, h->path, h->head.placeOffset(*place) + record->size()) &&
+           io.write(h->head.placeOffset(*place), record->data(), record->size());
 }
 
 bool RecordFiles::remove(int handle, std::uint32_t n)
@@ -428,7 +443,8 @@ bool RecordFiles::remove(int handle, std::uint32_t n)
     const auto before = n > 0 ? placeOf(io, next, n - 1, h->marks) : std::nullopt;
     const auto place = n == 0 ? walk.back(next.head, 0) : before ? walk.back(*before, 1) : std::nullopt;
     const auto after = place && n + 1 < next.records() ? walk.back(*place, 1) : std::nullopt;
-    if (!place || (n + 1 < next.records() && !after))
+    if (!place || (n + 1 < next.records() && !after) ||
+        !roomUpTo(budget_, io, h->projectDir, h->path, kLinkTable + std::uint64_t{next.capacity} * 4))
         return false;
     // A ring's unused places become free first: the write is long and a stop may end it, and
     // until the links below change the ring is whole.
@@ -438,12 +454,12 @@ bool RecordFiles::remove(int handle, std::uint32_t n)
     if (n > 0) {
         if (after && !io.setLink(*before, *after))
             return false;
-    } else if (next.count == 1) {
+    } else if (next.records() == 1) {
+        // The only record, a one-place ring's written twice too (its count is above 1, and
+        // waiting for a record 1 kept the record): the file empties.
         next.head = 0;
-    } else if (after) {
-        next.head = *after;
     } else {
-        return false; // a ring of one place written twice has no record 1 to become the newest
+        next.head = *after; // found above, as record 1 exists
     }
     if (!io.setLink(*place, kFreePlace))
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 // Record files of the user's 8051 program: a ring or a linked list of fixed-size records for
 // data logging, in a file on a simulated drive. Every number of the file is checked against
-// the file before it is followed: head and links inside the places, offsets in 64 bits, the
-// file long enough for its places.
+// the file before it is followed: head and links inside the places, offsets in 64 bits. A file
+// may be shorter than its places: a read past its end fails, a write there grows it.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -62,7 +62,8 @@ class RecordFiles {
 public:
     static constexpr int kHandles = 4;
 
-    // A new file's size is claimed from `budget` first (null: no limit but the file's own);
+    // A new file's size, and what a write adds to a shorter file, is claimed from `budget`
+    // first (null: no limit but the file's own);
     // a link table's long write (a new file, a ring's first delete) ends when `stop` is set.
     explicit RecordFiles(DriveBudget* budget = nullptr, const std::atomic<int>* stop = nullptr)
         : budget_(budget), stop_(stop)

@@ -1,7 +1,7 @@
 #pragma once
 // The files the user's 8051 program has open: four record-file handles and one plain file.
-// They belong to one run: a run's start and end close them all, so no handle or header copy
-// of an earlier run (or another project) is ever used again.
+// They belong to one run: a run's start and end close them all. Kept on, a handle's header copy
+// of an earlier run (or of another project's file of that name) was written over the file.
 #include "model/app/emulator_flags.h"
 #include "sim/disk/drive_budget.h"
 #include "sim/disk/plain_file.h"

@@ -116,7 +116,8 @@ void PlcLinks::onVarWrite(std::int64_t address, std::uint32_t length, std::span<
                 // a change over two elements was otherwise not sent at all.
                 for (int e = offset / w.width; e <= (offset + static_cast<int>(bytes) - 1) / w.width; ++e) {
                     Slot one = slot;
-                    one.rec.elementNumber = static_cast<std::uint16_t>(r.elementNumber + e);
+                    // Byte-numbered: element k sits k x width bytes on (e + k put VW102's word at VW101).
+                    one.rec.elementNumber = static_cast<std::uint16_t>(r.elementNumber + e * w.width);
                     one.rec.hmiAddress = static_cast<std::uint16_t>(start + e * w.width);
                     one.rec.count = 1;
                     (void)queueSlot(n, l, one); // a full queue was told on the output bar

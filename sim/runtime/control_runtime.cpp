@@ -153,7 +153,7 @@ void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx)
         row->value(obj, ctx);
 }
 
-bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t elapsedMs)
+bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx)
 {
     if (obj.Kind() == ShapeKind::DynamicPicture) {
         const std::int32_t address = kPictureFrame.addressIn(obj.m_Params);
@@ -186,8 +186,7 @@ bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t ela
         return true;
     }
     if (obj.Kind() == ShapeKind::Curve && obj.Param(cv::kCurveType) == 1) {
-        const std::int64_t elapsed = std::max<std::int64_t>(0, obj.Param(cv::kSampleElapsed)) +
-                                     std::max<std::int64_t>(0, elapsedMs);
+        const std::int64_t elapsed = std::max<std::int64_t>(0, obj.Param(cv::kSampleElapsed)) + kAnimateTickMs;
         if (elapsed < obj.Param(cv::kSamplePeriod)) {
             SetRunParam(obj, cv::kSampleElapsed, static_cast<std::int32_t>(std::min<std::int64_t>(elapsed, INT32_MAX)));
             return false;

@@ -31,9 +31,11 @@ void PrepareRunTime(CDrawObj& obj, const ControlRunContext& ctx);
 void FillDemoSamples(CDrawObj& obj, const ControlRunContext& ctx);
 // The kinds FillDemoSamples writes for (their rows in its table); it leaves others alone.
 bool hasDemoSamples(ShapeKind kind);
-// One 50 ms tick with `elapsedMs` measured since the last one; true when the object changed
-// and wants a redraw.
-bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx, std::int64_t elapsedMs);
+// The animation tick's period; a timed curve counts each tick as this many milliseconds, however
+// late it came.
+inline constexpr int kAnimateTickMs = 50;
+// One animation tick; true when the object changed and wants a redraw.
+bool StepAnimation(CDrawObj& obj, const ControlRunContext& ctx);
 // True when the caret state changed.
 bool ToggleCaret(CDrawObj& obj, int caretX, int caretY);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The work of the run-mode view's timers 0, 1, 2, 3 and 5. Qt timers only wake it: elapsed
-// time comes from the monotonic clock, so idle return and sampling follow real milliseconds
-// however late a tick arrives, and tests drive it with a fake clock.
+// time comes from the monotonic clock, so idle return follows real milliseconds however late a
+// tick arrives, and tests drive it with a fake clock; a timed curve counts its ticks.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,7 +18,7 @@ class RunTimers {
 public:
     static constexpr int kTimer0StartMs = 50;
     static constexpr int kTimer0FastestMs = 10;  // a 0 ms timer would spin the event loop
-    static constexpr int kAnimateMs = 50;
+    static constexpr int kAnimateMs = kAnimateTickMs;
     static constexpr int kSaveMs = 1000;
     static constexpr int kCaretMs = 400;
     static constexpr int kPollMs = 5;

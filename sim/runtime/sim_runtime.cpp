@@ -169,7 +169,6 @@ void SimRuntime::FinishObjects()
         for (CDrawObj* obj : sampledObjects_)
             FillDemoSamples(*obj, *objectContext_);
     sampledObjects_.clear();
-    lastAnimateMs_ = -1;
     if (registration_) {
         for (const std::string& line : registration_->lines)
             app_.m_reports.appendText(line + "\r\n");
@@ -261,12 +260,9 @@ void SimRuntime::forShownObjects(Fn&& fn)
 
 void SimRuntime::AnimateObjects()
 {
-    const std::int64_t now = clock_.nowMs();
-    const std::int64_t elapsed = lastAnimateMs_ < 0 ? 0 : now - lastAnimateMs_;
-    lastAnimateMs_ = now;
     const ControlRunContext ctx = runContext(app_);
     bool changed = false;
-    forShownObjects([&](CDrawObj& obj) { changed = StepAnimation(obj, ctx, elapsed) || changed; });
+    forShownObjects([&](CDrawObj& obj) { changed = StepAnimation(obj, ctx) || changed; });
     if (changed)
         app_.m_bSimRepaint = 1;
 }

@@ -117,7 +117,6 @@ private:
     std::unique_ptr<ComPortTextPorts> textPorts_;
     std::unique_ptr<Mc8051Cpu> cpu_;
     std::unique_ptr<Mc8051Runner> runner_;
-    std::int64_t lastAnimateMs_ = -1;
     std::unique_ptr<plc::AppPlcLink> plc_;
     // The user program's PLC requests served by the links (the default of SetPlcRequests).
     std::unique_ptr<Mc8051PlcRequests> linkRequests_;

@@ -341,13 +341,16 @@ TEST(VarRefs, CurveAndStringEnds)
 TEST(VarRefs, CollectVarSizesRaisesOnlyWhatTheObjectNeeds)
 {
     const VarWidthResolver width = [](std::int32_t row) { return row == 2 ? 2 : 1; };
-    std::vector<unsigned> sizes(4, 1);
+    std::vector<unsigned> sizes(5, 1);
 
     Block curve = newBlock();
     put32(curve, blocks::curve::kPointCount.offset, 20);
-    put32(curve, blocks::curve::kCurveCount.offset, 2);
+    put32(curve, blocks::curve::kCurveCount.offset, 4);
     put32(curve, 84, 2);   // 2 x 20
-    put32(curve, 96, 9);   // outside the table: ignored
+    put32(curve, 96, 9);   // outside the table: the records end here
+    put32(curve, 108, 4);  // past the end: not raised
+    collectVarSizes(ShapeKind::Curve, curve, sizes, width);
+    put32(curve, 96, -1);  // a negative index ends them too
     collectVarSizes(ShapeKind::Curve, curve, sizes, width);
 
     Block text = newBlock();
@@ -358,9 +361,15 @@ TEST(VarRefs, CollectVarSizesRaisesOnlyWhatTheObjectNeeds)
     Block picture = newBlock();
     put32(picture, 64, 3);
     collectVarSizes(ShapeKind::DynamicPicture, picture, sizes, width);  // frame number: one element
-    EXPECT_EQ(sizes, (std::vector<unsigned>{1, 20, 40, 1}));
+    EXPECT_EQ(sizes, (std::vector<unsigned>{1, 20, 40, 1, 1}));
     put32(picture, 200, 1);
     put32(picture, 204, 1);
+    for (const std::uint8_t playMode : {1, 2}) { // a picture that steps itself keeps a frame number
+        picture[44] = playMode;
+        collectVarSizes(ShapeKind::DynamicPicture, picture, sizes, width);
+        EXPECT_EQ(sizes[3], 1u) << int{playMode};
+    }
+    picture[44] = 0;
     collectVarSizes(ShapeKind::DynamicPicture, picture, sizes, width);  // a 16-byte file name
     EXPECT_EQ(sizes[3], 16u);
 

@@ -1,6 +1,7 @@
 // "PicZiku.zip": what packing writes and what the reader accepts.
 #include "picture_tool/packed/packed_file.h"
 #include "picture_tool/records/picture_record.h"
+#include "picture_tool/runs/no_memory.h"
 #include "picture_tool/runs/pack_run.h"
 #include "platform/surface/bmp_file.h"
 #include "platform/files/atomic_file.h"
@@ -154,6 +155,10 @@ TEST(PackedFile, ProgressCountsEachPictureAndEachChosenFont)
     EXPECT_EQ(items, 5u);
 
     ProgressReport report;
+    const auto fonts = readPackFonts(request.paths.size(), request.fonts, request.geometry, dir.path(), report);
+    ASSERT_TRUE(fonts);
+    EXPECT_TRUE(report.steps.empty()) << "reading the fonts first moves nothing";
+    request.fontFiles = *fonts;
     const auto pictures =
         decodePictures(request.paths, report, [&](std::size_t n) { report.progress(packProgress(n, items)); });
     ASSERT_TRUE(pictures);
@@ -178,6 +183,7 @@ TEST(PackedFile, AFailedWriteLeavesNoPartFileAndSaysSoOnce)
     request.pictures = {one};
     request.geometry = *flashGeometry(0);
     test::MessageReport report;
+    EXPECT_TRUE(readPackFonts(1, request.fonts, request.geometry, dir.path(), report));
     EXPECT_FALSE(packToFolder(request, dir.path(), report));
     EXPECT_EQ(report.messages,
               (std::vector<std::string>{"生成的PicZiku.zip文件中只有图片没有字库哦!!!", "请检查磁盘空间是否充足!!!"}));
@@ -185,6 +191,22 @@ TEST(PackedFile, AFailedWriteLeavesNoPartFileAndSaysSoOnce)
     EXPECT_FALSE(std::filesystem::exists(dir / "pic.h"));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename(), "PicZiku.zip") << "no temporary is left behind";
+}
+
+// Memory running out in a command's work ends the command with its message, not the program;
+// work that ends well says nothing more.
+TEST(PackedFile, MemoryRunningOutEndsTheCommandWithItsMessage)
+{
+    test::MessageReport report;
+    bool ran = false;
+    runTellingNoMemory(report, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(report.messages.empty());
+    runTellingNoMemory(report, [&] {
+        report.message("before");
+        throw std::bad_alloc();
+    });
+    EXPECT_EQ(report.messages, (std::vector<std::string>{"before", "计算机内存不足!!!"}));
 }
 
 TEST(PackedFile, ReaderRefusesWhatPointsOutsideTheFile)

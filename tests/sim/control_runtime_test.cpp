@@ -36,7 +36,7 @@ struct Animated {
     {
         std::vector<int> frames;
         for (int i = 0; i < ticks; ++i) {
-            (void)StepAnimation(obj, ctx, 50);
+            (void)StepAnimation(obj, ctx);
             frames.push_back(obj.Param(dp::kFrame));
         }
         return frames;

@@ -3,7 +3,9 @@
 // each with one output line; new record files take no disk for their empty places.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -134,6 +136,38 @@ TEST(DriveBudget, APlainFileGrowsOnlyWithinTheBudget)
     d.disks.plain.write(*memory, 0x100, 1);
     EXPECT_EQ(fs::file_size(d.usb("DATA.BIN")), 10 + kRoom);
     EXPECT_EQ(d.lines.size(), 1u);
+}
+
+// A record file shorter than its places (copied in, grown a record at a time) opens without a
+// claim; each write past its end claims what it adds, and one the budget has no room for
+// writes nothing.
+TEST(DriveBudget, AShortRecordFileGrowsOnlyWithinTheBudget)
+{
+    constexpr std::uint32_t kCapacity = 1000;
+    RecordFileHead head;
+    head.recordSize = DriveProject::kRecordSize;
+    head.capacity = kCapacity;
+    head.head = kCapacity;
+    const std::uint64_t places = head.placeOffset(0);
+    for (const std::uint64_t spare : {std::uint64_t{0}, std::uint64_t{1}}) {
+        SCOPED_TRACE(spare);
+        DriveProject d(kDriveBudgetBytes - places - DriveProject::kRecordSize + spare);
+        {
+            const int fd = ::open(d.usb("LOG.DAT").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            EXPECT_TRUE(writeNewRecordFile(fd, head));
+            EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(places)), 0);
+            ::close(fd);
+        }
+        const int handle = d.openRecords("LOG.DAT", kCapacity);
+        ASSERT_NE(handle, 0);
+        EXPECT_TRUE(d.lines.empty());
+        auto memory = std::make_unique<VarBank>();
+        EXPECT_EQ(d.disks.records.append(handle, *memory, 0, false), spare == 0);
+        EXPECT_EQ(fs::file_size(d.usb("LOG.DAT")), spare == 0 ? places + DriveProject::kRecordSize : places);
+        EXPECT_EQ(d.lines.size(), spare == 0 ? 0u : 1u);
+        EXPECT_EQ(d.disks.records.count(handle), spare == 0 ? 1u : 0u);
+    }
 }
 
 // The refusal's line is GBK: a file name GBK cannot hold shows '?' there, never UTF-8 bytes.

@@ -204,8 +204,8 @@ TEST(PlcGoldenRows, WhichRowsAreWrittenBack)
     } cases[] = {
         {ModbusMaster, {bits, none, registers, none}},
         {MitsubishiFx, {none, octal, byteBits, registers, none, none}},
-        {SiemensPpi, {none, bytes, bytes, bytes, words, dwords, words, words}},
-        {DeltaDvp, {none, octal, bits, registers, registers, registers}},
+        {SiemensPpi, {none, bytes, bytes, bytes, words, dwords, none, none}},
+        {DeltaDvp, {none, octal, bits, registers, none, none}},
         {FatekFb, {none, bits, bits, registers, none, none}},
         {OmronCj, {registers, registers, registers, registers, registers}},
     };

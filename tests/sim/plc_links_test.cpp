@@ -332,6 +332,8 @@ TEST(PlcWrites, ChangesMapToElements)
         {"bit 2 at s+1 of Y0 is Y12", proto::MitsubishiFx, plcRecord(2, 0, 16, 100), 101, bit | 2,
          fx("8" "0A05")},
         {"bit 0 of Y100's byte", proto::MitsubishiFx, plcRecord(2, 100, 8, 100), 100, bit | 0, fx("7" "4005")},
+        {"bit 2 at s+1 of FATEK Y0 is Y10, as the read packs it", proto::FatekFb, plcRecord(2, 0, 16, 100), 101, bit | 2,
+         fatek("01" "45" "01" "Y0010" "0")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -381,23 +383,70 @@ TEST(PlcWrites, ARecordHoldsChangesUpToItsLastByte)
     }
 }
 
-TEST(PlcWrites, WritesWithoutAFrameFreeTheSlotWithALine)
+// S7-200 and Delta counters and timers are read only: the walk passes their records, so a
+// change they hold goes to the writable record behind them at the same HMI address, or nowhere
+// and without a word.
+TEST(PlcWrites, CountersAndTimersAreNotWrittenBack)
 {
-    // S7-200 counters and timers, Delta C and T: the read has a form, the write none.
     const struct {
         int protocol;
-        std::uint8_t type;
-    } cases[] = {{proto::SiemensPpi, 7}, {proto::SiemensPpi, 8}, {proto::DeltaDvp, 5}, {proto::DeltaDvp, 6}};
+        std::uint8_t type, behind; // the read-only type, a writable one of two bytes
+    } cases[] = {{proto::SiemensPpi, 7, 5}, {proto::SiemensPpi, 8, 5}, {proto::DeltaDvp, 5, 4}, {proto::DeltaDvp, 6, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.protocol << " type " << int{c.type});
+        PlcRig alone(c.protocol);
+        alone.load({plcRecord(c.type, 10, 1, 100)});
+        alone.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
+        EXPECT_FALSE(alone.links.isSlotBusy(1));
+        alone.tick();
+        EXPECT_TRUE(alone.io.lines.empty());
+
         PlcRig rig(c.protocol);
-        rig.load({plcRecord(c.type, 10, 1, 100)});
+        rig.load({plcRecord(c.type, 10, 1, 100), plcRecord(c.behind, 20, 1, 100)});
         rig.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
         ASSERT_TRUE(rig.links.isSlotBusy(1));
         rig.tick();
-        EXPECT_FALSE(rig.links.isSlotBusy(1));
-        EXPECT_EQ(rig.io.lines.size(), 1u);
-        EXPECT_EQ(rig.io.sentCount(), 0u);
+        ASSERT_EQ(rig.links.pollState(1), WriteSent);
+        const Bytes& frame = rig.io.last();
+        if (c.protocol == proto::SiemensPpi)
+            EXPECT_EQ(frame.at(30), 20 * 8 % 256) << "VW20";
+        else
+            EXPECT_EQ(std::string(frame.begin() + 5, frame.begin() + 9), "1014") << "D20";
+        EXPECT_TRUE(rig.io.lines.empty());
+    }
+}
+
+// The S7-200 numbers V words and double words by their first byte: the k-th element of a
+// record from e is e + k x width, the address its read took it from.
+TEST(PlcWrites, PpiWordsAreWrittenAtTheByteTheirReadStarts)
+{
+    const struct {
+        const char* what;
+        PlcMapRecord record;
+        std::int64_t address;
+        std::uint32_t length;
+        unsigned element; // the byte the write's address names
+        Bytes data;       // most significant first
+    } cases[] = {
+        {"the second word of VW100", plcRecord(5, 100, 2, 100), 102, 2, 102, {0x44, 0x33}},
+        {"the first word of VW100", plcRecord(5, 100, 2, 100), 100, 2, 100, {0x22, 0x11}},
+        {"the second double word of VD200", plcRecord(6, 200, 2, 100), 104, 4, 204, {0x88, 0x77, 0x66, 0x55}},
+        {"the third byte of VB10", plcRecord(4, 10, 4, 100), 102, 1, 12, {0x33}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlcRig rig(proto::SiemensPpi);
+        rig.load({c.record});
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE(rig.live->writeByte(100 + i, static_cast<std::uint8_t>(0x11 * (i + 1))));
+        rig.links.onVarWrite(c.address, c.length, Bytes(c.length, 0), 0);
+        rig.tick();
+        ASSERT_EQ(rig.links.pollState(1), WriteSent);
+        const Bytes& f = rig.io.last();
+        ASSERT_GE(f.size(), 35 + c.data.size());
+        const unsigned bitAddress = unsigned{f[28]} << 16 | unsigned{f[29]} << 8 | f[30];
+        EXPECT_EQ(bitAddress, c.element * 8);
+        EXPECT_EQ(Bytes(f.begin() + 35, f.begin() + 35 + static_cast<std::ptrdiff_t>(c.data.size())), c.data);
     }
 }
 
@@ -418,18 +467,12 @@ TEST(PlcWrites, EachFailedWriteNamesItsPortAndElementInTheOutputBar)
              r.feed({0x15});
          },
          "串口1: PLC站号3, 地址类型4, 地址7 写入失败"},
-        {"the element has no write", proto::SiemensPpi,
+        {"the element has no device address", proto::DeltaDvp,
          [](PlcRig& r) {
-             r.load({plcRecord(7, 10, 1, 100)});
+             r.load({plcRecord(4, 40000, 1, 100)}); // 0x8000 + n passes 0xFFFF
              r.links.onVarWrite(100, 2, Bytes{1, 0}, 0);
          },
-         "串口1: PLC站号1, 地址类型7, 地址10 不能写入"},
-        {"a change in the second of two Delta long counters", proto::DeltaDvp,
-         [](PlcRig& r) {
-             r.load({plcRecord(5, 200, 2, 100)}); // four bytes each
-             r.links.onVarWrite(105, 1, Bytes{1}, 0);
-         },
-         "串口1: PLC站号1, 地址类型5, 地址201 不能写入"},
+         "串口1: PLC站号1, 地址类型4, 地址40000 不能写入"},
         {"the variables leave the bank", proto::ModbusMaster,
          [](PlcRig& r) { EXPECT_TRUE(r.links.queueRegisterWrite(1, 3, 2, 40, 0xFFFF)); }, // refused when served
          "串口1: PLC写入超出HMI变量区, 变量地址65535"},

@@ -244,6 +244,18 @@ TEST_F(RunInputTest, AreaDragsOrOpensItsMenuAndCharacterDoubleClickOpensTheKeybo
     EXPECT_EQ(app->m_strSimSysWindow, "系统键盘.dlg");
 }
 
+// The clock takes its fields from the bank, so a run-mode write of a clock variable sets it
+// once the new value is stored: set before, it kept the old value.
+TEST_F(RunInputTest, AClockVariableWriteSetsTheClockToTheNewValue)
+{
+    WriteClockVariables(*app, PanelTime{2020, 1, 1, 0, 0, 0, 3});
+    ASSERT_TRUE(WriteRunValue(*app, writer.get(), sysAddress(SystemVar::ClockYear), 2, 2031, false));
+    EXPECT_EQ(app->m_PanelClock.now().year, 2031);
+    ASSERT_TRUE(WriteRunBit(*app, writer.get(), sysAddress(SystemVar::ClockMonth), 1, true));
+    EXPECT_EQ(app->m_PanelClock.now().month, 3);
+    EXPECT_EQ(app->m_PanelClock.now().year, 2031);
+}
+
 TEST_F(RunInputTest, BitSwitchActionsAnnounceTheBit)
 {
     struct Case {

@@ -80,7 +80,9 @@ TEST_F(RunTimersTest, Timer0PeriodAndPendingCount)
     EXPECT_EQ(timers->Timer0Tick(), RunTimers::kTimer0FastestMs);
 }
 
-TEST_F(RunTimersTest, SamplingFollowsElapsedMilliseconds)
+// A timed curve counts 50 ms for every animation tick, whatever the clock says between them:
+// a period of 1000 ms samples on the twentieth tick.
+TEST_F(RunTimersTest, SamplingCountsFiftyMillisecondsATick)
 {
     table().AppendRow("1000", "unsigned char", "m_S", "0", "");
     CDrawDoc* screen = app->FindDocByTitle("s0.drw");
@@ -95,11 +97,11 @@ TEST_F(RunTimersTest, SamplingFollowsElapsedMilliseconds)
     app->RebuildSimulation();
     EXPECT_TRUE(app->m_VarMemRun.writeByte(1000, 7));
 
-    timers->Timer1Tick(); // the first tick measures from here
-    clock.now += 700;      // a late tick still counts its real time
-    timers->Timer1Tick();
+    clock.now += 5000; // a late tick counts 50 ms all the same
+    for (int tick = 1; tick < 20; ++tick)
+        timers->Timer1Tick();
     EXPECT_EQ(app->m_VarMemRun.readByte(1001), 0);
-    clock.now += 300;
+    EXPECT_EQ(blockReadI32(curve.m_Params, 888), 950);
     timers->Timer1Tick();
     EXPECT_EQ(app->m_VarMemRun.readByte(1001), 7);
     EXPECT_EQ(blockReadI32(curve.m_Params, 888), 0);

@@ -122,6 +122,27 @@ TEST(RecordFiles, RingKeepsTheNewestAndADeleteTurnsItIntoAList)
     EXPECT_EQ(f.record(h, 1), 'F');
 }
 
+// The only record goes with a delete whatever the count of appends: a one-place ring written
+// more than once has no record 1, and its delete once failed and kept the record.
+TEST(RecordFiles, DeletingTheOnlyRecordEmptiesTheFile)
+{
+    for (const int appends : {1, 2, 3}) {
+        SCOPED_TRACE(appends);
+        RecordFixture f;
+        const int h = f.open("one.dat", 1, 1);
+        ASSERT_EQ(h, 1);
+        for (int i = 0; i < appends; ++i)
+            ASSERT_TRUE(f.append(h, static_cast<char>('A' + i), true));
+        ASSERT_EQ(f.record(h, 0), 'A' + appends - 1);
+        ASSERT_TRUE(f.files.remove(h, 0));
+        EXPECT_EQ(f.files.count(h), 0u);
+        EXPECT_EQ(f.record(h, 0), '?');
+        ASSERT_TRUE(f.append(h, 'Z', false)) << "the freed place takes the next record";
+        EXPECT_EQ(f.record(h, 0), 'Z');
+        EXPECT_EQ(f.files.count(h), 1u);
+    }
+}
+
 TEST(RecordFiles, HandlesBelongToTheRunAndAreLimitedToFour)
 {
     RecordFixture f;
@@ -180,7 +201,7 @@ TEST(RecordFiles, DamagedFilesFail)
     struct Damage {
         const char* name;
         std::size_t offset;
-        std::vector<std::uint8_t> bytes; // written over the file; empty: cut the file instead
+        std::vector<std::uint8_t> bytes; // written over the file
         bool openFails;
     };
     const Damage cases[] = {
@@ -189,7 +210,6 @@ TEST(RecordFiles, DamagedFilesFail)
         {"OtherRecordSize", 2, {8, 0}, true},
         {"NotARecordFile", 0, {'x'}, true},
         {"LinkPastCapacity", 512 + 4 * 3, {50, 0, 0, 0}, false}, // the newest record's link
-        {"ShortFile", 0, {}, true},
     };
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.name);
@@ -202,10 +222,7 @@ TEST(RecordFiles, DamagedFilesFail)
         f.files.closeAll();
         std::string bytes;
         ASSERT_TRUE(readWholeFile(f.path("log.dat"), bytes));
-        if (d.bytes.empty())
-            bytes.resize(bytes.size() - 1);
-        else
-            std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(d.offset));
+        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(d.offset));
         ASSERT_TRUE(writeFileAtomically(f.path("log.dat"), bytes));
         const int again = f.open("log.dat", 4, 10);
         if (d.openFails) {
@@ -216,6 +233,49 @@ TEST(RecordFiles, DamagedFilesFail)
         EXPECT_EQ(f.record(again, 1), '?');
         EXPECT_FALSE(f.files.rewrite(again, *f.memory, 0x100, 1));
         EXPECT_FALSE(f.files.remove(again, 1));
+    }
+}
+
+// A file may end before its places, as one that grows a record at a time does: it opens, a
+// record past its end does not read, and a write there grows the file.
+TEST(RecordFiles, AFileShorterThanItsPlacesOpensAndGrows)
+{
+    constexpr std::uint64_t kPlaces = 512 + 512; // head and link table of 10 places of 4 bytes
+    const struct {
+        const char* what;
+        int appends;
+        std::uint64_t cutAt;
+        std::string records; // records 0, 1, ... as read after the cut ('?': past the end)
+    } cases[] = {
+        {"head and links only", 0, kPlaces, ""},
+        {"inside the newest record", 3, kPlaces + 4 * 2 + 2, "?ba"},
+        {"after the newest record", 3, kPlaces + 4 * 3, "cba"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordFixture f;
+        ASSERT_EQ(f.open("log.dat", 4, 10), 1);
+        for (int i = 0; i < c.appends; ++i)
+            ASSERT_TRUE(f.append(1, static_cast<char>('a' + i), false));
+        f.files.closeAll();
+        fs::resize_file(f.path("log.dat"), c.cutAt);
+
+        const int h = f.open("log.dat", 4, 10);
+        ASSERT_EQ(h, 1);
+        ASSERT_EQ(f.files.count(h), c.records.size());
+        std::string got;
+        for (std::uint32_t n = 0; n < c.records.size(); ++n)
+            got += f.record(h, n);
+        EXPECT_EQ(got, c.records);
+        EXPECT_EQ(fs::file_size(f.path("log.dat")), c.cutAt) << "reads leave the file as it is";
+
+        if (!c.records.empty()) {
+            EXPECT_TRUE(f.files.rewrite(h, *f.memory, 0x100, 0));
+            EXPECT_NE(f.record(h, 0), '?');
+        }
+        ASSERT_TRUE(f.append(h, 'z', false));
+        EXPECT_EQ(f.record(h, 0), 'z');
+        EXPECT_EQ(fs::file_size(f.path("log.dat")), std::max(c.cutAt, kPlaces + 4 * (c.appends + 1)));
     }
 }
 

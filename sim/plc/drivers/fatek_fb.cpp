@@ -116,6 +116,8 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     return {};
 }
 
+// Y numbers are decimal and read eight to a byte: counted in steps of ten, as the FX's octal Y,
+// a change went to another output than the one it was read from.
 Writable layout(int type)
 {
     return type == kD ? Writable{Layout::Registers} : Writable{Layout::Bits};

@@ -65,7 +65,7 @@ enum class Layout {
     ByteBits,  // bits read in whole bytes: the record's first byte starts at a multiple of eight
     OctalBits, // bits numbered in octal digits, read by octal groups of eight
     Registers, // two bytes per element (a long counter's width where the record reads them)
-    Elements,  // `width` bytes per element, written one element at a time
+    Elements,  // `width` bytes per element, numbered by their first byte, written one at a time
 };
 struct Writable {
     Layout layout = Layout::None;

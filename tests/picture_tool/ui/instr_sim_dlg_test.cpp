@@ -193,6 +193,24 @@ TEST_F(InstrFixture, ALostLineIsReportedOnceAndTheDialogCanConnectAgain)
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// The probe opens each port on the dialog's one port, each open (or failed open) ending the
+// one before: COM9, probed last, stays with the dialog when it opened, until a connection.
+TEST_F(InstrFixture, TheLastProbedPortStaysOpenUntilAConnection)
+{
+    test::PtyPeer first, last;
+    test::mapComPorts({{3, first.path()}, {9, last.path()}});
+    auto dlg = open();
+    ASSERT_EQ(dlg->portCombo()->count(), 2);
+    CComPort other;
+    EXPECT_TRUE(other.InitPort(nullptr, 3, 9600, 'N', 8, 1, CommEvent::RxChar, 16)) << "let go by the next probe";
+    EXPECT_FALSE(other.InitPort(nullptr, 9, 9600, 'N', 8, 1, CommEvent::RxChar, 16)) << "the dialog holds COM9";
+    other.ClosePort();
+    dlg->portCombo()->setCurrentIndex(0);
+    dlg->connectButton()->click(); // COM3 now, and COM9 let go
+    ASSERT_TRUE(dlg->connected()) << (messages.empty() ? "" : messages.back().toStdString());
+    EXPECT_TRUE(other.InitPort(nullptr, 9, 9600, 'N', 8, 1, CommEvent::RxChar, 16));
+}
+
 // A port another program holds is taken, as before; only refused settings name their call.
 TEST_F(InstrFixture, APortHeldElsewhereIsTaken)
 {

@@ -386,6 +386,24 @@ TEST_F(DialogFixture, HiddenPackButtonsPackAndDownloadTheFile)
     EXPECT_EQ(d.panel->readNand(0, 0x4000)[0x4000 - 2], 3); // the LCD type of "LcdConfig.h"
 }
 
+// Packing locks the dialog before it asks anything, the font choice included; with nothing to
+// pack it ends unlocked, without a word and without a file.
+TEST_F(DialogFixture, PackingLocksTheDialogFirstAndNothingChosenEndsUnlocked)
+{
+    UsbDialog d(*this);
+    bool lockedWhileChoosing = false;
+    d.dlg->chooseFontBoxes = [&](const FontSelection&, bool) {
+        lockedWhileChoosing = d.dlg->busy() && !d.dlg->button(1135)->isEnabled() && !d.dlg->button(1021)->isEnabled();
+        return std::optional<std::set<int>>(std::set<int>{});
+    };
+    d.run(1135);
+    EXPECT_TRUE(lockedWhileChoosing);
+    EXPECT_FALSE(d.dlg->busy());
+    EXPECT_TRUE(d.dlg->button(1135)->isEnabled());
+    EXPECT_TRUE(d.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "PicZiku.zip"));
+}
+
 TEST_F(DialogFixture, PackedFileForAnotherFlashIsRefusedBeforeAnyWrite)
 {
     UsbDialog d(*this, 1);
@@ -395,6 +413,21 @@ TEST_F(DialogFixture, PackedFileForAnotherFlashIsRefusedBeforeAnyWrite)
     d.run(1136);
     EXPECT_EQ(d.last(), "下载的压缩文件FLASH型号与目标VGA板上FLASH型号不对应，请重新压缩后再下载! !");
     EXPECT_EQ(d.blockWrites(), 0u);
+}
+
+// A file the flash of the capacity choice cannot hold is refused before the pipes are opened.
+TEST_F(DialogFixture, PackedFileAsLargeAsTheChosenFlashIsRefusedBeforeThePanelIsAsked)
+{
+    const auto bytes = buildPackedFile(PackInput{}, *flashGeometry(0));
+    ASSERT_TRUE(writeFileAtomically(folder / "PicZiku.zip", std::string(bytes.begin(), bytes.end())));
+    std::filesystem::resize_file(folder / "PicZiku.zip", flashGeometry(0)->capacity); // a hole, no disk
+    UsbDialog d(*this);
+    d.run(1136);
+    EXPECT_EQ(d.last(), "图片字库的容量大于NandFlash容量");
+    EXPECT_EQ(d.panel->transferCount(), 0u);
+    std::filesystem::resize_file(folder / "PicZiku.zip", flashGeometry(0)->capacity - 1);
+    d.run(1136);
+    EXPECT_EQ(d.last(), "下载完毕!!!");
 }
 
 // The packed download looks for its file before it asks the panel anything, and names the
@@ -528,6 +561,22 @@ TEST_F(DialogFixture, APictureThatCannotBeDecodedIsNamedAndNothingIsSent)
     d.run(1027);
     EXPECT_NE(d.last().find("broken.jpg"), std::string::npos) << d.last();
     EXPECT_EQ(d.panel->transferCount(), 0u);
+}
+
+// Packing tells what the file will hold before it converts the pictures: a picture that cannot
+// be converted is named after it, and no file is made.
+TEST_F(DialogFixture, PackingTellsWhatTheFileHoldsBeforeConvertingThePictures)
+{
+    std::ofstream(folder / "Pic" / "broken.jpg") << "not a picture";
+    UsbDialog d(*this);
+    d.dlg->chooseFontBoxes = [](const FontSelection&, bool) { return std::optional<std::set<int>>(std::set<int>{}); };
+    d.dlg->button(1022)->click();
+    ASSERT_EQ(d.dlg->downloadList()->count(), 2);
+    d.run(1135);
+    ASSERT_EQ(d.messages.size(), 2u);
+    EXPECT_EQ(d.messages[0], "生成的PicZiku.zip文件中只有图片没有字库哦!!!");
+    EXPECT_NE(d.messages[1].find("broken.jpg"), std::string::npos) << d.messages[1];
+    EXPECT_FALSE(std::filesystem::exists(folder / "PicZiku.zip"));
 }
 
 TEST_F(DialogFixture, HiddenInstructionButtonOpensTheTestWithTheBaudChoice)
