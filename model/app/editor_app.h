@@ -154,7 +154,8 @@ public:
     [[nodiscard]] bool OnHmiVarPasted(int row);
     [[nodiscard]] bool OnHmiVarsChanged(int row);
     // A renumbering edit of the variable table (model/project/var_table_commit.h): every
-    // window file written first, the project file last; done, or a failure saying why not
+    // window file written first, the project file, then the user code's headers (its compiled
+    // code deleted), one commit; done, or a failure saying why not
     // (the table, in memory and on disk, as it was).
     Result<void> CommitVarTableEdit(const VarTableEdit& edit);
     // Opens a window file through the window template. A window loaded now whose own copy of
