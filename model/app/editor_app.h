@@ -83,6 +83,8 @@ public:
     // writes "latest.txt". False (with a message naming the file) when the project file
     // cannot be loaded; nothing already open is changed then.
     [[nodiscard]] bool OpenProjectFile(const std::filesystem::path& hmiPath);
+    // The same with the folder's lock taken before (TakeProjectFolderLock).
+    [[nodiscard]] bool OpenProjectFile(const std::filesystem::path& hmiPath, std::unique_ptr<FolderLock> lock);
 
     // Closes every document of both templates.
     void CloseAllDocuments();
@@ -359,6 +361,12 @@ public:
     // One writer per project: the refusal (GBK) when a running copy other than this one holds
     // the project folder `folder`; nullopt when it is free or this copy holds it.
     std::optional<std::string> ProjectFolderHeldElsewhere(const std::filesystem::path& folder) const;
+    // The lock of the project folder `folder` for a project about to be opened (the one this
+    // copy holds when it covers the folder); null, with the refusal shown, when another
+    // running copy holds it. One that cannot be taken is said in the output bar, and the
+    // project opens unlocked. Taken before the open project closes, so no copy can take the
+    // folder in between.
+    std::unique_ptr<FolderLock> TakeProjectFolderLock(const std::filesystem::path& folder);
 
 private:
     // Holds the lock of the project folder `folder` while the project is open; false, with
