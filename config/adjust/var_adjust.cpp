@@ -2,6 +2,7 @@
 
 #include "config/adjust/adjust_texts.h"
 #include "model/app/editor_app.h"
+#include "model/app/header_writers.h"
 #include "model/params/var_refs.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
@@ -184,14 +185,22 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
     project->SetModifiedFlag();
     // A commit still waiting (a rename refused) is finished first: this one starts from the
     // files as that one left them.
+    // The user code's headers, its compiled code and the values saved at the old addresses
+    // follow the table in the same commit, so no kill leaves them naming the old addresses.
     auto staged = plcmap::StageRowFollow(app.m_strProjectDir, input.table, VarByteMap(input.table, result.sizes),
-                                         project->m_varTable);
+                                         project->m_varTable, [&app](StagedCommit& commit) {
+                                             commit.FollowWithUserCode({.savedVars = true},
+                                                                       [&app] { return UserCodeFirstFreeByte(app); });
+                                         });
     for (const auto& line : staged.pendingLines)
         app.m_reports.appendText(line + "\r\n");
     const bool saved = project->DoFileSave();
     moveMapRows(app, staged, saved);
     const bool fixed = app.OnHmiVarsChanged(static_cast<int>(result.addresses.size()));
-    app.WriteSysVarHeader();
+    // Without the commit (its journal unwritten, the project unsaved) they follow the table
+    // in memory.
+    if (!saved || !staged.journaled)
+        app.WriteSysVarHeader();
     return saved && fixed;
 }
 

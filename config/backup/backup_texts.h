@@ -34,6 +34,11 @@ inline constexpr OwnText kFileLineBefore = "备份文件第";
 inline constexpr OwnText kFileLineAfter = "行（";
 inline constexpr OwnText kCarriageReturnNoImport = "）含有回车符，无法导入";
 inline constexpr OwnText kFileLineReason = "）：";
+// "备份文件将有<n>字节，超过导入能读的上限<max>字节（<m> MiB），没有导出，原来的文件保持不变".
+inline constexpr OwnText kTooLargeBefore = "备份文件将有";
+inline constexpr OwnText kTooLargeMiddle = "字节，超过导入能读的上限";
+inline constexpr OwnText kTooLargeUnit = "字节（";
+inline constexpr OwnText kTooLargeAfter = " MiB），没有导出，原来的文件保持不变";
 inline constexpr OwnText kCannotWrite = "无法写入HMI变量备份文件：";
 inline constexpr OwnText kNoProject = "没有打开的工程，无法导入HMI变量";
 inline constexpr OwnText kCannotOpen = "无法打开HMI变量备份文件：";

@@ -4,7 +4,6 @@
 #include "config/backup/backup_texts.h"
 #include "config/manager/var_manager_texts.h"
 #include "model/app/editor_app.h"
-#include "model/app/header_writers.h"
 #include "model/project/file_copies.h"
 #include "model/project/var_table_commit.h"
 #include "model/vars/hmi_var_table.h"
@@ -28,8 +27,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFieldsPerVar = 5;
 constexpr std::int64_t kMemorySize = 0x10000;
-// A whole bank of one-byte variables with long names and descriptions stays far below this.
-constexpr std::uint64_t kMaxBackupFileBytes = 16u << 20;
 
 std::string number(std::size_t n) { return std::to_string(n); }
 
@@ -137,6 +134,10 @@ Result<std::string> FormatHmiVarBackup(const HmiVarTable& table)
             out.append(value).append(kLineEnd);
         }
     }
+    // An export the import would refuse to read loses the table it seems to keep.
+    if (out.size() > kMaxVarBackupBytes)
+        return Failure{text::kTooLargeBefore + number(out.size()) + text::kTooLargeMiddle + number(kMaxVarBackupBytes) +
+                       text::kTooLargeUnit + number(kMaxVarBackupBytes >> 20) + text::kTooLargeAfter};
     return out;
 }
 
@@ -203,7 +204,7 @@ Result<void> ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& fi
         return Failure{text::kNoProject};
     }
     std::string bytes;
-    if (Result<void> read = readWholeFile(file, bytes, kMaxBackupFileBytes); !read) {
+    if (Result<void> read = readWholeFile(file, bytes, kMaxVarBackupBytes); !read) {
         const std::string& error = read.Message();
         return Failure{text::kCannotOpen + pathForMessage(file) + " " + error};
     }
@@ -211,14 +212,9 @@ Result<void> ImportHmiVarBackup(CEditorApp& app, const std::filesystem::path& fi
     if (!table)
         return Failure{table.Message()};
     // Controls keep their row numbers, as the manager's edits do when no row moves: one commit
-    // of every window and the project file, nothing changed when a window fails.
-    if (Result<void> committed =
-            app.CommitVarTableEdit({"import", std::move(table).Value(), [](std::int32_t i) { return i; }});
-        !committed)
-        return committed;
-    // The addresses changed: the user code's headers and its compiled image must follow.
-    WriteVariableHeaders(app, false);
-    return Done();
+    // of every window, the project file and the user code's headers and compiled image, which
+    // follow the new addresses; nothing changed when a window fails.
+    return app.CommitVarTableEdit({"import", std::move(table).Value(), [](std::int32_t i) { return i; }});
 }
 
 } // namespace qv

@@ -103,11 +103,8 @@ std::optional<HmiVarInput> HmiVarManager::RowInput(int row) const
 
 Result<void> HmiVarManager::Commit(std::string_view edit, HmiVarTable next, VarRowMap rowAfter, bool systemSlotsFollow)
 {
-    if (Result<void> committed = m_app.CommitVarTableEdit({edit, std::move(next), std::move(rowAfter), systemSlotsFollow});
-        !committed)
-        return committed;
-    WriteVariableHeaders(m_app, false);
-    return Done();
+    // The commit rewrites the headers too.
+    return m_app.CommitVarTableEdit({edit, std::move(next), std::move(rowAfter), systemSlotsFollow});
 }
 
 Result<void> HmiVarManager::CommitSwap(int row)

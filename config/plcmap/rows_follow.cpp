@@ -69,7 +69,8 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
 }
 
 StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const HmiVarTable& now,
-                               const VarByteMap& before, const HmiVarTable& after)
+                               const VarByteMap& before, const HmiVarTable& after,
+                               const std::function<void(StagedCommit&)>& join)
 {
     AddDriverFilesToCommits(); // what it stages is a kind the commit knows
     StagedRowFollow out;
@@ -130,6 +131,8 @@ StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const Hm
             }
             staged.staged = true;
         }
+    if (join)
+        join(*out.commit);
     if (out.commit->Empty())
         return out;
     const Result<void> journaled = out.commit->WriteJournal(after);

@@ -3,6 +3,7 @@
 // whose address lay inside its bytes move with it, to the same offset inside it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,8 +51,10 @@ struct StagedRowFollow {
 };
 
 // Before the project file, whose table is `now`, is saved with the new addresses of `after`.
+// `join` adds what else the same commit carries, before its journal is written.
 StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const HmiVarTable& now,
-                               const VarByteMap& before, const HmiVarTable& after);
+                               const VarByteMap& before, const HmiVarTable& after,
+                               const std::function<void(StagedCommit&)>& join = {});
 // After the save: the staged files are put in place when `projectSaved`, else removed.
 // Returns output-bar lines (GBK): one per moved row, per row left, per file that could not be
 // read or written.

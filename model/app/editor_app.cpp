@@ -156,7 +156,9 @@ bool CEditorApp::OpenLatestProject(int mode)
     return path && OpenProjectFile(*path);
 }
 
-bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
+bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath) { return OpenProjectFile(hmiPath, nullptr); }
+
+bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath, std::unique_ptr<FolderLock> lock)
 {
     if (!m_pProjectTemplate)
         InitDocTemplates();
@@ -173,7 +175,9 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath)
 
     // Nothing of a project another running copy holds is opened here: both would save over
     // each other.
-    if (!LockProjectFolder(path.parent_path()))
+    if (lock)
+        m_projectLock = std::move(lock);
+    else if (!LockProjectFolder(path.parent_path()))
         return false;
     DocumentError error;
     CDrawDoc* project = m_pProjectTemplate->OpenDocumentFile(path, &error);
@@ -259,16 +263,28 @@ std::optional<std::string> CEditorApp::ProjectFolderHeldElsewhere(const std::fil
     return ProjectHeldText(folder, probe.holder());
 }
 
-bool CEditorApp::LockProjectFolder(const std::filesystem::path& folder)
+std::unique_ptr<FolderLock> CEditorApp::TakeProjectFolderLock(const std::filesystem::path& folder)
 {
     if (m_projectLock && m_projectLock->covers(folder))
-        return true;
+        return std::move(m_projectLock);
     auto lock = std::make_unique<FolderLock>(folder);
     if (lock->heldElsewhere()) {
         Prompt().ShowMessage(ProjectHeldText(folder, lock->holder()), UiPrompts::Icon::Warning);
-        return false;
+        return nullptr;
     }
-    // A folder that cannot be opened to lock (no permission) is opened unlocked, as before.
+    // A folder that cannot be locked (no permission) is opened unlocked, as before, but no
+    // longer in silence: another copy could open it too.
+    if (!lock->acquired())
+        ReportLine(std::string(project::text::kProjectNotLockedBefore) + pathForMessage(folder) +
+                   project::text::kProjectNotLockedReason + lock->failureGbk() + project::text::kProjectNotLockedAfter);
+    return lock;
+}
+
+bool CEditorApp::LockProjectFolder(const std::filesystem::path& folder)
+{
+    auto lock = TakeProjectFolderLock(folder);
+    if (!lock)
+        return false;
     m_projectLock = std::move(lock);
     return true;
 }

@@ -83,6 +83,8 @@ public:
     // writes "latest.txt". False (with a message naming the file) when the project file
     // cannot be loaded; nothing already open is changed then.
     [[nodiscard]] bool OpenProjectFile(const std::filesystem::path& hmiPath);
+    // The same with the folder's lock taken before (TakeProjectFolderLock).
+    [[nodiscard]] bool OpenProjectFile(const std::filesystem::path& hmiPath, std::unique_ptr<FolderLock> lock);
 
     // Closes every document of both templates.
     void CloseAllDocuments();
@@ -154,7 +156,8 @@ public:
     [[nodiscard]] bool OnHmiVarPasted(int row);
     [[nodiscard]] bool OnHmiVarsChanged(int row);
     // A renumbering edit of the variable table (model/project/var_table_commit.h): every
-    // window file written first, the project file last; done, or a failure saying why not
+    // window file written first, the project file, then the user code's headers (its compiled
+    // code deleted), one commit; done, or a failure saying why not
     // (the table, in memory and on disk, as it was).
     Result<void> CommitVarTableEdit(const VarTableEdit& edit);
     // Opens a window file through the window template. A window loaded now whose own copy of
@@ -358,6 +361,12 @@ public:
     // One writer per project: the refusal (GBK) when a running copy other than this one holds
     // the project folder `folder`; nullopt when it is free or this copy holds it.
     std::optional<std::string> ProjectFolderHeldElsewhere(const std::filesystem::path& folder) const;
+    // The lock of the project folder `folder` for a project about to be opened (the one this
+    // copy holds when it covers the folder); null, with the refusal shown, when another
+    // running copy holds it. One that cannot be taken is said in the output bar, and the
+    // project opens unlocked. Taken before the open project closes, so no copy can take the
+    // folder in between.
+    std::unique_ptr<FolderLock> TakeProjectFolderLock(const std::filesystem::path& folder);
 
 private:
     // Holds the lock of the project folder `folder` while the project is open; false, with

@@ -23,19 +23,16 @@ std::string gbkLine(const std::string& gbk) { return gbk + "\r\n"; }
 
 // The file may be missing, or stored with other letter case by the 8051 tool chain. Never
 // through a link: a linked "MC8051" folder keeps the file it leads to, and the output says so.
-void deleteProjectFile(CEditorApp& app, const char* stored)
+void deleteProjectFile(const std::filesystem::path& projectDir, const char* stored, std::vector<std::string>& lines)
 {
-    const auto file = resolveStoredPath(app.m_strProjectDir, stored);
+    const auto file = resolveStoredPath(projectDir, stored);
     if (!file)
         return;
-    if (Result<void> removed = removeProjectFile(app.m_strProjectDir, *file); !removed)
-        app.m_reports.appendText(gbkLine(removed.Message()));
+    if (Result<void> removed = removeProjectFile(projectDir, *file); !removed)
+        lines.push_back(removed.Message());
 }
 
-void reportWriteFailure(CEditorApp& app, const std::string& error)
-{
-    app.m_reports.appendText(std::string(project::text::kCannotWriteHeader) + gbkLine(error));
-}
+std::string writeFailure(const std::string& error) { return std::string(project::text::kCannotWriteHeader) + error; }
 
 } // namespace
 
@@ -43,22 +40,33 @@ void SetHeaderWriters(const HeaderWriters& writers) { g_writers = writers; }
 
 const HeaderWriters& GetHeaderWriters() { return g_writers; }
 
+std::vector<std::string> RedoVariableFiles(const std::filesystem::path& projectDir, const HmiVarTable& table,
+                                           std::int64_t userAddress, bool deleteSavedVars)
+{
+    std::vector<std::string> lines;
+    deleteProjectFile(projectDir, kUserCodeHex, lines);
+    if (deleteSavedVars)
+        deleteProjectFile(projectDir, kSavedVars, lines);
+    if (g_writers.writeSysVar)
+        if (Result<void> written = g_writers.writeSysVar(projectDir, table, userAddress); !written)
+            lines.push_back(writeFailure(written.Message()));
+    if (g_writers.writeHmiVar)
+        if (Result<void> written = g_writers.writeHmiVar(projectDir, table); !written)
+            lines.push_back(writeFailure(written.Message()));
+    return lines;
+}
+
+std::int64_t UserCodeFirstFreeByte(const CEditorApp& app) { return GetVariableMemorySize(app) / 2; }
+
 void WriteVariableHeaders(CEditorApp& app, bool deleteSavedVars)
 {
     const CDrawDoc* project = app.ProjectDoc();
     // Without a project there is no folder: an empty path would write beside the program.
     if (!project || app.m_strProjectDir.empty())
         return;
-    deleteProjectFile(app, kUserCodeHex);
-    if (deleteSavedVars)
-        deleteProjectFile(app, kSavedVars);
-    if (g_writers.writeSysVar) {
-        if (Result<void> written = g_writers.writeSysVar(app.m_strProjectDir, project->m_varTable,
-                                                         GetVariableMemorySize(app) / 2);
-            !written)
-            reportWriteFailure(app, written.Message());
-    }
-    app.WriteHmiVarHeader();
+    for (const std::string& line :
+         RedoVariableFiles(app.m_strProjectDir, project->m_varTable, UserCodeFirstFreeByte(app), deleteSavedVars))
+        app.m_reports.appendText(gbkLine(line));
 }
 
 void CEditorApp::WriteSysVarHeader() { WriteVariableHeaders(*this, true); }
@@ -69,7 +77,7 @@ void CEditorApp::WriteHmiVarHeader()
     if (!project || m_strProjectDir.empty() || !g_writers.writeHmiVar)
         return;
     if (Result<void> written = g_writers.writeHmiVar(m_strProjectDir, project->m_varTable); !written)
-        reportWriteFailure(*this, written.Message());
+        m_reports.appendText(gbkLine(writeFailure(written.Message())));
 
 }
 

@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 
 struct HmiVarTable;
 class CEditorApp;
+
+// The headers the writers make, in the project folder.
+inline constexpr std::string_view kVariableHeaderNames[] = {"SysVar.h", "HmiVar.h", "HmiVarStruct.h"};
 
 struct HeaderWriters {
     // Each writes its file(s) into `projectDir`; a failure (UTF-8 message) when one could
@@ -32,5 +37,11 @@ const HeaderWriters& GetHeaderWriters();
 // whose addresses no longer match, then writes "SysVar.h" and the HmiVar headers. Nothing
 // happens without an open project. A header that cannot be written is named in the output.
 void WriteVariableHeaders(CEditorApp& app, bool deleteSavedVars);
+// The same in `projectDir` for `table`, whose first free byte is `userAddress`; an edit's
+// commit runs it (again at the next open when a kill cut it short). The output lines (GBK).
+std::vector<std::string> RedoVariableFiles(const std::filesystem::path& projectDir, const HmiVarTable& table,
+                                           std::int64_t userAddress, bool deleteSavedVars);
+// The first free byte of the open project's variable memory, as "SysVar.h" names it.
+std::int64_t UserCodeFirstFreeByte(const CEditorApp& app);
 
 } // namespace qv

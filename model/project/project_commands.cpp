@@ -252,13 +252,13 @@ bool ReplaceOpenProject(CEditorApp& app, const fs::path& file)
             return false;
         }
     }
-    // Nor when another running copy holds it: the open project stays.
-    if (const auto held = app.ProjectFolderHeldElsewhere(file.parent_path())) {
-        app.Prompt().ShowMessage(*held, UiPrompts::Icon::Warning);
+    // Nor when another running copy holds it: the open project stays. The lock is taken
+    // before the close, so no copy can take the folder between a check and the open.
+    auto lock = app.TakeProjectFolderLock(file.parent_path());
+    if (!lock)
         return false;
-    }
     app.CloseAllDocuments();
-    return app.OpenProjectFile(file);
+    return app.OpenProjectFile(file, std::move(lock));
 }
 
 RecentOpen OpenRecentProject(CEditorApp& app, const fs::path& file)

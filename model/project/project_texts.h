@@ -42,6 +42,10 @@ inline constexpr OwnText kProjectHeldPid = "（进程号";
 inline constexpr OwnText kProjectHeldPidEnd = "）";
 inline constexpr OwnText kProjectHeldAfter =
     "，两边保存会互相覆盖，所以这里不能打开它。请先在那个程序中关闭这个工程（或退出那个程序），再在这里打开。";
+// "无法锁定工程文件夹<path>：<reason>。工程照常打开，..."
+inline constexpr OwnText kProjectNotLockedBefore = "无法锁定工程文件夹";
+inline constexpr OwnText kProjectNotLockedReason = "：";
+inline constexpr OwnText kProjectNotLockedAfter = "。工程照常打开，但另一个运行中的程序也能打开它，两边保存会互相覆盖";
 // "HMI变量“<name>”的地址<address>（<type>）超出64K字节的变量内存，该变量按缺失处理，引用它的控件不再绑定"
 inline constexpr OwnText kVarOutsideBankBefore = "HMI变量“";
 inline constexpr OwnText kVarOutsideBankAddress = "”的地址";

@@ -1,5 +1,6 @@
 #include "model/project/staged_commit.h"
 
+#include "model/app/header_writers.h"
 #include "model/document/draw_doc.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
@@ -31,6 +32,8 @@ constexpr std::string_view kHead = "QV-COMMIT 1\n";
 constexpr std::string_view kEdit = "edit ";
 constexpr std::string_view kTable = "table ";
 constexpr std::string_view kFile = "file ";
+constexpr std::string_view kUserCode = "user-code\n";
+constexpr std::string_view kSavedVars = "saved-vars\n";
 
 bool endsWithNoCase(std::string_view text, std::string_view end)
 {
@@ -139,9 +142,11 @@ struct Moved {
     bool pending = false;
 };
 
-// Renames each staged file of `journal` into place, the journal last; `check`: a staged file
-// is first read and must be a whole file of its kind (one that is not is removed and named).
-Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool check)
+// Renames each staged file of `journal` into place, then redoes the user code's files from
+// `table` (first free byte `userAddress`), the journal last; `check`: a staged file is first
+// read and must be a whole file of its kind (one that is not is removed and named).
+Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool check, const HmiVarTable& table,
+                    std::int64_t userAddress)
 {
     const ConfinedFolder folder(dir, [](const std::string&) {});
     Moved out;
@@ -166,6 +171,12 @@ Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool chec
             out.lines.push_back(std::string(txt::kCommitMoveFailed) + nameOf(file) + " " + error);
             out.pending = true;
         }
+    }
+    // The project file holds the new table: headers naming the old addresses, and code built
+    // or values saved against them, must not outlive a kill here.
+    if (journal.userCode) {
+        const auto lines = RedoVariableFiles(dir, table, userAddress, journal.userCode->savedVars);
+        out.lines.insert(out.lines.end(), lines.begin(), lines.end());
     }
     // A journal that cannot be removed is finished again at the next open, moving nothing.
     if (!out.pending)
@@ -212,6 +223,8 @@ std::string EncodeCommitJournal(const CommitJournal& journal)
     char table[17];
     std::snprintf(table, sizeof table, "%016llx", static_cast<unsigned long long>(journal.table));
     std::string text = std::string(kHead) + std::string(kEdit) + journal.edit + "\n" + std::string(kTable) + table + "\n";
+    if (journal.userCode)
+        text += std::string(kUserCode) + (journal.userCode->savedVars ? std::string(kSavedVars) : "");
     for (const std::string& f : journal.files)
         text += std::string(kFile) + f + "\n";
     return text;
@@ -233,6 +246,12 @@ std::optional<CommitJournal> DecodeCommitJournal(std::string_view text)
     const auto [end, ec] = std::from_chars(table->data(), table->data() + table->size(), journal.table, 16);
     if (ec != std::errc() || end != table->data() + table->size())
         return std::nullopt;
+    if (text.starts_with(kUserCode)) {
+        text.remove_prefix(kUserCode.size());
+        journal.userCode = UserCodeFollowUp{text.starts_with(kSavedVars)};
+        if (journal.userCode->savedVars)
+            text.remove_prefix(kSavedVars.size());
+    }
     while (!text.empty()) {
         const auto file = takeLine(text, kFile);
         if (!file || !kindOf(*file) ||
@@ -261,6 +280,12 @@ StagedCommit::StagedCommit(fs::path projectDir, std::string_view edit, const Hmi
     journal_.edit = edit;
 }
 
+void StagedCommit::FollowWithUserCode(UserCodeFollowUp followUp, std::function<std::int64_t()> firstFreeByte)
+{
+    journal_.userCode = followUp;
+    firstFreeByte_ = std::move(firstFreeByte);
+}
+
 StagedCommit::~StagedCommit()
 {
     if (!concluded_)
@@ -284,6 +309,7 @@ Result<void> StagedCommit::WriteJournal(const HmiVarTable& after)
     journal_.table = VarTableFingerprint(after);
     if (Empty())
         return Done();
+    after_ = std::make_unique<HmiVarTable>(after);
     const std::string text = EncodeCommitJournal(journal_);
     if (text.size() > kMaxCommitJournalBytes)
         return Failure{std::string(txt::kCommitTooLarge) + std::to_string(journal_.files.size())};
@@ -296,7 +322,8 @@ std::vector<std::string> StagedCommit::Conclude(bool projectSaved)
 {
     concluded_ = true;
     if (projectSaved && journaled_)
-        return moveIntoPlace(dir_, journal_, false).lines;
+        return moveIntoPlace(dir_, journal_, false, *after_, firstFreeByte_ ? firstFreeByte_() : varTableEnd(*after_))
+            .lines;
     // The journal first: a kill after it leaves staged files that no journal names.
     if (journaled_)
         (void)removeProjectFile(dir_, CommitJournalPath(dir_));
@@ -332,10 +359,13 @@ std::vector<std::string> FinishOrUndoCommit(const fs::path& projectDir, const Hm
         lines.push_back(edit + std::string(txt::kCommitUndone));
         return lines;
     }
-    Moved moved = moveIntoPlace(dir, *journal, true);
+    Moved moved = moveIntoPlace(dir, *journal, true, table, varTableEnd(table));
     std::string names;
     for (const std::string& relative : journal->files)
         names += (names.empty() ? "" : txt::kListSeparator) + nameOf(fs::path(relative));
+    if (journal->userCode)
+        for (const std::string_view header : kVariableHeaderNames)
+            names += (names.empty() ? "" : txt::kListSeparator) + std::string(header);
     lines.push_back(edit + std::string(txt::kCommitFinished) + (names.empty() ? std::string(txt::kCommitNoneLeft) : names));
     lines.insert(lines.end(), moved.lines.begin(), moved.lines.end());
     removeStagedFiles(dir, moved.pending ? journal->files : std::vector<std::string>{});

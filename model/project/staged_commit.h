@@ -9,10 +9,14 @@
 // a kill anywhere leaves the project whole as before the edit or whole as after it. A malformed
 // journal, a staged file that is not a whole file of its kind, or either as a link, is removed,
 // never followed; staged files without a journal were never committed and are removed.
+// What the new table makes stale besides (the user code's headers, its compiled code, the
+// values saved at the old addresses) is redone after the moves, before the journal goes.
 #include "platform/report/result.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,10 +47,18 @@ struct CommitEdit {
 };
 const std::vector<CommitEdit>& CommitEdits();
 
+// The user code's files that follow the table: its headers rewritten from it and its compiled
+// code deleted; with `savedVars` the values saved at the old addresses deleted too.
+struct UserCodeFollowUp {
+    bool savedVars = false;
+    friend bool operator==(const UserCodeFollowUp&, const UserCodeFollowUp&) = default;
+};
+
 struct CommitJournal {
     std::string edit;               // a key of CommitEdits()
     std::uint64_t table = 0;        // VarTableFingerprint of the project's table once the edit stands
     std::vector<std::string> files; // "<folder>/<name>" below the project folder (UTF-8), each once
+    std::optional<UserCodeFollowUp> userCode;
     friend bool operator==(const CommitJournal&, const CommitJournal&) = default;
 };
 
@@ -74,7 +86,11 @@ public:
     // Writes the new bytes of `file` (a file of a kind, below the project folder) beside it.
     // A failure naming the file.
     Result<void> Stage(const std::filesystem::path& file, std::string_view bytes);
-    bool Empty() const { return journal_.files.empty(); }
+    // The user code's files follow the table too; `firstFreeByte` gives "SysVar.h" its first
+    // free address once the project file is saved (an open that finishes the commit takes the
+    // end of the table, as no window is open yet).
+    void FollowWithUserCode(UserCodeFollowUp followUp, std::function<std::int64_t()> firstFreeByte);
+    bool Empty() const { return journal_.files.empty() && !journal_.userCode; }
     // After the last Stage and before the project file is saved with `after`.
     Result<void> WriteJournal(const HmiVarTable& after);
     // After the project file's save: its staged files go in place when `projectSaved`, else
@@ -84,6 +100,8 @@ public:
 private:
     std::filesystem::path dir_;
     CommitJournal journal_;
+    std::function<std::int64_t()> firstFreeByte_;
+    std::unique_ptr<HmiVarTable> after_;
     bool journaled_ = false;
     bool concluded_ = false;
 };

@@ -1,11 +1,12 @@
 // The variable table's renumbering edits, one commit (staged_commit.h): every window file's
 // new bytes (references renumbered, the new table as its own copy) are staged beside it, the
 // journal names them, and the project file's save is the moment the edit happens; then the
-// staged windows go in place. A window that cannot be read or staged stops the edit before
+// staged windows go in place and the user code's files follow the new table. A window that cannot be read or staged stops the edit before
 // anything is in place, and the table stays as it was.
 #include "model/project/var_table_commit.h"
 
 #include "model/app/editor_app.h"
+#include "model/app/header_writers.h"
 #include "model/params/object_var_refs.h"
 #include "model/project/file_copies.h"
 #include "model/project/project_texts.h"
@@ -91,6 +92,8 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
                 openWindows.push_back(open);
         }
     }
+    // The user code's headers and compiled code follow the table in the same commit.
+    commit.FollowWithUserCode({}, [this] { return UserCodeFirstFreeByte(*this); });
     if (Result<void> journaled = commit.WriteJournal(edit.table); !journaled)
         return fail(saveFailure(pathForMessage(CommitJournalPath(m_strProjectDir).filename()), journaled.Message()));
 
@@ -107,16 +110,16 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
         project->SetModifiedFlag(modifiedBefore);
         return fail(saved.Message());
     }
-    for (auto& line : commit.Conclude(true))
-        ReportLine(std::move(line));
-
-    // The edit stands: the open windows take what their files now hold.
+    // The edit stands: the open windows take what their staged files hold (before the
+    // headers are redone, which read their buffers' extents).
     const VarResolver resolveNow = resolverFor(&project->m_varTable);
     for (CDrawDoc* doc : openWindows) {
         remapObjects(*doc, edit.rowAfter, resolveNow);
         doc->m_varTable = project->m_varTable;
         doc->SetModifiedFlag(false);
     }
+    for (auto& line : commit.Conclude(true))
+        ReportLine(std::move(line));
     // Every other document is saved as after any table change, and no undo step may bring
     // back references numbered for the old table.
     for (CDrawDoc* doc : m_docManager.AllDocuments()) {

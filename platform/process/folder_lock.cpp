@@ -1,5 +1,8 @@
 #include "platform/process/folder_lock.h"
 
+#include "platform/files/confined_folder.h"
+#include "platform/text/system_error.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,27 +41,61 @@ std::optional<LockHolder> flockHolderOf(dev_t device, ino_t inode)
     return std::nullopt;
 }
 
+// The lock file in `folder`, open for writing (as an exclusive flock needs on NFS): opened
+// or made through the confined folder, so a link, pipe or device at its name is never
+// followed or opened. An empty descriptor and `why` (GBK) otherwise.
+UniqueFd openLockFile(const std::filesystem::path& folder, std::string& why)
+{
+    const ConfinedFolder confined(folder, [&](const std::string& line) { why = line; });
+    const std::filesystem::path file = folder / kFolderLockFileName;
+    FileFault fault = FileFault::None;
+    UniqueFd fd = confined.openFile(file, O_RDWR, &fault);
+    int error = errno;
+    if (!fd && fault == FileFault::Missing) {
+        fd = confined.createFile(file, 0666, &fault);
+        error = errno;
+        if (!fd) // made by another copy between the two steps: taken as it is
+            fd = confined.openFile(file, O_RDWR, &fault);
+    }
+    if (!fd && why.empty())
+        why = systemErrorGbk(error);
+    return fd;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!dir || ::fstat(dir.get(), &st) != 0) {
+        failure_ = systemErrorGbk(errno);
         return;
     }
     device_ = st.st_dev;
     inode_ = st.st_ino;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        fd_ = fd;
+    UniqueFd fd = std::move(dir);
+    int locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    // A folder no flock holds (NFS: EBADF) would open unlocked, and two copies would save
+    // over each other: the lock file stands in.
+    if (locked != 0 && errno != EWOULDBLOCK) {
+        fd = openLockFile(folder, failure_);
+        if (!fd)
+            return;
+        locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    }
+    if (locked == 0) {
+        fd_ = fd.release();
         return;
     }
     heldElsewhere_ = errno == EWOULDBLOCK;
-    ::close(fd);
-    if (heldElsewhere_)
-        holder_ = flockHolderOf(device_, inode_);
+    if (heldElsewhere_) {
+        struct stat held {};
+        if (::fstat(fd.get(), &held) == 0)
+            holder_ = flockHolderOf(held.st_dev, held.st_ino);
+    } else {
+        failure_ = systemErrorGbk(errno);
+    }
 }
 
 FolderLock::~FolderLock()

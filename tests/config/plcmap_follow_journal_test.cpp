@@ -150,12 +150,20 @@ TEST(CommitJournal, ReadsBackWhatItWritesAndNothingElse)
     const CommitJournal journal{"delete", 0x0123456789abcdefull, {"window/画面1.drw", "NandFlash/ModbusMasterCom2.mod"}};
     const std::string text = EncodeCommitJournal(journal);
     EXPECT_EQ(DecodeCommitJournal(text), journal);
+    // The user code following the table, with and without the saved values, and alone.
+    for (const CommitJournal& withUserCode :
+         {CommitJournal{"import", 7, journal.files, UserCodeFollowUp{}},
+          CommitJournal{"adjust", 7, {}, UserCodeFollowUp{.savedVars = true}}}) {
+        const std::string encoded = EncodeCommitJournal(withUserCode);
+        EXPECT_EQ(DecodeCommitJournal(encoded), withUserCode) << encoded;
+        EXPECT_FALSE(DecodeCommitJournal(encoded + "user-code\n")) << encoded;
+    }
     const std::string head = text.substr(0, text.find("file "));
     for (const std::string bad :
          {text.substr(0, text.size() - 1), text + "file window/画面1.drw\n", text + "file NandFlash/x.mod\n",
           text + "file window/../x.drw\n", text + "file ../x.drw\n", text + "file /tmp/x.drw\n",
           text + "file window/a/x.drw\n", text + "file window/x.txt\n", text + "file UserCode/x.drw\n",
-          text + "\n", text.substr(1), "QV-COMMIT 1\nedit erase\n" + head.substr(head.find("table "))})
+          text + "\n", text + "saved-vars\n", text.substr(1), "QV-COMMIT 1\nedit erase\n" + head.substr(head.find("table "))})
         EXPECT_FALSE(DecodeCommitJournal(bad)) << bad;
 
     // The size the writer refuses past is the size the reader takes: exactly at it, a journal

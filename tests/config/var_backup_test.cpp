@@ -185,5 +185,32 @@ TEST_F(ImportIntoProject, ARefusedOrMissingFileChangesNothing)
     }
 }
 
+// The export and the import share one limit: a backup exactly at it is written and imports
+// again; one byte past it the export is refused, naming the size, and the old file stays.
+TEST_F(ImportIntoProject, TheExportWritesNoBackupTheImportWouldRefuse)
+{
+    const fs::path file = base() / "vars.bak";
+    writeText(file, "old backup");
+    HmiVarTable table = withUserRows();
+    table.description.back().clear();
+    table.description.back() = std::string(kMaxVarBackupBytes - backupOf(table).size(), 'd');
+    ASSERT_EQ(backupOf(table).size(), kMaxVarBackupBytes);
+    const Result<void> atLimit = ExportHmiVarBackup(table, file);
+    ASSERT_TRUE(atLimit) << gbkToUtf8Lossy(atLimit.Message());
+    const Result<void> imported = ImportHmiVarBackup(*app, file);
+    ASSERT_TRUE(imported) << gbkToUtf8Lossy(imported.Message());
+    EXPECT_TRUE(sameTable(app->ProjectDoc()->m_varTable, table));
+
+    writeText(file, "old backup");
+    table.description.back() += "d";
+    const Result<void> refused = ExportHmiVarBackup(table, file);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.Message(),
+              "备份文件将有" + std::to_string(kMaxVarBackupBytes + 1) + "字节，超过导入能读的上限" +
+                  std::to_string(kMaxVarBackupBytes) + "字节（16 MiB），没有导出，原来的文件保持不变")
+        << gbkToUtf8Lossy(refused.Message());
+    EXPECT_EQ(readText(file), "old backup");
+}
+
 } // namespace
 } // namespace qv::test

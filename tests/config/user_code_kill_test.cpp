@@ -1,0 +1,156 @@
+// The edits that move variables (the backup import, the address adjustment) cut by SIGKILL at
+// every save. The user code's files follow the table the project file holds: after any kill the
+// project opens with the headers, the compiled user code and the saved values either all as
+// before the edit or all as the whole edit leaves them (headers naming the new addresses, the
+// stale "MC8051.HEX" gone, and after the adjustment "VarToFlash.vtf" too).
+#include "config/adjust/var_adjust.h"
+#include "config/backup/var_backup.h"
+#include "model/app/header_writers.h"
+#include "platform/files/project_files.h"
+#include "tests/config/manager_fixture.h"
+#include "tests/config/rename_kills.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace qv::test {
+namespace {
+
+// Header writers of the test's own: each header names every row's address, so one written for
+// another table shows.
+std::string addressesOf(std::string_view head, const HmiVarTable& t)
+{
+    std::string text(head);
+    for (std::size_t i = 0; i < t.size(); ++i)
+        text += "\n" + t.name[i] + " " + t.address[i];
+    return text;
+}
+
+Result<void> writeSysVar(const fs::path& dir, const HmiVarTable& t, std::int64_t userAddress)
+{
+    return writeProjectFile(dir, dir / "SysVar.h", addressesOf("user " + std::to_string(userAddress), t));
+}
+
+Result<void> writeHmiVar(const fs::path& dir, const HmiVarTable& t)
+{
+    if (Result<void> written = writeProjectFile(dir, dir / "HmiVar.h", addressesOf("hmi", t)); !written)
+        return written;
+    return writeProjectFile(dir, dir / "HmiVarStruct.h", addressesOf("struct", t));
+}
+
+// What a variable edit leaves of the project's user-code files.
+struct UserCodeState {
+    HmiVarTable table;
+    std::string sysVar, hmiVar, hmiVarStruct;
+    bool hex = false, savedValues = false;
+    bool operator==(const UserCodeState& o) const
+    {
+        return sameTable(table, o.table) && sysVar == o.sysVar && hmiVar == o.hmiVar &&
+               hmiVarStruct == o.hmiVarStruct && hex == o.hex && savedValues == o.savedValues;
+    }
+};
+
+class UserCodeKillTest : public VarProjectTest {
+protected:
+    static constexpr int kUserVars = 6;
+
+    void SetUp() override
+    {
+        skipFsync(true);
+        SetHeaderWriters({&writeSysVar, &writeHmiVar});
+        addUserRows(kUserVars); // one-byte rows 4 bytes apart: the adjustment packs them
+        for (const char* name : {"a.drw", "b.drw"}) {
+            CDrawDoc* doc = addWindow(name);
+            for (int v = 0; v < kUserVars; ++v)
+                doc->AddObject(numberBoundTo(kSystemVarCount + v, Rect{10 + 20 * v, 10, 28 + 20 * v, 30}));
+            ASSERT_TRUE(doc->DoFileSave());
+        }
+        (void)app->m_pWindowTemplate->CloseDocument(app->FindWindowDocByFileName("b.drw"));
+        ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+        WriteVariableHeaders(*app, false);
+        writeText(hex(), ":00000001FF\r\n");
+        writeText(savedValues(), std::string(600, '\x5a'));
+        // The import's file: every user row 200 bytes further on.
+        HmiVarTable moved = table();
+        for (int v = 0; v < kUserVars; ++v)
+            moved.address[kSystemVarCount + v] = std::to_string(228 + 4 * v);
+        backup = base() / "moved.bak";
+        writeText(backup, FormatHmiVarBackup(moved).Value());
+        app->CloseAllDocuments();
+        pristine = base() / "pristine";
+        fs::copy(folder, pristine, fs::copy_options::recursive);
+    }
+    void TearDown() override { skipFsync(false); }
+
+    fs::path hex() const { return folder / "MC8051" / "MC8051.HEX"; }
+    fs::path savedValues() const { return folder / "NandFlash" / "VarToFlash.vtf"; }
+
+    void resetProject()
+    {
+        fs::remove_all(folder);
+        fs::copy(pristine, folder, fs::copy_options::recursive);
+        reopen();
+    }
+
+    UserCodeState state()
+    {
+        return {table(), readText(folder / "SysVar.h"), readText(folder / "HmiVar.h"),
+                readText(folder / "HmiVarStruct.h"), fs::exists(hex()), fs::exists(savedValues())};
+    }
+
+    // Runs `edit` whole, then killed before each of its saves in turn; returns the kills after
+    // which the project opened whole (as before the edit or as after it) and the kill points.
+    std::pair<int, long> killAtEverySave(const std::function<void()>& edit, bool dropsSavedValues)
+    {
+        resetProject();
+        const UserCodeState before = state();
+        const long renames = countRenames(edit);
+        reopen();
+        const UserCodeState after = state();
+        EXPECT_FALSE(sameTable(after.table, before.table)) << "the edit moved no variable";
+        EXPECT_NE(after.hmiVar, before.hmiVar);
+        EXPECT_FALSE(after.hex);
+        EXPECT_EQ(after.savedValues, !dropsSavedValues);
+        int whole = 0;
+        for (long n = 1; n <= renames; ++n) {
+            SCOPED_TRACE("killed before save " + std::to_string(n) + " of " + std::to_string(renames));
+            resetProject();
+            EXPECT_TRUE(runKilledBeforeRename(n, edit)) << "the child ended by itself";
+            reopen();
+            const UserCodeState now = state();
+            const bool asBefore = now == before, asAfter = now == after;
+            whole += asBefore || asAfter;
+            EXPECT_TRUE(asBefore || asAfter)
+                << "table " << (sameTable(now.table, after.table) ? "after" : "before") << "; HmiVar.h "
+                << (now.hmiVar == after.hmiVar ? "after" : now.hmiVar == before.hmiVar ? "before" : "neither")
+                << "; HmiVarStruct.h "
+                << (now.hmiVarStruct == after.hmiVarStruct ? "after" : "before or neither") << "; HEX "
+                << (now.hex ? "kept" : "gone") << "; saved values " << (now.savedValues ? "kept" : "gone");
+            EXPECT_TRUE(prompts.messages.empty());
+        }
+        return {whole, renames};
+    }
+
+    fs::path backup;
+    fs::path pristine;
+};
+
+TEST_F(UserCodeKillTest, AKilledImportLeavesTheUserCodeFilesWithTheTable)
+{
+    const auto [whole, points] = killAtEverySave(
+        [&] {
+            const Result<void> imported = ImportHmiVarBackup(*app, backup);
+            EXPECT_TRUE(imported) << gbkToUtf8Lossy(imported.Message());
+        },
+        false);
+    std::printf("import: %d of %ld kill points whole\n", whole, points);
+}
+
+TEST_F(UserCodeKillTest, AKilledAdjustmentLeavesTheUserCodeFilesWithTheTable)
+{
+    const auto [whole, points] = killAtEverySave([&] { EXPECT_TRUE(AdjustVarAddresses(*app)); }, true);
+    std::printf("adjustment: %d of %ld kill points whole\n", whole, points);
+}
+
+} // namespace
+} // namespace qv::test
