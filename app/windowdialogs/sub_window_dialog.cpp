@@ -117,24 +117,14 @@ void CSubWindowDlg::accept()
         const auto name = takeWindowName(name_->text(), prompts_);
         if (!name)
             return;
-        const bool centred = centred_->isChecked();
-        const std::int64_t w = width_->value();
-        const std::int64_t h = height_->value();
-        const std::int64_t x = centred ? CentredOrigin(values_.resWidth, w) : x_->value();
-        const std::int64_t y = centred ? CentredOrigin(values_.resHeight, h) : y_->value();
-        if (values_.resWidth > 0 && values_.resHeight > 0) {
-            if (const Result<void> why = CheckSubWindowPlacement(x, y, w, h, values_.resWidth, values_.resHeight); !why) {
-                prompts_.ShowMessage(why.Message(), UiPrompts::Icon::Warning);
-                return;
-            }
-        }
+        // The placement is the caller's to check: a window that does not fit ends its command.
         values_.name = *name;
-        values_.width = static_cast<unsigned>(w);
-        values_.height = static_cast<unsigned>(h);
+        values_.width = static_cast<unsigned>(width_->value());
+        values_.height = static_cast<unsigned>(height_->value());
         values_.x = static_cast<unsigned>(x_->value());
         values_.y = static_cast<unsigned>(y_->value());
         values_.modeless = modeless_->isChecked() ? 1 : 0;
-        values_.centred = centred ? 1 : 0;
+        values_.centred = centred_->isChecked() ? 1 : 0;
     }
     values_.thirdLayer = values_.system || thirdLayer_->isChecked() ? 1 : 0;
     QDialog::accept();

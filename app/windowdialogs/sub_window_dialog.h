@@ -1,7 +1,7 @@
 #pragma once
 // "子窗口": name, size, corner, modeless, centring and third-layer options of a sub-window.
-// OK refuses a bad name and a window that would not fit the screen, with the reason, and
-// keeps the dialog open. The window-type list is shown only when the caller asks for it.
+// OK refuses a bad name, with the reason, and keeps the dialog open; the placement goes to
+// the caller as entered. The window-type list is shown only when the caller asks for it.
 #include "model/tree/window_dialogs.h"
 
 #include <QDialog>

@@ -18,8 +18,7 @@ namespace {
 
 // The firmware folder is kept in the tree by a placeholder. The panel's disk folders
 // (images/MC8051, UsbDisk, SDCard, FDisk) are copied into every project, so they hold none:
-// the base folder's preparation makes them, and a project open makes empty ones where the
-// base folder lacks them.
+// the base folder's preparation (scripts/run.sh) makes them.
 bool writeKeptFolders(const fs::path& base, std::string* error)
 {
     const fs::path folder = base / "images" / "hex" / "fpga";

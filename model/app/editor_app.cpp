@@ -23,6 +23,13 @@ namespace qv {
 
 namespace {
 
+// The start-up opens no project from a base folder whose path is longer than this (GBK bytes).
+constexpr std::size_t kMaxStartFolderLength = 1000;
+
+} // namespace
+
+namespace {
+
 std::atomic<CEditorApp*> g_currentApp{nullptr};
 
 // Until the Qt side attaches its prompts: the text goes to stderr, questions get No.
@@ -109,6 +116,8 @@ std::optional<std::filesystem::path> CEditorApp::LatestProjectPath(int mode) con
     const auto sample = resolveStoredPath(m_baseDir, kSampleProject);
     std::optional<std::filesystem::path> wanted;
     if (mode == 3) {
+        if (pathForMessage(m_baseDir).size() > kMaxStartFolderLength)
+            return std::nullopt;
         std::string text;
         if (readWholeFile(m_baseDir / kLatestFileName, text) && !firstLine(text).empty())
             wanted = std::filesystem::path(firstLine(text));
@@ -226,7 +235,7 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath, std::uniq
     m_pWindowTemplate->OpenNewDocument(kSimulatorTitle);
     m_bLoadSavedVars = 1;
     RebuildSimulation();
-    (void)WriteLatestProject(path); // a failure is a line in the output; the project is open
+    (void)WriteLatestProject(path); // the project is open whether or not it is recorded
     m_strProjectPath = path;
     project->ConnectSerialPort1();
     CopyMC8051Folder();
@@ -291,13 +300,7 @@ bool CEditorApp::LockProjectFolder(const std::filesystem::path& folder)
 
 bool CEditorApp::WriteLatestProject(const std::filesystem::path& hmiPath)
 {
-    const Result<void> written = writeFileAtomically(m_baseDir / kLatestFileName, hmiPath.string());
-    if (written)
-        return true;
-    ReportLine(std::string(project::text::kCannotWriteLatest) + pathForMessage(m_baseDir / kLatestFileName) + " " +
-               written.Message());
-
-    return false;
+    return writeFileAtomically(m_baseDir / kLatestFileName, hmiPath.string()).Ok();
 }
 
 void CEditorApp::ReportLine(std::string textGbk) { m_reports.appendText(std::move(textGbk) + "\r\n"); }
@@ -327,24 +330,11 @@ void CEditorApp::CloseAllDocuments()
 namespace {
 
 // Copies images/<name> into the project unless something of that name is there already
-// (a folder, or a file the copy must not replace); an empty folder where the base folder has
-// none to copy. A failed copy is reported.
+// (a folder, or a file the copy must not replace); false when the copy failed.
 bool copySupportFolder(CEditorApp& app, const std::filesystem::path& projectDir, const char* name)
 {
     const std::filesystem::path to = projectDir / name;
-    if (entryExists(to))
-        return true;
-    std::error_code ec;
-    if (!entryExists(app.BaseDir() / "images" / name)) {
-        std::filesystem::create_directory(to, ec);
-        if (!ec)
-            return true;
-    }
-    if (CopyFolderTree(app.BaseDir() / "images" / name, to) == 0)
-        return true;
-    app.m_reports.appendText(std::string(project::text::kCannotCopyFolder) + pathForMessage(app.BaseDir() / "images" / name) +
-                             " -> " + pathForMessage(to) + "\r\n");
-    return false;
+    return entryExists(to) || CopyFolderTree(app.BaseDir() / "images" / name, to) == 0;
 }
 
 } // namespace

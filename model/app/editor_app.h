@@ -148,8 +148,8 @@ public:
     // state, not an edit (CDrawDoc::MoveWindowForRun).
     void MoveSubWindowDoc(const std::string& title, int x, int y);
     // After the variable table changed, every window of the project (open or not) has its
-    // references fixed and is saved; false when a window could not be fixed (named in a
-    // message, its file unchanged).
+    // references fixed and is saved (OnHmiVarsChanged saves only the windows that are not
+    // open); false when a window could not be fixed (named in a message, its file unchanged).
     [[nodiscard]] bool OnHmiVarDeleted(int row);
     [[nodiscard]] bool OnHmiVarsCleared(int row);
     [[nodiscard]] bool OnHmiVarMoved(int row);
@@ -165,8 +165,10 @@ public:
     // name (model/project/window_rebind.h), and the output bar names it.
     CDrawDoc* OpenWindowFile(const std::filesystem::path& file, DocumentError* error);
     // Re-resolves the references of the open windows; a listed window without an open
-    // document is named ("Error:UpDateVar") and skipped.
+    // document is skipped with the message "Error:UpDateVar", as the simulation rebuild does.
     void RefreshVariableBindings(std::string_view text);
+    // The message "Error:UpDateVar" once for each of `count` listed windows not open.
+    void SayWindowsNotOpen(std::size_t count);
     // Every screen scales to the new resolution; every sub-window shrinks with it when it no
     // longer fits, else keeps its size and is centred. Each is saved.
     [[nodiscard]] bool RescaleWindowsToResolution(int oldWidth, int oldHeight, int newWidth, int newHeight);
@@ -175,8 +177,7 @@ public:
     ProjectDialogs& Dialogs() const;
 
     // Copies "UsbDisk", "SDCard" and "FDisk" from the base folder's "images" into the
-    // project folder where they are missing (empty ones where the base folder has none);
-    // results are ignored, returns 1.
+    // project folder where they are missing; results are ignored, returns 1.
     int CopySpecialDisks();
     // CopySpecialDisks, then the same for "MC8051"; 1 when that copy was tried and failed.
     int CopyMC8051Folder();
@@ -374,7 +375,8 @@ private:
     [[nodiscard]] bool LockProjectFolder(const std::filesystem::path& folder);
     // The project file to open for `mode` (3 latest, 4 example), or nullopt.
     std::optional<std::filesystem::path> LatestProjectPath(int mode) const;
-    // False (and a line in the output) when "latest.txt" cannot be written.
+    // False when "latest.txt" cannot be written (nothing is said: it only names the project
+    // the next start opens).
     [[nodiscard]] bool WriteLatestProject(const std::filesystem::path& hmiPath);
     // A line in the output bar (GBK, the line end is added).
     void ReportLine(std::string textGbk);
@@ -383,7 +385,8 @@ private:
     // The dialog and the folder check of a new project; nullopt when cancelled or refused.
     std::optional<NewProjectChoice> AskNewProject();
     enum class WalkSave { None, All };
-    // Calls `fix` on every window of the project's lists, loading the ones that are not open.
+    // Calls `fix` on every window of the project's lists, loading the ones that are not open
+    // (those are saved always; the open ones with WalkSave::All).
     [[nodiscard]] bool ForEachProjectWindow(const std::function<void(CDrawDoc&, bool screen)>& fix, WalkSave save);
 
     friend class AppDocumentEnvironment;

@@ -127,6 +127,7 @@ void CEditorApp::RebuildSimulation()
         steps);
     for (const std::string& line : report.skipped)
         m_reports.appendText(line + "\r\n");
+    SayWindowsNotOpen(report.unopenedWindows.size());
     ResetTextEntryState();
 
     if (!start)

@@ -88,7 +88,7 @@ void SerialLinkOwner::OnPortLost(int port, const std::string& reason)
         // This port's own link and a closed device: taking port 1 down for any port, and waiting
         // on in a loop that fails at once, would cut a working link and spin.
         owner->m_doc.DisconnectSerialPort(owner->m_index);
-        // The line went away (unplugged, the peer hung up): the output bar says so.
+        // A link that drops without a word is a silent failure: the output bar says why.
         SerialLinkReports().appendText(std::string(document::text::kPortWord) + std::to_string(owner->m_index + 1) +
                                        document::text::kNotLinked + Utf8ToGbkLossy(reason) + "\r\n");
     }});
@@ -136,8 +136,9 @@ Result<void> CDrawDoc::ConnectSerialPort(int index, int com, int baud, const Ser
                          kLinkWriteBufferSize) ||
         !p.port.StartMonitoring()) {
         Failure failure{Utf8ToGbkLossy(p.port.LastErrorText())}; // the port's own text is UTF-8
-        // Named in the output bar whoever asked (the project's open, the settings page, the
-        // simulation's start); the same failure twice in a row once.
+        // A port that fails to open without a word is a silent failure: named in the output
+        // bar whoever asked (the project's open, the settings page, the simulation's start);
+        // the same failure twice in a row once.
         if (std::string line = SerialPortFailureText(index + 1, com, p.port); line != p.owner->lastFailureGbk) {
             reports.appendText(line + "\r\n");
             p.owner->lastFailureGbk = std::move(line);

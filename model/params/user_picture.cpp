@@ -41,10 +41,12 @@ std::string copyStoredPicture(const std::filesystem::path& baseDir, const std::f
     const auto source = resolveStoredPath(baseDir, storedSource);
     if (projectDir.empty() || !source)
         return storedPictureName(name);
+    // The project's own picture of that name is used as it is: a project may restyle a default.
+    if (const auto dest = resolveStoredPath(pictureFolder(projectDir), name); dest && entryExists(*dest))
+        return storedPictureName(name);
     // A shipped picture that is missing keeps its name: the painter shows it as missing.
     const Result<std::string> used = copyFileKeepingOthers(*source, pictureFolder(projectDir), name);
     return storedPictureName(used ? used.Value() : name);
-
 }
 
 std::string CopyUserPicture(const CEditorApp& app, std::string_view storedSource)

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures placed on shapes and controls live in the project's "UserPicture" folder and are
-// stored as "\UserPicture\" + file name. A picture is copied in once; a different picture
-// of the same name already there is kept and the new one is copied under a new name.
+// stored as "\UserPicture\" + file name. A picture the user picks is copied in once; a
+// different picture of the same name already there is kept and the new one is copied under
+// a new name.
 #include "platform/report/result.h"
 
 #include <filesystem>
@@ -21,8 +22,9 @@ inline constexpr std::string_view kUserPictureFolder = "UserPicture";
 Result<std::string> copyUserPictureFile(const std::filesystem::path& projectDir, const std::filesystem::path& source);
 
 
-// The same for a picture named in stored form ("images\sys\switchON.bmp") relative to
-// `baseDir`; the name is the stored text after its last backslash.
+// A picture named in stored form ("images\sys\switchON.bmp") relative to `baseDir`, copied
+// only when the project holds nothing of that name; the name is the stored text after its
+// last backslash, and a file already there is used as it is.
 std::string copyStoredPicture(const std::filesystem::path& baseDir, const std::filesystem::path& projectDir,
                               std::string_view storedSource);
 

@@ -23,14 +23,10 @@ namespace {
 // The folders a new project gets besides its own.
 constexpr const char* kNewProjectFolders[] = {"window", "UserPicture", "NandFlash", "UserCode"};
 
+// The open project's own path, byte for byte: another spelling is opened anew.
 bool samePath(const fs::path& a, const fs::path& b)
 {
-    if (a.empty() || b.empty())
-        return false;
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec))
-        return true;
-    return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+    return !a.empty() && a.native() == b.native();
 }
 
 std::string inQuotes(std::string_view gbk) { return "\"" + std::string(gbk) + "\""; }
@@ -189,7 +185,7 @@ bool CEditorApp::CreateProject(const fs::path& folder, const std::string& nameGb
 
     RebuildSimulation();
     m_pWindowTemplate->OpenNewDocument(kSimulatorTitle);
-    (void)WriteLatestProject(file); // a failure is a line in the output; the project is open
+    (void)WriteLatestProject(file); // the project is open whether or not it is recorded
     m_strProjectPath = file;
     project->ConnectSerialPort1();
     CopyMC8051Folder();

@@ -17,8 +17,6 @@ inline constexpr OwnText kProjectExtension = ".hmi";
 inline constexpr OwnText kWindowFolder = "window";
 
 inline constexpr OwnText kCannotCreateFolder = "无法创建文件夹：";
-inline constexpr OwnText kCannotWriteLatest = "无法写入latest.txt：";
-inline constexpr OwnText kCannotCopyFolder = "无法复制文件夹：";
 inline constexpr OwnText kCannotCopyFile = "无法复制文件：";
 inline constexpr OwnText kCannotReadFile = "无法读取文件：";
 // After "<path>: ", copying onto a file that is there.

@@ -5,7 +5,9 @@
 #include "model/app/editor_app.h"
 
 #include "model/project/file_copies.h"
+#include "model/params/var_refs.h"
 #include "model/project/project_texts.h"
+#include "model/vars/hmi_vars.h"
 #include "platform/files/stored_path.h"
 
 #include <algorithm>
@@ -55,19 +57,6 @@ bool CEditorApp::ForEachProjectWindow(const std::function<void(CDrawDoc&, bool s
     return false;
 }
 
-namespace {
-
-// The rule of a deleted row for an index that names it: the row itself is gone, the rows
-// after it move up by one.
-std::int32_t indexAfterDelete(std::int32_t index, int row)
-{
-    if (index == row)
-        return -1;
-    return index > row ? index - 1 : index;
-}
-
-} // namespace
-
 bool CEditorApp::OnHmiVarDeleted(int row)
 {
     const bool ok = ForEachProjectWindow([row](CDrawDoc& d, bool) { d.RenumberAfterVarDelete(row); }, WalkSave::All);
@@ -107,24 +96,24 @@ bool CEditorApp::OnHmiVarPasted(int row)
 
 bool CEditorApp::OnHmiVarsChanged(int)
 {
-    const bool ok = ForEachProjectWindow([](CDrawDoc& d, bool) { d.RefreshVarReferences({}); }, WalkSave::All);
+    const bool ok = ForEachProjectWindow([](CDrawDoc& d, bool) { d.RefreshVarReferences({}); }, WalkSave::None);
     RebuildSimulation();
     return ok;
 }
 
 void CEditorApp::RefreshVariableBindings(std::string_view text)
 {
-    CDrawDoc* project = ProjectDoc();
-    if (!project)
-        return;
-    for (const ObjectList* list : {&project->m_screenNames, &project->m_subWindowNames})
-        for (const auto& entry : *list) {
-            if (CDrawDoc* doc = FindWindowDocByFileName(entry->m_strName))
-                doc->RefreshVarReferences(text);
-            else
-                Prompt().ShowMessage(std::string(txt::kRefreshMissingWindow) + " " + entry->m_strName,
-                                     UiPrompts::Icon::Error);
-        }
+    std::size_t notOpen = 0;
+    forEachOpenProjectWindow(*this, [&](CDrawDoc& doc) { doc.RefreshVarReferences(text); },
+                             [&](const std::string&) { ++notOpen; });
+    SayWindowsNotOpen(notOpen);
+}
+
+void CEditorApp::SayWindowsNotOpen(std::size_t count)
+{
+    // Told after the walk: a message's wait may let the window lists change.
+    for (std::size_t i = 0; i < count; ++i)
+        Prompt().ShowMessage(txt::kRefreshMissingWindow, UiPrompts::Icon::Error);
 }
 
 namespace {

@@ -234,8 +234,6 @@ void ProjectTreeCommands::NewSubWindow()
     v.x = static_cast<unsigned>(resW / 4);
     v.y = static_cast<unsigned>(resH / 4);
     v.centred = 1;
-    v.resWidth = resW;
-    v.resHeight = resH;
 
     std::int64_t x = 0, y = 0;
     for (;;) {
@@ -389,15 +387,9 @@ void ProjectTreeCommands::NewProjectCreated()
     if (!Ready())
         return;
     const auto toOutput = [this](const std::string& line) { app_.m_reports.appendText(line + "\r\n"); };
+    // The import selects and opens each special sub-window in turn: the last stays in front.
     for (const std::string& line : ImportSpecialWindowFiles(toOutput))
         toOutput(line);
-    // The import opened each special sub-window in turn; the user starts on the first screen.
-    const TreeItemRef first{TreeItemKind::Screen, 0};
-    if (!model_.Exists(first))
-        return;
-    model_.Select(first);
-    if (CDrawDoc* screen = app_.FindDocByTitle(model_.ItemName(first)))
-        host_.ActivateDocument(*screen);
 }
 
 std::vector<std::string> ProjectTreeCommands::ImportSpecialWindowFiles(const std::function<void(const std::string&)>& alreadyThere)
@@ -563,8 +555,6 @@ void ProjectTreeCommands::SubWindowProperties(int index)
     v.modeless = doc->Setting(settings::kModeless) != 0 ? 1 : 0;
     v.centred = doc->Setting(settings::kCentred) != 0 ? 1 : 0;
     v.thirdLayer = v.system || doc->Setting(settings::kThirdLayer) != 0 ? 1 : 0;
-    v.resWidth = resW;
-    v.resHeight = resH;
 
     std::string newName;
     std::int64_t x = 0, y = 0;

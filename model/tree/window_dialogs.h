@@ -32,9 +32,6 @@ struct SubWindowDialogValues {
     unsigned y = 0;
     int centred = 0;
     int thirdLayer = 0;
-    // The screen the window must fit (the dialog checks before it closes).
-    int resWidth = 0;
-    int resHeight = 0;
 };
 
 class WindowDialogs {

@@ -43,14 +43,24 @@ std::optional<BoundVar> boundSettingVar(const CDrawDoc& project, SystemVar id, i
     return var;
 }
 
-// Every open window document named in the project, screens first.
+// Every open window document named in the project, screens first; `missing` hears the
+// listed names that have no open document.
+template <class Fn, class Missing>
+void forEachListedWindow(const CEditorApp& app, const CDrawDoc& project, Fn&& fn, Missing&& missing)
+{
+    for (const ObjectList* list : {&project.m_screenNames, &project.m_subWindowNames})
+        for (const auto& entry : *list) {
+            if (CDrawDoc* doc = app.FindWindowDocByFileName(entry->m_strName))
+                fn(*doc);
+            else
+                missing(entry->m_strName);
+        }
+}
+
 template <class Fn>
 void forEachOpenWindow(const CEditorApp& app, const CDrawDoc& project, Fn&& fn)
 {
-    for (const ObjectList* list : {&project.m_screenNames, &project.m_subWindowNames})
-        for (const auto& entry : *list)
-            if (CDrawDoc* doc = app.FindWindowDocByFileName(entry->m_strName))
-                fn(*doc);
+    forEachListedWindow(app, project, std::forward<Fn>(fn), [](const std::string&) {});
 }
 
 } // namespace
@@ -65,10 +75,14 @@ std::optional<std::int64_t> SystemVarAddress(const CEditorApp& app, SystemVar id
     return std::nullopt;
 }
 
-void forEachOpenProjectWindow(const CEditorApp& app, const std::function<void(CDrawDoc&)>& fn)
+void forEachOpenProjectWindow(const CEditorApp& app, const std::function<void(CDrawDoc&)>& fn,
+                              const std::function<void(const std::string&)>& missing)
 {
     if (const CDrawDoc* project = app.ProjectDoc())
-        forEachOpenWindow(app, *project, fn);
+        forEachListedWindow(app, *project, fn, [&](const std::string& name) {
+            if (missing)
+                missing(name);
+        });
 }
 
 namespace {
@@ -330,7 +344,8 @@ RebuildReport RebuildSimulationMemory(CEditorApp& app, const std::function<void(
     // their misses overlap instead of following one another.
     constexpr std::size_t kHeaderAhead = 8;
     constexpr std::size_t kReferencesAhead = 4;
-    forEachOpenWindow(app, *project, [&](CDrawDoc& doc) {
+    const auto notOpen = [&](const std::string& name) { report.unopenedWindows.push_back(name); };
+    forEachListedWindow(app, *project, [&](CDrawDoc& doc) {
         const ObjectList& objects = doc.m_objects;
         for (std::size_t i = 0; i < objects.size(); ++i) {
             if (i + kHeaderAhead < objects.size())
@@ -346,7 +361,7 @@ RebuildReport RebuildSimulationMemory(CEditorApp& app, const std::function<void(
             if (steps.after)
                 steps.after(obj);
         }
-    });
+    }, notOpen);
     if (beforeCopy)
         beforeCopy();
     app.m_VarMem.copyFrom(app.m_VarMemRun);

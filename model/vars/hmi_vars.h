@@ -19,8 +19,10 @@ class CEditorApp;
 
 class CDrawDoc;
 
-// Every open window document named in the project's screen list, then its sub-window list.
-void forEachOpenProjectWindow(const CEditorApp& app, const std::function<void(CDrawDoc&)>& fn);
+// Every open window document named in the project's screen list, then its sub-window list;
+// `missing` hears each listed name that has no open document.
+void forEachOpenProjectWindow(const CEditorApp& app, const std::function<void(CDrawDoc&)>& fn,
+                              const std::function<void(const std::string&)>& missing = {});
 
 enum class SystemVar : int;
 
@@ -79,6 +81,7 @@ void SaveSystemVariablesAsInitial(CEditorApp& app);
 // What a rebuild could not write: one GBK line per row that was skipped.
 struct RebuildReport {
     std::vector<std::string> skipped;
+    std::vector<std::string> unopenedWindows; // listed windows without an open document
 };
 
 // Initial values of every row written into `bank` by type; rows whose address, type or

@@ -370,16 +370,17 @@ CComPort::PassEnd CComPort::ReceivePass(std::string& lostReason)
             break;
         }
         const ssize_t n = ::read(m_fd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
+        // Only a failed read sets errno: a stale EIO after a read that got bytes is no hang-up.
+        const int err = n < 0 ? errno : 0;
+        if (err == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (err == EAGAIN || err == EWOULDBLOCK)
             break;
-        if (n == 0 || errno == EIO) { // how a terminal whose other end went answers a read
+        if (n == 0 || err == EIO) { // how a terminal whose other end went answers a read
             end = PassEnd::HungUp;
             break;
         }
         if (n < 0) {
-            const int err = errno;
             lostReason = said(serial::text::kReadFailed) + systemErrorReason(err);
             end = PassEnd::Lost;
             break;

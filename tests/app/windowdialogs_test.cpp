@@ -1,5 +1,5 @@
-// The screen and sub-window dialogs: what they show, and OK refusing names and placements
-// that could not make a window file, with the reason, while the dialog stays open.
+// The screen and sub-window dialogs: what they show, and OK refusing names that could not
+// make a window file, with the reason, while the dialog stays open.
 #include "app/windowdialogs/screen_dialog.h"
 #include "app/windowdialogs/sub_window_dialog.h"
 #include "platform/qt/qtext.h"
@@ -34,8 +34,6 @@ SubWindowDialogValues subValues()
     v.height = 240;
     v.x = 200;
     v.y = 120;
-    v.resWidth = 800;
-    v.resHeight = 480;
     return v;
 }
 
@@ -73,7 +71,9 @@ TEST(WindowDialogs, ScreenNameIsCheckedOnOk)
     }
 }
 
-TEST(WindowDialogs, SubWindowPlacementIsCheckedOnOk)
+// The placement is the tree's to check (a window that does not fit ends its command): the
+// dialog hands it over as entered, without a message of its own.
+TEST(WindowDialogs, SubWindowPlacementGoesToTheCallerAsEntered)
 {
     qtApp();
     ScriptedPrompts prompts;
@@ -81,15 +81,12 @@ TEST(WindowDialogs, SubWindowPlacementIsCheckedOnOk)
         const char* what;
         int w, h, x, y;
         bool centred;
-        const char* message;  // nullptr: accepted
     };
     const Case cases[] = {
-        {"600 wide at 500", 600, 100, 500, 0, false, "子窗口宽度超出显示器显示范围"},
-        {"too low", 100, 300, 0, 200, false, "子窗口高度超出显示器显示范围"},
-        {"centred, too wide", 900, 100, 0, 0, true, "子窗口宽度超出显示器显示范围"},
-        {"no height", 100, 0, 0, 0, false, "子窗口宽度和高度必须大于0"},
-        {"fits", 300, 200, 500, 280, false, nullptr},
-        {"centred ignores the corner", 300, 200, 700, 470, true, nullptr},
+        {"600 wide at 500", 600, 100, 500, 0, false},
+        {"centred, too wide", 900, 100, 0, 0, true},
+        {"no height", 100, 0, 0, 0, false},
+        {"fits", 300, 200, 500, 280, false},
     };
     for (const Case& c : cases) {
         prompts.messages.clear();
@@ -101,15 +98,13 @@ TEST(WindowDialogs, SubWindowPlacementIsCheckedOnOk)
         field<QSpinBox>(dialog, "y")->setValue(c.y);
         field<QCheckBox>(dialog, "centred")->setChecked(c.centred);
         dialog.accept();
-        if (c.message) {
-            EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message}) << c.what;
-            EXPECT_TRUE(dialog.isVisible()) << c.what;
-        } else {
-            EXPECT_TRUE(prompts.messages.empty()) << c.what;
-            EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.what;
-            EXPECT_EQ(dialog.values().width, static_cast<unsigned>(c.w));
-            EXPECT_EQ(dialog.values().centred, c.centred ? 1 : 0);
-        }
+        EXPECT_TRUE(prompts.messages.empty()) << c.what;
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.what;
+        const SubWindowDialogValues& v = dialog.values();
+        EXPECT_EQ(std::vector<unsigned>({v.width, v.height, v.x, v.y}),
+                  std::vector<unsigned>({unsigned(c.w), unsigned(c.h), unsigned(c.x), unsigned(c.y)}))
+            << c.what;
+        EXPECT_EQ(v.centred, c.centred ? 1 : 0) << c.what;
     }
 }
 

@@ -63,13 +63,12 @@ TEST_F(VarAdjustTest, AStringInAClosedWindowReservesItsBytes)
     EXPECT_TRUE(sameTable(load(hmi())->m_varTable, table()));
     EXPECT_EQ(g_managerHeaderWrites, 1);
     EXPECT_FALSE(fs::exists(folder / "NandFlash" / "VarToFlash.vtf"));
-    // The open window's cached address follows the new layout, and was saved.
+    // The open window's cached address follows the new layout; its edit, not saved by the
+    // user, stays out of its file.
     const auto& ref = numberValueRef();
     ASSERT_FALSE(open->m_objects.empty());
     EXPECT_EQ(ref.addressIn(open->m_objects.front()->m_Params), 52);
-    const auto saved = load(open->GetPathName());
-    ASSERT_FALSE(saved->m_objects.empty());
-    EXPECT_EQ(ref.addressIn(saved->m_objects.front()->m_Params), 52);
+    EXPECT_TRUE(load(open->GetPathName())->m_objects.empty());
     EXPECT_TRUE(fs::exists(closed));
 }
 

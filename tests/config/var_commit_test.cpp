@@ -54,7 +54,10 @@ TEST_F(VarCommitTest, AWindowFileFromBeforeAnEditOpensBoundByName)
         EXPECT_EQ(out.find("w6.drw"), std::string::npos) << gbkToUtf8Lossy(out);
         if (c.gone)
             EXPECT_NE(out.find(std::string("：") + c.gone), std::string::npos) << gbkToUtf8Lossy(out);
-        EXPECT_TRUE(prompts.messages.empty());
+        // The only messages: the rebuilds' for the listed windows that are not open.
+        for (const std::string& message : prompts.messages)
+            EXPECT_EQ(message, "Error:UpDateVar");
+        prompts.messages.clear();
     }
 }
 

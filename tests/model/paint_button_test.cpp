@@ -125,21 +125,34 @@ TEST(ButtonPainter, HorizontalGradientRunsLeftToRight)
 
 TEST(ButtonPainter, RoundFaceKeepsCornersAndDrawsTheOutline)
 {
+    constexpr LogPen kUntouchedPen{PS_SOLID, 7, 7, rgb(1, 2, 3)};
+    constexpr LogBrush kUntouchedBrush{BS_HATCHED, rgb(4, 5, 6), 2};
+    constexpr LogBrush kWhiteBrush{BS_SOLID, 0x00FFFFFF, 0};
     struct Case {
         const char* what;
         Face face;
         ColorRef topMiddle;  // kInvalidColor: a gradient colour
+        LogPen pen;          // what the object keeps from the paint
+        LogBrush brush;
     };
     const Case cases[] = {
-        {"outline in the border colour", {.border = 3, .style = 0}, kBorder},
-        {"no border option: the pen band stays see-through", {.border = 3, .style = 0, .noBorder = 1}, kUnder},
-        {"border width 0: no outline", {.border = 0, .style = 0}, kUnder},
-        {"no face: only the outline", {.border = 3, .style = 2, .noFace = 1}, kBorder},
+        {"outline in the border colour", {.border = 3, .style = 0}, kBorder, {PS_INSIDEFRAME, 3, 3, kBorder}, kWhiteBrush},
+        {"no border option: the pen band stays see-through", {.border = 3, .style = 0, .noBorder = 1}, kUnder,
+         {PS_INSIDEFRAME, 3, 3, 0}, kWhiteBrush},
+        {"border width 0: no outline", {.border = 0, .style = 0}, kUnder, {PS_INSIDEFRAME, 0, 0, 0}, kWhiteBrush},
+        {"no face: only the outline", {.border = 3, .style = 2, .noFace = 1}, kBorder, {PS_INSIDEFRAME, 3, 3, kBorder},
+         kUntouchedBrush},
     };
     for (const Case& c : cases) {
         auto obj = makeButton(c.face);
-        const LogPen pen = obj->m_penInfo;
-        const LogBrush brush = obj->m_brushInfo;
+        obj->m_penInfo = kUntouchedPen;
+        obj->m_brushInfo = kUntouchedBrush;
+        // The simulator's paint leaves the object's pen and brush alone.
+        PaintContext run;
+        run.runMode = true;
+        (void)paint(*obj, run);
+        EXPECT_EQ(obj->m_penInfo, kUntouchedPen) << c.what;
+        EXPECT_EQ(obj->m_brushInfo, kUntouchedBrush) << c.what;
         const auto p = paint(*obj);
         const Surface& s = p->target;
         EXPECT_EQ(s.getPixel(kPos.left, kPos.top), kUnder) << c.what;
@@ -150,9 +163,9 @@ TEST(ButtonPainter, RoundFaceKeepsCornersAndDrawsTheOutline)
             EXPECT_EQ(mid, kUnder) << c.what;
         else
             EXPECT_TRUE(redOf(mid) > 0 && blueOf(mid) > 0 && greenOf(mid) == 0) << c.what;
-        // The painter's pens are its own: the stored pen and brush stay as they were.
-        EXPECT_EQ(obj->m_penInfo, pen) << c.what;
-        EXPECT_EQ(obj->m_brushInfo, brush) << c.what;
+        // The editor's paint keeps the pen and brush it drew with in the object.
+        EXPECT_EQ(obj->m_penInfo, c.pen) << c.what;
+        EXPECT_EQ(obj->m_brushInfo, c.brush) << c.what;
     }
 }
 
@@ -189,7 +202,7 @@ TEST(ButtonPainter, StateByteSelectsTheAppearance)
         const auto p = paint(*obj);
         if (!c.drawn) {
             EXPECT_TRUE(untouched(p->target)) << c.state;           // neither face nor caption
-            EXPECT_EQ(obj->Param(kLastPaintedState), 9) << c.state;
+            EXPECT_EQ(obj->Param(kLastPaintedState), c.state) << c.state << ": recorded all the same";
             continue;
         }
         EXPECT_EQ(p->target.getPixel(kPos.left + 1, kPos.top + 1), rgb(40 * c.state, 0, 0)) << c.state;

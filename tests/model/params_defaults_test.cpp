@@ -212,16 +212,20 @@ TEST(KindDefaults, NamesTextsPicturesAndLook)
     EXPECT_EQ(curve.m_logfont.lfWidth, 6);
 }
 
-TEST(KindDefaults, ExistingPicturesInTheProjectAreKept)
+// A project that restyled a default picture gets its own picture on every new control.
+TEST(KindDefaults, ExistingPicturesInTheProjectAreKeptAndUsed)
 {
     DefaultsHost host;
     fs::create_directories(host.project / "UserPicture");
     ASSERT_TRUE(writeFileAtomically(host.project / "UserPicture" / "switchON.bmp", "user's own"));
     CDrawRect sw = newObject(ShapeKind::BitSwitch);
     applyKindDefaults(sw, host);
+    ASSERT_FALSE(sw.m_strFiles.empty());
+    EXPECT_EQ(sw.m_strFiles[0], "\\UserPicture\\switchON.bmp");
     std::string kept;
     ASSERT_TRUE(readWholeFile(host.project / "UserPicture" / "switchON.bmp", kept));
     EXPECT_EQ(kept, "user's own");
+    EXPECT_EQ(std::distance(fs::directory_iterator(host.project / "UserPicture"), fs::directory_iterator()), 1);
 }
 
 TEST(KindDefaults, SecondButtonSharesTheVariablesAndKeepsTheCompiledCode)

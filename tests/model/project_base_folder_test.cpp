@@ -5,6 +5,7 @@
 #include "tests/fixtures/param_bytes.h"
 #include "model/paint/paint_dispatch.h"
 #include "model/params/var_refs.h"
+#include "model/project/file_copies.h"
 #include "model/project/system_windows.h"
 #include "model/vars/hmi_var_table.h"
 #include "platform/files/stored_path.h"
@@ -188,27 +189,27 @@ TEST(BaseFolder, NoPlaceholderReachesAProjectFolder)
 
 class FirstStart : public ProjectTest {};
 
-// A base folder without the panel's disk folders (git keeps no empty folder): opening a
-// project makes them empty, without a word.
-TEST_F(FirstStart, ABaseFolderWithoutTheDiskFoldersGivesEmptyOnes)
+// A base folder without the panel's disk folders, and a "latest.txt" that cannot be written:
+// the project opens, nothing is made in its place and the output bar says nothing of either.
+TEST_F(FirstStart, ABaseFolderWithoutTheDiskFoldersCopiesNoneAndSaysNothing)
 {
     fs::remove_all(base() / "images");
     fs::create_directories(base() / "images");
+    fs::create_directories(base() / "latest.txt");
     fs::copy(shippedBase() / fs::path(u8"例子"), base() / fs::path(u8"例子"), fs::copy_options::recursive);
     const fs::path project = base() / fs::path(u8"例子/示例工程");
     ASSERT_TRUE(app->OpenProjectFile(project / fs::path(u8"示例工程.hmi")));
     EXPECT_TRUE(prompts.messages.empty());
-    for (const char* support : {"MC8051", "UsbDisk", "SDCard", "FDisk"}) {
-        EXPECT_TRUE(fs::is_directory(project / support)) << support;
-        EXPECT_TRUE(fs::is_empty(project / support)) << support;
-    }
+    for (const char* support : {"MC8051", "UsbDisk", "SDCard", "FDisk"})
+        EXPECT_FALSE(entryExists(project / support)) << support;
+    EXPECT_EQ(app->CopyMC8051Folder(), 1) << "the copy was tried and failed";
     std::string output;
     app->m_reports.drain([&](Report& r) {
         // The tests map no serial port: port 1's line saying so is not the copy's.
         if (const auto* t = std::get_if<ReportText>(&r); t && !IsUnmappedPortLine(t->gbk))
             output += t->gbk;
     });
-    EXPECT_EQ(output, "") << "no failed copy reported";
+    EXPECT_EQ(output, "");
 }
 
 TEST_F(FirstStart, OpensTheSampleProjectWithItsWindowsAndVariables)

@@ -28,6 +28,14 @@ TEST_F(Project, OpeningTheOpenProjectAgainDoesNothingAfterThePrompt)
     EXPECT_EQ(dialogs.saveQuestions, 1);
     EXPECT_EQ(app->FindWindowDocByFileName("win0.drw"), screen) << "nothing closed or reopened";
     EXPECT_TRUE(screen->IsModified());
+
+    // Only the same bytes are the same project: another spelling of its path opens it anew.
+    dialogs.saveChoices.push_back(ProjectDialogs::DontSave);
+    dialogs.files.push_back(folder / "." / "p.hmi");
+    EXPECT_TRUE(app->OnProjectOpen());
+    ASSERT_NE(app->FindWindowDocByFileName("win0.drw"), nullptr);
+    EXPECT_FALSE(app->FindWindowDocByFileName("win0.drw")->IsModified()) << "read again from its file";
+    EXPECT_EQ(app->m_strProjectPath, folder / "." / "p.hmi");
 }
 
 TEST_F(Project, OpenAnotherProjectClosesTheFirstOnlyWhenTheNewOneLoads)
@@ -203,9 +211,11 @@ TEST_F(Project, ATerabyteFileIsRefusedWithAMessageAndTheProgramGoesOn)
     app->CloseAllDocuments();
     makeSparseFile(folder / "window" / "win0.drw");
     EXPECT_TRUE(app->OpenProjectFile(folder / "p.hmi"));
-    ASSERT_EQ(prompts.messages.size(), 1u);
+    // Then the rebuild skips the window that did not open, and says so.
+    ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_NE(prompts.messages[0].find("win0.drw"), std::string::npos) << utf8(prompts.messages[0]);
     EXPECT_NE(prompts.messages[0].find("文件太大"), std::string::npos) << utf8(prompts.messages[0]);
+    EXPECT_EQ(prompts.messages[1], "Error:UpDateVar");
 
     prompts.messages.clear();
     app->CloseAllDocuments();
@@ -434,6 +444,30 @@ TEST_F(Project, StartUpFallsBackToTheSampleProject)
     fs::remove(base() / "latest.txt");
     EXPECT_FALSE(app->OpenLatestProject(3));
     EXPECT_TRUE(app->GetDocManager().AllDocuments().empty());
+}
+
+// A base folder (the current folder at start-up) whose path is longer than 1000 characters
+// opens no project, whatever "latest.txt" names; one of exactly 1000 does.
+TEST_F(Project, StartUpOpensNothingFromABaseFolderLongerThanAThousandCharacters)
+{
+    const fs::path mine = newProject("mine");
+    app->CloseAllDocuments();
+    for (const std::size_t length : {std::size_t{1000}, std::size_t{1001}}) {
+        SCOPED_TRACE(length);
+        fs::path longBase = base();
+        while (longBase.string().size() + 1 < length)
+            longBase /= std::string(std::min<std::size_t>(200, length - longBase.string().size() - 1), 'b');
+        ASSERT_EQ(longBase.string().size(), length);
+        fs::create_directories(longBase);
+        writeText(longBase / "latest.txt", (mine / "mine.hmi").string());
+        app = std::make_unique<CEditorApp>(longBase); // the program started there
+        app->SetPrompt(&prompts);
+        app->InitDocTemplates();
+        EXPECT_EQ(app->OpenLatestProject(3), length <= 1000);
+        EXPECT_EQ(app->ProjectDoc() != nullptr, length <= 1000);
+        app->CloseAllDocuments();
+        fs::remove_all(base() / std::string(200, 'b'));
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // After the variable table changed, every window of the project, open or not, has its
-// references fixed and saved.
+// references fixed (and saved, but for an address change, which leaves open windows unsaved).
 #include "tests/model/project_fixture.h"
 #include "tests/fixtures/result_check.h"
 
@@ -66,7 +66,8 @@ TEST_F(VarFixups, DeletingAVariableRenumbersEveryWindowFileAndTheSystemSlots)
     EXPECT_EQ(stored->Setting(settings::SystemVarIndex(0)), -1);
     EXPECT_EQ(stored->Setting(settings::SystemVarIndex(1)), i);
     EXPECT_EQ(stored->Setting(settings::SystemVarIndex(2)), untouched);
-    EXPECT_TRUE(prompts.messages.empty());
+    // The rebuild afterwards names the listed window that is not open, as every rebuild does.
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"Error:UpDateVar"});
 }
 
 TEST_F(VarFixups, EveryMemberReachesTheWindowsThatAreNotOpen)
@@ -94,19 +95,49 @@ TEST_F(VarFixups, EveryMemberReachesTheWindowsThatAreNotOpen)
     }
 }
 
+// The address adjustment after a property sheet refreshes the open windows in memory only:
+// an edit the user has not saved stays his to save or discard.
+TEST_F(VarFixups, AnAddressChangeLeavesUnsavedEditsOfOpenWindowsUnsaved)
+{
+    CDrawDoc* doc = app->FindWindowDocByFileName("second.drw");
+    doc->AddObject(numberBoundTo(i));
+    doc->SetModifiedFlag();
+    app->ProjectDoc()->m_varTable.address[static_cast<std::size_t>(i)] = "300";
+
+    EXPECT_TRUE(app->OnHmiVarsChanged(i));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(storedRows("second.drw").empty());
+    EXPECT_EQ(blockReadI32(doc->m_objects.back()->m_Params, numberValueRef().address, -1), 300);
+}
+
 TEST_F(VarFixups, AWindowThatCannotBeLoadedIsNamedAndKeptAsItWas)
 {
     writeText(folder / "window" / "pop.dlg", "damaged");
     EXPECT_FALSE(app->OnHmiVarDeleted(i));
-    ASSERT_EQ(prompts.messages.size(), 1u);
+    ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_NE(prompts.messages[0].find("pop.dlg"), std::string::npos) << prompts.messages[0];
+    EXPECT_EQ(prompts.messages[1], "Error:UpDateVar") << "the rebuild's, for the window that is not open";
     EXPECT_EQ(readText(folder / "window" / "pop.dlg"), "damaged");
 }
 
-TEST_F(VarFixups, RefreshNamesListedWindowsThatAreNotOpen)
+// A listed window without an open document is skipped with the message, once a window,
+// by the refresh and by the simulation rebuild that refreshes through it.
+TEST_F(VarFixups, RefreshAndRebuildSayEveryListedWindowThatIsNotOpen)
 {
+    (void)app->m_pWindowTemplate->CloseDocument(app->FindWindowDocByFileName("second.drw"));
+    const std::vector<std::string> twice{"Error:UpDateVar", "Error:UpDateVar"};
     app->RefreshVariableBindings("");
-    EXPECT_EQ(prompts.messages, std::vector<std::string>{"Error:UpDateVar pop.dlg"});
+    EXPECT_EQ(prompts.messages, twice);
+    prompts.messages.clear();
+    app->RebuildSimulation();
+    EXPECT_EQ(prompts.messages, twice);
+    // The open windows are refreshed all the same.
+    prompts.messages.clear();
+    CDrawDoc* open = app->FindWindowDocByFileName("win0.drw");
+    open->AddObject(numberBoundTo(i));
+    app->ProjectDoc()->m_varTable.address[static_cast<std::size_t>(i)] = "300";
+    app->RebuildSimulation();
+    EXPECT_EQ(blockReadI32(open->m_objects.back()->m_Params, numberValueRef().address, -1), 300);
 }
 
 } // namespace

@@ -47,10 +47,9 @@ TEST_F(NewProjectTree, ListsTheSpecialSubWindowsAfterItsFirstScreen)
     expectInStep();
     // Their pictures came with them.
     EXPECT_FALSE(fs::is_empty(projectDir() / "UserPicture"));
-    // The user starts on the first screen, not on the last window the import opened.
-    EXPECT_EQ(model->Selected(), (TreeItemRef{TreeItemKind::Screen, 0}));
-    ASSERT_FALSE(host.activated.empty());
-    EXPECT_EQ(host.activated.back(), "win0.drw");
+    // The last window the import opened stays selected; nothing brings another to the front.
+    EXPECT_EQ(model->Selected(), (TreeItemRef{TreeItemKind::SubWindow, static_cast<int>(kUndeletableSubWindows.size()) - 1}));
+    EXPECT_TRUE(host.activated.empty());
 }
 
 TEST_F(NewProjectTree, WithoutTheShippedFolderTheProjectStandsAndTheOutputSaysWhy)

@@ -407,6 +407,42 @@ TEST_F(SerialPort, PeerHangUpReportsPortLostOnceAndCloseDoesNotHang)
     EXPECT_EQ(port.FailureReport(), "");
 }
 
+// Opens COM3 on `pty` for `owner` as the online link does, its monitor running.
+bool openMonitored(CComPort& port, const PtyPeer& pty, CComPortOwner& owner)
+{
+    test::mapComPorts({{kCom, pty.path()}});
+    return port.InitPort(&owner, kCom, 19200, 'N', 8, 1, kMask, 4096) && port.StartMonitoring();
+}
+
+// An owner whose byte handler leaves errno at EIO, as its own write to a terminal whose
+// other end went does: the monitor's next read that gets bytes must not take it for a hang-up.
+class StaleErrnoOwner : public RecordingOwner {
+public:
+    void OnPortByte(unsigned char byte, int port) override
+    {
+        RecordingOwner::OnPortByte(byte, port);
+        errno = EIO;
+    }
+};
+
+TEST(SerialPortErrno, AStaleEioAfterAReadThatGotBytesKeepsTheLine)
+{
+    PtyPeer pty;
+    StaleErrnoOwner owner;
+    CComPort port;
+    port.SetDeliverToApplication(false);
+    ASSERT_TRUE(openMonitored(port, pty, owner)) << port.LastErrorText();
+    // More than one read's worth at once, so a pass reads again after the handler ran.
+    const auto sent = ramp(3000);
+    pty.send(sent);
+    const bool all = owner.waitUntil([&](const RecordingOwner& o) { return o.ownerBytes.size() >= sent.size() || o.lostCount > 0; });
+    EXPECT_TRUE(all);
+    EXPECT_TRUE(port.IsMonitoring());
+    port.ClosePort();
+    EXPECT_EQ(owner.lostCount, 0) << owner.lostReason;
+    EXPECT_EQ(owner.ownerBytes, sent);
+}
+
 // An owner whose port-lost report takes its time, as a report queue on a busy machine may.
 class SlowLossOwner : public CComPortOwner {
 public:
@@ -439,11 +475,9 @@ private:
 TEST(SerialPortLoss, MonitorCountsAsRunningUntilItsLossIsReported)
 {
     PtyPeer pty;
-    test::mapComPorts({{kCom, pty.path()}});
     SlowLossOwner owner;
     CComPort port;
-    ASSERT_TRUE(port.InitPort(&owner, kCom, 19200, 'N', 8, 1, kMask, 4096)) << port.LastErrorText();
-    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_TRUE(openMonitored(port, pty, owner)) << port.LastErrorText();
     pty.hangUp();
     ASSERT_TRUE(owner.waitEntered());
     EXPECT_TRUE(port.IsMonitoring()); // the report is still on its way

@@ -80,18 +80,25 @@ void paintRectangularFace(CDrawObj& obj, const StateFields& f, const Rect& r, co
 }
 
 // Composed on black (the key): the gradient shows only inside the round rectangle, the
-// corners keep what lies under the button. The pens and brushes are the painter's own; the
-// object's stored pen and brush stay as they are.
-void paintRoundFace(CDrawObj& obj, const StateFields& f, const Rect& r, const PaintSurfaces& dcs)
+// corners keep what lies under the button. The pens and brushes drawn with stay in the
+// object's pen and brush when `keepPen` is set.
+void paintRoundFace(CDrawObj& obj, const StateFields& f, const Rect& r, const PaintSurfaces& dcs, bool keepPen)
 {
     WorkSurface face(dcs.work1, dcs.target);
     SurfaceStateGuard faceState(*face);
     const int border = borderWidthOf(obj, f, r);
     const Size corner = obj.m_cornerSize;
+    const auto setObjectPen = [&](ColorRef colour) {
+        if (keepPen)
+            obj.m_penInfo = {PS_INSIDEFRAME, border, border, colour};
+    };
     face->fillRect(r, 0);
     if (!flag(obj, f.noFace)) {
         face->selectBrush({BS_SOLID, 0x00FFFFFF});
         face->selectPen({PS_INSIDEFRAME, border, 0});
+        setObjectPen(0);
+        if (keepPen)
+            obj.m_brushInfo = {BS_SOLID, 0x00FFFFFF, 0};
         face->roundRect(r, corner.cx, corner.cy);
         const ColorRef from = RaiseFromBlack(obj, f.gradientFrom);
         WorkSurface fill(dcs.work2, dcs.target);
@@ -101,7 +108,9 @@ void paintRoundFace(CDrawObj& obj, const StateFields& f, const Rect& r, const Pa
         face->bitBlt(r.left, r.top, r.width(), r.height(), *fill, r.left, r.top, RasterOp::SrcAnd);
     }
     if (border != 0 && !flag(obj, f.noBorder)) {
-        face->selectPen({PS_INSIDEFRAME, border, RaiseFromBlack(obj, f.borderColor)});
+        const ColorRef colour = RaiseFromBlack(obj, f.borderColor);
+        face->selectPen({PS_INSIDEFRAME, border, colour});
+        setObjectPen(colour);
         face->selectBrush(kNullBrush);
         face->roundRect(r, corner.cx, corner.cy);
     }
@@ -131,12 +140,22 @@ void PaintButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ct
         pressLatchedKeys(obj, ctx);
     if (HideEndsPaint(obj, dcs.target, ctx, ReadControlRef(obj, "hide")))
         return;
-    // A state outside 1..3 has no appearance: nothing is drawn, not even the caption. The
-    // editor shows the state as stored, not where the simulator's pointer left it.
+    // The editor shows the state as stored, not where the simulator's pointer left it.
     const bool live = IsLivePaint(ctx);
     const int state = live ? obj.Param(kState) : StoredParam(obj, kState);
-    if (state < 1 || state > 3)
+    // The run-mode input compares the state with the one last drawn: an editing view that
+    // showed the stored state in place of the simulator's leaves the record alone.
+    const auto recordPainted = [&] {
+        if (live)
+            SetRunParam(obj, kLastPaintedState, static_cast<std::uint8_t>(state));
+        else if (state == obj.Param(kState))
+            obj.SetParam(kLastPaintedState, static_cast<std::uint8_t>(state));
+    };
+    // A state outside 1..3 has no appearance: nothing is drawn, not even the caption.
+    if (state < 1 || state > 3) {
+        recordPainted();
         return;
+    }
     const StateFields& f = kStates[static_cast<std::size_t>(state - 1)];
     if (flag(obj, f.usePicture)) {
         const std::size_t entry = static_cast<std::size_t>(state - 1);
@@ -148,15 +167,11 @@ void PaintButton(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ct
     } else if (obj.Param(f.faceStyle) == kRectangularFace) {
         paintRectangularFace(obj, f, r, dcs);
     } else {
-        paintRoundFace(obj, f, r, dcs);
+        // The simulator's pointer states would otherwise change the saved pen without an edit.
+        paintRoundFace(obj, f, r, dcs, !live);
     }
     paintCaption(obj, r, dcs.target);
-    // The run-mode input compares the state with the one last drawn: an editing view that
-    // showed the stored state in place of the simulator's leaves the record alone.
-    if (live)
-        SetRunParam(obj, kLastPaintedState, static_cast<std::uint8_t>(state));
-    else if (state == obj.Param(kState))
-        obj.SetParam(kLastPaintedState, static_cast<std::uint8_t>(state));
+    recordPainted();
 }
 
 } // namespace qv
