@@ -9,8 +9,10 @@
 # says so with a (void) cast and a comment why. A switch over an enumeration that leaves a
 # value out is an error too: a new value is found at every switch that must handle it. So is a
 # printf template whose arguments do not match it (the texts files hold such templates).
+# A shared precompiled header that a target's flags refuse is named (-Winvalid-pch), not
+# silently parsed again.
 set(QV_COMMON_FLAGS -finput-charset=UTF-8 -fexec-charset=GB18030 -Wall -Wextra -Wno-unused-parameter
-                    -Werror=unused-result -Werror=switch -Werror=format)
+                    -Werror=unused-result -Werror=switch -Werror=format -Winvalid-pch)
 
 if(QV_SANITIZE STREQUAL "address")
   set(QV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -59,6 +61,41 @@ function(qv_precompile target kind)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# The libraries of one kind share one precompiled header, as the test programs do: each is 90
+# to 300 MB, and one per library made the release tree 3.5 GB. The libraries that link Qt
+# compile with -fPIC and Qt's definitions, which a header made without them refuses, so they
+# are a kind of their own (STD_QT); the owner links QT_LIB to get the same flags.
+# Libraries that carry Qt to whatever links them, recorded as they are declared.
+set_property(GLOBAL PROPERTY QV_QT_LIBRARIES "")
+function(qv_links_qt)
+  get_property(qt_libs GLOBAL PROPERTY QV_QT_LIBRARIES)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^Qt6::" OR dep IN_LIST qt_libs)
+      set(qv_links_qt_result TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(qv_links_qt_result FALSE PARENT_SCOPE)
+endfunction()
+function(qv_share_precompiled target kind qt_lib)
+  if(NOT kind STREQUAL "STD")
+    set_property(GLOBAL APPEND PROPERTY QV_QT_LIBRARIES ${target})
+  endif()
+  set(owner qv_pch_lib_${kind})
+  if(NOT TARGET ${owner})
+    file(WRITE ${CMAKE_BINARY_DIR}/qv_pch_empty.cpp "")
+    add_library(${owner} OBJECT ${CMAKE_BINARY_DIR}/qv_pch_empty.cpp)
+    target_link_libraries(${owner} PRIVATE ${qt_lib} fmt::fmt Threads::Threads)
+    if(kind STREQUAL "QT")
+      qv_precompile(${owner} QT)
+    else()
+      qv_precompile(${owner} STD)
+    endif()
+    qv_apply_flags(${owner})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # qv_library(<name> [DIR <subdir>] [EXCLUDE subdirs...] [DEPS libs...] [QT])
 # One static library per folder; headers are included as "<folder>/<file>.h".
 function(qv_library name)
@@ -72,11 +109,14 @@ function(qv_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} fmt::fmt Threads::Threads)
+  qv_links_qt(${A_DEPS})
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    qv_precompile(${name} QT)
+    qv_share_precompiled(${name} QT Qt6::Widgets)
+  elseif(qv_links_qt_result)
+    qv_share_precompiled(${name} STD_QT Qt6::Core)
   else()
-    qv_precompile(${name} STD)
+    qv_share_precompiled(${name} STD "")
   endif()
   qv_apply_flags(${name})
 endfunction()
@@ -89,7 +129,7 @@ function(qv_ui_library folder)
   target_include_directories(${folder}_ui PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${folder}_ui PUBLIC ${folder} ${A_DEPS} platform_widgets Qt6::Widgets)
   set_target_properties(${folder}_ui PROPERTIES AUTOMOC ON)
-  qv_precompile(${folder}_ui QT)
+  qv_share_precompiled(${folder}_ui QT Qt6::Widgets)
   qv_apply_flags(${folder}_ui)
 endfunction()
 

@@ -4,7 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/build-env.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCHMARKS=ON
+# Configured once; afterwards Ninja re-runs CMake itself when a CMakeLists.txt or a folder's
+# list of sources changes, so a start with nothing to build only checks.
+if [ ! -f build/release/build.ninja ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCHMARKS=ON
+fi
 if [ $# -gt 0 ]; then
   cmake --build build/release -j "$jobs" --target "$@"
 else

@@ -31,9 +31,14 @@ install_udev_rules || echo "udev rules not installed (the panels may need them: 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
+# One query for every package: a start with nothing to install stays well under a second.
+declare -A installed=()
+while read -r name state; do
+  [ "$state" = installed ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -ne 0 ]; then
   echo "Installing: ${missing[*]}"
