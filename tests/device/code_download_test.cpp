@@ -184,15 +184,39 @@ TEST(CodeDownload, RefusalsBeforeAnyRead)
     }
 }
 
+// The panel's SRAM must hold the need of the project it stores and the code with its 256
+// bytes: exactly that much takes the code into the stored chain, one byte less refuses it
+// before anything is read, naming the most code the SRAM leaves room for.
 TEST(CodeDownload, CodeOverTheStoredSramLimitIsRefused)
 {
-    DownloadRig rig(usb::UsbKind::EzUsb);
-    rig.install(SyntheticImage::typical());
-    rig.code(pattern(1000, 1));
-    rig.info.storedSramNeed = 0x10000 - 100; // the limit is negative: no code at all
-    EXPECT_FALSE(rig.runCode());
-    EXPECT_TRUE(contains(rig.log(), "下载失败!MC8051单片机代码不得大于-156字节"));
-    EXPECT_EQ(rig.panel->transferCount(), 0u);
+    const struct {
+        const char* what;
+        std::uint32_t storedNeed;
+        std::int64_t spare;                 // SRAM beyond the stored need, the code and 256 ...
+        std::optional<std::uint32_t> sram;  // ... or the SRAM as it is
+        bool written;
+    } cases[] = {
+        {"exactly enough", 0x2000, 0, {}, true},
+        {"one byte short", 0x2000, -1, {}, false},
+        {"the limit negative: no code at all", 0x10000 - 100, 0, 0x10000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CodeRig rig(usb::UsbKind::EzUsb);
+        rig.code(pattern(1000, 1));
+        const std::int64_t length = static_cast<std::int64_t>(rig.expected.code.size()); // as the reader counts it
+        rig.info.storedSramNeed = c.storedNeed;
+        rig.info.sramBytes = c.sram.value_or(static_cast<std::uint32_t>(c.storedNeed + length + 256 + c.spare));
+        rig.panel->setDeviceInfo(rig.info);
+        EXPECT_EQ(rig.runCode(), c.written);
+        const std::string log = rig.log();
+        const std::int64_t limit = std::int64_t{rig.info.sramBytes} - c.storedNeed - 256;
+        EXPECT_EQ(contains(log, "下载失败!MC8051单片机代码不得大于" + std::to_string(limit) + "字节\r\n"), !c.written) << log;
+        EXPECT_EQ(contains(log, text::kCodeDone), c.written) << log;
+        if (!c.written) {
+            EXPECT_EQ(rig.panel->transferCount(), rig.mark);
+        }
+    }
 }
 
 } // namespace
