@@ -25,9 +25,14 @@ std::vector<std::uint32_t> writeAddresses(const virtual_panel::SimPanel& panel, 
 struct CodeRig : DownloadRig {
     explicit CodeRig(usb::UsbKind kind, std::set<std::uint32_t> bad = {}) : DownloadRig(kind, std::move(bad))
     {
+        storeFirstProject();
+    }
+    // A failed first download leaves the stored chain empty: the tests check it before use.
+    void storeFirstProject()
+    {
         install(SyntheticImage::typical());
         code(pattern(20000, 0x90)); // 2 blocks of chain
-        EXPECT_TRUE(runProject()) << log();
+        ASSERT_TRUE(runProject()) << log();
         drain();
         first = walkFlash(*panel, expected);
         got = {};
@@ -42,6 +47,7 @@ TEST(CodeDownload, FittingCodeGoesIntoTheStoredChain)
     for (usb::UsbKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));
         CodeRig rig(kind);
+        ASSERT_FALSE(rig.first.chain.empty());
         rig.code(pattern(18000, 0x33)); // still 2 blocks
         ASSERT_TRUE(rig.runCode());
         const Reports r = rig.drain();
@@ -67,6 +73,7 @@ TEST(CodeDownload, FallsBackToTheFullDownloadBeforeWriting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CodeRig rig(usb::UsbKind::EzUsb);
+        ASSERT_FALSE(rig.first.chain.empty());
         if (c.markedEntry) {
             ASSERT_FALSE(rig.first.chain.empty());
             const std::uint32_t tableAt = getU32(rig.first.startMap, sm::BlockTableAddr);
@@ -89,6 +96,7 @@ TEST(CodeDownload, FallsBackToTheFullDownloadBeforeWriting)
 TEST(CodeDownload, BlockGoneBadDuringTheWriteFallsBack)
 {
     CodeRig rig(usb::UsbKind::Hid);
+    ASSERT_FALSE(rig.first.chain.empty());
     rig.panel->setBadBlocks({rig.first.chain[1] / kBlock});
     rig.expected.badBlocks = {rig.first.chain[1] / kBlock};
     rig.code(pattern(18000, 0x44));
@@ -128,6 +136,7 @@ TEST(CodeDownload, DamagedPanelDataIsNeverFollowed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CodeRig rig(usb::UsbKind::Hid);
+        ASSERT_FALSE(rig.first.chain.empty());
         ASSERT_GE(rig.first.chain.size(), 2u) << "the first download's block chain";
         c.damage(*rig.panel, rig.first);
         rig.code(pattern(100, 0x90));
@@ -203,6 +212,7 @@ TEST(CodeDownload, CodeOverTheStoredSramLimitIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CodeRig rig(usb::UsbKind::EzUsb);
+        ASSERT_FALSE(rig.first.chain.empty());
         rig.code(pattern(1000, 1));
         const std::int64_t length = static_cast<std::int64_t>(rig.expected.code.size()); // as the reader counts it
         rig.info.storedSramNeed = c.storedNeed;
