@@ -28,37 +28,96 @@ MappingEdit Edit(int type, int number, int address, int count = 1)
     return e;
 }
 
+// Every element rule of every protocol, at each type it covers and the types beside it,
+// through the dialog's add: a refusal names its rule and adds nothing, the first failing rule
+// of a row is the one named.
 TEST(PlcMapTable, ElementRulesOfEachProtocol)
 {
+    const std::string modbus = "ModBus寄存器类型的元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，.....";
+    const std::string fxXY = "PLC三菱FX系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，.....";
+    const std::string fxM = "PLC三菱FX系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，.....";
+    const std::string fxDCT = "PLC三菱FX系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，.....";
+    const std::string vwN = "PLC西门子S7-200系列VW类型元件编号必须是2的整数倍，比如0，2，4，.....";
+    const std::string vwA = "PLC西门子S7-200系列VW类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，.....";
+    const std::string vdN = "PLC西门子S7-200系列VD类型元件编号必须是4的整数倍，比如0，4，8，.....";
+    const std::string vdA = "PLC西门子S7-200系列VD类型元件对应的HMI变量起始地址必须是4的整数倍，比如0，4，8，.....";
+    const std::string s7CT = "PLC西门子S7-200系列C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，.....";
+    const std::string deltaXY = "台达DeltaDVP系列X（输入）Y（输出）类型元件编号必须是10的整数倍，比如0，10，20，.....";
+    const std::string deltaM = "台达DeltaDVP系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，.....";
+    const std::string deltaDCT = "台达DeltaDVP系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，.....";
+    const std::string fatekXY = "FATEK_FB_Series系列X（输入）Y（输出）类型元件编号必须是8的整数倍，比如0，8，16，.....";
+    const std::string fatekM = "FATEK_FB_Series系列M（中间继电器）类型元件编号必须是8的整数倍，比如0，8，16，.....";
+    const std::string fatekDCT = "FATEK_FB_Series系列D（寄存器）C（计数器）T（定时器）类型元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，.....";
+    const std::string omron = "OMRON_CJ_CS_CP系列元件对应的HMI变量起始地址必须是2的整数倍，比如0，2，4，.....";
     const struct {
         int protocol;
         MappingEdit edit;
-        bool accepted;
+        std::string refusal; // empty: accepted
     } cases[] = {
-        {5, Edit(1, 15, 0), false},  // FX X needs multiples of 10
-        {5, Edit(1, 20, 1), true},
-        {5, Edit(3, 16, 0), true},   // M multiples of 8
-        {5, Edit(3, 12, 0), false},
-        {5, Edit(4, 0, 65), false},  // D needs an even address
-        {6, Edit(6, 6, 0), false},   // VD number multiple of 4
-        {6, Edit(6, 8, 6), false},   // VD address multiple of 4
-        {6, Edit(5, 3, 0), false},   // VW odd number
-        {6, Edit(4, 7, 13), true},   // VB has no rule
-        {6, Edit(8, 0, 3), false},   // T odd address
-        {3, Edit(3, 1, 3), false},   // holding register, odd address
-        {3, Edit(1, 1, 3), true},    // coils have no rule
-        {7, Edit(2, 5, 0), false},
-        {9, Edit(2, 10, 0), false},  // FATEK X multiples of 8
-        {9, Edit(2, 16, 0), true},
-        {10, Edit(1, 1, 5), false},
-        {3, Edit(1, 0, 0, 61), false},
-        {3, Edit(1, 0, 0, 60), true},
-        {3, Edit(9, 0, 0), false},   // no such element type
+        {3, Edit(1, 1, 3), ""},           // coils and discrete inputs have no rule
+        {3, Edit(2, 1, 3), ""},
+        {3, Edit(3, 1, 3), modbus},       // holding registers
+        {3, Edit(3, 1, 2), ""},
+        {3, Edit(4, 1, 3), modbus},       // input registers alike
+        {3, Edit(4, 1, 4), ""},
+        {5, Edit(1, 15, 0), fxXY},
+        {5, Edit(1, 20, 1), ""},          // X and Y may sit at any address
+        {5, Edit(2, 5, 0), fxXY},
+        {5, Edit(3, 12, 0), fxM},
+        {5, Edit(3, 16, 1), ""},
+        {5, Edit(4, 3, 65), fxDCT},       // D, C and T need an even address, any number
+        {5, Edit(5, 3, 1), fxDCT},
+        {5, Edit(6, 3, 1), fxDCT},
+        {5, Edit(6, 3, 2), ""},
+        {6, Edit(1, 7, 13), ""},          // IB, QB, MB and VB have no rule
+        {6, Edit(2, 7, 13), ""},
+        {6, Edit(3, 7, 13), ""},
+        {6, Edit(4, 7, 13), ""},
+        {6, Edit(5, 3, 0), vwN},
+        {6, Edit(5, 2, 3), vwA},
+        {6, Edit(5, 2, 2), ""},
+        {6, Edit(6, 6, 6), vdN},          // the number's rule before the address's
+        {6, Edit(6, 8, 6), vdA},
+        {6, Edit(6, 8, 8), ""},
+        {6, Edit(7, 3, 3), s7CT},
+        {6, Edit(8, 3, 3), s7CT},
+        {6, Edit(7, 3, 2), ""},
+        {7, Edit(1, 5, 0), deltaXY},
+        {7, Edit(2, 15, 0), deltaXY},
+        {7, Edit(2, 20, 1), ""},
+        {7, Edit(3, 12, 0), deltaM},
+        {7, Edit(3, 16, 1), ""},
+        {7, Edit(4, 3, 1), deltaDCT},
+        {7, Edit(5, 3, 1), deltaDCT},
+        {7, Edit(6, 3, 1), deltaDCT},
+        {7, Edit(6, 3, 2), ""},
+        {9, Edit(1, 10, 0), fatekXY},     // FATEK X and Y in eights
+        {9, Edit(2, 4, 0), fatekXY},
+        {9, Edit(2, 16, 1), ""},
+        {9, Edit(3, 12, 0), fatekM},
+        {9, Edit(4, 3, 1), fatekDCT},
+        {9, Edit(5, 3, 1), fatekDCT},
+        {9, Edit(6, 3, 1), fatekDCT},
+        {9, Edit(6, 3, 2), ""},
+        {10, Edit(1, 1, 5), omron},       // every OMRON type
+        {10, Edit(5, 1, 3), omron},
+        {10, Edit(3, 1, 2), ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CheckEdit(c.protocol, c.edit).Ok(), c.accepted)
-            << "protocol " << c.protocol << " type " << c.edit.elementType << " number " << c.edit.elementNumber;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("protocol " + std::to_string(c.protocol) + " type " + std::to_string(c.edit.elementType) +
+                     " number " + std::to_string(c.edit.elementNumber) + " address " + std::to_string(c.edit.hmiAddress));
+        test::TempDir dir;
+        PlcMapTable table(dir.path(), 1, c.protocol);
+        const Result<void> added = table.Add(c.edit);
+        EXPECT_EQ(added.Ok(), c.refusal.empty());
+        if (!added) {
+            EXPECT_EQ(added.Message(), c.refusal);
+        }
+        EXPECT_EQ(table.rows().size(), c.refusal.empty() ? 1u : 0u);
+    }
+    EXPECT_TRUE(CheckEdit(3, Edit(1, 0, 0, 60)).Ok());
     EXPECT_EQ(CheckEdit(3, Edit(1, 0, 0, 61)).Message(), "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
+    EXPECT_FALSE(CheckEdit(3, Edit(9, 0, 0)).Ok()); // no such element type
 }
 
 // The address and the count each in range can still reach past the 64 KiB variable memory:

@@ -17,6 +17,7 @@ TEST(BlockWriteFaults, AnyFaultAtAnyTransferGivesMinusOne)
                 SCOPED_TRACE(std::string(kindName(kind)) + " fault " + std::to_string(static_cast<int>(fault)) +
                              " at " + std::to_string(at));
                 SimLink sim(kind);
+                ASSERT_TRUE(sim.connection);
                 sim.panel->injectFault(sim.opened + at, fault);
                 std::uint32_t result = 0;
                 EXPECT_EQ(UsbWriteBlock(sim.link(), Bytes(512, 1), 0x200000, {}, result), -1);
@@ -34,6 +35,7 @@ TEST(BlockWriteFaults, AbortFlagDuringTheWriteSendsCommandThree)
     for (const usb::UsbKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));
         SimLink sim(kind);
+        ASSERT_TRUE(sim.connection);
         std::atomic<int> abort{0}, done{0}, total{0x20000};
         int pieces = 0;
         BlockWriteControl control{&abort, &done, &total, [&](int) {
@@ -55,6 +57,7 @@ TEST(BlockWriteFaults, AbortSetBeforeTheStartTouchesNothing)
     for (const usb::UsbKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));
         SimLink sim(kind);
+        ASSERT_TRUE(sim.connection);
         std::atomic<int> abort{1};
         std::uint32_t result = 7;
         EXPECT_EQ(UsbWriteBlock(sim.link(), Bytes(512, 1), 0, {&abort, nullptr, nullptr, {}}, result), -1);
@@ -68,9 +71,11 @@ TEST(BlockWriteFaults, RepliesFromADeadPanelAreNeverTakenAsAnswers)
     for (const usb::UsbKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));
         SimLink sim(kind);
+        ASSERT_TRUE(sim.connection);
         sim.panel->injectFault(sim.opened + 1, virtual_panel::SimFault::NoReply);
         EXPECT_FALSE(QueryDeviceInfo(sim.link()).has_value());
         SimLink dead(kind);
+        ASSERT_TRUE(dead.connection);
         dead.panel->injectFault(dead.opened, virtual_panel::SimFault::Disconnect);
         EXPECT_FALSE(QueryBusy(dead.link()).has_value());
         EXPECT_FALSE(SendPanelClock(dead.link(), PanelTime{}));

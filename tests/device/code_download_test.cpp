@@ -25,9 +25,14 @@ std::vector<std::uint32_t> writeAddresses(const virtual_panel::SimPanel& panel, 
 struct CodeRig : DownloadRig {
     explicit CodeRig(usb::UsbKind kind, std::set<std::uint32_t> bad = {}) : DownloadRig(kind, std::move(bad))
     {
+        storeFirstProject();
+    }
+    // A failed first download leaves the stored chain empty: the tests check it before use.
+    void storeFirstProject()
+    {
         install(SyntheticImage::typical());
         code(pattern(20000, 0x90)); // 2 blocks of chain
-        EXPECT_TRUE(runProject()) << log();
+        ASSERT_TRUE(runProject()) << log();
         drain();
         first = walkFlash(*panel, expected);
         got = {};
@@ -42,6 +47,7 @@ TEST(CodeDownload, FittingCodeGoesIntoTheStoredChain)
     for (usb::UsbKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));
         CodeRig rig(kind);
+        ASSERT_FALSE(rig.first.chain.empty());
         rig.code(pattern(18000, 0x33)); // still 2 blocks
         ASSERT_TRUE(rig.runCode());
         const Reports r = rig.drain();
@@ -67,6 +73,7 @@ TEST(CodeDownload, FallsBackToTheFullDownloadBeforeWriting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CodeRig rig(usb::UsbKind::EzUsb);
+        ASSERT_FALSE(rig.first.chain.empty());
         if (c.markedEntry) {
             ASSERT_FALSE(rig.first.chain.empty());
             const std::uint32_t tableAt = getU32(rig.first.startMap, sm::BlockTableAddr);
@@ -89,6 +96,7 @@ TEST(CodeDownload, FallsBackToTheFullDownloadBeforeWriting)
 TEST(CodeDownload, BlockGoneBadDuringTheWriteFallsBack)
 {
     CodeRig rig(usb::UsbKind::Hid);
+    ASSERT_FALSE(rig.first.chain.empty());
     rig.panel->setBadBlocks({rig.first.chain[1] / kBlock});
     rig.expected.badBlocks = {rig.first.chain[1] / kBlock};
     rig.code(pattern(18000, 0x44));
@@ -128,6 +136,7 @@ TEST(CodeDownload, DamagedPanelDataIsNeverFollowed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CodeRig rig(usb::UsbKind::Hid);
+        ASSERT_FALSE(rig.first.chain.empty());
         ASSERT_GE(rig.first.chain.size(), 2u) << "the first download's block chain";
         c.damage(*rig.panel, rig.first);
         rig.code(pattern(100, 0x90));
@@ -184,15 +193,40 @@ TEST(CodeDownload, RefusalsBeforeAnyRead)
     }
 }
 
+// The panel's SRAM must hold the need of the project it stores and the code with its 256
+// bytes: exactly that much takes the code into the stored chain, one byte less refuses it
+// before anything is read, naming the most code the SRAM leaves room for.
 TEST(CodeDownload, CodeOverTheStoredSramLimitIsRefused)
 {
-    DownloadRig rig(usb::UsbKind::EzUsb);
-    rig.install(SyntheticImage::typical());
-    rig.code(pattern(1000, 1));
-    rig.info.storedSramNeed = 0x10000 - 100; // the limit is negative: no code at all
-    EXPECT_FALSE(rig.runCode());
-    EXPECT_TRUE(contains(rig.log(), "下载失败!MC8051单片机代码不得大于-156字节"));
-    EXPECT_EQ(rig.panel->transferCount(), 0u);
+    const struct {
+        const char* what;
+        std::uint32_t storedNeed;
+        std::int64_t spare;                 // SRAM beyond the stored need, the code and 256 ...
+        std::optional<std::uint32_t> sram;  // ... or the SRAM as it is
+        bool written;
+    } cases[] = {
+        {"exactly enough", 0x2000, 0, {}, true},
+        {"one byte short", 0x2000, -1, {}, false},
+        {"the limit negative: no code at all", 0x10000 - 100, 0, 0x10000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CodeRig rig(usb::UsbKind::EzUsb);
+        ASSERT_FALSE(rig.first.chain.empty());
+        rig.code(pattern(1000, 1));
+        const std::int64_t length = static_cast<std::int64_t>(rig.expected.code.size()); // as the reader counts it
+        rig.info.storedSramNeed = c.storedNeed;
+        rig.info.sramBytes = c.sram.value_or(static_cast<std::uint32_t>(c.storedNeed + length + 256 + c.spare));
+        rig.panel->setDeviceInfo(rig.info);
+        EXPECT_EQ(rig.runCode(), c.written);
+        const std::string log = rig.log();
+        const std::int64_t limit = std::int64_t{rig.info.sramBytes} - c.storedNeed - 256;
+        EXPECT_EQ(contains(log, "下载失败!MC8051单片机代码不得大于" + std::to_string(limit) + "字节\r\n"), !c.written) << log;
+        EXPECT_EQ(contains(log, text::kCodeDone), c.written) << log;
+        if (!c.written) {
+            EXPECT_EQ(rig.panel->transferCount(), rig.mark);
+        }
+    }
 }
 
 } // namespace

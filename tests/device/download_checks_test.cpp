@@ -33,6 +33,7 @@ TEST(DownloadChecks, ImageAgainstThePanel)
          [](DeviceInfo& d, bool& match) { d.width = 1024; d.height = 768; match = false; }, ""},
         {"SRAM", [](SyntheticImage& s) { s.sramNeed = 0x10001; }, [](DeviceInfo&, bool&) {},
          "工程消耗SRAM容量大于实际目标SRAM容量，下载失败!工程消耗SRAM容量65537字节，实际目标SRAM容量65536字节\r\n"},
+        {"SRAM need equal to the panel's", [](SyntheticImage& s) { s.sramNeed = 0x10000; }, [](DeviceInfo&, bool&) {}, ""},
         {"FLASH code", [](SyntheticImage&) {}, [](DeviceInfo& d, bool&) { d.nandType = 5; }, text::kFlashTypeMismatch},
         {"colour depth", [](SyntheticImage&) {}, [](DeviceInfo& d, bool&) { d.colourDepthCode = 3; }, text::kColourMismatch},
         {"file size", [](SyntheticImage&) {}, [](DeviceInfo& d, bool&) { d.nandCapacity = 0x200000; },

@@ -72,6 +72,26 @@ TEST(DownloadCommand, InfoLineAndPresets)
     EXPECT_EQ(c.fake.stored->nandType, 1);
 }
 
+// The panel's colour depth code as its colour bits, one code after the other (the start map's
+// codes: 8, 16, 18 and 24 bits).
+TEST(DownloadCommand, InfoLineNamesTheColourBitsOfEachDepthCode)
+{
+    const struct {
+        std::uint8_t code;
+        const char* bits;
+    } cases[] = {{0, "8"}, {1, "16"}, {2, "18"}, {3, "24"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.bits);
+        CommandCase c(usb::UsbKind::EzUsb);
+        DeviceInfo d = c.info;
+        d.colourDepthCode = k.code;
+        c.panel->setDeviceInfo(d);
+        c.run(false);
+        const std::string log = c.log();
+        EXPECT_TRUE(contains(log, std::string("SDRAM容量:4096K字节  视频颜色:") + k.bits + "位彩色  \r\n")) << log;
+    }
+}
+
 TEST(DownloadCommand, RefusalsStartNothing)
 {
     const struct {

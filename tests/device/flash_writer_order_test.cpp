@@ -26,6 +26,7 @@ const NandGeometry kGeometry{511, 64u << 20, kBlock, ~(kBlock - 1)};
 TEST(FlashWriterOrder, BadBlocksInsideAPieceAndUnderAnUnalignedStart)
 {
     SimLink sim(usb::UsbKind::EzUsb);
+    ASSERT_TRUE(sim.connection);
     sim.panel->setBadBlocks({129, 133});
     std::vector<std::string> lines;
     FlashWriter w(sim.link(), kGeometry, {}, nullptr, [&](const std::string& s) { lines.push_back(s); });
@@ -49,6 +50,7 @@ TEST(FlashWriterOrder, BadBlocksInsideAPieceAndUnderAnUnalignedStart)
 TEST(FlashWriterOrder, ABadLastBlockLeavesNoRoom)
 {
     SimLink sim(usb::UsbKind::EzUsb);
+    ASSERT_TRUE(sim.connection);
     const std::uint32_t last = kGeometry.capacity / kBlock - 1;
     sim.panel->setBadBlocks({last});
     std::vector<std::string> lines;

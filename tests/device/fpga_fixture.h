@@ -61,7 +61,13 @@ struct JtagBench {
         auto s = settingsOfKind(kind);
         s.fpga = std::move(fpga);
         panel = host.add(s);
+        startUpgrade(kind);
+    }
+    // A panel that does not open leaves `link` empty: the tests check it before use.
+    void startUpgrade(usb::UsbKind kind)
+    {
         connection = PanelConnection::open(host, candidateOf(host, kind)).ValueOr(nullptr);
+        ASSERT_TRUE(connection) << "the panel does not open";
         EXPECT_TRUE(StartFirmwareUpgrade(connection->framing()));
         opened = panel->transferCount();
         link = std::make_unique<jtag::JtagLink>(connection->framing());

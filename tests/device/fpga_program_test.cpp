@@ -288,6 +288,7 @@ TEST(FpgaProgram, PlainRunsSendTheStepsPacketsAndProgramTheTarget)
         const Bytes oldRow = userRowWithCounter(c.counterBefore);
         std::copy(oldRow.begin(), oldRow.end(), fpga.userRow.begin());
         JtagBench bench(c.kind, fpga);
+        ASSERT_TRUE(bench.link);
         Recorded rec;
         const std::uint8_t result = fpga::FpgaRunProgram(*bench.link, image.bytes, hooksInto(rec, &checks));
         EXPECT_EQ(result, Ok) << fpga::ErrorMeaning(result);
@@ -380,6 +381,7 @@ TEST(FpgaProgram, FailuresStopWhereTheyMust)
             resealCrc(image.bytes);
         }
         JtagBench bench(usb::UsbKind::Hid, fpga);
+        ASSERT_TRUE(bench.link);
         Recorded rec;
         EXPECT_EQ(fpga::FpgaRunProgram(*bench.link, image.bytes, hooksInto(rec, &checks)), c.result);
         const auto target = bench.panel->jtagTarget();
@@ -412,6 +414,7 @@ TEST(FpgaProgram, RowAddressedPartGetsEachRowsAddressWithoutBoxes)
     fpga.keyAnswers[checks.variants[0].value()] = 0xC0; // key type 7: the first variant is present
     const BuiltImage image = buildImage(shape);
     JtagBench bench(usb::UsbKind::Hid, fpga);
+    ASSERT_TRUE(bench.link);
     Recorded rec;
     ASSERT_EQ(fpga::FpgaRunProgram(*bench.link, image.bytes, hooksInto(rec, &checks)), Ok);
     EXPECT_TRUE(rec.boxes.empty());
@@ -460,6 +463,7 @@ TEST(FpgaProgram, EncryptedArraysGoInAsAuthenticatedPieces)
         virtual_panel::SimFpgaSettings fpga;
         fpga.authFail = c.authFail;
         JtagBench bench(c.kind, fpga);
+        ASSERT_TRUE(bench.link);
         Recorded rec;
         EXPECT_EQ(fpga::FpgaRunProgram(*bench.link, image.bytes, hooksInto(rec, &checks)), c.result);
 
@@ -518,6 +522,7 @@ TEST(FpgaProgram, AUserRowBlockCutOffByTheImageEndStopsBeforeTheErase)
         virtual_panel::SimFpgaSettings fpga;
         fpga.userRow.fill(0x5A);
         JtagBench bench(usb::UsbKind::Hid, fpga);
+        ASSERT_TRUE(bench.link);
         Recorded rec;
         const fpga::CheckData checks = testChecks();
         EXPECT_EQ(fpga::FpgaRunProgram(*bench.link, image.bytes, hooksInto(rec, &checks)), 100);
@@ -634,6 +639,7 @@ TEST(FpgaUpdate, FilesAreCheckedBeforeThePanelIsSwitched)
         if (c.file)
             writeFile(path, *c.file);
         FreshPanel p;
+        ASSERT_TRUE(p.connection);
         CountingClock clock;
         const UpdateRun r = runOn(p, path, clock);
         EXPECT_EQ(r.code, c.code);
@@ -654,6 +660,7 @@ TEST(FpgaUpdate, AbortDuringTheErasePollEndsWith161)
     virtual_panel::SimFpgaSettings fpga;
     fpga.eraseBusyPolls = 1000;
     FreshPanel p(usb::UsbKind::EzUsb, fpga);
+    ASSERT_TRUE(p.connection);
     std::atomic<bool> abort{false};
     AbortingClock clock;
     clock.abort = &abort;
@@ -678,6 +685,7 @@ TEST(FpgaUpdate, ALostPanelIsNeverASuccess)
     std::size_t total = 0;
     {
         FreshPanel p;
+        ASSERT_TRUE(p.connection);
         CountingClock clock;
         ASSERT_EQ(runOn(p, path, clock).code, 0);
         total = p.panel->transferCount();
@@ -685,6 +693,7 @@ TEST(FpgaUpdate, ALostPanelIsNeverASuccess)
     for (const virtual_panel::SimFault fault : {virtual_panel::SimFault::Disconnect, virtual_panel::SimFault::NoReply}) {
         for (std::size_t i = 0; i < total; ++i) {
             FreshPanel p;
+            ASSERT_TRUE(p.connection);
             p.panel->setRecording(false);
             p.panel->injectFault(i, fault);
             CountingClock clock;

@@ -71,6 +71,7 @@ TEST(JtagLink, EachCommandGoesOutInTheKindsDataForm)
         for (const LinkCase& c : cases) {
             SCOPED_TRACE(std::string(kindName(kind)) + ": " + c.name);
             JtagBench bench(kind);
+            ASSERT_TRUE(bench.link);
             JtagLink& link = *bench.link;
             // Reach the start state through moves the table has.
             if (c.startState == tap::CaptureDr) {
@@ -113,6 +114,7 @@ TEST(JtagLink, ShiftInOutReadsBackInTheKindsReplyForm)
         virtual_panel::SimFpgaSettings fpga;
         fpga.idcode = 0x12345678;
         JtagBench bench(kind, fpga);
+        ASSERT_TRUE(bench.link);
         JtagLink& link = *bench.link;
         const std::uint8_t code[1] = {0x0F};
         ASSERT_EQ(link.gotoState(tap::TestLogicReset), kOk);
@@ -134,6 +136,7 @@ TEST(JtagLink, ShiftInOutReadsBackInTheKindsReplyForm)
 TEST(JtagLink, AFailedReadLeavesNoOldBytes)
 {
     JtagBench bench(usb::UsbKind::Hid);
+    ASSERT_TRUE(bench.link);
     JtagLink& link = *bench.link;
     ASSERT_EQ(link.gotoState(tap::RunTestIdle), kOk);
     ASSERT_EQ(link.gotoState(tap::ShiftDr), kOk);
@@ -193,6 +196,7 @@ TEST(JtagLink, AStreamGoesOutInTheSourcesRuns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JtagBench bench(usb::UsbKind::Hid);
+        ASSERT_TRUE(bench.link);
         ASSERT_EQ(bench.link->gotoState(tap::RunTestIdle), kOk);
         ASSERT_EQ(bench.link->gotoState(tap::ShiftDr), kOk);
         bench.packets.clear();

@@ -152,17 +152,39 @@ TEST(ProjectDownload, FilesPastOneHundredTwentyEightAreLeftOutByName)
     walkFlash(*rig.panel, rig.expected);
 }
 
+// The code goes in while the SRAM holds the project's need, the code and 256 bytes: exactly
+// that much takes it, one byte less refuses it naming the most code there is room for.
 TEST(ProjectDownload, CodeLargerThanTheSramLeftIsRefused)
 {
-    // The need within 256 bytes of the SRAM: the limit is negative and takes no code.
-    SyntheticImage s = SyntheticImage::typical();
-    DownloadRig rig(usb::UsbKind::EzUsb);
-    s.sramNeed = 0x10000 - 100;
-    rig.install(s);
-    rig.code(pattern(8, 0x90));
-    EXPECT_FALSE(rig.runProject());
-    const std::string log = rig.log();
-    EXPECT_TRUE(contains(log, "MC8051单片机代码不得大于-156字节")) << log;
+    const struct {
+        const char* what;
+        std::uint32_t need;
+        std::int64_t spare;                // SRAM beyond the need, the code and 256 ...
+        std::optional<std::uint32_t> sram; // ... or the SRAM as it is
+        bool written;
+    } cases[] = {
+        {"exactly enough", 0x2000, 0, {}, true},
+        {"one byte short", 0x2000, -1, {}, false},
+        {"the need within 256 bytes of the SRAM: no code at all", 0x10000 - 100, 0, 0x10000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticImage s = SyntheticImage::typical();
+        DownloadRig rig(usb::UsbKind::EzUsb);
+        s.sramNeed = c.need;
+        rig.install(s);
+        rig.code(pattern(8, 0x90));
+        const std::int64_t length = static_cast<std::int64_t>(rig.expected.code.size()); // as the reader counts it
+        rig.info.sramBytes = c.sram.value_or(static_cast<std::uint32_t>(c.need + length + 256 + c.spare));
+        rig.panel->setDeviceInfo(rig.info);
+        EXPECT_EQ(rig.runProject(), c.written);
+        const std::string log = rig.log();
+        const std::int64_t limit = std::int64_t{rig.info.sramBytes} - c.need - 256;
+        EXPECT_EQ(contains(log, "未能下载MC8051单片机代码!MC8051单片机代码不得大于" + std::to_string(limit) + "字节\r\n"),
+                  !c.written)
+            << log;
+        EXPECT_EQ(contains(log, "MC8051代码=" + std::to_string(length) + "字节"), c.written) << log;
+    }
 }
 
 // The PLC block (48 bytes and 16 per record, the count low byte first) goes in whole after

@@ -90,6 +90,7 @@ TEST(WireForms, ALateAnswerIsDroppedBeforeTheNextCommand)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(kindName(kind)) + " " + c.what);
             SimLink sim(kind);
+            ASSERT_TRUE(sim.connection);
             sim.panel->injectFault(sim.panel->transferCount() + 1, virtual_panel::SimFault::LateReply);
             EXPECT_FALSE(c.late(sim.link()));
             if (c.abortBetween) {
@@ -148,6 +149,7 @@ TEST(WireForms, BlockWritesAreCutIntoTheKindsPieces)
         for (const usb::UsbKind kind : kAllKinds) {
             SCOPED_TRACE(std::string(kindName(kind)) + " length " + std::to_string(cut.length));
             SimLink sim(kind);
+            ASSERT_TRUE(sim.connection);
             Bytes data(cut.length);
             for (std::size_t i = 0; i < data.size(); ++i)
                 data[i] = static_cast<std::uint8_t>(i * 7 + 1);

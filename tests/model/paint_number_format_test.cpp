@@ -30,6 +30,12 @@ TEST(FormatSignedDecimal, ExamplesAndExtremes)
         {0, 0, 2, 5, false, "0.00"},
         {-7, 2, 0, 3, false, "  -7"},
         {42, 0, 0, 5, true, "+42"},
+        // the zeros before a short fraction count against the digits, as the fill does
+        {5, 1, 2, 5, false, "000.05"},
+        {5, 2, 2, 5, false, "  0.05"},
+        {-5, 1, 3, 6, false, "-000.005"},
+        {5, 2, 3, 6, true, "  +0.005"},
+        {12, 1, 3, 5, false, "00.012"},
         // digits 0 and 100, decimals not below digits: clamped, never a hang or an overrun
         {42, 1, 0, 0, false, "2"},
         {42, 1, 0, 100, false, std::string(30, '0') + "42"},
@@ -48,6 +54,7 @@ TEST(FormatUnsignedDecimal, PlusInEveryModeAndFullRange)
 {
     EXPECT_EQ(FormatUnsignedDecimal(42, 0, 4, 1, true), "+0042");
     EXPECT_EQ(FormatUnsignedDecimal(42, 0, 4, 2, true), "  +42");
+    EXPECT_EQ(FormatUnsignedDecimal(5, 2, 5, 1, true), "+000.05");
     EXPECT_EQ(FormatUnsignedDecimal(4294967295u, 0, 10, 0, false), "4294967295");
     EXPECT_EQ(FormatUnsignedDecimal(4294967295u, 3, 10, 0, false), "4294967.295");
 }

@@ -95,6 +95,65 @@ TEST_F(TextKeyboard, KeysEditTheStringAtTheCaret)
     }
 }
 
+// Typing key by key as the run-mode view does: each stored character moves the focus one cell
+// on (the spacing and half the font width), the paint puts the caret on the cell under the
+// focus, and the next key goes there. Enter moves the focus to the next line, backspace one
+// cell back.
+TEST_F(TextKeyboard, EachKeyMovesTheFocusAndTheNextKeyGoesThere)
+{
+    constexpr int kSpacing = 4, kFont = 16, kLineSpacing = 2, kCell = kSpacing + kFont / 2, kLine = kLineSpacing + kFont;
+    target->m_logfont.lfHeight = kFont;
+    blockWriteI32(target->m_Params, 24, kSpacing);
+    blockWriteI32(target->m_Params, 28, kLineSpacing);
+    blockWriteI32(target->m_Params, 36, 0); // the string's row; its address stays cached at +40
+    target->m_Params[44] = 1;
+    const auto paint = [&] {
+        PaintFeedback fb;
+        fb.liveBank = &app->m_VarMem;
+        fb.runBank = &app->m_VarMemRun;
+        PaintContext ctx;
+        ctx.runMode = true;
+        ctx.varMem = &app->m_VarMem;
+        ctx.caret = {app->m_ptCaret.x, app->m_ptCaret.y};
+        ctx.inputTarget = target;
+        ctx.feedback = &fb;
+        Surface surface(500, 300);
+        PaintObject(*target, {surface}, 1, ctx);
+        if (fb.caret)
+            app->m_ptCaret = {fb.caret->x, fb.caret->y};
+        if (fb.caretIndex)
+            app->m_nInputCaretIndex = *fb.caretIndex;
+    };
+    struct Case {
+        const char* what;
+        std::string start;
+        int focusCell; // where the click put the focus on the first line
+        std::vector<const char*> keys;
+        std::string expected;
+        int cells, lines; // the focus after the last key
+    };
+    const Case cases[] = {
+        {"keys typed before a text stay in order", "wxyz", 0, {"A", "B", "C"}, "abcwxyz", 3, 0},
+        {"typed inside a text", "wxyz", 2, {"A", "B"}, "wxabyz", 4, 0},
+        {"backspace takes the character before the focus", "wxyz", 2, {"后退", "A"}, "wayz", 2, 0},
+        {"Enter moves the focus to the next line's start", "", 0, {"A", "Enter", "B"}, "a\r\nb", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->m_bCapsLock = 0, app->m_bShiftLatch = 0, app->m_bPinyinMode = 0;
+        setText(c.start, 0);
+        app->m_ptCaret = {100 + c.focusCell * kCell, 100};
+        paint();
+        for (const char* k : c.keys) {
+            CharacterKey(*app, *target, k);
+            paint();
+        }
+        EXPECT_EQ(text(), c.expected);
+        EXPECT_EQ(app->m_ptCaret.x, 100 + c.cells * kCell);
+        EXPECT_EQ(app->m_ptCaret.y, 100 + c.lines * kLine);
+    }
+}
+
 TEST_F(TextKeyboard, PinyinLettersAndInsertText)
 {
     setText("", 0);

@@ -58,6 +58,32 @@ TEST(CDlgCompileConfirm, ShowsTheOptionsAndReturnsWhatTheUserChose)
     EXPECT_EQ(dlg.options(), (CompileOptions{1, 9, 2, 1, 200, 1})) << "the coefficient field holds at most 1000";
 }
 
+// Each combo lists its codes' texts in code order: the entry at index n is code n.
+TEST(CDlgCompileConfirm, EachComboListsItsCodesInOrder)
+{
+    app();
+    CDlgCompileConfirm dlg;
+    const struct {
+        QComboBox* combo;
+        std::vector<const char8_t*> texts;
+    } cases[] = {
+        {dlg.colourDepthCombo(), {u8"8位色", u8"16位色 (默认)", u8"18位色", u8"24位色"}},
+        {dlg.flashSizeCombo(),
+         {u8"64M字节 (默认)", u8"128M字节", u8"256M字节", u8"512M字节", u8"1G字节", u8"64X2M字节", u8"128X2M字节",
+          u8"256X2M字节", u8"512X2M字节", u8"1X2G字节"}},
+        {dlg.mouseModeCombo(), {u8"自动检测 (默认)", u8"总是使用", u8"不使用"}},
+        {dlg.updateLayersCombo(), {u8"一层 (默认)", u8"两层", u8"三层"}},
+    };
+    for (const auto& c : cases) {
+        QStringList expected, shown;
+        for (const char8_t* t : c.texts)
+            expected << QString::fromUtf8(reinterpret_cast<const char*>(t));
+        for (int i = 0; i < c.combo->count(); ++i)
+            shown << c.combo->itemText(i);
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST(CDlgCompileConfirm, AStoredValueOutsideItsListIsKeptUnlessChanged)
 {
     app();
