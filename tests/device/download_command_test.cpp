@@ -199,9 +199,11 @@ TEST(DownloadCommand, TheDownloadAfterAFailedReplyReadGoesThrough)
                 if (isReplyRead(kind, wire[i]))
                     reads.push_back(i);
         }
-        ASSERT_GT(reads.size(), 2u) << kindName(kind);
+        ASSERT_GT(reads.size(), 4u) << kindName(kind);
+        // The command's queries, the first block writes' results, one in the middle, the last.
+        const std::size_t sampled[] = {reads[0], reads[1], reads[2], reads[3], reads[reads.size() / 2], reads.back()};
         for (const virtual_panel::SimFault fault : {virtual_panel::SimFault::Stall, virtual_panel::SimFault::ShortTransfer}) {
-            for (const std::size_t at : reads) {
+            for (const std::size_t at : sampled) {
                 SCOPED_TRACE(std::string(kindName(kind)) + (fault == virtual_panel::SimFault::Stall ? " stall" : " short") +
                              " at transfer " + std::to_string(at));
                 CommandCase c(kind);

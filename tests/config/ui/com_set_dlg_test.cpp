@@ -646,7 +646,8 @@ public:
     explicit OpenCounter(const fs::path& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(file.filename())
     {
         EXPECT_GE(fd_, 0);
-        EXPECT_GE(::inotify_add_watch(fd_, file.parent_path().c_str(), IN_OPEN), 0);
+        // The closes too: the kernel folds an event into the same one queued just before it.
+        EXPECT_GE(::inotify_add_watch(fd_, file.parent_path().c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
     }
     ~OpenCounter() { ::close(fd_); }
     // The opens since the last call; the kernel queues each before the open returns.
