@@ -25,6 +25,7 @@ namespace qv {
 struct PictureSlot {
     std::filesystem::path path;
     std::filesystem::path loadedPath;
+    std::string prompt;  // GBK: what the field shows while no picture is chosen
     bool changed() const { return path != loadedPath; }
 };
 

@@ -1,5 +1,6 @@
 #include "props/object_parts.h"
 
+#include "model/params/user_picture.h"
 #include "platform/files/stored_path.h"
 
 namespace qv {
@@ -13,8 +14,13 @@ std::filesystem::path StoredPicturePath(const SheetContext& context, const std::
 PictureSlot LoadPictureSlot(const CDrawObj& obj, std::size_t i, const SheetContext& context)
 {
     PictureSlot slot;
-    if (i < obj.m_strFiles.size())
-        slot.path = StoredPicturePath(context, obj.m_strFiles[i]);
+    const std::string stored = i < obj.m_strFiles.size() ? obj.m_strFiles[i] : std::string();
+    // A new control's placeholder names no file: joined to the project folder it would read
+    // as one ("<project folder>/请选择图片").
+    if (const std::optional<std::string_view> prompt = PicturePromptOf(stored))
+        slot.prompt = *prompt;
+    else
+        slot.path = StoredPicturePath(context, stored);
     slot.loadedPath = slot.path;
     return slot;
 }

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -88,6 +90,14 @@ CHmiVarDlg::CHmiVarDlg(const HmiVarInput& input, bool showAddSeveral, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(okCancel(this));
+    // As wide as the widest range from the start: choosing a type never widens the dialog
+    // and moves its buttons.
+    int widest = 0;
+    for (const TypeEntry& e : kTypeEntries) {
+        m_range->setText(u8q(e.range));
+        widest = std::max(widest, m_range->sizeHint().width());
+    }
+    m_range->setMinimumWidth(widest);
     connect(m_type, &QComboBox::currentTextChanged, this, [this] { ShowRange(); });
     ShowRange();
 }

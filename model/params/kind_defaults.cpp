@@ -13,6 +13,11 @@
 #include "model/params/blocks/state_picture_block.h"
 #include "model/params/blocks/table_block.h"
 #include "model/document/draw_doc.h"
+#include "model/params/params_texts.h"
+#include "model/vars/var_types.h"
+
+#include <algorithm>
+#include <climits>
 
 
 namespace qv {
@@ -54,7 +59,8 @@ constexpr BlockDefault kButtonValues[] = {
 constexpr DefaultVar kButtonVars[] = {{RefRole::Main, "unsigned char", "m_ButtonValue", "0", "按钮值"},
                                       bind(RefRole::Hide, kDispHide), bind(RefRole::WriteEnable, kCellWrEn)};
 constexpr DefaultText kButtonTexts[] = {
-    {"\\请选择图片"}, {"\\请选择图片"}, {"\\请选择图片"}, {"", true}, {"请先选择51单片机HEX格式文件"}};
+    {params::text::kPicturePromptStored}, {params::text::kPicturePromptStored}, {params::text::kPicturePromptStored},
+    {"", true}, {"请先选择51单片机HEX格式文件"}};
 
 namespace dp = blocks::dynamic_picture;
 constexpr BlockDefault kDynamicPictureValues[] = {{dp::kKey, kWhite},       {dp::kPlayMode, 1},  {dp::kCreatedAs39, 39},
@@ -72,6 +78,7 @@ constexpr BlockDefault kRealTimeNumberValues[] = {
     {nb::kBackColor, kSilver}, {nb::kAlignment, 1}, {nb::kDigits, 12}, {nb::kDecimals, 2},
     {nb::kCreatedAs18, 18}, {nb::kCreatedAs1, 1}, {nb::kPictureTransparent, 1}, {nb::kPictureKey, kWhite},
     // The entry is held to its limits: 0..0 would refuse every entry but 0 (the variable is unsigned).
+    // Without a variable bound, what the twelve digits show; with one, realTimeNumberBound.
     {nb::kMaximum, static_cast<std::uint32_t>(nb::LargestShown(12))}};
 constexpr DefaultVar kRealTimeNumberVars[] = {
     {RefRole::Main, "unsigned int", "m_DataDisplay", "258", "数据显示变量"}, bind(RefRole::Hide, kDispHide),
@@ -129,7 +136,7 @@ constexpr BlockDefault kProgressValues[] = {
     {pb::kGradientTo, kWhite}, {pb::kGradientDirection, 1}, {pb::kBarColor, 255}, {pb::kMaximum, 100}};
 constexpr DefaultVar kProgressVars[] = {
     {RefRole::Main, "unsigned char", "m_Progress", "30", "进度条控制变量"}, bind(RefRole::Hide, kDispHide)};
-constexpr DefaultText kProgressTexts[] = {{"请选择"}};
+constexpr DefaultText kProgressTexts[] = {{params::text::kBarPicturePromptStored}};
 
 constexpr BlockDefault kTableValues[] = {
     {blocks::table::kLineWidth, 2}, {blocks::table::kCreatedAsWhite, kWhite}, {blocks::table::kRows, 3},
@@ -148,6 +155,17 @@ constexpr DefaultVar kCharacterVars[] = {
 constexpr BlockDefault kAreaValues[] = {{blocks::area::kBackColor, kWhite}};
 
 void numericInputLook(CDrawObj& obj) { obj.m_bHasPen = 0; }
+// A writable field held to 0..0 refuses every entry but 0: the maximum starts at the largest
+// value the bound variable holds (as far as the signed field reaches).
+void realTimeNumberBound(CDrawObj& obj)
+{
+    constexpr const ControlRef& value = nb::kKindRefs.ref(RefRole::Main);
+    const HmiVarType* type = hmiVarTypeByCode(value.typeIn(obj.m_Params));
+    if (value.indexIn(obj.m_Params) < 0 || type == nullptr)
+        return;
+    const std::int64_t largest = std::min<std::int64_t>(hmiVarTypeRange(*type).high, INT32_MAX);
+    obj.SetParam(nb::kMaximum, static_cast<std::int32_t>(largest));
+}
 void curveLook(CDrawObj& obj)
 {
     obj.m_logfont.lfHeight = 12;
@@ -174,7 +192,8 @@ constexpr KindTable<KindDefaults, kKindsWithDefaults> kDefaults{{
     {ShapeKind::Rectangle, false, {}, kRectangleValues, {}, {}, {}},
     {ShapeKind::Button, true, "按钮", kButtonValues, kButtonVars, {}, kButtonTexts},
     {ShapeKind::DynamicPicture, true, {}, kDynamicPictureValues, kDynamicPictureVars, kDynamicPicturePictures, {}},
-    {ShapeKind::RealTimeNumber, true, {}, kRealTimeNumberValues, kRealTimeNumberVars, kRealTimeNumberPictures, {}},
+    {ShapeKind::RealTimeNumber, true, {}, kRealTimeNumberValues, kRealTimeNumberVars, kRealTimeNumberPictures, {},
+     nullptr, realTimeNumberBound},
     {ShapeKind::NumericInput, true, "1234567890", kNumericInputValues, {}, {}, {}, numericInputLook},
     {ShapeKind::Curve, true, {}, kCurveValues, kCurveVars, {}, {}, curveLook},
     {ShapeKind::Indicator, true, {}, kLampValues, kIndicatorVars, kIndicatorPictures, kIndicatorTexts},
@@ -236,6 +255,9 @@ KindDefaultsOutcome applyKindDefaults(CDrawObj& obj, KindDefaultsHost& host)
         const VarBinding binding = host.ResolveVar(row);
         ref->cacheIn(block, binding.address, binding.type);
     }
+
+    if (defaults->bound)
+        defaults->bound(obj);
 
     if (!outcome.refused.empty()) {
         std::string message;

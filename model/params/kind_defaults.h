@@ -55,6 +55,7 @@ struct KindDefaults {
     std::span<const std::string_view> pictures;  // base-folder stored paths, copied first
     std::span<const DefaultText> texts;          // appended after the pictures
     void (*look)(CDrawObj&) = nullptr;           // pen, brush and font changes
+    void (*bound)(CDrawObj&) = nullptr;          // what follows from the variables once bound
 };
 
 // The defaults of `kind`, or nullptr for kinds that get none.

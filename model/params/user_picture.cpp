@@ -54,4 +54,13 @@ std::string CopyUserPicture(const CEditorApp& app, std::string_view storedSource
     return copyStoredPicture(app.BaseDir(), app.m_strProjectDir, storedSource);
 }
 
+std::optional<std::string_view> PicturePromptOf(std::string_view stored)
+{
+    if (stored == params::text::kPicturePromptStored || stored.empty())
+        return params::text::kPicturePrompt;
+    if (stored == params::text::kBarPicturePromptStored)
+        return params::text::kBarPicturePromptStored;
+    return std::nullopt;
+}
+
 } // namespace qv

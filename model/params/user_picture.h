@@ -28,6 +28,10 @@ Result<std::string> copyUserPictureFile(const std::filesystem::path& projectDir,
 std::string copyStoredPicture(const std::filesystem::path& baseDir, const std::filesystem::path& projectDir,
                               std::string_view storedSource);
 
+// The prompt a picture field shows for an entry that names no picture (a new control's
+// placeholder, or nothing); nullopt for an entry that names a picture.
+std::optional<std::string_view> PicturePromptOf(std::string_view stored);
+
 // copyStoredPicture from the program's base folder into the open project.
 std::string CopyUserPicture(const CEditorApp& app, std::string_view storedSource);
 

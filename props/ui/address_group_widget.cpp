@@ -2,6 +2,7 @@
 
 #include "platform/qt/qtext.h"
 #include "platform/widgets/combo_popups.h"
+#include "platform/widgets/keep_place.h"
 #include "props/ui/page_binder.h"
 #include "props/ui/page_seams.h"
 
@@ -92,6 +93,10 @@ AddressGroupWidget::AddressGroupWidget(AddressGroup& model, const SheetSources& 
     }
     grid->addWidget(m_varFrame, row++, 0, 1, 2);
     m_allowOther->setChecked(model.state.allowOther != 0);
+    // What the group hides keeps its place: switching the target, the use check or the
+    // different-write flag moves nothing on the page under the pointer.
+    KeepPlaceWhenHidden({m_targetLabel, m_target, m_plcFrame, m_varFrame, m_stationLabel, m_station, m_typeLabel,
+                         m_elementType, m_number, m_allowOther, m_variableLabel, m_variable, m_bitLabel, m_bit});
     for (QComboBox* combo : {m_target, m_elementType, m_variable})
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Wide enough, once, for everything the group can show: a choice never cuts its text

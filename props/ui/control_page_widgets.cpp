@@ -5,6 +5,7 @@
 #include "platform/picture/surface_image.h"
 #include "platform/qt/file_filters.h"
 #include "platform/qt/qtext.h"
+#include "platform/widgets/keep_place.h"
 #include "props/control_sheets.h"
 #include "props/props_texts.h"
 #include "props/ui/page_seams.h"
@@ -397,6 +398,7 @@ void FillPage(ControlPageWidget* self, NumberShapePage& p, const SheetSources&)
         return false;
     });
 
+    KeepPlaceWhenHidden({byteOrderFrame, limits});
     auto refresh = [=] {
         pictureFontButton->setEnabled(usePictureFont->isChecked());
         systemFont->setEnabled(!usePictureFont->isChecked());

@@ -224,6 +224,7 @@ QWidget* PageBinder::picture(PictureSlot& slot, const QString& buttonText, QLabe
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* edit = new QLineEdit(pathText(slot.path), row);
+    edit->setPlaceholderText(toQString(slot.prompt));
     edit->setReadOnly(true);
     auto* button = new QPushButton(buttonText, row);
     layout->addWidget(edit);

@@ -1,5 +1,6 @@
 #include "sim/runtime/keypad_entry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +41,28 @@ void setKeypadText(CEditorApp& app, const std::string& text)
     const std::size_t n = std::min(text.size(), buf.size() - 1);
     std::memcpy(buf.data(), text.data(), n);
     app.m_nKeypadLength = static_cast<int>(n);
+}
+
+// The values an integer entry may take: the field's limits (unless switched off), and never
+// past what the written variable's type holds, whatever the limits say: such a value was
+// stored cut to the type's width, a different number than the one typed (lost data).
+HmiVarRange entryRange(const CDrawObj& target, int type)
+{
+    const NumberBlock b{target.m_Params};
+    const HmiVarType* held = hmiVarTypeByCode(type);
+    HmiVarRange range = held ? hmiVarTypeRange(*held) : HmiVarRange{0, -1};
+    if (b.get(nb::kNoLimit) == 0) {
+        range.low = std::max<std::int64_t>(range.low, b.get(nb::kMinimum));
+        range.high = std::min<std::int64_t>(range.high, b.get(nb::kMaximum));
+    }
+    return range;
+}
+
+// The reference the entry is written through: the separate variable when its switch is on,
+// as the panel's item sends it.
+const ControlRef& writtenRef(const CDrawObj& target)
+{
+    return kOtherWrite.on(target.m_Params) ? kOtherWrite : kValue;
 }
 
 } // namespace
@@ -120,7 +143,7 @@ KeypadStore StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj
         return KeypadStore::NotStored;
     // The entry goes where the panel's item sends it: the separate variable's cached address
     // and type byte when its switch is on.
-    const ControlRef& written = kOtherWrite.on(target.m_Params) ? kOtherWrite : kValue;
+    const ControlRef& written = writtenRef(target);
     const std::int64_t address = written.addressIn(target.m_Params);
     const int type = written.typeIn(target.m_Params);
     const std::int64_t decimals = b.get(nb::kDecimals);
@@ -154,10 +177,11 @@ KeypadStore StoreKeypadEntry(CEditorApp& app, PortWriter* writer, const CDrawObj
     const int width = hmiVarTypeWidth(type);
     if (width == 0 || decimals < 0 || decimals > 18 || text.empty() || text == "-")
         return KeypadStore::NotStored;
-    // A number past 64 bits lies outside every limit.
+    // A number past 64 bits lies outside every type.
     if (!ScaledInteger(text, decimals, value))
-        return checkRange ? KeypadStore::OutOfRange : KeypadStore::NotStored;
-    if (checkRange && (value < minimum || value > maximum))
+        return KeypadStore::OutOfRange;
+    const HmiVarRange range = entryRange(target, type);
+    if (value < range.low || value > range.high)
         return KeypadStore::OutOfRange;
     return stored(WriteRunValue(app, writer, address, width, static_cast<std::uint64_t>(value)));
 }
@@ -167,11 +191,15 @@ std::string KeypadRangeRefusal(const CDrawObj& target)
     const NumberBlock b{target.m_Params};
     // Every digit of the limit, whatever the field's own digit count cuts off.
     constexpr int kAllDigits = 32;
-    const auto shown = [&](std::int32_t limit) {
+    const auto shown = [&](std::int64_t limit) {
         return FormatSignedDecimal2(limit, b.get(nb::kDecimals), kAllDigits, kFillNone, false);
     };
-    return runtime::text::kOutOfRangeBefore + shown(b.get(nb::kMinimum)) + runtime::text::kOutOfRangeTo +
-           shown(b.get(nb::kMaximum)) + runtime::text::kOutOfRangeAfter;
+    // A float entry is held to the limits alone; an integer one also to its variable's type.
+    const HmiVarRange range = b.get(nb::kToFloat) != 0
+                                  ? HmiVarRange{b.get(nb::kMinimum), b.get(nb::kMaximum)}
+                                  : entryRange(target, writtenRef(target).typeIn(target.m_Params));
+    return runtime::text::kOutOfRangeBefore + shown(range.low) + runtime::text::kOutOfRangeTo + shown(range.high) +
+           runtime::text::kOutOfRangeAfter;
 }
 
 } // namespace qv::sim

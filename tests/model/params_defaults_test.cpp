@@ -254,6 +254,28 @@ TEST(KindDefaults, SecondButtonSharesTheVariablesAndKeepsTheCompiledCode)
     EXPECT_TRUE(fs::exists(host.hexFile()));
 }
 
+// A number's entry limit starts at the largest value its variable holds, whatever type the
+// project already gave the variable it binds by name; an unsigned int stops at the signed field.
+TEST(KindDefaults, NumbersMaximumIsTheLargestValueOfItsVariablesType)
+{
+    struct Case {
+        const char* type;
+        std::int32_t maximum;
+    };
+    const Case cases[] = {{"unsigned char", 255},          {"signed char", 127},        {"unsigned short", 65535},
+                          {"signed short", 32767},         {"signed int", 2147483647}, {"unsigned int", 2147483647}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        DefaultsHost host;
+        host.table.AppendRow("28", c.type, "m_DataDisplay", "0", "");
+        CDrawRect number = newObject(ShapeKind::RealTimeNumber);
+        applyKindDefaults(number, host);
+        ASSERT_EQ(blockReadI32(number.m_Params, 84), 16);
+        EXPECT_EQ(blockReadI32(number.m_Params, 200), 0);
+        EXPECT_EQ(blockReadI32(number.m_Params, 204), c.maximum);
+    }
+}
+
 TEST(KindDefaults, FullMemoryLeavesTheReferenceUnboundAndSaysWhy)
 {
     DefaultsHost host;

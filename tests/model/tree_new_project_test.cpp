@@ -68,6 +68,20 @@ TEST_F(NewProjectTree, WithoutTheShippedFolderTheProjectStandsAndTheOutputSaysWh
         EXPECT_NE(output.find(std::string(special)), std::string::npos) << gbkToUtf8Lossy(special);
 }
 
+// The root names the project with a colon right after "新建", without one once opened from
+// its file.
+TEST_F(NewProjectTree, RootNamesTheProjectAfterNewAndAfterReopening)
+{
+    ASSERT_TRUE(makeNewProject());
+    EXPECT_EQ(model->RootText(), "工程:‘demo’");
+    ASSERT_NE(app->ProjectDoc(), nullptr);
+    const fs::path file = app->ProjectDoc()->GetPathName();
+    ASSERT_TRUE(app->OnProjectClose());
+    EXPECT_EQ(model->RootText(), "工程");
+    ASSERT_TRUE(app->OpenProjectFile(file));
+    EXPECT_EQ(model->RootText(), "工程‘demo’");
+}
+
 TEST_F(NewProjectTree, TheHookGoesWithTheTreesCommands)
 {
     app = std::make_unique<CEditorApp>(base());

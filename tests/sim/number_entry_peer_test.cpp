@@ -1,6 +1,6 @@
 // A number control as the palette places it, linked to a holding register of a libmodbus
 // slave: an entry typed on the numeric keypad lands in its variable and in the register; one
-// its limits refuse leaves both alone and says why.
+// its limits or its variable's type refuse leaves both alone and says why.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -94,12 +94,13 @@ TEST_F(NumberEntryPeer, EntryPastTheLimitsIsRefusedAloud)
 {
     type({"7", "7", "确定"});
     ASSERT_TRUE(slaveHolds(7700));
-    // 99999999 with two decimals is past the largest value the block's limit holds.
-    type({"9", "9", "9", "9", "9", "9", "9", "9", "确定"});
+    // 700 with two decimals is 70000, inside the fresh control's limits but past what the
+    // 16-bit register holds: it must not reach the slave as 4464.
+    type({"7", "0", "0", "确定"});
     EXPECT_EQ(app->m_strSimSysWindow, "数字键盘.dlg");
-    EXPECT_EQ(std::string(app->m_szKeypadText.data()), "99999999");
+    EXPECT_EQ(std::string(app->m_szKeypadText.data()), "700");
     EXPECT_EQ(app->m_VarMemRun.read(address, 2), 7700u);
-    EXPECT_EQ(drainOutput(), qv::test::gbkText(u8"输入值超出范围，请输入0.00到21474836.47之间的数值\r\n"));
+    EXPECT_EQ(drainOutput(), qv::test::gbkText(u8"输入值超出范围，请输入0.00到655.35之间的数值\r\n"));
     // 8 is taken once the keypad mends the text.
     type({"清除", "8", "确定"});
     EXPECT_EQ(app->m_strSimSysWindow, "");

@@ -389,6 +389,7 @@ TEST_F(RunInputTest, NumericKeypadEntry)
         int decimals, type, minimum, maximum;
         std::int64_t expected; // -1: nothing stored
         int noRangeCheck = 0;
+        const char* refusal = nullptr; // the range the refusal names, when not the limits
     };
     const Case cases[] = {
         {"one decimal, 5", {"5"}, 1, 3, 0, 1000, 50},
@@ -407,6 +408,11 @@ TEST_F(RunInputTest, NumericKeypadEntry)
         {"no range check", {"9", "9"}, 0, 3, 0, 50, 99, 1},
         {"a hundred decimals dropped", {"1"}, 100, 3, 0, 1000, -1, 1},
         {"backspace and clear", {"7", "8", "后退", "清除", "4"}, 0, 3, 0, 100, 4},
+        // What the variable cannot hold would be stored cut to its width.
+        {"past the 16 bits whatever the limits", {"7", "0", "0", "0"}, 1, 3, 0, 2147483647, -1, 0, "0.0到6553.5"},
+        {"past the 16 bits with no range check", {"7", "0", "0", "0", "0"}, 0, 3, 0, 50, -1, 1, "0到65535"},
+        {"the 16 bits' largest value", {"6", "5", "5", "3", "5"}, 0, 3, 0, 2147483647, 65535},
+        {"below a signed short", {"-", "3", "2", "7", "6", "9"}, 0, 2, -2147483647, 0, -1, 0, "-32768到0"},
         {"21st digit ignored", {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "2"}, 0, 3, 0, 0, -1},
     };
     for (const Case& c : cases) {
@@ -426,13 +432,15 @@ TEST_F(RunInputTest, NumericKeypadEntry)
         EXPECT_EQ(live(502, 2), c.expected < 0 ? 0xABCD : c.expected);
         // What the limits refuse keeps the keypad and its text, and the output bar names the
         // limits; anything else closes it.
-        const bool refused = c.expected < 0 && c.noRangeCheck == 0;
+        const bool refused = c.expected < 0 && (c.noRangeCheck == 0 || c.refusal);
         EXPECT_EQ(app->m_strSimSysWindow, refused ? "数字键盘.dlg" : "");
         EXPECT_EQ(std::string(app->m_szKeypadText.data()), refused ? typed : "");
         EXPECT_EQ(app->m_nKeypadLength, refused ? static_cast<int>(typed.size()) : 0);
         const std::string said = drainOutput();
         EXPECT_EQ(said.empty(), !refused) << said;
-        if (refused) {
+        if (refused && c.refusal) {
+            EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+        } else if (refused) {
             EXPECT_NE(said.find(FormatSignedDecimal2(c.minimum, c.decimals, 32, 0, false) + "到"), std::string::npos) << said;
             EXPECT_NE(said.find("到" + FormatSignedDecimal2(c.maximum, c.decimals, 32, 0, false)), std::string::npos) << said;
         }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -264,6 +265,33 @@ TEST(HmiVarDialog, RangeTextFollowsTheType)
     ASSERT_TRUE(out);
     EXPECT_EQ(out->type, "signed int");
     EXPECT_EQ(out->description, "AD采样值");
+}
+
+// Choosing another type changes the range text beside it and nothing else: the dialog keeps
+// its size and OK and Cancel stay under the pointer.
+TEST(HmiVarDialog, ChoosingATypeMovesNothing)
+{
+    qtApp();
+    HmiVarInput in;
+    CHmiVarDlg dlg(in, true);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto* box = dlg.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    const auto placed = [&] {
+        QCoreApplication::sendPostedEvents();  // the layout's request, as the event loop would
+        std::vector<QRect> rects{dlg.rect()};
+        for (QAbstractButton* b : box->buttons())
+            rects.emplace_back(b->mapTo(&dlg, QPoint(0, 0)), b->size());
+        return rects;
+    };
+    const std::vector<QRect> before = placed();
+    for (int type = 0; type < dlg.typeCombo()->count(); ++type) {
+        SCOPED_TRACE(dlg.typeCombo()->itemText(type).toStdString());
+        dlg.typeCombo()->setCurrentIndex(type);
+        EXPECT_EQ(placed(), before);
+        EXPECT_GE(dlg.rangeLabel()->width(), dlg.rangeLabel()->sizeHint().width()) << "the range text is cut";
+    }
 }
 
 } // namespace
