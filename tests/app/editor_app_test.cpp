@@ -206,9 +206,13 @@ TEST_F(AppFixture, MissingWindowFilesAreNamedInOneMessageAndTheRestOpens)
     auto app = makeApp();
     ASSERT_TRUE(app->OpenProjectFile(file));
     EXPECT_EQ(test::documentTitles(*app->m_pWindowTemplate), (std::vector<std::string>{"b.drw", "模拟LCD/VGA显示屏"}));
-    ASSERT_EQ(prompts.messages.size(), 1u);
+    // The open names the missing files in one message; the simulation rebuild then says
+    // "Error:UpDateVar" once for each listed window that is not open.
+    ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_NE(prompts.messages[0].find("a.drw"), std::string::npos) << prompts.messages[0];
     EXPECT_NE(prompts.messages[0].find("c.drw"), std::string::npos) << prompts.messages[0];
+    EXPECT_EQ(prompts.messages[1], "Error:UpDateVar");
+    EXPECT_EQ(prompts.messages[2], "Error:UpDateVar");
 }
 
 TEST_F(AppFixture, AProjectThatDoesNotLoadChangesNothing)

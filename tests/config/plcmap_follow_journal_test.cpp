@@ -169,15 +169,20 @@ TEST(CommitJournal, ReadsBackWhatItWritesAndNothingElse)
     // The size the writer refuses past is the size the reader takes: exactly at it, a journal
     // reads back; one byte more, it is refused.
     CommitJournal large{"delete", 1, {}};
-    std::string encoded = EncodeCommitJournal(large);
-    for (int n = 0; encoded.size() < kMaxCommitJournalBytes; ++n) {
-        const std::size_t room = kMaxCommitJournalBytes - encoded.size();
+    // What a file's line adds beside its name, so the journal grows without encoding it anew
+    // for every line (a megabyte encoded thousands of times outlasts the test's time-out).
+    const std::size_t empty = EncodeCommitJournal(large).size();
+    const std::size_t lineExtra = EncodeCommitJournal({"delete", 1, {"window/x.drw"}}).size() - empty - 12;
+    std::size_t size = empty;
+    for (int n = 0; size < kMaxCommitJournalBytes; ++n) {
+        const std::size_t room = kMaxCommitJournalBytes - size;
         // Lines of about 230 bytes ("file window/<n>yyy...drw\n") while there is room for
         // two more; then one that fills what is left exactly.
-        large.files.push_back(room < 500 ? "window/" + std::string(room - 17, 'x') + ".drw"
+        large.files.push_back(room < 500 ? "window/" + std::string(room - 11 - lineExtra, 'x') + ".drw"
                                          : "window/" + std::to_string(n) + std::string(200, 'y') + ".drw");
-        encoded = EncodeCommitJournal(large);
+        size += lineExtra + large.files.back().size();
     }
+    const std::string encoded = EncodeCommitJournal(large);
     ASSERT_EQ(encoded.size(), kMaxCommitJournalBytes);
     EXPECT_EQ(DecodeCommitJournal(encoded), large);
     large.files.back().insert(7, "z");

@@ -54,7 +54,7 @@ TEST(PlcWrites, ARefusedWriteStaysPendingAndIsSentAgain)
             rig.load({c.record});
             ASSERT_TRUE(rig.live->writeByte(c.record.hmiAddress, 0x01));
             rig.links.onVarWrite(c.record.hmiAddress, c.length, Bytes{0x01}, 0);
-            rig.tick(5);
+            rig.tick();
             ASSERT_TRUE(rig.links.isSlotBusy(1));
             const Bytes write = rig.io.last();
             ASSERT_FALSE(write.empty());
@@ -63,7 +63,7 @@ TEST(PlcWrites, ARefusedWriteStaysPendingAndIsSentAgain)
             } else {
                 for (std::size_t i = 0; i < c.accepted.size(); ++i) {
                     if (i > 0)
-                        rig.tick(5);
+                        rig.tick();
                     rig.feed(c.accepted[i]);
                 }
             }
@@ -71,7 +71,7 @@ TEST(PlcWrites, ARefusedWriteStaysPendingAndIsSentAgain)
             // The next frame on the line is the write again, and nothing else comes first.
             const std::size_t mark = rig.io.sentCount();
             for (int i = 0; i < kTicks && rig.io.sentCount() == mark; ++i)
-                rig.tick(5);
+                rig.tick();
             const bool sentAgain = rig.io.sentCount() > mark;
             if (sentAgain) {
                 std::lock_guard g(rig.io.m);
