@@ -21,6 +21,7 @@ install_udev_rules() {
   local src dst sudo=""
   src="$(cd "$(dirname "$0")/.." && pwd)/res/udev/70-quorvane-panel.rules"
   dst=/etc/udev/rules.d/70-quorvane-panel.rules
+  [ -f "$src" ] || return 0 # a tree without the rules file (the scripts' own tests) installs none
   [ -d /run/udev ] && command -v udevadm >/dev/null 2>&1 || return 0
   cmp -s "$src" "$dst" 2>/dev/null && return 0
   [ "$(id -u)" -ne 0 ] && sudo=sudo
