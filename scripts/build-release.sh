@@ -4,10 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/build-env.sh
-# Configured once; afterwards Ninja re-runs CMake itself when a CMakeLists.txt or a folder's
-# list of sources changes, so a start with nothing to build only checks.
-if [ ! -f build/release/build.ninja ]; then
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCHMARKS=ON
+# Configured once, and again only when the options below differ from the cached ones;
+# otherwise Ninja re-runs CMake itself when a CMakeLists.txt or a folder's list of sources
+# changes, so a start with nothing to build only checks.
+options=(CMAKE_BUILD_TYPE:STRING=Release QV_BUILD_TESTS:BOOL=OFF QV_BUILD_BENCHMARKS:BOOL=ON)
+configured=true
+[ -f build/release/build.ninja ] || configured=false
+for option in "${options[@]}"; do
+  grep -qxF "$option" build/release/CMakeCache.txt 2>/dev/null || configured=false
+done
+if ! $configured; then
+  cmake -S . -B build/release -G Ninja "${options[@]/#/-D}"
 fi
 if [ $# -gt 0 ]; then
   cmake --build build/release -j "$jobs" --target "$@"

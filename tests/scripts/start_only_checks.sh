@@ -22,10 +22,14 @@ cat >"$scratch/bin/locale" <<'STUB'
 #!/bin/sh
 echo de_DE.utf8
 STUB
+# The stub configure writes the cache as CMake does: one NAME:TYPE=value line per -D option.
 cat >"$scratch/bin/cmake" <<STUB
 #!/bin/sh
 echo "cmake \$*" >>"$log"
-case " \$* " in *" -B build/release "*) mkdir -p build/release && touch build/release/build.ninja ;; esac
+case " \$* " in *" -B build/release "*)
+  mkdir -p build/release && touch build/release/build.ninja
+  for a in "\$@"; do case \$a in -D*) echo "\${a#-D}" ;; esac; done >build/release/CMakeCache.txt ;;
+esac
 STUB
 for tool in apt-get sudo localedef; do
   printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$log" >"$scratch/bin/$tool"
@@ -42,4 +46,11 @@ grep -q '^cmake -S' "$log" && fail "a start with a configured tree configures ag
 grep -q '^cmake --build build/release' "$log" || fail "a later start does not build"
 [ "$(grep -c '^dpkg-query' "$log")" -eq 1 ] || fail "the set-up asks the package database $(grep -c '^dpkg-query' "$log") times"
 grep -qE '^(apt-get|sudo|localedef)' "$log" && fail "nothing is missing, yet the set-up installs: $(cat "$log")"
-echo "a start with nothing to build: $(tr '\n' ';' <"$log")"
+noop_calls=$(tr '\n' ';' <"$log")
+# A tree configured with other options (a hand-made configure, an older script) is configured
+# again, or the start would build what the options no longer ask for.
+sed -i 's/^QV_BUILD_TESTS:BOOL=OFF$/QV_BUILD_TESTS:BOOL=ON/' "$scratch/build/release/CMakeCache.txt"
+: >"$log"
+start || fail "a start over a tree configured otherwise failed"
+[ "$(grep -c '^cmake -S' "$log")" -eq 1 ] || fail "a tree configured with other options is not configured again"
+echo "a start with nothing to build: $noop_calls"
