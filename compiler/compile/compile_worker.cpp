@@ -137,6 +137,8 @@ void CompileRun::compileAllWindows(CompileContext& ctx)
         for (const WindowSource& w : kind == WindowKind::Screen ? in_.screens : in_.subWindows) {
             if (ctx.aborted())
                 return;
+            // A listed window with no open document has no view to compile: stop, naming it,
+            // instead of compiling through a view that is not there.
             if (!w.documentOpen) {
                 ctx.fail(text::kMissingWindowPrefix + w.fileName + text::kFailSuffix);
                 return;

@@ -365,6 +365,7 @@ CDrawDoc* CEditorApp::FindSystemSubWindowDoc() const { return FindDocByTitle(m_s
 
 CDrawDoc* CEditorApp::FindWindowDocByFileName(const std::string& fileName) const
 {
+    // The whole file name: a path that merely ends with it ("s1.dlg" for "1.dlg") is another window.
     if (!m_pWindowTemplate)
         return nullptr;
     const auto host = gbkToUtf8(fileName);

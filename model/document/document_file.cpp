@@ -226,7 +226,8 @@ Result<void> CDrawDoc::OnOpenDocument(const std::filesystem::path& file)
 Result<void> CDrawDoc::OnSaveDocument(const std::filesystem::path& file)
 {
     // A window's references are row numbers of the project's table as it is now: the file
-    // keeps that table with them, so an open can tell when the two files no longer agree.
+    // keeps that table with them, so an open can tell when the two files no longer agree
+    // (else a window opened after the table changed binds to whatever rows now stand there).
     const CDrawDoc* project = documentEnvironment().ProjectDocument();
     if (project && project != this && !m_bIsProjectDoc)
         m_varTable = project->m_varTable;

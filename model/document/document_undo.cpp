@@ -1,5 +1,5 @@
 // The ring of 108 undo snapshots. Each snapshot holds every object, of its own class with
-// every field (control flag and run state included), and the paper colour. A snapshot
+// every field (control flag and run state included); the paper colour is no part of it. A snapshot
 // shares each object its predecessor holds unchanged (found by the live object it was taken
 // from), so an edit costs the ring the objects it changed. The ring keeps count of the bytes
 // it holds; edits that change many objects of a large window drop the oldest steps to stay
@@ -128,7 +128,6 @@ void CDrawDoc::TakeUndoSnapshotOver(const UndoSlot& base)
         if (&m_undoRing[static_cast<std::size_t>(wrapped(m_nUndoSlot + k))] != &base)
             dropUndoSlot(wrapped(m_nUndoSlot + k));
     const std::size_t documentBytes = SnapshotInto(m_undoRing[static_cast<std::size_t>(m_nUndoSlot)], base);
-    m_undoPaper[static_cast<std::size_t>(m_nUndoSlot)] = m_paperColor;
     capUndoRing(documentBytes);
 }
 
@@ -160,7 +159,6 @@ void CDrawDoc::RestoreUndoSnapshot()
     const UndoSlot& slot = m_undoRing[static_cast<std::size_t>(m_nUndoSlot)];
     copyObjects(slot, m_objects, this);
     noteUndoSources();
-    m_paperColor = m_undoPaper[static_cast<std::size_t>(m_nUndoSlot)];
     // The copies hold the addresses and types of when they were taken; an address
     // adjustment since then moved the variables, so they are looked up again.
     RefreshVarReferences({});

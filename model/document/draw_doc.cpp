@@ -122,11 +122,11 @@ CDrawObj* CDrawDoc::AddObject(std::unique_ptr<CDrawObj> obj)
 
 std::unique_ptr<CDrawObj> CDrawDoc::RemoveObject(CDrawObj* obj)
 {
+    for (auto* view : m_views)
+        view->Deselect(obj);
     auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](const auto& o) { return o.get() == obj; });
     if (it == m_objects.end())
         return nullptr;
-    for (auto* view : m_views)
-        view->Deselect(obj);
     std::unique_ptr<CDrawObj> taken = std::move(*it);
     m_objects.erase(it);
     return taken;

@@ -97,12 +97,14 @@ class CDrawDoc {
 public:
     static constexpr int kUndoSlots = 108;
     // The ring's bytes are held within this many times the document's own, and never below
-    // the floor, so windows of ordinary size keep every step whatever their edits change.
+    // the floor, so windows of ordinary size keep every step whatever their edits change;
+    // 107 whole copies of a huge window would otherwise exhaust memory.
     static constexpr std::size_t kUndoBytesPerDocumentByte = 4;
     static constexpr std::size_t kUndoFloorBytes = std::size_t{64} << 20;
     static constexpr std::uint32_t kFormatWordNewProject = 19;
-    // The largest document file: an open refuses a larger one and a save that would make one
-    // refuses and keeps the old file, so every file saved opens again.
+    // The largest document file: an open refuses a larger one (a file is read whole, so a
+    // stranger's huge file would exhaust memory) and a save that would make one refuses and
+    // keeps the old file, so every file saved opens again.
     static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
     static constexpr ColorRef kDefaultPaperColor = 0x00FFFF00;
 
@@ -252,8 +254,6 @@ public:
     std::int32_t m_nMarginX = 0;
     std::int32_t m_nMarginY = 0;
     std::array<UndoSlot, kUndoSlots> m_undoRing;
-    // The paper colour of each snapshot, so that "背景" is a step to undo like any edit.
-    std::array<ColorRef, kUndoSlots> m_undoPaper{};
     std::int32_t m_nUndoDepth = -1;
     std::int32_t m_nUndoSlot = -1;
     std::int32_t m_nRedoCount = 0;

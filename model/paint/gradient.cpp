@@ -8,7 +8,8 @@
 namespace qv {
 namespace {
 
-// Rectangles come from project files: no gradient needs more bands than a panel has pixels.
+// Rectangles come from project files: no gradient needs more bands than a panel has pixels,
+// and a rectangle 2^31 pixels tall or wide would cost minutes and gigabytes per paint.
 constexpr int kMaxBands = 1 << 16;
 
 // Calls band(k, colour) for k = 0 .. count-1 with the colour of band k.

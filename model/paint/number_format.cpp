@@ -102,7 +102,8 @@ std::string ReformatDecimalText(std::string_view text, int decimals, int width, 
 
     std::string intPart = std::string(text.substr(0, firstDigit + intDigits.size()));
     std::string body = intPart;
-    if (decimals > 0) {
+    // The fraction is cut or extended; a point the text holds stays, even before no digits.
+    if (decimals > 0 || point != std::string_view::npos) {
         std::string frac(fraction.substr(0, static_cast<std::size_t>(decimals)));
         frac.resize(static_cast<std::size_t>(decimals), '0');
         body += '.';

@@ -33,7 +33,8 @@ private:
     Rect clip_;
 };
 
-// Widest border a painter draws; wider values from a file are held to it.
+// Widest border a painter draws; wider values from a file are held to it (a width of 2^31
+// would take minutes to paint).
 inline constexpr int kMaxBorderRings = 4096;
 
 // A border of `width` nested one-pixel rings, outermost first: colour on the top and left,

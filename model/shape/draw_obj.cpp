@@ -243,8 +243,10 @@ bool CDrawRect::Overlaps(const Rect& r) const
         const int dy = saturate((std::int64_t(m_penInfo.widthY) + 5) / 2);
         return region::LineBandMeets({m_rcPosition.left, m_rcPosition.top}, {m_rcPosition.right, m_rcPosition.bottom}, dx, dy, q);
     }
-    case KindOutline::RoundBox: return region::RoundRectMeets(n, m_cornerSize, q);
-    case KindOutline::Ellipse: return region::EllipseMeets(n, q);
+    // A round shape is hit anywhere in its box once its region holds anything: the region
+    // is met against the shape's own box, not the query.
+    case KindOutline::RoundBox: return CDrawObj::Overlaps(r) && region::RoundRectMeets(n, m_cornerSize, n);
+    case KindOutline::Ellipse: return CDrawObj::Overlaps(r) && region::EllipseMeets(n, n);
     case KindOutline::Box: break;
     }
     return CDrawObj::Overlaps(r);

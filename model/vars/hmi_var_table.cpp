@@ -140,11 +140,8 @@ Result<AddedVar> findOrAddVarRow(HmiVarTable& table, std::string_view type, std:
 {
     if (const auto row = findVarRow(table, name))
         return AddedVar{*row, false};
-    const int width = hmiVarTypeWidth(type);
-    if (width == 0)
-        return Failure{std::string(var_table::text::kInvalidType).append(type)};
     const std::int64_t address = memorySize / 2;
-    if (!isValidVarRange(address, width))
+    if (!isValidVarRange(address, varRowWidth(type)))
         return Failure{std::string(var_table::text::kMemoryFull).append(name)};
     table.AppendRow(std::to_string(address), std::string(type), std::string(name), std::string(initial),
                     std::string(description));

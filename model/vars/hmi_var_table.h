@@ -71,7 +71,7 @@ struct AddedVar {
 
 // The row named `name`, else a new row at address `memorySize / 2` (the used memory as
 // GetVariableMemorySize gives it). Refused (GBK), with the table unchanged, when the
-// variable would not fit in the 64 KiB memory or the type is none of the six.
+// variable would not fit in the 64 KiB memory (a type none of the six counts 4 bytes).
 Result<AddedVar> findOrAddVarRow(HmiVarTable& table, std::string_view type, std::string_view name,
                                  std::string_view initial, std::string_view description, std::int64_t memorySize);
 

@@ -158,6 +158,7 @@ Result<AddedVar> FindOrAddProjectVar(CEditorApp& app, std::string_view type, std
                                      std::string_view initial, std::string_view description)
 {
     CDrawDoc* project = app.ProjectDoc();
+    // Without a project there is no table to add to: refused, instead of writing through none.
     if (!project)
         return Failure{std::string(var_table::text::kNoProject).append(name)};
     Result<AddedVar> added = FindOrAddVarRow(app, project->m_varTable, type, name, initial, description);
@@ -187,6 +188,7 @@ std::uint8_t FindWindowIndex(const CEditorApp& app, std::string_view fileName)
     for (const ObjectList* list : {&project->m_screenNames, &project->m_subWindowNames}) {
         const auto it = std::find_if(list->begin(), list->end(), [&](const auto& e) { return e->m_strName == fileName; });
         if (it != list->end())
+            // A position past the byte is "none": cut to 8 bits, window 256 would be window 0.
             return static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(it - list->begin(), 0xFF));
     }
     return 0xFF;
@@ -246,7 +248,8 @@ int CheckUserPassword(CEditorApp& app, std::int64_t password)
     const HmiVarTable& table = project->m_varTable;
     if (row < 0 || static_cast<std::size_t>(row) >= table.size() || !table.IsParallel())
         return 0;
-    // A password row whose text is no number accepts no password.
+    // A password row whose text is no number accepts no password: read as 0, a garbled
+    // row would let anyone in with password 0.
     const auto expected = parseDecimal(table.initValue[static_cast<std::size_t>(row)]);
     if (!expected || *expected != password)
         return -1;

@@ -70,7 +70,8 @@ int CheckUserPassword(CEditorApp& app, std::int64_t password);
 void WriteClockVariables(CEditorApp& app, const PanelTime& time);
 
 // The running code wrote `address`: when it is one of the date and time variables, the
-// panel clock takes the time the clock variables now hold. The PC's clock is never set.
+// panel clock takes the time the clock variables now hold. The PC's clock is never set: a
+// project's user code would otherwise change the whole machine's time.
 // False when the address is no clock variable or the time is not a real one.
 bool OnClockVariableWritten(CEditorApp& app, PanelClock& clock, std::int64_t address);
 

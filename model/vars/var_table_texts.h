@@ -5,7 +5,6 @@
 namespace qv::var_table::text {
 
 // Refusals of a variable added for a control.
-inline constexpr OwnText kInvalidType = "无效的HMI变量类型：";
 inline constexpr OwnText kMemoryFull = "HMI变量内存（64K字节）已满，无法添加变量：";
 inline constexpr OwnText kNoProject = "没有打开的工程，无法添加HMI变量：";
 

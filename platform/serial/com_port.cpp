@@ -232,7 +232,7 @@ bool CComPort::StartMonitoring()
     return true;
 }
 
-WriteResult CComPort::WriteToPort(const unsigned char* bytes, int length, WriteInput input)
+WriteResult CComPort::WriteToPort(const unsigned char* bytes, int length)
 {
     std::lock_guard lock(m_lock);
     if (m_fd < 0)
@@ -243,7 +243,7 @@ WriteResult CComPort::WriteToPort(const unsigned char* bytes, int length, WriteI
         return WriteResult::QueueFull;
     if (length == 0)
         return WriteResult::Queued;
-    m_writes.push_back(PendingWrite{std::vector<unsigned char>(bytes, bytes + length), input});
+    m_writes.push_back(PendingWrite{std::vector<unsigned char>(bytes, bytes + length)});
     m_queuedBytes += static_cast<std::size_t>(length);
     signalEventFd(m_writeFd);
     return WriteResult::Queued;
@@ -422,7 +422,9 @@ CComPort::PassEnd CComPort::SendPending(std::string& lostReason, bool& blocked)
             m_currentSent = 0;
             m_hasCurrent = true;
         }
-        if (m_currentSent == 0 && m_current.input == WriteInput::Discard)
+        // Unread input goes before every write. Output is not purged: earlier writes may
+        // still sit in the line's buffer, and purging them would cut those frames short.
+        if (m_currentSent == 0)
             ::tcflush(m_fd, TCIFLUSH);
         const ssize_t n = ::write(m_fd, m_current.bytes.data() + m_currentSent, m_current.bytes.size() - m_currentSent);
         if (n < 0 && errno == EINTR)

@@ -72,11 +72,6 @@ enum class WriteResult {
     NotOpen,
 };
 
-// Whether unread input is dropped just before the bytes go out. The PLC master protocols
-// ask for it (a late reply to an earlier request must not be taken for the answer to this
-// one); every other writer keeps its input.
-enum class WriteInput { Keep, Discard };
-
 class CComPort {
 public:
     CComPort();
@@ -97,9 +92,11 @@ public:
     // thread cannot be created. Starting a running monitor is a no-op returning true.
     [[nodiscard]] bool StartMonitoring();
 
-    // Queues a copy of the bytes; the monitor thread sends queued writes whole and in order.
-    // Writes queued while the monitor is stopped go out when it starts. Safe from any thread.
-    WriteResult WriteToPort(const unsigned char* bytes, int length, WriteInput input = WriteInput::Keep);
+    // Queues a copy of the bytes; the monitor thread sends queued writes whole and in order,
+    // dropping the line's unread input just before each one goes out (a late reply to an
+    // earlier request is not taken for the answer to this one). Writes queued while the
+    // monitor is stopped go out when it starts. Safe from any thread.
+    WriteResult WriteToPort(const unsigned char* bytes, int length);
 
     // Stops the monitor (signal, then join) and closes the device; a no-op when closed.
     // Returns within about a second even while the peer floods the line. Not from the
@@ -130,7 +127,6 @@ public:
 private:
     struct PendingWrite {
         std::vector<unsigned char> bytes;
-        WriteInput input = WriteInput::Keep;
     };
     enum class PassEnd { Drained, Stop, Lost, HungUp };
 

@@ -226,12 +226,13 @@ TEST(DocumentObjects, FindObjectAtPrefersControlsThenTopmost)
 {
     CDrawDoc doc;
     CDrawObj* control = addShape(doc, ShapeKind::Button, {0, 0, 100, 100}, true);
-    CDrawObj* shapeAbove = addShape(doc, ShapeKind::Rectangle, {0, 0, 100, 100});
+    CDrawObj* shapeAbove = addShape(doc, ShapeKind::Rectangle, {0, 0, 120, 100});
     CDrawObj* topShape = addShape(doc, ShapeKind::Rectangle, {150, 0, 200, 50});
     addShape(doc, ShapeKind::Rectangle, {150, 0, 200, 50});
     CDrawObj* topmost = doc.m_objects.back().get();
     EXPECT_EQ(doc.FindObjectAt({50, 50}), control);
-    EXPECT_EQ(doc.FindObjectAt({2, 2}), shapeAbove);   // outside the button's rounded corner
+    EXPECT_EQ(doc.FindObjectAt({2, 2}), control);      // a round shape is hit by its whole box
+    EXPECT_EQ(doc.FindObjectAt({110, 50}), shapeAbove);
     EXPECT_EQ(doc.FindObjectAt({160, 10}), topmost);
     EXPECT_NE(doc.FindObjectAt({160, 10}), topShape);
     EXPECT_EQ(doc.FindObjectAt({300, 300}), nullptr);
@@ -250,7 +251,10 @@ TEST(DocumentObjects, RemoveObjectLeavesEverySelection)
     EXPECT_EQ(taken.get(), s);
     EXPECT_TRUE(doc.m_objects.empty());
     EXPECT_TRUE(a.selection.empty() && b.selection.empty());
+    // An object not in the list still leaves every selection.
+    a.selection = {s};
     EXPECT_EQ(doc.RemoveObject(s), nullptr);
+    EXPECT_TRUE(a.selection.empty());
 }
 
 // An environment with a project folder, scripted prompts and recorded calls.
@@ -438,6 +442,11 @@ TEST(DocumentProject, BackgroundColourCommand)
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.m_nUndoDepth, 0);
     EXPECT_EQ(env.toolResets, 2);
+    // Undo steps the objects back, never the paper.
+    env.chosenColor = 0x00445566;
+    doc.OnBackgroundColor();
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.m_paperColor, 0x00445566u);
 
     // Not for the project document, nor in run mode.
     for (auto setUp : {+[](CDrawDoc& d, SelectingView&) { d.m_bIsProjectDoc = 1; },
@@ -451,6 +460,19 @@ TEST(DocumentProject, BackgroundColourCommand)
         EXPECT_FALSE(other.CanChangeBackground());
         EXPECT_EQ(other.m_paperColor, CDrawDoc::kDefaultPaperColor);
     }
+}
+
+TEST(DocumentUndo, RestoredCopiesLookTheirVariablesUpAgain)
+{
+    FakeEnvironment env;
+    CDrawDoc doc;
+    addShape(doc, ShapeKind::Button, {0, 0, 1, 1}, true);
+    addShape(doc, ShapeKind::Curve, {0, 0, 1, 1}, true);
+    doc.TakeUndoSnapshot();
+    doc.TakeUndoSnapshot();
+    env.calls.clear();
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(env.calls, (std::vector<std::string>{"refresh", "refresh"}));
 }
 
 TEST(DocumentProject, BroadcastsReachEveryObject)

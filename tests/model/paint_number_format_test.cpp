@@ -82,7 +82,9 @@ TEST(ReformatDecimalText, FillSignAndOddInputs)
         {"12.5", 1, 6, 2, true, "   +12.5"},
         {"12.5", 1, 6, 0, true, "+12.5"},
         {"7", 2, 0, 0, false, "7.00"},           // no point: the fraction is added
-        {"7.9", 0, 0, 0, false, "7"},            // no fraction digits: no point either
+        {"7.9", 0, 0, 0, false, "7."},           // no fraction digits: the point stays
+        {"-7.9", 0, 4, 1, false, "-007."},
+        {"7", 0, 0, 0, false, "7"},              // no point to keep
         {nan, 2, 8, 1, false, nan},              // not a number: unchanged
         {inf, 2, 8, 1, false, inf},
         {huge, 2, 8, 1, false, "########"},      // 309 digits do not fit: marked, bounded

@@ -162,6 +162,17 @@ TEST(Gradients, BandsStepTowardTheTarget)
     FillGradientVertical(none, from, to, {2, 0, 2, 3});
     FillGradientHorizontal(none, from, to, {0, 2, 3, 2});
     EXPECT_EQ(countNot(none, kWhite, none.bounds()), 0);
+
+    // A rectangle from a file far larger than any panel: bands stop at 65,536, so a paint
+    // costs bounded time and memory.
+    Surface tall(1, (1 << 16) + 2, kWhite);
+    FillGradientVertical(tall, from, to, {0, 0, 1, INT_MAX});
+    EXPECT_EQ(tall.getPixel(0, 0), from);
+    EXPECT_NE(tall.getPixel(0, (1 << 16) - 1), kWhite);
+    EXPECT_EQ(tall.getPixel(0, 1 << 16), kWhite);
+    Surface wide(3, 1, kWhite);
+    FillGradientHorizontal(wide, from, to, {0, 0, INT_MAX, 1});
+    EXPECT_EQ(wide.getPixel(0, 0), from);
 }
 
 TEST(Gradients, HorizontalPipeShadesToItsCentreLine)

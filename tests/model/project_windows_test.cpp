@@ -91,6 +91,25 @@ TEST_F(Windows, SimulatorMovesAreNoEdits)
     EXPECT_EQ(saved(), std::make_pair(Point{300, 200}, Rect{m + 310, m + 210, m + 330, m + 220}));
 }
 
+TEST_F(Windows, AWindowIsFoundByItsWholeFileName)
+{
+    CDrawDoc* longer = addWindow("s1.dlg", true);
+    EXPECT_EQ(app->FindWindowDocByFileName("s1.dlg"), longer);
+    EXPECT_EQ(app->FindWindowDocByFileName("1.dlg"), nullptr) << "a name is no mere ending of another";
+    CDrawDoc* shorter = addWindow("1.dlg", true);
+    EXPECT_EQ(app->FindWindowDocByFileName("1.dlg"), shorter);
+}
+
+// A saved window keeps the table its references are numbered against, so an open after the
+// project's table changed carries them over by name.
+TEST_F(Windows, ASavedWindowKeepsTheProjectsTable)
+{
+    CDrawDoc* pop = addWindow("pop.dlg", true);
+    app->ProjectDoc()->m_varTable.AppendRow("28", "unsigned char", "m_New", "0", "");
+    ASSERT_TRUE(pop->DoFileSave());
+    EXPECT_EQ(load(folder / "window" / "pop.dlg")->m_varTable.name, app->ProjectDoc()->m_varTable.name);
+}
+
 TEST_F(Windows, ResolutionChangeScalesScreensShrinksOrCentresSubWindowsAndSavesAll)
 {
     CDrawDoc* screen = app->FindWindowDocByFileName("win0.drw");

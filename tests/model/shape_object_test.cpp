@@ -143,13 +143,13 @@ TEST(ShapeOverlaps, RegionsOfRoundShapesAndLines)
     const Case cases[] = {
         {"rectangle corner", ShapeKind::Rectangle, {0, 0, 100, 60}, {0, 0}, true},
         {"ellipse centre", ShapeKind::Ellipse, {0, 0, 100, 60}, {50, 30}, true},
-        {"ellipse bounding-box corner", ShapeKind::Ellipse, {0, 0, 100, 60}, {2, 2}, false},
+        {"ellipse bounding-box corner", ShapeKind::Ellipse, {0, 0, 100, 60}, {2, 2}, true},
         {"ellipse edge middle", ShapeKind::Ellipse, {0, 0, 100, 60}, {0, 30}, true},
-        {"circle drawn backwards", ShapeKind::Circle, {100, 100, 0, 0}, {3, 3}, false},
-        {"round rectangle corner", ShapeKind::RoundRect, {0, 0, 100, 60}, {0, 0}, false},
+        {"circle drawn backwards", ShapeKind::Circle, {100, 100, 0, 0}, {3, 3}, true},
+        {"round rectangle corner", ShapeKind::RoundRect, {0, 0, 100, 60}, {0, 0}, true},
         {"round rectangle edge", ShapeKind::RoundRect, {0, 0, 100, 60}, {0, 30}, true},
-        {"button corner", ShapeKind::Button, {0, 0, 100, 60}, {1, 1}, false},
-        {"real-time number corner", ShapeKind::RealTimeNumber, {0, 0, 100, 60}, {1, 1}, false},
+        {"button corner", ShapeKind::Button, {0, 0, 100, 60}, {1, 1}, true},
+        {"real-time number corner", ShapeKind::RealTimeNumber, {0, 0, 100, 60}, {1, 1}, true},
         {"line on its path", ShapeKind::Line, {0, 0, 100, 50}, {50, 25}, true},
         {"line off its path", ShapeKind::Line, {0, 0, 100, 50}, {50, 5}, false},
         {"rising line on its path", ShapeKind::Line, {0, 100, 100, 0}, {20, 80}, true},
@@ -165,14 +165,15 @@ TEST(ShapeOverlaps, RegionsOfRoundShapesAndLines)
         const CDrawRect s = shape(c.kind, c.position);
         EXPECT_EQ(s.Overlaps({c.probe.x, c.probe.y, c.probe.x + 1, c.probe.y + 1}), c.hit);
     }
-    // A query rectangle that covers part of the ellipse but not its bounding-box corner only.
+    // Round shapes are hit by their box: a corner the region leaves out still picks them, a
+    // probe beside the box does not.
     const CDrawRect e = shape(ShapeKind::Ellipse, {0, 0, 100, 60});
-    EXPECT_FALSE(e.Overlaps({0, 0, 8, 6}));
-    EXPECT_TRUE(e.Overlaps({0, 0, 30, 30}));
-    // Coordinates near the ends of the integer range neither overflow nor hit wrongly.
+    EXPECT_TRUE(e.Overlaps({0, 0, 8, 6}));
+    EXPECT_FALSE(e.Overlaps({-8, -6, 0, 0}));
+    // Coordinates near the ends of the integer range neither overflow nor miss.
     const CDrawRect huge = shape(ShapeKind::Ellipse, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
     EXPECT_TRUE(huge.Overlaps({0, 0, 1, 1}));
-    EXPECT_FALSE(huge.Overlaps({INT32_MIN, INT32_MIN, INT32_MIN + 1, INT32_MIN + 1}));
+    EXPECT_TRUE(huge.Overlaps({INT32_MIN, INT32_MIN, INT32_MIN + 1, INT32_MIN + 1}));
 }
 
 TEST(ShapeCopies, DuplicateCopiesWhatEachClassCopies)

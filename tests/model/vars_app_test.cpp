@@ -132,6 +132,10 @@ TEST_F(VarServices, Login)
         EXPECT_EQ(CheckUserPassword(*app, c.password), c.result) << int(c.level) << " " << c.password;
         EXPECT_EQ(project->m_nUserLevel, c.loggedIn);
     }
+    // A garbled password row lets nobody in, not even with 0.
+    EXPECT_TRUE(app->m_VarMem.writeByte(13, 1));
+    table().initValue[13] = "abc";
+    EXPECT_EQ(CheckUserPassword(*app, 0), -1);
     table().address[12] = "65536";  // m_CurrentUser outside the bank: nothing to check
     EXPECT_EQ(CheckUserPassword(*app, 1), 0);
 }
@@ -215,6 +219,16 @@ TEST_F(VarServices, FindOrAddSavesOnlyWhenItCreates)
     EXPECT_FALSE(fs::exists(dir / "p.hmi"));
 }
 
+TEST_F(VarServices, FindOrAddWithoutAProjectIsRefusedWithAMessage)
+{
+    CEditorApp bare(dir.path());
+    test::RecordingPrompts shown;
+    bare.SetPrompt(&shown);
+    bare.InitDocTemplates();
+    EXPECT_EQ(FindOrAddHmiVar(bare, "unsigned char", "m_New", "0", ""), -1);
+    EXPECT_EQ(shown.messages.size(), 1u);
+}
+
 TEST_F(VarServices, UsedMemoryCoversCurveBuffersAndStrings)
 {
     EXPECT_EQ(GetVariableMemorySize(*app), 56);
@@ -256,6 +270,10 @@ TEST_F(VarServices, WindowIndexByFileName)
     EXPECT_EQ(FindWindowIndex(*app, "b.drw"), 1);
     EXPECT_EQ(FindWindowIndex(*app, "s.dlg"), 0);
     EXPECT_EQ(FindWindowIndex(*app, "none.drw"), 0xFF);
+    // Past the byte's range a window is "none", never window 256 taken for window 0.
+    for (int i = 0; i < 256; ++i)
+        (void)project->AddScreenName("f" + std::to_string(i) + ".drw");
+    EXPECT_EQ(FindWindowIndex(*app, "f254.drw"), 0xFF);
 }
 
 // An edit's rebuild request: at once without a deferral; with one, a burst rebuilds once

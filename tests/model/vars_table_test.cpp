@@ -114,6 +114,12 @@ TEST(HmiVarTable, NewProjectUsesFiftySixBytesAndPlacesTheFirstUserVariableAt28)
     EXPECT_FALSE(again->created);
     EXPECT_EQ(again->row, 16);
     EXPECT_EQ(t.size(), 17u);
+
+    // A type none of the six is appended as given, taking 4 bytes like every row.
+    const Result<AddedVar> odd = findOrAddVarRow(t, "float", "m_Odd", "0", "", 2 * varTableEnd(t));
+    ASSERT_TRUE(Succeeded(odd));
+    EXPECT_EQ(t.type[static_cast<std::size_t>(odd->row)], "float");
+    EXPECT_EQ(t.address[static_cast<std::size_t>(odd->row)], "32");
 }
 
 TEST(HmiVarTable, FindOrAddRefusesWhenTheMemoryIsFull)

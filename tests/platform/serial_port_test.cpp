@@ -145,7 +145,7 @@ TEST_F(SerialPort, RefusedWritesSayWhyAndQueueNothing)
     EXPECT_EQ(pty.receive(static_cast<std::size_t>(queued) * 8 + 1, 1s).size(), static_cast<std::size_t>(queued) * 8);
 }
 
-TEST_F(SerialPort, OnlyWritesThatAskForItDiscardUnreadInput)
+TEST_F(SerialPort, EveryWriteDiscardsUnreadInput)
 {
     // Without the received-byte event the monitor leaves input in the line's queue, where
     // the test's own handle on the terminal can count it.
@@ -163,10 +163,6 @@ TEST_F(SerialPort, OnlyWritesThatAskForItDiscardUnreadInput)
 
     const unsigned char request[] = {0x01, 0x03};
     ASSERT_EQ(port.WriteToPort(request, 2), WriteResult::Queued);
-    ASSERT_EQ(pty.receive(2, 5s).size(), 2u);
-    EXPECT_EQ(unread(), 3);
-
-    ASSERT_EQ(port.WriteToPort(request, 2, WriteInput::Discard), WriteResult::Queued);
     ASSERT_EQ(pty.receive(2, 5s).size(), 2u);
     EXPECT_EQ(unread(), 0);
 }
