@@ -69,7 +69,7 @@ inline constexpr CommandDef FpgaUpdate{{Owner::App, 32920}, u8"升级VGA驱动",
 inline constexpr CommandDef ClearFlash{{Owner::App, 32921}, u8"清除FLASH内的工程", nullptr, nullptr, rule::notBusyNorRunMode};
 inline constexpr CommandDef BuzzerTest{{Owner::App, 32923}, u8"测试蜂鸣器"};
 inline constexpr CommandDef Exit{{Owner::App, 57665}, u8"退出", nullptr, "exit", rule::notBusy};
-inline constexpr CommandDef RecentFile{{Owner::App, 57616}, u8"最近文件", nullptr, nullptr, rule::notBusy};
+inline constexpr CommandDef RecentFile{{Owner::App, 57616}, u8"最近文件"};
 
 // Main window: bars, full screen and the palette's file walk.
 inline constexpr CommandDef ViewStandardBar{{Owner::MainFrame, 59392}, u8"标准工具栏", nullptr, nullptr, nullptr, rule::barShown<Bar::Standard>};

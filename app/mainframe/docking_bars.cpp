@@ -2,7 +2,9 @@
 
 #include "platform/qt/qtext.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QKeySequence>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -10,20 +12,50 @@
 
 namespace qv {
 
+namespace {
+
+constexpr QDockWidget::DockWidgetFeatures kBarFeatures =
+    QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+
+} // namespace
+
 CSizingBar::CSizingBar(const QString& title, const QString& objectName, QSize defaultSize, QWidget* parent)
     : QDockWidget(title, parent), defaultSize_(defaultSize)
 {
     setObjectName(objectName);
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
-                | QDockWidget::DockWidgetFloatable);
+    setFeatures(kBarFeatures);
     setAllowedAreas(Qt::AllDockWidgetAreas);
-    setMinimumSize(32, 32);
+    setMinimumSize(kMinimumSize, kMinimumSize);
+    // The title sits where the gripper does: at the left of a bar docked along the top or the
+    // bottom, on top of one docked at a side or floating.
+    connect(this, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea) { placeTitle(); });
+    connect(this, &QDockWidget::topLevelChanged, this, [this](bool) { placeTitle(); });
+}
+
+void CSizingBar::placeTitle()
+{
+    const auto* frame = qobject_cast<const QMainWindow*>(parentWidget());
+    const Qt::DockWidgetArea area = frame ? frame->dockWidgetArea(this) : Qt::NoDockWidgetArea;
+    const bool alongTopOrBottom = !isFloating() && (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea);
+    setFeatures(alongTopOrBottom ? kBarFeatures | QDockWidget::DockWidgetVerticalTitleBar : kBarFeatures);
 }
 
 void CSizingBar::setContent(QWidget* content)
 {
-    content->setMinimumSize(0, 0);
+    // The main window sizes a docked bar by its content: the content's minimum is the bar's
+    // (the title lies across the other dimension), so the edge stops there and not at the
+    // content's own preferred minimum.
+    content->setMinimumSize(kMinimumSize, kMinimumSize);
     setWidget(content);
+}
+
+void CSizingBar::closeEvent(QCloseEvent* event)
+{
+    QDockWidget::closeEvent(event);
+    // The close button of a docked bar also toggles docking: it comes back floating. A
+    // floating bar's window only hides.
+    if (event->isAccepted() && !isFloating())
+        setFloating(true);
 }
 
 CProjectBar::CProjectBar(QWidget* parent)
@@ -66,6 +98,8 @@ COutputBar::COutputBar(QWidget* parent)
     : CSizingBar(QString::fromUtf8(u8"输出"), QStringLiteral("outputBar"), QSize(130, 130), parent),
       edit_(new COutputEdit(this))
 {
+    // Unbounded memory: a peer that keeps refusing writes the user code keeps asking for
+    // gives a line each, for as long as the simulation runs.
     edit_->setMaximumBlockCount(kMaxLines);
     setContent(edit_);
 }

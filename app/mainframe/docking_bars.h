@@ -2,7 +2,8 @@
 // The two docking bars of the main window: the project bar "工程管理栏" (left), which hosts
 // the project tree, and the output bar "输出" (bottom), which hosts the log every long
 // operation writes into. Dock widgets give the sizing edge, the float and close buttons
-// and docking on any side; the bars keep a 32-pixel minimum.
+// and docking on any side; their title bar stands in the gripper's place. The bars keep a
+// 32-pixel minimum.
 #include <QDockWidget>
 #include <QPlainTextEdit>
 #include <string_view>
@@ -13,14 +14,19 @@ namespace qv {
 
 class CSizingBar : public QDockWidget {
 public:
+    static constexpr int kMinimumSize = 32;
+
     CSizingBar(const QString& title, const QString& objectName, QSize defaultSize, QWidget* parent);
     QSize defaultSize() const { return defaultSize_; }
     void ShowBar(bool show) { setVisible(show); }
 
 protected:
     void setContent(QWidget* content);
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeTitle();
+
     QSize defaultSize_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/app_texts.h"
 #include "app/mainframe/docking_bars.h"
+#include "app/mainframe/edge_drag_cancel.h"
 #include "app/mainframe/palette_bar.h"
 #include "app/mainframe/prog_status_bar.h"
 #include "app/mainframe/toolbar_layout.h"
@@ -159,6 +160,7 @@ void CMainFrame::createBars()
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
     resizeDocks({projectBar_}, {projectBar_->defaultSize().width()}, Qt::Horizontal);
     resizeDocks({outputBar_}, {outputBar_->defaultSize().height()}, Qt::Vertical);
+    new CEdgeDragCancel(*this);
     // Closing a bar through its own button must refresh the View menu's check marks.
     for (QDockWidget* dock : {static_cast<QDockWidget*>(projectBar_), static_cast<QDockWidget*>(outputBar_)})
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { RefreshCommands(); });

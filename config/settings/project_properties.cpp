@@ -21,7 +21,8 @@ bool LoadFromProject(const CEditorApp& app, ComSetPage& page)
 
 int FirstFreeVarByte(const CEditorApp& app) { return static_cast<int>(GetVariableMemorySize(app) / 2); }
 
-Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
+Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
+                                   const std::function<void(const std::string&)>& tell, CDrawDoc* active)
 {
     CDrawDoc* doc = app.ProjectDoc();
     if (!doc)
@@ -31,6 +32,8 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
     Result<CommitNotes> result = CommitPage(page, *doc);
     if (!result)
         return result;
+    if (result->touchNote && tell)
+        tell(*result->touchNote);
     if (result->resolutionChanged) {
         // A window that could not be rescaled was named in a message.
         (void)app.RescaleWindowsToResolution(oldWidth, oldHeight, page.width, page.height);
@@ -40,7 +43,8 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
         app.m_nResHeight = page.height;
     }
     (void)doc->DoFileSave(); // a failure has been shown; the edit stays in memory
-    doc->UpdateAllViews(nullptr);
+    if (active)
+        active->UpdateAllViews(nullptr);
     return result;
 }
 

@@ -27,9 +27,5 @@ inline constexpr OwnText kFixedByEnvAfter = "决定";
 inline constexpr OwnText kComMapNotWritten = "无法写入串口映射文件 ";
 inline constexpr OwnText kNoSerialPort = "未发现串口!!!";
 // "分辨率由<w>X<h>改为<w>X<h>：每个窗口中的对象将按新的分辨率缩放并立即保存，此操作不能撤销。是否继续？"
-inline constexpr OwnText kRescaleBefore = "分辨率由";
-inline constexpr OwnText kRescaleBy = "X";
-inline constexpr OwnText kRescaleTo = "改为";
-inline constexpr OwnText kRescaleAfter = "：每个窗口中的对象将按新的分辨率缩放并立即保存，此操作不能撤销。是否继续？";
 
 } // namespace qv::settings_page::text

@@ -101,12 +101,6 @@ CDlgCOMSET::CDlgCOMSET(settings_page::ComSetPage page, int firstFreeVarByte, std
 {
     setWindowTitle(toQString("工程属性"));
     showMessage = WarningBoxOver(this);
-    confirmRescale = [this](const QString& text) {
-        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::Cancel,
-                                     QMessageBox::Cancel) == QMessageBox::Yes;
-    };
-    m_openedWidth = m_page.width;
-    m_openedHeight = m_page.height;
     auto* layout = new QVBoxLayout(this);
     auto* portsRow = new QHBoxLayout;
     for (std::size_t i = 0; i < 2; ++i) {
@@ -407,16 +401,6 @@ void CDlgCOMSET::accept()
             c.address->setFocus();
         return;
     }
-    const settings_page::ComSetPage page = Page();
-    if (const Result<void> accepted = settings_page::CheckAcceptRules(page); !accepted) {
-        showMessage(toQString(accepted.Message()));
-        return;
-    }
-    if ((page.width != m_openedWidth || page.height != m_openedHeight) && confirmRescale &&
-        !confirmRescale(toQString(txt::kRescaleBefore) + QString::number(m_openedWidth) + toQString(txt::kRescaleBy) +
-                        QString::number(m_openedHeight) + toQString(txt::kRescaleTo) + QString::number(page.width) +
-                        toQString(txt::kRescaleBy) + QString::number(page.height) + toQString(txt::kRescaleAfter)))
-        return;
     if (!WritePendingMappings())
         return;
     QDialog::accept();
@@ -487,7 +471,8 @@ void CDlgCOMSET::ApplyView()
     }
 }
 
-void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUpManager)
+void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUpManager,
+                         const std::function<CDrawDoc*()>& activeDocument)
 {
     settings_page::ComSetPage page;
     CDrawDoc* doc = app.ProjectDoc();
@@ -520,11 +505,13 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
     };
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(app, dlg.Page());
+    // The accept rules run on the closed sheet: a refusal says why and the command ends with
+    // nothing stored.
+    const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(
+        app, dlg.Page(), [&dlg](const std::string& noteGbk) { dlg.showMessage(toQString(noteGbk)); },
+        activeDocument ? activeDocument() : nullptr);
     if (!result)
         dlg.showMessage(toQString(result.Message()));
-    else if (result->touchNote)
-        dlg.showMessage(toQString(*result->touchNote));
 }
 
 } // namespace qv

@@ -24,6 +24,7 @@ class QSpinBox;
 
 namespace qv {
 
+class CDrawDoc;
 class CEditorApp;
 
 class CDlgCOMSET : public QDialog {
@@ -44,9 +45,6 @@ public:
     std::function<void(int port)> onDisconnect;
     // Refusals and the port messages; by default a warning box.
     std::function<void(const QString&)> showMessage;
-    // Asked on OK when the resolution changed, since the windows are rescaled and saved at
-    // once; by default a question box whose Cancel keeps the sheet open with nothing stored.
-    std::function<bool(const QString&)> confirmRescale;
 
     void OnPort1ProtocolChanged() { OnProtocolChanged(0); }
     void OnPort2ProtocolChanged() { OnProtocolChanged(1); }
@@ -98,7 +96,6 @@ private:
     bool WritePendingMappings(int com = 0);
 
     settings_page::ComSetPage m_page;
-    int m_openedWidth = 0, m_openedHeight = 0; // the resolution the sheet opened with
     int m_firstFreeVarByte;
     std::array<bool, 2> m_connected;
     std::array<PortControls, 2> m_ports{};
@@ -122,7 +119,8 @@ private:
 
 // "工程属性": runs the sheet over the open project and stores it when accepted. Nothing
 // happens without a project. `setUpManager` readies the variable manager that a port's PLC
-// map opens.
-void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUpManager = {});
+// map opens; `activeDocument` names the document whose views repaint after the save.
+void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUpManager = {},
+                         const std::function<CDrawDoc*()>& activeDocument = {});
 
 } // namespace qv

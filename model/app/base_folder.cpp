@@ -16,7 +16,9 @@ std::optional<std::filesystem::path> currentBaseFolder()
 bool hasSystemImagesFolder(const std::filesystem::path& base)
 {
     std::error_code ec;
-    return std::filesystem::is_directory(base / "images", ec); // follows links
+    const std::filesystem::file_status st = std::filesystem::symlink_status(base / "images", ec);
+    return !ec && std::filesystem::is_directory(st)
+           && (st.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
 }
 
 } // namespace qv

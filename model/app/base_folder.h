@@ -9,8 +9,8 @@ namespace qv {
 // The current directory, or nullopt when it cannot be read (deleted, no permission).
 std::optional<std::filesystem::path> currentBaseFolder();
 
-// True when `base` holds "images" as a folder: any folder will do (read-only, hidden, or
-// reached through a symbolic link); a file of that name or a dangling link will not.
+// True when `base` holds "images" as a plain folder: a file of that name, a symbolic link
+// (to a folder or not) and a read-only folder (no write permission for its owner) will not do.
 bool hasSystemImagesFolder(const std::filesystem::path& base);
 
 } // namespace qv

@@ -16,10 +16,37 @@ ColorRef colorAt(const CDrawObj& obj, ParamField<std::int32_t, Kind> f)
     return static_cast<ColorRef>(obj.Param(f)) & 0x00FFFFFF;
 }
 
-// Ticks come from the file: a scale never draws more marks than this.
-constexpr int kMaxMajorTicks = 1024;
-constexpr int kMaxMinorTicks = 1024;
-constexpr std::int64_t kMaxTickMarks = 1 << 16;
+// Tick counts come from the file and may be 2^31: only the ticks that can reach the surface
+// are drawn (they are one colour, so the others change no pixel), and a group of ticks
+// never visits more than this many, for thicknesses far beyond the step.
+constexpr std::int64_t kMaxTickVisits = 1 << 16;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Indices 0 .. count - 1 of marks at origin + dir x i x step, each covering `reach` pixels
+// from its position away from the origin's side (dir -1: upwards, [p - reach, p); dir 1:
+// [p, p + reach)), that can cross [0, extent). A step of 0 puts every mark on the first.
+struct MarkRange {
+    std::int64_t first, last;
+};
+MarkRange visibleMarks(std::int64_t origin, int dir, std::int64_t step, std::int64_t count, std::int64_t reach,
+                       std::int64_t extent)
+{
+    if (count < 1)
+        return {0, -1};
+    if (step == 0)
+        return {0, 0};
+    std::int64_t first = 0, last = count - 1;
+    if (dir < 0) { // p = origin - i step: p > 0 and p - reach < extent
+        last = std::min(last, floorDiv(origin - 1, step));
+        first = std::max(first, floorDiv(origin - reach - extent, step) + 1);
+    } else {       // p = origin + i step: p + reach > 0 and p < extent
+        first = std::max(first, floorDiv(-reach - origin, step) + 1);
+        last = std::min(last, floorDiv(extent - 1 - origin, step));
+    }
+    last = std::min(last, first + kMaxTickVisits - 1);
+    return {first, last};
+}
 
 } // namespace
 
@@ -115,13 +142,11 @@ void PaintScale(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&)
     using namespace blocks::scale;
     const Rect r = obj.m_rcPosition.normalized();
     const int orientation = obj.Param(kOrientation);
-    const int majors = obj.Param(kMajorCount);
-    if (orientation > 3 || majors < 2)
+    const std::int64_t N = obj.Param(kMajorCount);
+    if (orientation > 3 || N < 2)
         return; // one major tick has no step between ticks: nothing sensible to draw
-    const int N = std::min(majors, kMaxMajorTicks);
-    int M = std::clamp(obj.Param(kMinorCount), 0, kMaxMinorTicks);
-    if (static_cast<std::int64_t>(N) * (M + 1) > kMaxTickMarks)
-        M = static_cast<int>(kMaxTickMarks / N) - 1;
+    // A minor count below 0 would divide by M + 1 = 0 or less.
+    const std::int64_t M = std::max(0, obj.Param(kMinorCount));
     const bool vertical = orientation <= 1;
     const std::int64_t side = vertical ? r.height64() : r.width64();
     const std::int64_t g = std::clamp<std::int64_t>(obj.Param(kMajorThickness), 0, side);
@@ -135,29 +160,31 @@ void PaintScale(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&)
 
     const std::int64_t majorStep = (side - g) / (N - 1);
     const std::int64_t minorStep = majorStep / (M + 1);
-    for (int j = 0; j < N; ++j) {
-        const bool last = j == N - 1;
-        if (vertical) {
-            const std::int64_t y = B - j * majorStep;
-            fill(L, y - g, R, y);
-            if (last)
-                continue;
-            const std::int64_t x0 = orientation == 0 ? L + r.width64() / 2 : L;
-            const std::int64_t x1 = orientation == 0 ? R : L + r.width64() / 2;
-            for (int k = 1; k <= M; ++k) {
-                const std::int64_t yk = y - k * minorStep;
-                fill(x0, yk - m, x1, yk);
-            }
-        } else {
-            const std::int64_t x = L + j * majorStep;
-            fill(x, T, x + g, B);
-            if (last)
-                continue;
-            const std::int64_t y0 = orientation == 2 ? T + r.height64() / 2 : T;
-            const std::int64_t y1 = orientation == 2 ? B : T + r.height64() / 2;
-            for (int k = 1; k <= M; ++k) {
-                const std::int64_t xk = x + k * minorStep;
-                fill(xk, y0, xk + m, y1);
+    const std::int64_t extent = vertical ? dc.height() : dc.width();
+    const int dir = vertical ? -1 : 1;
+    const std::int64_t origin = vertical ? B : L;
+    // A major tick with its minors reaches this far from its position.
+    const std::int64_t reach = std::max(g, M * minorStep + m);
+    const MarkRange majors = visibleMarks(origin, dir, majorStep, N, reach, extent);
+    for (std::int64_t j = majors.first; j <= majors.last; ++j) {
+        const std::int64_t p = origin + dir * j * majorStep;
+        if (vertical)
+            fill(L, p - g, R, p);
+        else
+            fill(p, T, p + g, B);
+        if (j == N - 1)
+            continue; // the last tick has no minors
+        const MarkRange minors = visibleMarks(p + dir * minorStep, dir, minorStep, M, m, extent);
+        for (std::int64_t k = minors.first; k <= minors.last; ++k) {
+            const std::int64_t q = p + dir * (k + 1) * minorStep;
+            if (vertical) {
+                const std::int64_t x0 = orientation == 0 ? L + r.width64() / 2 : L;
+                const std::int64_t x1 = orientation == 0 ? R : L + r.width64() / 2;
+                fill(x0, q - m, x1, q);
+            } else {
+                const std::int64_t y0 = orientation == 2 ? T + r.height64() / 2 : T;
+                const std::int64_t y1 = orientation == 2 ? B : T + r.height64() / 2;
+                fill(q, y0, q + m, y1);
             }
         }
     }

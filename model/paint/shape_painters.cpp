@@ -12,7 +12,7 @@ void PaintRectangle(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
     Surface& dc = dcs.target;
     SurfaceStateGuard guard(dc);
     Rect r = obj.m_rcPosition.normalized();
-    const int border = std::max(0, obj.Param(kBorderWidth));
+    const int border = obj.Param(kBorderWidth);
     const ColorRef borderColor = static_cast<ColorRef>(obj.Param(kBorderColor)) & 0x00FFFFFF;
     dc.selectBrush(obj.Param(kTransparent) != 0 ? kNullBrush
                                                    : Brush{BS_SOLID, static_cast<ColorRef>(obj.Param(kFillColor)) & 0x00FFFFFF});
@@ -95,12 +95,10 @@ void PaintTextShape(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
         dc.rectangle(r);
     }
     dc.selectFont(obj.m_logfont);
-    if (obj.m_bTransparent != 0) {
+    if (obj.m_bTransparent != 0)
         dc.setBkMode(TRANSPARENT);
-    } else {
-        dc.setBkMode(OPAQUE);
+    else
         dc.setBkColor(brushColor);
-    }
     dc.setTextColor(obj.m_penInfo.color & 0x00FFFFFF);
     dc.drawText(obj.m_strName, r, DT_EDITCONTROL);
 }

@@ -209,12 +209,12 @@ TEST_F(RecentProjects, EntriesOpenThroughTheSavePromptAndGoneOnesLeave)
     EXPECT_EQ(app->m_strProjectPath, other);
     EXPECT_EQ(recent->entries().size(), 1);
 
-    // Greyed like "打开工程" while a compile or download runs.
+    // Unlike "打开工程", the entries stay enabled while a compile or download runs.
     for (std::atomic<int>* busy : {&app->m_bCompiling, &app->m_bDownloading}) {
         *busy = 1;
         frame->RefreshCommands();
         for (QAction* e : menuEntries())
-            EXPECT_FALSE(e->isEnabled());
+            EXPECT_TRUE(e->isEnabled());
         *busy = 0;
     }
 }

@@ -230,13 +230,14 @@ TEST_F(ProgramStart, OnlyAFolderNamedImagesLetsTheProgramStart)
              fs::create_directory(e / "real");
              fs::create_directory_symlink(e / "real", b / "images");
          },
-         true},
+         false},
         {"a read-only folder",
          [](const fs::path& b, const fs::path&) {
              fs::create_directory(b / "images");
              fs::permissions(b / "images", fs::perms::owner_read | fs::perms::owner_exec);
          },
-         true},
+         false},
+        {"a folder", [](const fs::path& b, const fs::path&) { fs::create_directory(b / "images"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -21,8 +21,8 @@ class ToolStartOnTheWindow : public EditorWindowFixture<> {
 protected:
     ~ToolStartOnTheWindow() override { ::unsetenv(kTessolinProgramEnv); }
 
-    // A stand-in for the tool that writes the folder it was started in, waits for the test's
-    // word when `holdUntilGo`, then says its window is up.
+    // A stand-in for the tool that writes the folder it was started in, then waits for the
+    // test's word when `holdUntilGo`.
     std::filesystem::path fakeTool(bool holdUntilGo = false)
     {
         const auto script = dir.path() / "fake-tool.sh";
@@ -31,7 +31,6 @@ protected:
             << startedIn().string() << "'\n";
         if (holdUntilGo)
             out << "while [ ! -e '" << go().string() << "' ]; do sleep 0.05; done\n";
-        out << "[ -n \"$QV_SHOWN_FILE\" ] && : > \"$QV_SHOWN_FILE\"\n";
         out.close();
         ::chmod(script.c_str(), 0755);
         return script;
@@ -102,33 +101,30 @@ TEST(ToolStart, AMissingFolderIsNamedInGbk)
 {
     TempDir dir;
     const std::u8string name = u8"雪☃";
-    const Result<void> started = StartTessolin(dir.path() / name, dir.path(), {});
+    const Result<void> started = StartTessolin(dir.path() / name, dir.path());
     ASSERT_FALSE(started);
     const std::string& said = started.Message();
     EXPECT_EQ(said.rfind("Tessolin的文件夹不存在", 0), 0u);
     EXPECT_EQ(said.find(std::string(name.begin(), name.end())), std::string::npos) << "UTF-8 in a GBK text";
 }
 
-// The tool takes seconds to come up: from the click until its window is up the status line
-// says it is starting and the cursor is busy; a second click meanwhile starts no second copy.
-TEST_F(ToolStartOnTheWindow, ShowsTheToolStartingUntilItsWindowIsUp)
+// Every click starts the tool, with no status line and no busy cursor of the editor's own.
+TEST_F(ToolStartOnTheWindow, EveryClickStartsTheTool)
 {
     showMainWindow(640, 480);
     std::filesystem::create_directories(TessolinFolder(app->BaseDir()));
     ::setenv(kTessolinProgramEnv, fakeTool(true).c_str(), 1);
+    const QString statusBefore = statusLine();
 
     ASSERT_TRUE(frame->commands().trigger(cmd::DownloadPictures));
-    EXPECT_TRUE(busyCursor());
-    EXPECT_EQ(statusLine(), QString::fromUtf8(u8"正在启动Tessolin..."));
+    EXPECT_FALSE(busyCursor());
+    EXPECT_EQ(statusLine(), statusBefore);
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(startedIn()); }, 30000));
     std::filesystem::remove(startedIn());
+    // The first copy is still coming up: a second click starts a second one.
     ASSERT_TRUE(frame->commands().trigger(cmd::DownloadPictures));
-    EXPECT_TRUE(busyCursor()) << "still starting while the tool has not said it is up";
-
+    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(startedIn()); }, 30000));
     std::ofstream(go()) << "go";
-    ASSERT_TRUE(waitFor([] { return !busyCursor(); }, 30000));
-    EXPECT_EQ(statusLine(), QString::fromUtf8(u8"Tessolin已启动"));
-    EXPECT_FALSE(std::filesystem::exists(startedIn())) << "the second click started no second copy";
     EXPECT_TRUE(prompts.messages.empty());
 }
 

@@ -233,8 +233,22 @@ TEST_F(CharacterPaint, MoveVariableAndColourVariables)
     EXPECT_EQ(surface.getPixel(140, 90), rgb(248, 0, 0)); // margins 38 + (100, 50)
     EXPECT_EQ(surface.getPixel(20, 20), kPaper);
     EXPECT_EQ(obj->m_rcPosition, (Rect{10, 10, 110, 60})); // only the painted rectangle moves
+    // An RGB565 colour is the variable's 16-bit value, whatever its type code says.
+    SetParamU8(*obj, 184, 0);
+    surface.clear(kPaper);
+    paint();
+    EXPECT_EQ(surface.getPixel(140, 90), rgb(248, 0, 0));
     EXPECT_EQ(obj->Param(kCellHeight), 16);
     EXPECT_EQ(obj->Param(kCellWidth), 16);
+
+    // A box lower than the font in run mode: the height is stored, the cell width is not.
+    obj->m_logfont.lfHeight = 61;
+    paint();
+    EXPECT_EQ(obj->Param(kCellHeight), 61);
+    EXPECT_EQ(obj->Param(kCellWidth), 16);
+    ctx.runMode = false;
+    paint();
+    EXPECT_EQ(obj->Param(kCellWidth), 62);
 }
 
 TEST_F(CharacterPaint, ConversionRewritesBothBanksAndClampsOnlyWhileTheKeyboardIsIdle)
@@ -315,6 +329,21 @@ TEST(InputValueText, FormatsParsesAndKeeps)
         f.capsOrShift = c.caps;
         EXPECT_EQ(FormatInputValue(c.value, c.current, f, c.size), c.expected) << c.value << " '" << c.current << "'";
     }
+}
+
+// A lead byte right before the text's zero has no second byte: the walk ends there rather
+// than taking the zero as one and going on over the bytes behind the text.
+TEST_F(CharacterPaint, LoneLeadByteEndsTheText)
+{
+    setText("1\xB0");
+    EXPECT_TRUE(live.writeBytes(kTextAddress + 3, std::vector<std::uint8_t>{'7', '7', 0}));
+    ctx.runMode = true;
+    ctx.inputTarget = obj.get();
+    paint();
+    EXPECT_GT(inkIn({10, 10, 18, 26}), 0);
+    EXPECT_EQ(inkIn({18, 10, 110, 60}), 0);
+    ASSERT_TRUE(fb.caretIndex);
+    EXPECT_EQ(*fb.caretIndex, 1);
 }
 
 TEST_F(CharacterPaint, HostileBlockValuesEndTheWalk)

@@ -116,10 +116,26 @@ TEST(CurvePainter, LabelsRoundTheTopDownToTheStepAndStoreIt)
         for (int x = 10; x < 18 + 2 * d; ++x)
             ASSERT_EQ(f.target.getPixel(x, y) == kLabel, ref.getPixel(x, y) == kLabel) << x << ", " << y;
     EXPECT_EQ(f.stored16(blocks::curve::kPlotLeft.offset), 18 + 2 * d) << "the plot starts right of the labels";
+
+    // However many labels, the top is rounded by every step between them: 1000 over 299 steps
+    // of 3 is held at 897, and the column still reaches from the bottom to the top.
+    f.set(blocks::curve::kLabelCount.offset, 300);
+    f.set(blocks::curve::kTopValue.offset, 1000);
+    f.paint(false);
+    EXPECT_EQ(ParamI32(*f.curve, blocks::curve::kTopValue.offset), 897);
+    EXPECT_GT(countPixels(f.target, kLabel, Rect{10, 10, 60, 20}), 0);
+    EXPECT_GT(countPixels(f.target, kLabel, Rect{10, 118, 60, 128}), 0);
 }
 
 TEST(CurvePainter, GridAndPlotAreaForTheCompiler)
 {
+    {
+        // The block keeps the low 16 bits of a plot wider than a 16-bit value holds.
+        CurveFixture wide;
+        wide.curve->m_rcPosition = {10, 10, 70010, 130};
+        wide.paint(false);
+        EXPECT_EQ(wide.stored16(blocks::curve::kPlotWidth.offset), static_cast<std::int16_t>(70010 - 1 - 8 - 10 - 65536));
+    }
     CurveFixture f;
     f.set(blocks::curve::kNoGrid.offset, 0);
     f.paint(false);
@@ -166,6 +182,8 @@ TEST(CurvePainter, CurveStylesFromTheVariableArray)
         // s 2: points (18, 121), (113, 66), (208, 11); bars 2 wide down to the plot's bottom
         {blocks::curve::kBars, 2, {{{113, 66, 115, 122}, true}, {{113, 65, 115, 66}, false}, {{115, 66, 116, 122}, false},
                                  {{18, 121, 20, 122}, true}, {{208, 11, 210, 122}, true}, {{30, 20, 100, 110}, false}}},
+        // s 100: a few points keep their wide bars whole; the last from (110, 109) to (210, 122)
+        {blocks::curve::kBars, 100, {{{180, 109, 210, 122}, true}, {{210, 100, 240, 122}, false}}},
         {7, 3, {{{0, 0, 240, 150}, false}}},  // unknown style: nothing
     };
     for (const Case& c : cases) {

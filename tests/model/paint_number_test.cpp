@@ -7,6 +7,7 @@
 #include "paint_fixtures.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -191,30 +192,39 @@ TEST(RealTimeNumber, LineLayoutByAlignment)
         const char* text;
         int alignment;
         std::int64_t length;
+        bool vertical;
         std::vector<std::pair<std::size_t, std::int64_t>> cells;  // character, offset
     };
     // pitch 10, '.' 4
     const Case cases[] = {
-        {"12.5", kAlignStart, 100, {{0, 0}, {1, 10}, {2, 20}, {3, 24}}},
-        {"12.5", kAlignStart, 24, {{0, 0}, {1, 10}, {2, 20}}},         // '5' would pass the end
-        {"12.5", kAlignStart, 34, {{0, 0}, {1, 10}, {2, 20}, {3, 24}}}, // ending on the edge still shows
-        {"12345", kAlignCentre, 50, {{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 40}}}, // exactly full: all kept
-        {"12.5", kAlignCentre, 100, {{0, 33}, {1, 43}, {2, 53}, {3, 57}}},
-        {"12345", kAlignCentre, 31, {{2, 0}, {3, 10}, {4, 20}}},       // leading ones dropped
-        {"12.5", kAlignEnd, 100, {{3, 90}, {2, 86}, {1, 76}, {0, 66}}},
-        {"12345", kAlignEnd, 25, {{4, 15}, {3, 5}}},
-        {"12", 7, 100, {{0, 0}, {1, 10}}},                              // unknown: start
-        {"12", kAlignCentre, 0, {}},
+        {"12.5", kAlignStart, 100, false, {{0, 0}, {1, 10}, {2, 20}, {3, 24}}},
+        {"12.5", kAlignStart, 24, false, {{0, 0}, {1, 10}}},           // the dot would reach the end
+        {"12.5", kAlignStart, 34, false, {{0, 0}, {1, 10}, {2, 20}}},  // across: ending on the edge reaches it
+        {"12.5", kAlignStart, 34, true, {{0, 0}, {1, 10}, {2, 20}, {3, 24}}}, // turned: only passing stops
+        {"12.5", kAlignStart, 35, false, {{0, 0}, {1, 10}, {2, 20}, {3, 24}}},
+        {"12345", kAlignCentre, 50, false, {{0, 0}, {1, 10}, {2, 20}, {3, 30}}}, // exactly full: the last reaches the edge
+        {"12345", kAlignCentre, 50, true, {{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 40}}},
+        {"12.5", kAlignCentre, 100, false, {{0, 33}, {1, 43}, {2, 53}, {3, 57}}},
+        {"12.5", kAlignCentre, 101, false, {{0, 34}, {1, 44}, {2, 54}, {3, 58}}}, // the odd pixel goes first
+        {"12.5", kAlignCentre, 101, true, {{0, 34}, {1, 44}, {2, 54}, {3, 58}}},
+        {"12345", kAlignCentre, 31, false, {{2, 1}, {3, 11}}},           // leading ones dropped, the last reaches the edge
+        {"12345", kAlignCentre, 31, true, {{2, 1}, {3, 11}, {4, 21}}},
+        {"12.5", kAlignEnd, 100, false, {{3, 90}, {2, 86}, {1, 76}, {0, 66}}},
+        {"12345", kAlignEnd, 25, false, {{4, 15}, {3, 5}}},
+        {"12345", kAlignEnd, 20, false, {{4, 10}, {3, 0}}},               // from the end only passing stops
+        {"12", 7, 100, false, {{0, 0}, {1, 10}}},                        // unknown: start
+        {"12", kAlignCentre, 0, false, {}},
     };
     for (const Case& c : cases) {
         const auto chars = charsOf(c.text);
-        const auto cells = LayoutNumberLine(chars, 10, 4, c.alignment, c.length);
+        const auto cells = LayoutNumberLine(chars, 10, 4, c.alignment, c.length, c.vertical);
         std::vector<std::pair<std::size_t, std::int64_t>> got;
         for (const NumberCell& cell : cells) {
             got.emplace_back(cell.charIndex, cell.offset);
             EXPECT_EQ(cell.length, chars[cell.charIndex] == "." ? 4 : 10);
         }
-        EXPECT_EQ(got, c.cells) << c.text << " alignment " << c.alignment << " length " << c.length;
+        EXPECT_EQ(got, c.cells) << c.text << " alignment " << c.alignment << " length " << c.length
+                                << (c.vertical ? " turned" : "");
     }
 }
 
@@ -254,6 +264,7 @@ TEST(RealTimeNumber, BackgroundBorderAndTooSmallBoxes)
         {"transparent background", 0, 0, 1, 0, kUnder, kUnder},
         {"colour from the variable, no border", 3, 1, 0, 1, rgb(248, 0, 0), rgb(248, 0, 0)},
         {"border of more than half the height", 16, 0, 0, 0, kInvalidColor, kInvalidColor},
+        {"negative border: a pen all the same", -3, 1, 0, 0, border, kBack},
     };
     for (const Case& c : cases) {
         auto obj = makeNumber();
@@ -270,8 +281,15 @@ TEST(RealTimeNumber, BackgroundBorderAndTooSmallBoxes)
         }
         EXPECT_EQ(s.getPixel(kPos.left, kPos.top), c.corner) << c.what;
         EXPECT_EQ(s.getPixel(kPos.left + 4, kPos.top + 4), c.inside) << c.what;
-        if (c.threeD && !c.fromVar)
+        if (c.threeD && !c.fromVar && c.border > 0)
             EXPECT_EQ(s.getPixel(kPos.right - 1, kPos.bottom - 1), invertColor(border)) << c.what;
+    }
+    // The size test takes the stored width, however wide: a box 9000 pixels across.
+    for (const auto& [width, drawn] : {std::pair{4400, true}, std::pair{5000, false}}) {
+        auto obj = makeNumber();
+        obj->m_rcPosition = {-4400, -4400, 4600, 4600};
+        obj->SetParam(kBorderWidth, width);
+        EXPECT_EQ(countNot(fx.paint(*obj), kUnder, {0, 0, 200, 100}) > 0, drawn) << width;
     }
 }
 
@@ -610,24 +628,29 @@ TEST(NumericInput, NothingWithoutAnEditedControlOrRoom)
     EXPECT_GT(countNot(paintInput(*low, PaintContext{}), kUnder, {0, 0, 200, 60}), 0);  // editing: drawn
 }
 
+// The pitch is the widest advance + 1, also for a font of height 0 (the default size), whose
+// characters a box of twice the height would squeeze onto one spot.
 TEST(NumericInput, PitchAndHeightStoredAndRightAlignment)
 {
-    auto obj = makeInput();
-    obj->m_logfont.lfHeight = -16;
-    const Surface s = paintInput(*obj, keypad("7"));
-    const int pitch = obj->Param(kPitch);
-    EXPECT_EQ(obj->Param(kCharHeight), 16);
-    Surface measure(10, 10);
-    measure.selectFont(obj->m_logfont);
-    int widest = 0;
-    for (char c : std::string_view("0123456789-.*"))
-        widest = std::max(widest, measure.textExtent(std::string_view(&c, 1)).cx);
-    EXPECT_EQ(pitch, widest + 1);
-    // Right-aligned: the one character sits in the last pitch of the box.
-    const Rect ink = inkBox(s, kInk);
-    EXPECT_GE(ink.left, 190 - pitch);
-    EXPECT_LE(ink.right, 190);
-    EXPECT_EQ(s.getPixel(10, 10), kBack);
+    for (const int height : {-16, 0}) {
+        auto obj = makeInput();
+        obj->m_logfont.lfHeight = height;
+        const Surface s = paintInput(*obj, keypad("7"));
+        const int pitch = obj->Param(kPitch);
+        EXPECT_EQ(obj->Param(kCharHeight), std::abs(height));
+        Surface measure(10, 10);
+        measure.selectFont(obj->m_logfont);
+        int widest = 0;
+        for (char c : std::string_view("0123456789-.*"))
+            widest = std::max(widest, measure.textExtent(std::string_view(&c, 1)).cx);
+        EXPECT_GT(widest, 4) << height;
+        EXPECT_EQ(pitch, widest + 1) << height;
+        // Right-aligned: the one character sits in the last pitch of the box.
+        const Rect ink = inkBox(s, kInk);
+        EXPECT_GE(ink.left, 190 - pitch) << height;
+        EXPECT_LE(ink.right, 190) << height;
+        EXPECT_EQ(s.getPixel(10, 10), kBack);
+    }
 }
 
 TEST(NumericInput, HostileValuesDoNotCrash)

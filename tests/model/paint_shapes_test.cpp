@@ -66,6 +66,7 @@ TEST(ShapePainters, RectangleBorderRings)
         {0, 1, 0, fill, fill, fill},                           // no border even with 3-D
         {3, 1, 0, border, border, fill},                       // top-left edges keep the colour
         {3, 0, 1, border, border, kWhite},                     // transparent: only the border
+        {-3, 1, 0, border, fill, fill},                        // negative: a pen all the same, no rings
     };
     for (const Case& c : cases) {
         auto obj = makeShape(ShapeKind::Rectangle, {10, 10, 50, 40});
@@ -303,6 +304,22 @@ TEST(Scale, TickCountsAndDegenerateFiles)
         }
         EXPECT_EQ(major, k.expectMajor) << k.orientation << "/" << k.majors;
         EXPECT_EQ(minor, k.expectMinor) << k.orientation << "/" << k.majors;
+    }
+    // More ticks than a cap would allow keep the step of their own count: 2000 majors over
+    // 4000 pixels stand 2 apart, each with its minor between, on every row the surface shows.
+    {
+        auto dense = makeShape(ShapeKind::Scale, {0, -3910, 20, 90});
+        dense->SetParam(blocks::scale::kColor, 0);
+        dense->SetParam(blocks::scale::kMajorCount, 2000);
+        dense->SetParam(blocks::scale::kMinorCount, 1);
+        dense->SetParam(blocks::scale::kMajorThickness, 1);
+        dense->SetParam(blocks::scale::kMinorThickness, 1);
+        Surface s(90, 90, kWhite);
+        PaintObject(*dense, {s}, 0, {});
+        for (int y = 0; y < 90; ++y) {
+            EXPECT_EQ(s.getPixel(1, y) == c, y % 2 == 1) << y;  // majors on odd rows
+            EXPECT_EQ(s.getPixel(18, y), c) << y;              // minors on the even ones
+        }
     }
     // An absurd tick count from a damaged file finishes promptly.
     auto huge = makeShape(ShapeKind::Scale, {0, 0, 20, 81});

@@ -3,7 +3,9 @@
 // hostile block values.
 #include "model/paint/controls/state_picture_painters.h"
 #include "tests/fixtures/param_bytes.h"
+#include "model/params/blocks/dynamic_picture_block.h"
 #include "model/params/blocks/state_picture_block.h"
+#include "model/params/run_state.h"
 #include "model/vars/var_bank.h"
 #include "paint_fixtures.h"
 
@@ -122,8 +124,23 @@ TEST_F(StatePaint, LampCaptionHintAndMissingPicture)
         PaintObject(*obj, {surface}, 1, ctx);
         EXPECT_EQ(surface.getPixel(11, 11), kRed);
         EXPECT_GT(countPixels(surface, 0, {12, 12, 48, 38}), 0);
+        EXPECT_EQ(countPixels(surface, kWhite, {12, 12, 48, 38}), 0) << "the hint is drawn transparent";
         EXPECT_EQ(countPixels(surface, rgb(0, 200, 0), surface.bounds()), 0);
     }
+}
+
+// The dynamic picture's hint keeps the surface's background mode: on a fresh surface the
+// text stands on its white background box.
+TEST_F(StatePaint, DynamicPictureHintInTheSurfacesBackgroundMode)
+{
+    auto obj = makeShape(ShapeKind::DynamicPicture, {10, 10, 110, 40});
+    obj->m_logfont.lfHeight = 16;
+    obj->m_strFiles.clear();
+    SetParamI32(*obj, 48, 100);
+    PaintObject(*obj, {surface}, 1, ctx);
+    EXPECT_GT(countPixels(surface, 0, {12, 12, 108, 38}), 0);
+    EXPECT_GT(countPixels(surface, kWhite, {12, 12, 108, 38}), 0);
+    EXPECT_EQ(surface.bkMode(), OPAQUE);
 }
 
 TEST_F(StatePaint, UnboundAndHiddenControls)
@@ -209,6 +226,12 @@ TEST_F(StatePaint, DynamicPictureFrames)
         {"frame beyond the list", [this](CDrawObj&) { EXPECT_TRUE(mem.writeByte(100, 9)); }, false, rgb(40, 0, 0)},
         {"fixed frame", [](CDrawObj& o) { SetParamU8(o, 44, 1); SetParamI32(o, 72, 1); }, false, rgb(20, 0, 0)},
         {"fixed frame beyond", [](CDrawObj& o) { SetParamU8(o, 44, 2); SetParamI32(o, 72, 0xFFFF); }, false, rgb(40, 0, 0)},
+        // The simulator's stepping is no edit: a save keeps the stored frame, and the editor shows
+        // what a save would keep.
+        {"stepped fixed frame, editor", [](CDrawObj& o) { SetParamU8(o, 44, 1); SetParamI32(o, 72, 1);
+             SetRunParam(o, blocks::dynamic_picture::kFrame, 3); }, false, rgb(20, 0, 0)},
+        {"stepped fixed frame, run mode", [](CDrawObj& o) { SetParamU8(o, 44, 1); SetParamI32(o, 72, 1);
+             SetRunParam(o, blocks::dynamic_picture::kFrame, 3); }, true, rgb(40, 0, 0)},
         {"frame address unbound", [](CDrawObj& o) { SetParamI32(o, 48, -1); }, false, kWhite},
         {"frame row unbound", [](CDrawObj& o) { SetParamI32(o, 64, -1); }, false, kWhite},
         {"fixed frame needs no row", [](CDrawObj& o) { SetParamU8(o, 44, 1); SetParamI32(o, 64, -1); }, false, rgb(10, 0, 0)},

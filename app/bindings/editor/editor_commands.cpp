@@ -18,6 +18,14 @@ std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.
 
 } // namespace
 
+CDrawDoc* ActiveDrawDocument(CMainFrame& frame)
+{
+    if (CSplitFrame* active = frame.ActiveDocumentWindow())
+        if (auto* view = dynamic_cast<CDrawView*>(active->widget()))
+            return view->GetDocument();
+    return nullptr;
+}
+
 void bindEditorCommands(CMainFrame& frame, CEditorApp& app)
 {
     frame.commands().bind(cmd::LockProject, [&app] { SetAllObjectsLocked(app, true); });
@@ -26,10 +34,8 @@ void bindEditorCommands(CMainFrame& frame, CEditorApp& app)
     frame.commands().bind(cmd::ShowCtrlNumbers, [&app, f] {
         app.m_bShowCtrlNumbers = app.m_bShowCtrlNumbers.load() != 0 ? 0 : 1;
         // The numbers are drawn in the documents' second pass: the active window repaints.
-        if (CSplitFrame* active = f->ActiveDocumentWindow())
-            if (auto* view = dynamic_cast<CDrawView*>(active->widget()))
-                if (CDrawDoc* doc = view->GetDocument())
-                    doc->UpdateAllViews(nullptr);
+        if (CDrawDoc* doc = ActiveDrawDocument(*f))
+            doc->UpdateAllViews(nullptr);
     });
 }
 

@@ -8,11 +8,15 @@ class QWidget;
 
 namespace qv {
 
+class CDrawDoc;
 class CEditorApp;
 class CMainFrame;
 class RecentFileList;
 
 void bindEditorCommands(CMainFrame& frame, CEditorApp& app);
+
+// The document of the active window, or null when no drawing window is active.
+CDrawDoc* ActiveDrawDocument(CMainFrame& frame);
 
 // The recent projects listed in place of "最近文件": an entry runs the open road of "打开工程";
 // a project that is gone or no longer opens leaves the list. `recent` outlives the frame.

@@ -1,6 +1,5 @@
 #include "app/bindings/picture_tool/tool_start.h"
 
-#include "app/bindings/picture_tool/start_watch.h"
 #include "app/bindings/picture_tool/tool_start_texts.h"
 #include "app/mainframe/main_frame.h"
 #include "model/app/editor_app.h"
@@ -8,14 +7,10 @@
 #include "model/project/file_copies.h"
 #include "platform/qt/qtext.h"
 #include "platform/text/gbk.h"
-#include "platform/process/window_shown.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <cstdlib>
-#include <memory>
 #include <unistd.h>
 
 namespace qv {
@@ -35,8 +30,7 @@ std::optional<std::filesystem::path> FindTessolinProgram(const std::filesystem::
     return std::nullopt;
 }
 
-Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
-                           const std::filesystem::path& shownFile)
+Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir)
 {
     const auto folder = TessolinFolder(baseDir);
     std::error_code ec;
@@ -48,11 +42,6 @@ Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::file
     QProcess process;
     process.setProgram(QString::fromStdString(program->string()));
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
-    if (!shownFile.empty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kShownFileEnv), QString::fromStdString(shownFile.string()));
-        process.setProcessEnvironment(env);
-    }
     if (!process.startDetached())
         return Failure{tool_start::text::kCannotStart + pathForMessage(*program) + ": " +
                        Utf8ToGbkLossy(process.errorString().toStdString())};
@@ -61,19 +50,10 @@ Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::file
 
 void bindToolCommands(CMainFrame& frame, CEditorApp& app)
 {
-    auto starting = std::make_shared<QPointer<StartWatch>>();
-    frame.commands().bind(cmd::DownloadPictures, [&app, &frame, starting] {
-        if (*starting && (*starting)->waiting())
-            return; // one start at a time: the status line already says it is on its way
-        auto* watch = new StartWatch(
-            &frame, [&frame](const QString& text) { frame.SetStatusMessage(text); },
-            toQString(tool_start::text::kStarting), toQString(tool_start::text::kStarted));
-        *starting = watch;
+    frame.commands().bind(cmd::DownloadPictures, [&app] {
         const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
-        if (const Result<void> started = StartTessolin(app.BaseDir(), programDir, watch->shownFile()); !started) {
-            watch->finish(QString());
+        if (const Result<void> started = StartTessolin(app.BaseDir(), programDir); !started)
             app.Prompt().ShowMessage(started.Message(), UiPrompts::Icon::Warning);
-        }
     });
 }
 

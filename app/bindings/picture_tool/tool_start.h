@@ -1,7 +1,6 @@
 #pragma once
-// "下载图片到用户区" (`cmd::DownloadPictures`): starts the picture tool in its folder of the base folder, where its
-// pictures, fonts and "pic.h" live. The status line and the busy cursor show it starting until
-// its window is up; a start that fails says why.
+// "下载图片到用户区" (`cmd::DownloadPictures`): starts the picture tool in its folder of the base
+// folder, where its pictures, fonts and "pic.h" live; a start that fails says why.
 #include "platform/report/result.h"
 
 #include <filesystem>
@@ -20,10 +19,8 @@ std::filesystem::path TessolinFolder(const std::filesystem::path& baseDir);
 // tree's picture_tool folder next to this program's folder. nullopt when none is there.
 std::optional<std::filesystem::path> FindTessolinProgram(const std::filesystem::path& programDir);
 
-// Starts the tool detached; a failure saying why when it cannot be started. A non-empty
-// `shownFile` is created by the tool once its window is up.
-Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir,
-                           const std::filesystem::path& shownFile);
+// Starts the tool detached; a failure saying why when it cannot be started.
+Result<void> StartTessolin(const std::filesystem::path& baseDir, const std::filesystem::path& programDir);
 
 void bindToolCommands(CMainFrame& frame, CEditorApp& app);
 

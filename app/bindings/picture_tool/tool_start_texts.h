@@ -1,6 +1,6 @@
 #pragma once
-// The picture tool's start from the editor: its folder, why it does not start, and the status
-// line while it does (see platform/text/own_text.h).
+// The picture tool's start from the editor: its folder and why it does not start (see
+// platform/text/own_text.h).
 #include "platform/text/own_text.h"
 
 namespace qv::tool_start::text {
@@ -12,7 +12,5 @@ inline constexpr OwnText kNoFolder = "Tessolin的文件夹不存在: ";
 inline constexpr OwnText kNoProgram = "找不到Tessolin程序";
 // Before the program's path, ": " and the system's reason.
 inline constexpr OwnText kCannotStart = "无法启动Tessolin: ";
-inline constexpr OwnText kStarting = "正在启动Tessolin...";
-inline constexpr OwnText kStarted = "Tessolin已启动";
 
 } // namespace qv::tool_start::text

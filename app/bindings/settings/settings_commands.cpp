@@ -1,5 +1,6 @@
 #include "app/bindings/settings/settings_commands.h"
 
+#include "app/bindings/editor/editor_commands.h"
 #include "app/bindings/variables/vars_commands.h"
 #include "app/mainframe/main_frame.h"
 #include "model/app/editor_app.h"
@@ -11,7 +12,7 @@ void bindSettingsCommands(CMainFrame& frame, CEditorApp& app)
 {
     CMainFrame* f = &frame;
     const auto openProperties = [&app, f] {
-        OnProjectProperties(app, f, varManagerSetup(app));
+        OnProjectProperties(app, f, varManagerSetup(app), [f] { return ActiveDrawDocument(*f); });
         f->RefreshCommands();
     };
     // The menus' "系统参数设置" and the project tree's "工程属性" open the same sheet.

@@ -19,16 +19,6 @@ using namespace blocks::character;
 
 bool on(const CDrawObj& obj, Field<std::int32_t> f) { return obj.Param(f) != 0; }
 
-// A colour kept in a variable as RGB565; nullopt when the variable cannot be read.
-std::optional<ColorRef> rgb565Var(const PaintContext& ctx, const ControlVarRef& ref)
-{
-    const auto v = ctx.readVar(ref.address, ref.type);
-    if (!v)
-        return std::nullopt;
-    const auto c = Rgb565ToRgb(static_cast<std::uint16_t>(*v));
-    return rgb(c[0], c[1], c[2]);
-}
-
 // --- text of a number ----------------------------------------------------------------------
 
 struct TypeShape {
@@ -172,7 +162,7 @@ public:
             }
             const bool twoByte = b >= 0x80;
             if (twoByte && i + 1 >= text.size())
-                return; // a lead byte without its second byte ends the text
+                return; // taking the zero after a lone lead byte would walk on past the text's end
             const std::int64_t width = twoByte ? cell_ : cell_ / 2;
             if (x_ + width >= right_) {
                 // A cell wider than the whole line would wrap forever: the text ends there.
@@ -197,7 +187,9 @@ public:
     Point end() const { return {saturateToInt(x_), saturateToInt(y_)}; }
 
 private:
-    // Counts the character's bytes; false when they would pass the string length.
+    // Counts the character's bytes; false when they would pass the string length. The cut
+    // character is not counted: a caret index past the string's room would let the keyboard
+    // insert beyond it, over the variables that follow.
     bool take(int bytes)
     {
         if (count_ + bytes > length_)
@@ -326,16 +318,18 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
     const std::int64_t h = GlyphHeight(obj.m_logfont);
     const std::int64_t cell = h + (h & 1);
     obj.SetParam(kCellHeight, static_cast<std::int32_t>(h));
-    obj.SetParam(kCellWidth, static_cast<std::int32_t>(cell));
     if (IsLivePaint(ctx) && r.height64() < h)
         return;
+    obj.SetParam(kCellWidth, static_cast<std::int32_t>(cell));
     const std::int64_t top = on(obj, kVerticalCentre) ? r.top + (r.height64() - h) / 2 : r.top;
 
     SurfaceStateGuard guard(dc);
+    // A colour variable whose bytes leave the memory cannot be read: the block's colour then,
+    // not a read beyond the memory.
     const ControlVarRef backVar = ReadControlRef(obj, "background colour");
     std::optional<ColorRef> back;
     if (backVar.on && backVar.address >= 0)
-        back = rgb565Var(ctx, backVar);
+        back = ReadRgb565Var(ctx, backVar);
     if (!back && !on(obj, kTransparent))
         back = ParamColor(obj, kBackColor);
     if (back)
@@ -350,7 +344,7 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
     const ControlVarRef fontVar = ReadControlRef(obj, "font colour");
     std::optional<ColorRef> ink;
     if (fontVar.on && fontVar.address >= 0)
-        ink = rgb565Var(ctx, fontVar);
+        ink = ReadRgb565Var(ctx, fontVar);
     dc.setTextColor(ink.value_or(ParamColor(obj, kFontColor)));
     dc.setBkMode(TRANSPARENT);
     dc.selectFont(obj.m_logfont);

@@ -1,5 +1,6 @@
 #include "model/paint/controls/control_support.h"
 
+#include "model/paint/number_format.h"
 #include "model/paint/paint_rules.h"
 #include "model/params/block_bytes.h"
 #include "model/params/var_refs.h"
@@ -36,6 +37,15 @@ HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide)
     if (!bit)
         return HideBit::Unreadable;
     return *bit ? HideBit::Shown : HideBit::Hidden;
+}
+
+std::optional<ColorRef> ReadRgb565Var(const PaintContext& ctx, const ControlVarRef& ref)
+{
+    const auto v = ctx.readVar(ref.address, 3);
+    if (!v)
+        return std::nullopt;
+    const auto c = Rgb565ToRgb(static_cast<std::uint16_t>(*v));
+    return rgb(c[0], c[1], c[2]);
 }
 
 void DrawBorderRings3d(Surface& dc, const Rect& r, int width, ColorRef color)

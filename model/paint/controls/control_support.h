@@ -8,6 +8,7 @@
 #include "model/shape/draw_obj.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ enum class HideBit { Shown, Hidden, Unreadable };
 // addresses 0..0xFFFF; a bit whose byte lies outside the memory (or no memory at all) cannot
 // be read, and such a control is shown as unbound.
 HideBit ReadHideBit(const PaintContext& ctx, const ControlVarRef& hide);
+
+// The colour a colour variable holds: its 16-bit value as RGB565, whatever its type code;
+// nullopt when those bytes lie outside the memory.
+std::optional<ColorRef> ReadRgb565Var(const PaintContext& ctx, const ControlVarRef& ref);
 
 // DrawRings3d for a border read from a block (the same rule; kept for the control painters).
 void DrawBorderRings3d(Surface& dc, const Rect& r, int width, ColorRef color);

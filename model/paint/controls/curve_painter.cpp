@@ -23,10 +23,13 @@ namespace {
 
 using namespace blocks::curve;
 
-// Counts and sizes come from files: a curve shows at most this many labels, and its pens,
-// dots and bars are at most this wide (the points themselves are bounded by the memory).
+// Counts and sizes come from files: a curve draws at most this many labels (a longer column
+// is drawn by labels spread over it, so a count of two billion cannot hang the view), and
+// its points times the width of their pens, dots or bars stay within a budget, so 65,536
+// points of a surface-wide mark cannot either (the points are bounded by the memory).
 constexpr int kMaxLabels = 256;
-constexpr int kMaxMarkSize = 64;
+constexpr std::int64_t kMinMarkCap = 64;
+constexpr std::int64_t kMarkBudget = std::int64_t{1} << 18;
 
 struct CurveRecord {
     std::int32_t index;
@@ -50,11 +53,8 @@ std::int64_t labelCharWidth(const Surface& dc)
     return d;
 }
 
-std::int16_t toInt16(std::int64_t v)
-{
-    return static_cast<std::int16_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-}
+// The low 16 bits, as the block keeps them.
+std::int16_t toInt16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
 
 // Where the records' variable rows get their addresses and types: the caller's look-up,
 // else the project's table, else the one the object's own window carries.
@@ -82,7 +82,7 @@ std::int64_t paintLabels(CDrawObj& obj, Surface& dc, const Rect& r, ValueRange& 
     const int count = obj.Param(kLabelCount);
     if (obj.Param(kNoLabels) != 0 || count < 2)
         return 0;
-    const std::int64_t gaps = std::min(count, kMaxLabels) - 1;
+    const std::int64_t gaps = std::int64_t{count} - 1;
     const std::int64_t step = (range.top - range.bottom) / gaps;
     range.top -= (range.top - range.bottom) % gaps;
     obj.SetParam(kTopValue, static_cast<std::int32_t>(range.top));
@@ -96,7 +96,9 @@ std::int64_t paintLabels(CDrawObj& obj, Surface& dc, const Rect& r, ValueRange& 
     const std::int64_t rowSpan = r.height64() - bm - s;
     dc.setTextColor(ParamColor(obj, kLabelColor));
     dc.setBkMode(TRANSPARENT);
-    for (std::int64_t j = 0; j <= gaps; ++j) {
+    const std::int64_t drawn = std::min<std::int64_t>(count, kMaxLabels);
+    for (std::int64_t i = 0; i < drawn; ++i) {
+        const std::int64_t j = drawn == count ? i : ScaleBy(i, gaps, drawn - 1);
         const std::int64_t y = std::max<std::int64_t>(r.bottom - ScaleBy(j, rowSpan, gaps) - bm, r.top);
         std::int64_t boxTop = j == 0 ? y - h : y - h / 2;
         if (j == gaps)
@@ -117,7 +119,8 @@ std::int64_t paintGrid(const CDrawObj& obj, Surface& dc, const Rect& r, std::int
     const std::int64_t bm = obj.Param(kBottomMargin), lm = obj.Param(kLeftMargin);
     const ColorRef color = ParamColor(obj, kGridColor);
     const std::int64_t x0 = r.left + column + lm;
-    // A box too small for its labels and margins puts every line on the plot's edge.
+    // A box too small for its labels and margins puts every line on the plot's edge: the
+    // bands are drawn in bounded time only while they step forwards (a count may be 2^31).
     const std::int64_t spanX = std::max<std::int64_t>(0, r.width64() - column - lm - s);
     const std::int64_t spanY = std::max<std::int64_t>(0, r.height64() - bm - s);
     // A division count below 1 has no lines that way.
@@ -159,7 +162,8 @@ void paintOneCurve(const CDrawObj& obj, Surface& dc, const PaintContext& ctx, co
     const std::int64_t inMemory = std::min(points, std::max<std::int64_t>(0, (kVarMemSize - bind.address) / type->width));
     const bool reversed = obj.Param(kCurveType) == 1 && obj.Param(kShiftDirection) == 0;
     const bool drop = obj.Param(kStopOutOfRange) != 0;
-    const int size = std::min(rec.size, kMaxMarkSize);
+    const std::int64_t cap = std::max(kMinMarkCap, kMarkBudget / std::max<std::int64_t>(inMemory, 1));
+    const int size = static_cast<int>(std::min<std::int64_t>(rec.size, cap));
     dc.selectPen({PS_INSIDEFRAME, size, rec.color});
     dc.selectBrush({BS_SOLID, rec.color});
 

@@ -36,15 +36,6 @@ constexpr std::string_view kKeypadChars = "0123456789-.*";
 // Right-aligned input shows at most this many characters.
 constexpr std::size_t kMaxShownChars = 33;
 
-std::optional<ColorRef> readRgb565(const PaintContext& ctx, const ControlVarRef& ref)
-{
-    const auto v = ctx.readVar(ref.address, 3);
-    if (!v)
-        return std::nullopt;
-    const auto c = Rgb565ToRgb(static_cast<std::uint16_t>(*v));
-    return rgb(c[0], c[1], c[2]);
-}
-
 // Everything the number shows that comes from the variable memory, read before anything is
 // drawn: a value that cannot be read shows the control as unbound.
 struct NumberLook {
@@ -63,13 +54,13 @@ std::optional<NumberLook> readLook(const CDrawObj& obj, const PaintContext& ctx)
     look.text = std::move(*text);
     look.textColor = ParamColor(obj, kFontColor);
     if (const ControlVarRef font = ReadControlRef(obj, "font colour"); font.on) {
-        const auto c = readRgb565(ctx, font);
+        const auto c = ReadRgb565Var(ctx, font);
         if (!c)
             return std::nullopt;
         look.textColor = *c;
     }
     if (const ControlVarRef back = ReadControlRef(obj, "background colour"); back.on) {
-        look.variableBackground = readRgb565(ctx, back);
+        look.variableBackground = ReadRgb565Var(ctx, back);
         if (!look.variableBackground)
             return std::nullopt;
     }
@@ -90,7 +81,7 @@ Rect paintBackground(const CDrawObj& obj, const NumberLook& look, const Rect& r,
     dc.rectangle(r);
     if (obj.Param(kBorderType) == 1)
         DrawBorderRings3d(dc, r, border, borderColor);
-    return r.deflated(border);
+    return r.deflated(std::max(border, 0));
 }
 
 // A line of characters across the box: `thickness` pixels across, centred; turned lines
@@ -177,7 +168,7 @@ void paintPictureChars(const CDrawObj& obj, const NumberLook& look, const Rect& 
         obj.Param(kPictureTransparent) != 0 ? std::optional<ColorRef>(ParamColor(obj, kPictureKey)) : std::nullopt;
     WorkPair work{{dcs.work1, dcs.target}, {dcs.work2, dcs.target}};
     const auto chars = SplitGbkChars(look.text);
-    for (const NumberCell& c : LayoutNumberLine(chars, digit->width(), dot->width(), obj.Param(kAlignment), line.length())) {
+    for (const NumberCell& c : LayoutNumberLine(chars, digit->width(), dot->width(), obj.Param(kAlignment), line.length(), line.vertical)) {
         // A character without a picture ends the line there.
         const auto entry = pictureEntry(chars[c.charIndex]);
         const PicturePtr pic = entry && *entry < files.size() ? LoadStoredPicture(ctx, files[*entry]) : nullptr;
@@ -212,7 +203,7 @@ void paintFontChars(const CDrawObj& obj, const NumberLook& look, const Rect& inn
     dc.setTextColor(look.textColor);
     dc.setTextAlign(TA_LEFT | TA_TOP);
     const auto chars = SplitGbkChars(look.text);
-    const auto cells = LayoutNumberLine(chars, pitch, dotWidth, obj.Param(kAlignment), line.length());
+    const auto cells = LayoutNumberLine(chars, pitch, dotWidth, obj.Param(kAlignment), line.length(), line.vertical);
     if (!line.vertical) {
         for (const NumberCell& c : cells) {
             const Rect cell = line.cell(c);
@@ -247,6 +238,7 @@ void paintFontChars(const CDrawObj& obj, const NumberLook& look, const Rect& inn
 
 std::optional<double> ReadFloatValue(const PaintContext& ctx, std::int64_t address, int order)
 {
+    // An order past the table would pick byte offsets from beyond it: read as order 0.
     if (order < 0 || order >= static_cast<int>(kFloatOrders.size()))
         order = 0;
     const bool isDouble = order >= kFirstDoubleOrder;
@@ -290,7 +282,7 @@ std::optional<std::string> RealTimeValueText(const CDrawObj& obj, const PaintCon
 }
 
 std::vector<NumberCell> LayoutNumberLine(std::span<const std::string_view> chars, int pitch, int dotWidth, int alignment,
-                                         std::int64_t lineLength)
+                                         std::int64_t lineLength, bool vertical)
 {
     using namespace blocks::number;
     pitch = std::max(pitch, 0);
@@ -316,11 +308,11 @@ std::vector<NumberCell> LayoutNumberLine(std::span<const std::string_view> chars
             total += widthOf(i);
         while (total > lineLength && first < chars.size())
             total -= widthOf(first++);
-        at = (lineLength - total) / 2;
+        at = (lineLength - total + 1) / 2;
     }
     for (std::size_t i = first; i < chars.size(); ++i) {
         const int w = widthOf(i);
-        if (at + w > lineLength)
+        if (vertical ? at + w > lineLength : at + w >= lineLength)
             break;
         cells.push_back({i, at, w});
         at += w;
@@ -340,7 +332,7 @@ void PaintRealTimeData(CDrawObj& obj, const PaintSurfaces& dcs, const PaintConte
         return;
     const bool live = IsLivePaint(ctx);
     r = MovedByVariable(ctx, ReadControlRef(obj, "move"), r);
-    const int border = std::clamp(obj.Param(kBorderWidth), 0, kMaxBorderRings);
+    const int border = obj.Param(kBorderWidth);
     if (2 * std::int64_t{border} >= r.width64() || r.height64() < 2 * std::int64_t{border})
         return;
     const auto look = readLook(obj, ctx);

@@ -40,10 +40,12 @@ struct NumberCell {
 
 // Places the characters on a line of `lineLength` pixels by the alignment (start, centre,
 // end; another value is start): every character is `pitch` long except '.', which is
-// `dotWidth`; only characters that fit whole are placed. Centred text that is too long
-// loses its leading characters.
+// `dotWidth`. Laid from the start, a horizontal line stops before a character that would
+// reach its end, a turned one before a character that would pass it; laid from the end,
+// before one that would pass the start. Centred text that is too long loses its leading
+// characters; an odd pixel left over goes before the text.
 std::vector<NumberCell> LayoutNumberLine(std::span<const std::string_view> chars, int pitch, int dotWidth, int alignment,
-                                         std::int64_t lineLength);
+                                         std::int64_t lineLength, bool vertical);
 
 // The text a numeric input box shows outside the simulator.
 std::string NumericInputSample(bool password);

@@ -22,11 +22,13 @@ bool on(const CDrawObj& obj, ParamField<std::int32_t, Kind> f)
 }
 
 // The outline with the object's pen and brush and a black hint in its middle: what a control
-// without its pictures shows.
-void drawHint(Surface& dc, const Rect& r, std::string_view hintGbk)
+// without its pictures shows. The lamps draw the hint transparent; the dynamic picture in the
+// surface's own background mode.
+void drawHint(Surface& dc, const Rect& r, std::string_view hintGbk, bool transparent)
 {
     dc.rectangle(r);
-    dc.setBkMode(TRANSPARENT);
+    if (transparent)
+        dc.setBkMode(TRANSPARENT);
     dc.setTextColor(0);
     dc.drawText(hintGbk, r, kHintFormat);
 }
@@ -63,7 +65,7 @@ void paintLamp(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx,
     SurfaceStateGuard guard(dc);
     const Rect r = obj.m_rcPosition.normalized();
     if (obj.m_strFiles.size() < 2) {
-        drawHint(dc, r, lamp.hint);
+        drawHint(dc, r, lamp.hint, true);
         return;
     }
     bool isOn = state == 0;
@@ -164,7 +166,7 @@ void PaintDynamicPicture(CDrawObj& obj, const PaintSurfaces& dcs, const PaintCon
     SurfaceStateGuard guard(dc);
     if (obj.m_strFiles.empty()) {
         if (!ctx.runMode)
-            drawHint(dc, r, "双击添加动态图片");
+            drawHint(dc, r, "双击添加动态图片", false);
         return;
     }
     std::size_t frameNumber = 0;
@@ -179,7 +181,8 @@ void PaintDynamicPicture(CDrawObj& obj, const PaintSurfaces& dcs, const PaintCon
             return;
         frameNumber = static_cast<std::size_t>(*v);
     } else {
-        // The editor shows the stored frame, not the one the simulator stepped to.
+        // The editor shows the stored frame, not the one the simulator stepped to: running is
+        // no edit, and a save keeps the stored one.
         frameNumber = IsLivePaint(ctx) ? obj.Param(kFrame) : StoredParam(obj, kFrame);
     }
     if (on(obj, kUserArea)) {

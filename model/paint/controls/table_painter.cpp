@@ -10,7 +10,8 @@ namespace {
 
 // Cells + 1 rules of thickness w spread over `side`: the rule k starts at
 // k x base + min(k, extra), so the first `extra` gaps are one pixel wider. The thickness is
-// held to the side, so the step is never negative.
+// held to the side, so the step is never negative: the bands are drawn in bounded time only
+// while they step forwards (a file may hold 2^31 cells).
 LineBands tableRules(std::int64_t origin, std::int64_t side, std::int64_t cells, std::int64_t w)
 {
     w = std::clamp<std::int64_t>(w, 0, side);

@@ -1,6 +1,7 @@
 // The "工程属性" sheet over an open project, driven through its widgets: the panel fields, the
-// two dialogs of the other-settings buttons, OK refusals that keep the sheet open, Cancel that
-// stores nothing, and the online connection of both ports on pseudo-terminals.
+// two dialogs of the other-settings buttons, field refusals that keep the sheet open, the accept
+// rules on the closed sheet, Cancel that stores nothing, and the online connection of both
+// ports on pseudo-terminals.
 #include "tests/app/modal_driver.h"
 #include "tests/fixtures/settings_bytes.h"
 #include "tests/app/qt_app.h"
@@ -121,13 +122,16 @@ TEST_F(ComSetSheet, BaudRateTakesOnlyDigitsInAGroupingLocale)
     QLocale::setDefault(before);
 }
 
-TEST_F(ComSetSheet, BadInputIsRefusedWithTheSheetOpenAndStoresNothing)
+// A field out of its range is refused by the sheet itself, which stays open; an accept rule
+// is applied to the closed sheet, and its refusal ends the command. Nothing is stored.
+TEST_F(ComSetSheet, BadInputIsRefusedAndStoresNothing)
 {
     const std::string before = readText(project);
     const struct {
         const char* what;
         std::function<void(CDlgCOMSET&)> enter;
         const char8_t* message;
+        bool staysOpen;
     } cases[] = {
         {"FX at 19200 baud",
          [](CDlgCOMSET& d) {
@@ -136,60 +140,68 @@ TEST_F(ComSetSheet, BadInputIsRefusedWithTheSheetOpenAndStoresNothing)
              d.port(0).dataBits->setCurrentIndex(1);
              d.port(0).parity->setCurrentIndex(2);
          },
-         u8"串口1选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验"},
+         u8"串口1选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验", false},
+        {"port 1 Modbus master with a short length",
+         [](CDlgCOMSET& d) {
+             d.port(0).protocol->setCurrentIndex(protocol::PanelBinary);
+             d.port(0).length->setValue(64);
+         },
+         u8"串口1选择的协议长度太短，应该大于127为好", false},
         {"empty password", [](CDlgCOMSET& d) { d.panelNumber(0)->clear(); },
-         u8"“工程密码”：请填入一个在0和999999999之间的整数。"},
+         u8"“工程密码”：请填入一个在0和999999999之间的整数。", true},
         {"empty password, then another protocol",
          [](CDlgCOMSET& d) {
              d.panelNumber(0)->clear();
              d.port(0).protocol->setCurrentIndex(protocol::ModbusMaster);
          },
-         u8"“工程密码”：请填入一个在0和999999999之间的整数。"},
+         u8"“工程密码”：请填入一个在0和999999999之间的整数。", true},
         {"idle seconds 70000",
          [](CDlgCOMSET& d) {
              d.idleReturnCheck()->setChecked(true);
              d.panelNumber(1)->setText(QStringLiteral("70000"));
          },
-         u8"“时间（秒）”：请填入一个在0和65535之间的整数。"},
+         u8"“时间（秒）”：请填入一个在0和65535之间的整数。", true},
         {"screen 256", [](CDlgCOMSET& d) { d.panelNumber(2)->setText(QStringLiteral("256")); },
-         u8"“画面号”：请填入一个在0和255之间的整数。"},
+         u8"“画面号”：请填入一个在0和255之间的整数。", true},
         {"baud 0 on port 1", [](CDlgCOMSET& d) { d.port(0).baud->setText(QStringLiteral("0")); },
-         u8"“波特率”：请填入一个在1和4000000之间的整数。"},
+         u8"“波特率”：请填入一个在1和4000000之间的整数。", true},
         {"no baud on port 2", [](CDlgCOMSET& d) { d.port(1).baud->clear(); },
-         u8"“波特率”：请填入一个在1和4000000之间的整数。"},
+         u8"“波特率”：请填入一个在1和4000000之间的整数。", true},
         {"Modbus slave at device address 999",
          [](CDlgCOMSET& d) {
              d.port(0).protocol->setCurrentIndex(protocol::ModbusSlave);
              d.port(0).address->setValue(999);
          },
-         u8"“设备地址”：请填入一个在0和247之间的整数。"},
+         u8"“设备地址”：请填入一个在0和247之间的整数。", true},
         {"panel protocol at device address 256",
          [](CDlgCOMSET& d) {
              d.port(1).protocol->setCurrentIndex(protocol::PanelBinary);
              d.port(1).address->setValue(256);
          },
-         u8"“设备地址”：请填入一个在0和255之间的整数。"},
+         u8"“设备地址”：请填入一个在0和255之间的整数。", true},
     };
     for (const auto& c : cases) {
         messages.clear();
         bool stayedOpen = false;
+        std::size_t shownWhileOpen = 0;
         runSheet([&](CDlgCOMSET& dlg) {
             c.enter(dlg);
             dlg.accept();
             stayedOpen = dlg.isVisible() && dlg.result() != QDialog::Accepted;
-            dlg.reject();
+            shownWhileOpen = messages.size();
+            if (stayedOpen)
+                dlg.reject();
         });
-        EXPECT_TRUE(stayedOpen) << c.what;
+        EXPECT_EQ(stayedOpen, c.staysOpen) << c.what;
+        EXPECT_EQ(shownWhileOpen, c.staysOpen ? 1u : 0u) << c.what;
         ASSERT_EQ(messages.size(), 1u) << c.what;
         EXPECT_EQ(messages[0], q(c.message)) << c.what;
+        EXPECT_EQ(readText(project), before) << c.what;
     }
-    EXPECT_EQ(readText(project), before);
 }
 
-// A changed resolution rescales every window and saves it at once, which cannot be undone:
-// OK asks first. Cancel on the real question keeps the sheet open and every file as it was;
-// Yes rescales.
-TEST_F(ComSetSheet, AResolutionChangeAsksBeforeRescalingTheWindows)
+// A changed resolution rescales every window and saves it, without a question.
+TEST_F(ComSetSheet, AResolutionChangeRescalesTheWindows)
 {
     CDrawDoc* window = app->FindWindowDocByFileName("win0.drw");
     ASSERT_NE(window, nullptr);
@@ -198,47 +210,51 @@ TEST_F(ComSetSheet, AResolutionChangeAsksBeforeRescalingTheWindows)
     window->AddObject(std::move(rect));
     window->SetModifiedFlag();
     ASSERT_TRUE(app->SaveAllDocumentsAndResetUndo());
-    const auto filesNow = [&] {
-        std::map<fs::path, std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            if (entry.is_regular_file())
-                files[entry.path()] = readText(entry.path());
-        return files;
-    };
-    const auto before = filesNow();
-    ASSERT_TRUE(before.count(folder / "window" / "win0.drw"));
+    const std::string windowBefore = readText(folder / "window" / "win0.drw");
 
-    QString asked;
-    bool stayedOpen = false;
-    runSheet([&](CDlgCOMSET& dlg) {
-        dlg.widthSpin()->setValue(1);
-        whenModal<QMessageBox>([&](QMessageBox& box) {
-            asked = box.text();
-            box.button(QMessageBox::Cancel)->click();
-        });
-        dlg.accept();
-        stayedOpen = dlg.isVisible() && dlg.result() != QDialog::Accepted;
-        dlg.reject();
-    });
-    EXPECT_TRUE(asked.contains(q(u8"分辨率由800X480改为1X480"))) << asked.toStdString();
-    EXPECT_TRUE(asked.contains(q(u8"不能撤销"))) << asked.toStdString();
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(app->ProjectDoc()->m_nWindowWidth, 800);
-    EXPECT_TRUE(filesNow() == before) << "Cancel on the question changes no file";
-
-    // Yes: the windows take the new resolution and are saved.
+    bool asked = false;
     runSheet([&](CDlgCOMSET& dlg) {
         dlg.widthSpin()->setValue(400);
-        whenModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        whenModal<QMessageBox>([&](QMessageBox& box) {
+            asked = true;
+            box.reject();
+        });
         dlg.accept();
     });
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(app->ProjectDoc()->m_nWindowWidth, 400);
-    EXPECT_NE(readText(folder / "window" / "win0.drw"), before.at(folder / "window" / "win0.drw"));
+    EXPECT_NE(readText(folder / "window" / "win0.drw"), windowBefore);
     CDrawDoc* rescaled = app->FindWindowDocByFileName("win0.drw");
     ASSERT_NE(rescaled, nullptr);
     ASSERT_FALSE(rescaled->m_objects.empty());
     EXPECT_LT(rescaled->m_objects.back()->m_rcPosition.normalized().width(), 200) << "rescaled with its window";
+}
+
+// The same touch-screen protocol on both ports: its message comes as soon as the protocols
+// are kept, before the windows are rescaled and the project saved; the rest is stored.
+TEST_F(ComSetSheet, TheTouchScreenMessageComesBeforeTheRescaleAndTheSave)
+{
+    const std::string before = readText(project);
+    bool savedWhenTold = true;
+    int widthWhenTold = 0;
+    runSheet([&](CDlgCOMSET& dlg) {
+        dlg.port(0).protocol->setCurrentIndex(protocol::CapacitiveTouch);
+        dlg.port(1).protocol->setCurrentIndex(protocol::CapacitiveTouch);
+        dlg.widthSpin()->setValue(400);
+        dlg.showMessage = [&](const QString& text) {
+            messages.push_back(text);
+            savedWhenTold = readText(project) != before;
+            widthWhenTold = app->ProjectDoc()->m_nWindowWidth;
+        };
+        dlg.accept();
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(q(u8"TouchKit触摸屏协议"))) << messages[0].toStdString();
+    EXPECT_FALSE(savedWhenTold);
+    EXPECT_EQ(widthWhenTold, 800);
+    EXPECT_EQ(app->ProjectDoc()->m_nWindowWidth, 400);
+    EXPECT_NE(readText(project), before);
 }
 
 // An odd HMI start closes the dialog with its message: the delays are kept, the start
