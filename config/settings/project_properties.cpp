@@ -21,7 +21,7 @@ bool LoadFromProject(const CEditorApp& app, ComSetPage& page)
 
 int FirstFreeVarByte(const CEditorApp& app) { return static_cast<int>(GetVariableMemorySize(app) / 2); }
 
-Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
+Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page, const std::function<void(const std::string&)>& tell)
 {
     CDrawDoc* doc = app.ProjectDoc();
     if (!doc)
@@ -31,6 +31,8 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
     Result<CommitNotes> result = CommitPage(page, *doc);
     if (!result)
         return result;
+    if (result->touchNote && tell)
+        tell(*result->touchNote); // before the rest reaches the windows and the disk
     if (result->resolutionChanged) {
         // A window that could not be rescaled was named in a message.
         (void)app.RescaleWindowsToResolution(oldWidth, oldHeight, page.width, page.height);
@@ -44,6 +46,8 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page)
     return result;
 }
 
+// No run-mode view is needed: the simulator's view is made only when first shown, and a
+// connect waiting for it would do nothing, unsaid, in an ordinary session.
 Result<void> ConnectPagePort(CDrawDoc& doc, const ComSetPage& page, int index)
 {
     const PortFields& p = page.ports[static_cast<std::size_t>(index)];

@@ -4,6 +4,7 @@
 #include "config/settings/com_set_page.h"
 #include "platform/report/result.h"
 
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -19,9 +20,11 @@ namespace qv::settings_page {
 // The first free byte of the variable memory, which the copy protocol copies by default.
 int FirstFreeVarByte(const CEditorApp& app);
 
-// Applies an accepted page. A refusal stores nothing; otherwise a changed resolution rescales
-// the windows, the project document is saved and its views repainted.
-Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page);
+// Applies an accepted page. A refusal stores nothing; otherwise `tell` hears the touch
+// conflict's note, then a changed resolution rescales the windows, the project document is
+// saved and its views repainted.
+Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
+                                   const std::function<void(const std::string&)>& tell = {});
 
 // The connect button of port `index` (0 or 1): the page's COM number and baud go into the
 // project document's settings of that port, then its port opens on the page's framing.

@@ -412,6 +412,7 @@ void CDlgCOMSET::accept()
         showMessage(toQString(accepted.Message()));
         return;
     }
+    // A mistyped resolution would rescale and save every window past undoing: asked first.
     if ((page.width != m_openedWidth || page.height != m_openedHeight) && confirmRescale &&
         !confirmRescale(toQString(txt::kRescaleBefore) + QString::number(m_openedWidth) + toQString(txt::kRescaleBy) +
                         QString::number(m_openedHeight) + toQString(txt::kRescaleTo) + QString::number(page.width) +
@@ -515,16 +516,15 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
         };
         if (other.exec() != QDialog::Accepted)
             return;
-        if (const Result<void> accepted = settings_page::AcceptOther(p, port, other.Values(), number, *doc); !accepted)
+        if (const Result<void> accepted = settings_page::AcceptOther(p, port, other.Values(), *doc); !accepted)
             dlg.showMessage(toQString(accepted.Message()));
     };
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(app, dlg.Page());
+    const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(
+        app, dlg.Page(), [&dlg](const std::string& note) { dlg.showMessage(toQString(note)); });
     if (!result)
         dlg.showMessage(toQString(result.Message()));
-    else if (result->touchNote)
-        dlg.showMessage(toQString(*result->touchNote));
 }
 
 } // namespace qv
