@@ -82,7 +82,6 @@ void CEditorAppShell::Attach(CMainFrame& frame)
     ToolCommandServices tools;
     tools.activeIsRunMode = [&frame] { return frame.CurrentState().activeIsRunMode; };
     tools.dialogParent = &frame;
-    tools.hint = [&frame](const QString& text) { frame.SetStatusMessage(text); };
     BindToolCommands(frame.commands(), app_, std::move(tools));
     const auto activeView = [&frame] { return viewOf(frame.ActiveDocumentWindow()); };
     edit::BindEditCommands(frame.commands(), activeView);

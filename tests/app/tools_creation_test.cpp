@@ -55,6 +55,20 @@ TEST_F(CreationTool, UndoGoesBackToTheEmptyScreen)
     EXPECT_FALSE(doc->Undo()) << "the first snapshot is the bottom of the ring";
 }
 
+// A release that comes with no move before it (the pen of a touch panel, a fast flick) still
+// keeps the new object as an edit: modified and one undo step, so no close loses it unasked.
+TEST_F(CreationTool, AnObjectMadeWithoutMovesIsAnEdit)
+{
+    CEditTool::s_nCurShape = kRectangleShape;
+    CEditTool* tool = CEditTool::GetToolForShape(kRectangleShape);
+    ASSERT_NE(tool, nullptr);
+    tool->OnLButtonDown(*view, 0, {100, 100});
+    tool->OnLButtonUp(*view, 0, {200, 180});
+    ASSERT_EQ(doc->m_objects.size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_nUndoDepth, 1);
+}
+
 struct SmallDragCase {
     const char* name;
     int shape;
