@@ -202,9 +202,12 @@ TEST_F(EditingView, ContextMenuOffersTheEditEntriesThroughTheCommands)
     app->m_bCompiling = 0;
 }
 
+// The caret timer is an editing view's only timer: none of the simulator's, not even for one
+// tick (a save of the non-volatile values would write initial ones over them).
 TEST_F(EditingView, CaretTimerTicksEvery400msOnlyForTheActiveView)
 {
     ASSERT_NE(view->caretTimer(), nullptr);
+    EXPECT_EQ(view->findChildren<QTimer*>(), QList<QTimer*>{view->caretTimer()});
     EXPECT_EQ(view->caretTimer()->interval(), 400);
     EXPECT_TRUE(view->caretTimer()->isActive());
     int ticks = 0;
