@@ -3,6 +3,7 @@
 // document's empty surround; and the view's coordinates, context menu, timer and run mode.
 #include "app/view/view_context_menu.h"
 #include "app/view/view_geometry.h"
+#include "app/view/view_painter.h"
 #include "tests/app/view_fixture.h"
 
 #include <QAction>
@@ -47,6 +48,27 @@ TEST_F(EditingView, ShowsSurroundBezelPaperAndObjects)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(px(image, p.at), p.colour) << p.what;
+}
+
+// Each paint starts the first work surface afresh: grey over the client, the paper on the
+// device, whatever an earlier paint left there.
+TEST(ViewFrame, TheFirstWorkSurfaceStartsGreyWithThePaper)
+{
+    ViewSurfaces surfaces;
+    surfaces.EnsureSize({300, 200});
+    surfaces.work1.fillRect({0, 0, 300, 200}, rgb(255, 0, 0));
+    CDrawDoc doc;
+    doc.m_paperColor = rgb(0, 0, 255);
+    ViewFrame frame;
+    frame.dirty = {0, 0, 10, 10};
+    frame.clientInDoc = {0, 0, 300, 200};
+    frame.device = {50, 50, 150, 120};
+    frame.resolution = {100, 70};
+    frame.documents = {&doc};
+    PaintViewFrame(surfaces, frame);
+    EXPECT_EQ(surfaces.work1.getPixel(10, 10), kSurroundColor);
+    EXPECT_EQ(surfaces.work1.getPixel(290, 190), kSurroundColor) << "past the dirty part too";
+    EXPECT_EQ(surfaces.work1.getPixel(100, 100), rgb(0, 0, 255));
 }
 
 int pixelsOf(const QImage& image, QRgb colour)
