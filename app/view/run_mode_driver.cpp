@@ -140,11 +140,11 @@ void RunModeDriver::OnTouchScreenByte(std::uint8_t byte)
     CDrawDoc* project = app_.ProjectDoc();
     if (!project)
         return;
+    const bool penHeld = project->m_TouchCalibration[touch::kPenState] != 0;
     sim::TouchController touch(project->m_TouchCalibration, app_.m_nResWidth, app_.m_nResHeight);
     touch.repaint = [this] { view_.viewport()->update(); };
     // A failure has been shown; the calibration stays in memory.
     touch.saveProject = [project] { (void)project->DoFileSave(); };
-    const bool penHeld = project->m_TouchCalibration[touch::kPenState] != 0;
     const auto pen = touch.OnByte(byte);
     if (!pen)
         return;
