@@ -43,6 +43,7 @@ bool SelectToolForCommand(int commandId)
 
 bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& chosen)
 {
+    // Without a project the copy would land in a picture folder below the working directory.
     if (!chosen || app.m_strProjectDir.empty())
         return false;
     // A file the painters and the compile cannot read is refused here, with its name, not
