@@ -15,10 +15,6 @@ inline constexpr OwnText kCursorX = "X:";
 inline constexpr OwnText kCursorY = "，Y";
 inline constexpr OwnText kCursorEnd = " ";
 inline constexpr OwnText kBusyCannotQuit = "正在编译或下载，不能退出：请等它结束，或先选“硬件 > 中止编译和下载”";
-inline constexpr OwnText kWindowNotFound = "找不到窗口：";
-// "在画面中拖动鼠标，放置图片“<file>”"
-inline constexpr OwnText kDragToPlaceBefore = "在画面中拖动鼠标，放置图片“";
-inline constexpr OwnText kDragToPlaceAfter = "”";
 
 // The project's boxes.
 inline constexpr OwnText kProjectNameNotGbk = "工程名称含有GBK不能表示的字符";

@@ -20,14 +20,16 @@ bool editingView(const ShellState& s)
 bool tool(const ShellState& s) { return editingView(s) && !s.compiling; }
 bool selectTool(const ShellState& s) { return s.hasActiveDocument && !s.activeIsProject && !s.compiling; }
 bool numericInputTool(const ShellState& s) { return tool(s) && s.activeIsKeypadWindow; }
-bool hasSelection(const ShellState& s) { return tool(s) && s.selectionCount > 0; }
-bool oneSelected(const ShellState& s) { return tool(s) && s.selectionCount == 1; }
-bool severalSelected(const ShellState& s) { return tool(s) && s.selectionCount >= 2; }
+// Run mode greys only what the rules name; the other edits do nothing there.
+bool hasSelection(const ShellState& s) { return selectTool(s) && s.selectionCount > 0; }
+bool editSelection(const ShellState& s) { return tool(s) && s.selectionCount > 0; }
+bool oneSelected(const ShellState& s) { return selectTool(s) && s.selectionCount == 1; }
+bool severalSelected(const ShellState& s) { return selectTool(s) && s.selectionCount >= 2; }
 bool tableSelected(const ShellState& s) { return tool(s) && s.singleTableSelected; }
 bool canPaste(const ShellState& s) { return tool(s) && s.clipboardHasShapes; }
-bool canSelectAll(const ShellState& s) { return tool(s) && s.objectCount > 0; }
-bool canUndo(const ShellState& s) { return tool(s) && s.undoDepth > 0; }
-bool canRedo(const ShellState& s) { return tool(s) && s.redoCount > 0; }
+bool canSelectAll(const ShellState& s) { return selectTool(s) && s.objectCount > 0; }
+bool canUndo(const ShellState& s) { return selectTool(s) && s.undoDepth > 0; }
+bool canRedo(const ShellState& s) { return selectTool(s) && s.redoCount > 0; }
 
 bool showCtrlNumbers(const ShellState& s) { return s.showCtrlNumbers; }
 bool fullScreen(const ShellState& s) { return s.fullScreen; }

@@ -92,9 +92,9 @@ inline constexpr CommandDef Redo{{Owner::View, 57644}, u8"重做", "Ctrl+Y", "re
 inline constexpr CommandDef Cut{{Owner::View, 57635}, u8"剪切", "Ctrl+X", "cut", rule::hasSelection};
 inline constexpr CommandDef Copy{{Owner::View, 57634}, u8"复制", "Ctrl+C", "copy", rule::hasSelection};
 inline constexpr CommandDef Paste{{Owner::View, 57637}, u8"粘贴", "Ctrl+V", "paste", rule::canPaste};
-inline constexpr CommandDef Clear{{Owner::View, 57632}, u8"清除", "Del", "clear", rule::hasSelection};
+inline constexpr CommandDef Clear{{Owner::View, 57632}, u8"消除", "Del", "clear", rule::hasSelection};
 inline constexpr CommandDef SelectAll{{Owner::View, 57642}, u8"全选", "Ctrl+A", nullptr, rule::canSelectAll};
-inline constexpr CommandDef Properties{{Owner::View, 32783}, u8"属性", nullptr, nullptr, rule::hasSelection};
+inline constexpr CommandDef Properties{{Owner::View, 32783}, u8"属性", nullptr, nullptr, rule::editSelection};
 inline constexpr CommandDef LockSelection{{Owner::View, 32908}, u8"锁定选中", nullptr, nullptr, rule::hasSelection};
 inline constexpr CommandDef UnlockSelection{{Owner::View, 32909}, u8"解锁选中", nullptr, nullptr, rule::hasSelection};
 
@@ -114,8 +114,8 @@ inline constexpr CommandDef ToolNeedle = toolCommand<CommandKey{Owner::View, 328
 inline constexpr CommandDef ToolButton = toolCommand<CommandKey{Owner::View, 32839}>(u8"操作按钮", "button");
 inline constexpr CommandDef ToolDynamicPicture = toolCommand<CommandKey{Owner::View, 32840}>(u8"动态图片", "dynamic-picture");
 inline constexpr CommandDef ToolNumber = toolCommand<CommandKey{Owner::View, 32841}>(u8"实时数据", "number");
-inline constexpr CommandDef ToolNumericInput = toolCommand<CommandKey{Owner::View, 32868}, rule::numericInputTool>(
-    u8"数字输入框", "numeric-input", u8"数字输入框只能放在系统子窗口“数字键盘.dlg”和“系统登陆.dlg”中：在工程树中打开其中一个再选用");
+inline constexpr CommandDef ToolNumericInput =
+    toolCommand<CommandKey{Owner::View, 32868}, rule::numericInputTool>(u8"数字输入框", "numeric-input");
 inline constexpr CommandDef ToolCurve = toolCommand<CommandKey{Owner::View, 32873}>(u8"曲线", "curve");
 inline constexpr CommandDef ToolLight = toolCommand<CommandKey{Owner::View, 32877}>(u8"信号灯", "light");
 inline constexpr CommandDef ToolBitSwitch = toolCommand<CommandKey{Owner::View, 32875}>(u8"位开关", "bit-switch");

@@ -281,7 +281,9 @@ void CRectTool::OnLButtonUp(CDrawView& view, unsigned flags, Point point)
             s_bChanged = 0;
             PointerTool().OnLButtonDown(view, flags, point);
         } else {
-            s_bChanged = 1; // the new object is the change, even where the drag clamped to nothing
+            // The new object is the change, even where no move resized it: unmarked, a close
+            // would drop it without asking.
+            s_bChanged = 1;
         }
     }
     PointerTool().OnLButtonUp(view, flags, point);

@@ -43,10 +43,11 @@ bool SelectToolForCommand(int commandId)
 
 bool PlacePicture(CEditorApp& app, const std::optional<std::filesystem::path>& chosen)
 {
+    // Without a project the copy would land in a picture folder below the working directory.
     if (!chosen || app.m_strProjectDir.empty())
         return false;
     // A file the painters and the compile cannot read is refused here, with its name, not
-    // placed as an empty frame.
+    // placed as an empty frame the compile cannot render.
     if (const Result<PicturePtr> picture = loadPictureFile(*chosen); !picture) {
         // The picture loader's reason may name the host path: UTF-8, made GBK for the box.
         const std::string why = picture.Message();
@@ -77,11 +78,7 @@ void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommand
             if (services.activeIsRunMode && services.activeIsRunMode())
                 return;
             const auto chosen = services.choosePicture ? services.choosePicture() : askForPicture(services.dialogParent);
-            // Said on the status bar: a chosen picture otherwise waits for a drag with nothing on
-            // screen, and was taken for a command that did nothing.
-            if (PlacePicture(app, chosen) && services.hint)
-                services.hint(toQString(app::text::kDragToPlaceBefore) + QString::fromStdString(chosen->filename().string()) +
-                              toQString(app::text::kDragToPlaceAfter));
+            (void)PlacePicture(app, chosen);
         });
     }
 }

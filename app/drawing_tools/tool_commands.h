@@ -22,8 +22,6 @@ struct ToolCommandServices {
     // The picture to place (nullopt: cancelled). Empty: an open-file dialog over `dialogParent`.
     std::function<std::optional<std::filesystem::path>()> choosePicture;
     QWidget* dialogParent = nullptr;
-    // A line on the status bar: after the picture's dialog, what the user does next.
-    std::function<void(const QString&)> hint;
 };
 
 void BindToolCommands(cmd::CommandActions& actions, CEditorApp& app, ToolCommandServices services);

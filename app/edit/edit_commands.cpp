@@ -96,7 +96,8 @@ bool PasteShapes(CDrawView& view, std::string_view bytes)
     for (auto& obj : payload->objects) {
         renumberPastedReferences(*obj, names, table);
         // Copied under other page margins (full screen) they come back to the same place on
-        // the device; from a larger window they are kept where they can be seen and picked.
+        // the device, not off by the margins' difference; from a larger window they are kept
+        // where they can be seen and picked.
         const Rect moved = obj->m_rcPosition.offset(shift.x, shift.y);
         obj->m_rcPosition = view.KeepRectInWindow(moved, moved);
         view.SelectShape(doc->AddObject(std::move(obj)), true);

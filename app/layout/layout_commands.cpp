@@ -154,9 +154,8 @@ bool MoveSelectionByArrow(CDrawView& view, Arrow arrow, bool grow)
     CDrawDoc* doc = editableDoc(view);
     if (doc == nullptr)
         return false;
-    // A key that moves nothing (nothing selected, everything at the edge) is no step to undo.
-    if (!moveSelection(view, [&](const Rect& r) { return arrowStep(arrow, grow, r); }))
-        return false;
+    // Every arrow key is an undo step, also one that moves nothing.
+    (void)moveSelection(view, [&](const Rect& r) { return arrowStep(arrow, grow, r); });
     finishEdit(*doc);
     return true;
 }
@@ -177,8 +176,7 @@ Result<void> SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path&
     surfaces.paint.fillRect(device, doc->m_paperColor);
     surfaces.work1.fillRect(device, doc->m_paperColor);
 
-    // The union of the objects themselves, wherever they lie.
-    Rect box = view.m_selList.front()->m_rcPosition.normalized();
+    Rect box{65535, 65535, 0, 0};
     for (const CDrawObj* obj : view.m_selList) {
         const Rect r = obj->m_rcPosition.normalized();
         box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
@@ -198,7 +196,11 @@ Result<void> SaveSelectionAsBitmap(CDrawView& view, const std::filesystem::path&
 
 void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& services)
 {
-    if (view.GetDocument() == nullptr || view.m_selList.empty())
+    CDrawDoc* doc = view.GetDocument();
+    if (doc == nullptr)
+        return;
+    (void)RebaseObjects(*doc, view.PageMargins()); // first, selection or not
+    if (view.m_selList.empty())
         return;
     auto file = services.chooseBitmapFile ? services.chooseBitmapFile() : askForBitmapFile(services.dialogParent);
     if (!file)
@@ -209,6 +211,7 @@ void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& service
     const Result<void> saved = SaveSelectionAsBitmap(view, *file);
     if (saved)
         return;
+    // A write that failed in silence would leave the user believing the bitmap saved.
     const std::string error = saved.Message();
 
     std::string message = app::text::kBitmapNotSaved;

@@ -37,7 +37,7 @@ enum class StackMove {
 // With one table selected: every object of the document lying wholly inside one of its
 // cells is placed in that cell.
 [[nodiscard]] bool PlaceInTableCells(CDrawView& view, CellMode mode);
-// One arrow key on the selection (`grow`: Ctrl held). False when nothing moved.
+// One arrow key on the selection (`grow`: Ctrl held). False when the view takes no edits.
 [[nodiscard]] bool MoveSelectionByArrow(CDrawView& view, Arrow arrow, bool grow);
 
 // The selection painted alone over the paper and cut to its bounding box (24-bit BMP).

@@ -105,7 +105,8 @@ std::vector<int> cellBoundaries(int start, int inner, int count)
 std::optional<TableGrid> tableGrid(const Rect& table, int lineWidth, int rows, int columns)
 {
     TableGrid grid;
-    // A negative width from a file draws no rule: no room is taken for it either.
+    // A negative width from a file draws no rule: no room is taken for it either, and no cell
+    // reaches past the table.
     grid.lineWidth = std::max(0, lineWidth);
     const I64 innerW = table.width64() - grid.lineWidth;
     const I64 innerH = table.height64() - grid.lineWidth;

@@ -557,6 +557,8 @@ void CMainFrame::LeaveFullScreen()
     if (!fullScreen_)
         return;
     fullScreen_ = false;
+    // Every window the walk passed lost its caption: the active one alone would leave the
+    // others captionless.
     for (CSplitFrame* f : madeWindows())
         f->SetCaptionVisible(true);
     // Every bar comes back, also one the user had hidden before.
@@ -578,6 +580,8 @@ void CMainFrame::LeaveFullScreen()
 void CMainFrame::applyFullScreen(CSplitFrame* previous, CSplitFrame* target)
 {
     host_->FitViewsToDesktop(target->info().title);
+    // The simulator command shows its window this way outside full screen too: a window
+    // shown there keeps its caption.
     if (fullScreen_) {
         target->SetCaptionVisible(false);
         target->showMaximized();
@@ -610,12 +614,8 @@ void CMainFrame::OnNextFile()
     const auto title = nextFileTitle(active->info().isProject, active->info().title, host_->WindowLists());
     if (!title)
         return; // the simulator ends the walk
-    CSplitFrame* target = FindDocumentWindow(*title);
-    if (target == nullptr) {
-        SetStatusMessage(toQString(app::text::kWindowNotFound) + toQString(*title));
-        return;
-    }
-    switchTo(active, target);
+    if (CSplitFrame* target = FindDocumentWindow(*title))
+        switchTo(active, target);
 }
 
 void CMainFrame::OnPrevFile()

@@ -55,7 +55,9 @@ CDrawView* makeDocumentView(CEditorApp& app, CMainFrame& frame, CDrawDoc& doc, b
     // A greyed command does not run, as if chosen from its greyed menu item: nothing to tell.
     hooks.runCommand = [&frame](int id) { (void)frame.commands().trigger({cmd::Owner::View, id}); };
     hooks.escapePressed = [&frame] { (void)frame.commands().trigger(cmd::LeaveFullScreen); };
-    // An editing view keeps the 400 ms work only: the caret blink and the PLC poll.
+    // An editing view keeps the 400 ms work only: the caret blink and the PLC poll. No first
+    // tick of the simulator's timers either: the save timer's would write the initial values
+    // that opening a window rebuilds over the saved non-volatile ones.
     hooks.caretTick = [&app] {
         app.BlinkInputCaret();
         app.PollPlcPorts();
@@ -82,7 +84,6 @@ void CEditorAppShell::Attach(CMainFrame& frame)
     ToolCommandServices tools;
     tools.activeIsRunMode = [&frame] { return frame.CurrentState().activeIsRunMode; };
     tools.dialogParent = &frame;
-    tools.hint = [&frame](const QString& text) { frame.SetStatusMessage(text); };
     BindToolCommands(frame.commands(), app_, std::move(tools));
     const auto activeView = [&frame] { return viewOf(frame.ActiveDocumentWindow()); };
     edit::BindEditCommands(frame.commands(), activeView);

@@ -227,6 +227,8 @@ void CDrawView::InvalidateClientRect(const Rect& clientRect)
     viewport()->update(QRect(l, t, deviceCeil(r.right / dpr) - l, deviceCeil(r.bottom / dpr) - t));
 }
 
+// Past the handles' margin: a wide pen's band, the control number and a handle outside the
+// position would otherwise stay on screen where the object was.
 Rect CDrawView::ObjectPaintArea(const CDrawObj& obj, bool handles) const
 {
     const std::int64_t wx = obj.m_penInfo.widthX, wy = obj.m_penInfo.widthY;
@@ -472,9 +474,9 @@ void CDrawView::mousePressEvent(QMouseEvent* event)
     }
     if (IsRunMode()) {
         CEditTool::s_nCurShape = kSelectionShape;
-        // Left clicks reach the simulated controls only in the active view and never while a
-        // compile runs; the release goes where its press went.
-        m_runPressForwarded = AcceptsRunClicks();
+        // Left clicks reach the simulated controls only in the active view, a compile or not;
+        // the release goes where its press went.
+        m_runPressForwarded = IsActive();
         if (m_runPressForwarded)
             ForwardRunMouse(RunMouse::Down, event);
         return;
@@ -508,7 +510,7 @@ void CDrawView::mouseReleaseEvent(QMouseEvent* event)
 void CDrawView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && IsRunMode()) {
-        if (AcceptsRunClicks())
+        if (IsActive())
             ForwardRunMouse(RunMouse::DoubleClick, event);
         return;
     }

@@ -158,7 +158,7 @@ private:
     void FollowSubWindowActivation();
     // Editing input goes to the tools only when this holds.
     bool AcceptsToolInput() const;
-    // Run-mode clicks go to the simulated controls only when this holds.
+    // Run-mode right clicks go to the simulated controls only when this holds.
     bool AcceptsRunClicks() const;
     std::vector<CDrawDoc*> DocumentsToDraw() const;
     void RenderFrame(const Rect& dirtyDoc);

@@ -8,6 +8,7 @@
 
 #include "model/app/editor_app.h"
 #include "model/document/draw_doc.h"
+#include "model/document/touch_block.h"
 
 namespace qv {
 namespace {
@@ -33,7 +34,7 @@ QTimer* startWakeTimer(QObject* owner, int ms, std::function<void()> work)
 
 } // namespace
 
-RunModeDriver::RunModeDriver(CEditorApp& app, CDrawView& view, const sim::MonotonicClock& clock)
+RunModeDriver::RunModeDriver(CEditorApp& app, CDrawView& view)
     : QObject(&view), app_(app), view_(view)
 {
     input_ = std::make_unique<sim::RunInput>(app);
@@ -46,7 +47,7 @@ RunModeDriver::RunModeDriver(CEditorApp& app, CDrawView& view, const sim::Monoto
             runtime->keyClick();
     };
     routing_ = std::make_unique<sim::RunRouting>(*input_);
-    timers_ = std::make_unique<sim::RunTimers>(app, clock);
+    timers_ = std::make_unique<sim::RunTimers>(app);
     routing_->onInput = [this] { timers_->InputSeen(); };
     timers_->interruptEnable = [this] { return Runtime() ? Runtime()->InterruptEnable() : std::uint8_t{0}; };
 
@@ -139,6 +140,7 @@ void RunModeDriver::OnTouchScreenByte(std::uint8_t byte)
     CDrawDoc* project = app_.ProjectDoc();
     if (!project)
         return;
+    const bool penHeld = project->m_TouchCalibration[touch::kPenState] != 0;
     sim::TouchController touch(project->m_TouchCalibration, app_.m_nResWidth, app_.m_nResHeight);
     touch.repaint = [this] { view_.viewport()->update(); };
     // A failure has been shown; the calibration stays in memory.
@@ -153,6 +155,11 @@ void RunModeDriver::OnTouchScreenByte(std::uint8_t byte)
     const qreal dpr = view_.devicePixelRatioF();
     const QPointF local(client.x / dpr, client.y / dpr);
     const QPointF global = view_.viewport()->mapToGlobal(local);
+    // The pointer goes to the pen first, so a held pen drags: the move reaches the controls
+    // under it before the press.
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, penHeld ? Qt::LeftButton : Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view_.viewport(), &move);
     QMouseEvent event(pen->down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
                       pen->down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view_.viewport(), &event);

@@ -1,8 +1,8 @@
 #pragma once
 // Drives the simulator's run-mode view: the mouse goes to the simulated objects, the controls'
 // cursors become Qt cursors, and the view's timers 0, 1, 2, 3 and 5 wake the simulator's timer
-// work (which takes its time from the clock, not from the timers). A touch controller on a
-// serial port presses and releases the view at the panel point; the desktop pointer never moves.
+// work. A touch controller on a serial port moves the view's pointer to the panel point, then
+// presses or releases it there; the desktop pointer never moves.
 #include <QObject>
 #include <QPointer>
 
@@ -22,7 +22,7 @@ namespace qv {
 class RunModeDriver : public QObject {
 public:
     // Attaches to a run-mode view (its hooks for the mouse and the 400 ms tick are set here).
-    RunModeDriver(CEditorApp& app, CDrawView& view, const sim::MonotonicClock& clock = sim::steadyClock());
+    RunModeDriver(CEditorApp& app, CDrawView& view);
     ~RunModeDriver() override;
 
     // One byte of the touch controller's stream; GUI thread only.

@@ -68,6 +68,8 @@ Rect WindowArea(const CDrawDoc& doc, Point margins)
     return makeRect(left, top, left + doc.m_nWindowWidth, top + doc.m_nWindowHeight);
 }
 
+// Up to the bezel, not twice the resolution: doubled, the largest screens would take four
+// times the memory per surface for pixels never shown.
 Size PaintBufferSize(Size resolution, Point margins, Size desktop)
 {
     const Rect bezel = BezelRect(DeviceRect(margins, resolution));

@@ -84,15 +84,17 @@ void PaintViewFrame(ViewSurfaces& surfaces, const ViewFrame& frame)
 {
     Surface& paint = surfaces.paint;
     // Only the dirty part changes; the painters draw the whole document and the clip keeps
-    // the rest of the kept picture as it was. The work surfaces are the painters' scratch:
-    // each painter clears what it uses, so they are not filled here.
+    // the rest of the kept picture as it was. The first work surface starts grey, with the
+    // paper on the device, as the paint surface does.
     paint.setClipRect(frame.dirty);
+    surfaces.work1.fillRect(frame.clientInDoc, kSurroundColor);
 
     if (frame.calibrationStep) {
         paintSurroundBezelAndPaper(paint, frame, rgb(255, 255, 255));
         paintCalibrationCross(paint, frame);
     } else if (frame.drawScreen && !frame.documents.empty()) {
         paintSurroundBezelAndPaper(paint, frame, frame.documents.front()->m_paperColor);
+        surfaces.work1.fillRect(frame.device.normalized(), frame.documents.front()->m_paperColor);
         for (CDrawDoc* doc : frame.documents) {
             PaintAll(doc->m_objects, surfaces.surfaces(), frame.context, frame.isSelected, frame.reaches);
             if (!frame.context.runMode)

@@ -63,6 +63,8 @@ std::optional<FieldRefusal> CheckPanelNumbers(std::span<const int> values, std::
     return std::nullopt;
 }
 
+// A baud no line runs at, or a station its protocol's byte cannot hold, would be stored and
+// fail only on the panel.
 std::optional<FieldRefusal> CheckPortNumbers(const ComSetPage& page)
 {
     for (std::size_t i = 0; i < page.ports.size(); ++i) {
@@ -137,12 +139,9 @@ void StoreOther(ComSetPage& page, int index, const OtherSettings& other)
     page.Shared(settings::kDynamicSlaveAddress) = other.dynamicSlaveAddress ? 1 : 0;
 }
 
-Result<void> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, int protocolNumber,
-                         CDrawDoc& project)
+Result<void> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, CDrawDoc& project)
 {
     StoreOther(page, index, other);
-    if (!ViewOfOther(protocolNumber, other.dynamicSlaveAddress).startAddressesVisible)
-        return Done();
     if (other.values[HmiStart] % 2 != 0)
         return Failure{std::string(text::kOddHmiStart)};
     const std::pair<settings::Field<std::uint16_t>, int> starts[] = {{settings::kSlaveHmiStart, other.values[HmiStart]},
@@ -151,6 +150,7 @@ Result<void> AcceptOther(ComSetPage& page, int index, const OtherSettings& other
         page.Shared(setting) = value;
         project.SetSetting(setting, static_cast<std::uint16_t>(value));
     }
+    // Written into the project at once: unmarked, a close without saving would lose them unasked.
     project.SetModifiedFlag();
     return Done();
 }

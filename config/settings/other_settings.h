@@ -71,12 +71,11 @@ OtherSettings LoadOther(const ComSetPage& page, int index);
 std::optional<FieldRefusal> CheckOther(const OtherSettings& other, int protocolNumber);
 // Puts the times and the shared slave-address options back into the page.
 void StoreOther(ComSetPage& page, int index, const OtherSettings& other);
-// The dialog's OK: StoreOther, then the start addresses when the dialog shows them: into the
-// page and at once into `project`'s settings, which is marked modified so that the next save
-// writes them. An odd "HMI变量首地址" changes neither start address and is the returned
-// failure (GBK); the rest is stored all the same.
-Result<void> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, int protocolNumber,
-                         CDrawDoc& project);
+// The dialog's OK: StoreOther, then the start addresses, shown or not: into the page and at
+// once into `project`'s settings, which is marked modified so that the next save writes them.
+// An odd "HMI变量首地址" changes neither start address and is the returned failure (GBK); the
+// rest is stored all the same.
+Result<void> AcceptOther(ComSetPage& page, int index, const OtherSettings& other, CDrawDoc& project);
 
 // ---- "HMI变量拷贝设置" ----
 enum CopyField : int { CopyLocalAddress, CopyStart, CopyCount, CopyInterval, CopyFieldCount };

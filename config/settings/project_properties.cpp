@@ -21,8 +21,12 @@ bool LoadFromProject(const CEditorApp& app, ComSetPage& page)
 
 int FirstFreeVarByte(const CEditorApp& app) { return static_cast<int>(GetVariableMemorySize(app) / 2); }
 
+<<<<<<< ours
 Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
                                    const std::function<void(const std::string&)>& tell, CDrawDoc* active)
+=======
+Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page, const std::function<void(const std::string&)>& tell)
+>>>>>>> theirs
 {
     CDrawDoc* doc = app.ProjectDoc();
     if (!doc)
@@ -33,7 +37,11 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
     if (!result)
         return result;
     if (result->touchNote && tell)
+<<<<<<< ours
         tell(*result->touchNote);
+=======
+        tell(*result->touchNote); // before the rest reaches the windows and the disk
+>>>>>>> theirs
     if (result->resolutionChanged) {
         // A window that could not be rescaled was named in a message.
         (void)app.RescaleWindowsToResolution(oldWidth, oldHeight, page.width, page.height);
@@ -48,6 +56,8 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
     return result;
 }
 
+// No run-mode view is needed: the simulator's view is made only when first shown, and a
+// connect waiting for it would do nothing, unsaid, in an ordinary session.
 Result<void> ConnectPagePort(CDrawDoc& doc, const ComSetPage& page, int index)
 {
     const PortFields& p = page.ports[static_cast<std::size_t>(index)];

@@ -18,16 +18,9 @@ constexpr std::string_view kClockSettingScreen = syswin::SystemSettings;
 
 } // namespace
 
-RunTimers::RunTimers(CEditorApp& app, const MonotonicClock& clock)
-    : app_(app), clock_(clock), lastInputMs_(clock.nowMs())
-{
-}
+RunTimers::RunTimers(CEditorApp& app) : app_(app) {}
 
-void RunTimers::InputSeen()
-{
-    lastInputMs_ = clock_.nowMs();
-    app_.m_nIdleTicks = 0;
-}
+void RunTimers::InputSeen() { app_.m_nIdleTicks = 0; }
 
 std::optional<int> RunTimers::Timer0Tick()
 {
@@ -52,11 +45,10 @@ bool RunTimers::Timer1Tick()
     const CDrawDoc* project = app_.ProjectDoc();
     if (!project || project->Setting(settings::kIdleReturnOn) == 0)
         return repaint;
-    const std::int64_t now = clock_.nowMs();
-    const std::int64_t seconds = std::max(0, project->Setting(settings::kIdleReturnSeconds));
-    if (now - lastInputMs_ < seconds * 1000)
+    const int ticksPerSecond = 1000 / kAnimateMs;
+    if (++app_.m_nIdleTicks / ticksPerSecond < project->Setting(settings::kIdleReturnSeconds))
         return repaint;
-    lastInputMs_ = now;
+    app_.m_nIdleTicks = 0;
     const auto address = SystemVarAddress(app_, SystemVar::HuaMian, 1);
     if (!address)
         return repaint;
@@ -75,7 +67,8 @@ bool RunTimers::Timer2Tick()
     if (const CDrawDoc* project = app_.ProjectDoc()) {
         const std::int32_t start = project->Setting(settings::kPromRamStart);
         const std::int32_t length = project->Setting(settings::kPromRamLength);
-        // A save that fails is tried again every second; the user hears of it once per run.
+        // A save that fails is tried again every second; the user hears of it once per run,
+        // or would take the values for kept.
         if (length != 0 && start >= 0 && !SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun) &&
             !saveFailureTold_) {
             saveFailureTold_ = true;

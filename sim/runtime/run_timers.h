@@ -1,7 +1,6 @@
 #pragma once
-// The work of the run-mode view's timers 0, 1, 2, 3 and 5. Qt timers only wake it: elapsed
-// time comes from the monotonic clock, so idle return follows real milliseconds however late a
-// tick arrives, and tests drive it with a fake clock; a timed curve counts its ticks.
+// The work of the run-mode view's timers 0, 1, 2, 3 and 5. Qt timers only wake it; idle return
+// and a timed curve count timer 1's ticks (20 to the second).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,7 +22,7 @@ public:
     static constexpr int kCaretMs = 400;
     static constexpr int kPollMs = 5;
 
-    RunTimers(CEditorApp& app, const MonotonicClock& clock = steadyClock());
+    explicit RunTimers(CEditorApp& app);
 
     // Timer 0: the period the timer must run with from now on when the code asked for
     // another one (the pending count restarts), else nullopt after counting a tick while
@@ -37,7 +36,7 @@ public:
     void Timer3Tick();
     void Timer5Tick();
 
-    // Mouse input reached the simulator (the idle time restarts).
+    // Mouse input reached the simulator (the idle count restarts).
     void InputSeen();
 
     // The emulated interrupt-enable register (0 without user code).
@@ -45,8 +44,6 @@ public:
 
 private:
     CEditorApp& app_;
-    const MonotonicClock& clock_;
-    std::int64_t lastInputMs_;
     bool saveFailureTold_ = false;
 };
 

@@ -121,6 +121,8 @@ std::optional<PenEvent> TouchController::OnByte(std::uint8_t byte)
     b_[kStep] = 0;
     if (b_[kMarker] != kCalibrated)
         return std::nullopt;
+    // The packet's own values, where it was stored: a step left over from a calibration that
+    // was switched off would otherwise put the pen at that calibration's first target.
     const double x = getFloat(b_, kScaleX) * static_cast<double>(getU16(b_, kRawX + 2 * step)) +
                      static_cast<std::int16_t>(getU16(b_, kOffsetX));
     const double y = getFloat(b_, kScaleY) * static_cast<double>(getU16(b_, kRawY + 2 * step)) +

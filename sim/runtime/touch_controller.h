@@ -2,8 +2,8 @@
 // The resistive touch controller on a serial port (5-byte pen packets from 0x80 / 0x81),
 // its four-point calibration and the panel point of each pen packet. The state lives in the
 // project document's 44-byte touch block, so a calibration is saved with the project. Bytes
-// are handled on the GUI thread; the caller turns a pen event into a press or release on the
-// simulator view (the desktop pointer never moves).
+// are handled on the GUI thread; the caller turns a pen event into a move, then a press or
+// release, on the simulator view (the desktop pointer never moves).
 #include <cstdint>
 #include <functional>
 #include <optional>

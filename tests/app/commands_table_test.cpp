@@ -54,7 +54,7 @@ TEST(CommandTable, IdsStayTheResourceIds)
         }},
         {Owner::View, {
             {57643, u8"撤消"}, {57644, u8"重做"}, {57635, u8"剪切"}, {57634, u8"复制"}, {57637, u8"粘贴"},
-            {57632, u8"清除"}, {57642, u8"全选"}, {32783, u8"属性"}, {32908, u8"锁定选中"},
+            {57632, u8"消除"}, {57642, u8"全选"}, {32783, u8"属性"}, {32908, u8"锁定选中"},
             {32909, u8"解锁选中"}, {32774, u8"选择"}, {32773, u8"直线"}, {32775, u8"直角矩形"},
             {32776, u8"圆角矩形"}, {32777, u8"椭圆"}, {32778, u8"正圆"}, {32793, u8"图片"}, {32834, u8"文字"},
             {32883, u8"管道接口"}, {32882, u8"管道"}, {32881, u8"刻度"}, {32879, u8"表针"},
@@ -199,6 +199,29 @@ INSTANTIATE_TEST_SUITE_P(States, CommandRules, ::testing::Values(
     StateCase{"BarsHidden",   make(kWindow, kNoDrawingBar, kNoOutputBar, kNumbers),
                                                                   true, true, true, true, false,true, true, false,false,true, true, false,true, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In run mode the edit and layout commands keep their rules, but properties, paste, the cells,
+// the voice assistant, the recipes and the tools are greyed.
+TEST(CommandRules, RunModeGreysOnlyWhatCannotActThere)
+{
+    ShellState s = make(kSimulator);
+    s.objectCount = 3;
+    s.undoDepth = s.redoCount = 1;
+    s.clipboardHasShapes = s.singleTableSelected = true;
+    const auto enabled = [&](CommandKey key) { return isEnabled(*findCommand(key), s); };
+    for (const int selected : {1, 2}) {
+        s.selectionCount = selected;
+        SCOPED_TRACE(selected);
+        for (const CommandKey key : {Clear.key, Copy.key, Cut.key, LockSelection.key, UnlockSelection.key, SelectAll.key,
+                                     Undo.key, Redo.key, CentreInWindowH.key, SaveAsBitmap.key})
+            EXPECT_TRUE(enabled(key)) << key.id;
+        for (const CommandKey key : {Properties.key, Paste.key, CellLeft.key, VoiceAssistant.key, RecipeManager.key,
+                                     ToolLine.key})
+            EXPECT_FALSE(enabled(key)) << key.id;
+        EXPECT_EQ(enabled(StackForward.key), selected == 1);
+        EXPECT_EQ(enabled(AlignLeft.key), selected == 2);
+    }
+}
 
 } // namespace
 } // namespace qv::cmd

@@ -5,6 +5,7 @@
 #include "app/edit/edit_commands.h"
 #include "app/edit/shape_clipboard.h"
 #include "app/edit/shape_payload.h"
+#include "app/view/view_geometry.h"
 #include "model/params/block_bytes.h"
 #include "platform/archive/archive.h"
 #include "tests/app/view_fixture.h"
@@ -201,6 +202,34 @@ TEST_F(EditCommands, PasteKeepsObjectsInsideTheWindowArea)
     ASSERT_TRUE(edit::PasteShapes(*view, payload));
     const Rect pasted = doc->m_objects.back()->m_rcPosition;
     EXPECT_EQ(pasted, (Rect{38 + 300 - 60, 38 + 200 - 40, 38 + 300, 38 + 200}));
+}
+
+// Full screen puts the page at other margins: a copy made there and pasted in a window (or the
+// other way round) lands on the same place of the device it was copied from.
+TEST_F(EditCommands, PasteUnderOtherMarginsLandsOnTheSameDevicePlace)
+{
+    CDrawObj* obj = addObject({138, 128, 198, 168}); // (100, 90) on the device
+    const struct {
+        Point copiedAt, pastedAt;
+    } cases[] = {{{0, 0}, {38, 38}}, {{38, 38}, {0, 0}}, {{10, 20}, {38, 38}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "copied at " << c.copiedAt.x << "," << c.copiedAt.y);
+        const auto onMargins = [&](Point m) {
+            app->m_nMarginX = m.x;
+            app->m_nMarginY = m.y;
+            (void)RebaseObjects(*doc, m);
+        };
+        onMargins(c.copiedAt);
+        view->SelectShape(obj);
+        const std::string payload = edit::EncodeSelection(*view);
+        onMargins(c.pastedAt);
+        ASSERT_TRUE(edit::PasteShapes(*view, payload));
+        const Rect pasted = doc->m_objects.back()->m_rcPosition;
+        EXPECT_EQ(pasted, (Rect{c.pastedAt.x + 100, c.pastedAt.y + 90, c.pastedAt.x + 160, c.pastedAt.y + 130}));
+        EXPECT_EQ(pasted, obj->m_rcPosition);
+    }
+    app->m_nMarginX = 38;
+    app->m_nMarginY = 38;
 }
 
 TEST_F(EditCommands, ClearLeavesEveryViewsSelection)

@@ -143,14 +143,17 @@ TEST_F(LayoutCommands, ArrowKeysMoveAndCtrlGrows)
         EXPECT_EQ(obj->m_rcPosition, c.expected) << c.key << " " << c.mods;
         EXPECT_EQ(doc->m_nUndoDepth, std::min(depth + 1, 107));
     }
-    // At the window's edge, and with nothing selected, a key is no step.
+    // At the window's edge, and with nothing selected, a key still is a step and modifies.
     obj->m_rcPosition = {38, 38, 60, 60};
-    doc->SetModifiedFlag(false);
-    QTest::keyClick(view.get(), Qt::Key_Left);
-    EXPECT_EQ(obj->m_rcPosition, (Rect{38, 38, 60, 60}));
-    view->SelectShape(nullptr);
-    QTest::keyClick(view.get(), Qt::Key_Down);
-    EXPECT_FALSE(doc->IsModified());
+    for (const bool selected : {true, false}) {
+        view->SelectShape(selected ? obj : nullptr);
+        doc->SetModifiedFlag(false);
+        const int depth = doc->m_nUndoDepth;
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        EXPECT_EQ(obj->m_rcPosition, (Rect{38, 38, 60, 60})) << selected;
+        EXPECT_TRUE(doc->IsModified()) << selected;
+        EXPECT_EQ(doc->m_nUndoDepth, std::min(depth + 1, 107)) << selected;
+    }
 
     view->SelectShape(obj);
     QTest::keyClick(view.get(), Qt::Key_Delete);
@@ -172,9 +175,25 @@ TEST_F(LayoutCommands, SelectionSavedAsA24BitBitmap)
     layout::LayoutServices services;
     services.chooseBitmapFile = [&] { ++asked; return std::optional(file); };
 
+    // Objects stored on other margins come onto the view's first, with a selection or not,
+    // and whatever the dialog answers.
+    const auto storedOnOtherMargins = [&] {
+        doc->m_nMarginX = doc->m_nMarginY = 30;
+        for (CDrawObj* o : {a, b})
+            o->m_rcPosition = o->m_rcPosition.offset(-8, -8);
+    };
+    storedOnOtherMargins();
     layout::SaveSelectionAsBitmapCommand(*view, services);
     EXPECT_EQ(asked, 0) << "nothing selected: no dialog";
     EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(a->m_rcPosition, (Rect{100, 100, 140, 130})) << "rebased with nothing selected";
+    storedOnOtherMargins();
+    view->SelectShape(a);
+    services.chooseBitmapFile = [&] { return std::optional<std::filesystem::path>(); };
+    layout::SaveSelectionAsBitmapCommand(*view, services);
+    EXPECT_EQ(a->m_rcPosition, (Rect{100, 100, 140, 130})) << "rebased before the dialog was cancelled";
+    EXPECT_EQ(doc->m_nMarginX, 38);
+    services.chooseBitmapFile = [&] { ++asked; return std::optional(file); };
 
     view->SelectShape(a);
     view->SelectShape(b, true);

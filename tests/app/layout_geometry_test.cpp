@@ -48,6 +48,11 @@ TEST(LayoutGeometry, ACellHoldsOnlyWhatLiesWhollyInside)
         EXPECT_EQ(grid->cellHolding(c.object), c.cell) << c.object.left;
     EXPECT_FALSE(tableGrid({0, 0, 101, 51}, 1, 0, 3)) << "no rows: no cells";
     EXPECT_FALSE(tableGrid({0, 0, 3, 51}, 5, 1, 3)) << "no room inside the rule";
+    // A negative line width from a file: the cells stay inside the table, as with no rule.
+    const auto noRule = tableGrid({0, 0, 101, 51}, -20, 1, 3);
+    ASSERT_TRUE(noRule);
+    EXPECT_EQ(noRule->cellHolding({70, 5, 101, 51}), (Rect{68, 0, 101, 51}));
+    EXPECT_FALSE(noRule->cellHolding({70, 5, 110, 51})) << "past the table";
 }
 
 TEST(LayoutGeometry, PlacingInACell)

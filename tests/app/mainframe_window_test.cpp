@@ -235,16 +235,31 @@ TEST_F(MainFrameWindow, NextFileWalksToTheSimulatorAndPreviousWalksBack)
     EXPECT_EQ(walked, (std::vector<std::string>{"x.dlg", "b.drw", "a.drw", "demo.hmi", "demo.hmi"}));
     EXPECT_EQ(host.switches, 10);
     frame->LeaveFullScreen();
+    // Every window walked through in full screen has its caption back, not only the active one.
+    for (const char* t : {"a.drw", "b.drw", "x.dlg", kSimulatorTitle})
+        EXPECT_TRUE(frame->FindDocumentWindow(t)->captionVisible()) << t;
 }
 
-TEST_F(MainFrameWindow, NextFileToAWindowThatIsNotOpenSaysSo)
+// Outside full screen a window brought to the front keeps its caption.
+TEST_F(MainFrameWindow, AWindowShownOutsideFullScreenKeepsItsCaption)
+{
+    open("demo.hmi", true);
+    open("a.drw");
+    CSplitFrame* b = open("b.drw");
+    frame->ShowDocumentWindow(frame->FindDocumentWindow("a.drw"));
+    ASSERT_NE(frame->ActiveDocumentWindow(), b);
+    EXPECT_TRUE(frame->ActiveDocumentWindow()->captionVisible());
+}
+
+TEST_F(MainFrameWindow, NextFileToAWindowThatIsNotOpenStaysPut)
 {
     host.lists = {{"a.drw", "gone.drw"}, {}};
     open("demo.hmi", true);
     CSplitFrame* a = open("a.drw");
+    const QString message = frame->progStatusBar()->PaneText(CProgStatusBar::Message);
     frame->OnNextFile();
     EXPECT_EQ(frame->ActiveDocumentWindow(), a);
-    EXPECT_TRUE(frame->progStatusBar()->PaneText(CProgStatusBar::Message).contains(QStringLiteral("gone.drw")));
+    EXPECT_EQ(frame->progStatusBar()->PaneText(CProgStatusBar::Message), message);
 }
 
 // The log answers no key, the copy keys included: selecting and scrolling are the mouse's.

@@ -1,8 +1,9 @@
 // The simulator's run-mode view with real mouse events: controls of the shown screen react,
 // the port writer hears each change before the bank holds it, the key click plays once per
-// press, a touch controller's pen packets press the view at the panel point, and timer 0
-// follows the period the user code asks for.
+// press, a touch controller's pen packets press the view at the panel point and drag while
+// held, and timer 0 follows the period the user code asks for.
 #include "model/params/block_bytes.h"
+#include "model/params/blocks/area_block.h"
 #include "model/document/touch_block.h"
 #include "model/vars/hmi_vars.h"
 #include "model/vars/system_vars.h"
@@ -79,51 +80,51 @@ TEST_F(RunModeView, RealClicksReachTheShownScreen)
     EXPECT_EQ(recorder->seen.size(), 1u);
 }
 
-// A left click operates nothing while a compile runs or while another view is active; the
-// release of a press made then does not reach the controls either.
-TEST_F(RunModeView, LeftClicksWaitForTheActiveViewAndTheEndOfACompile)
+// A left click operates nothing while another view is active, and the release of a press made
+// then does not reach the controls either; a compile running does not hold it back.
+TEST_F(RunModeView, LeftClicksWaitForTheActiveViewNotForACompile)
 {
     bitSwitch();
-    struct Case {
-        const char* what;
-        bool compiling;
-        bool active;
-    };
-    const Case ignored[] = {{"while compiling", true, true}, {"view not active", false, false}};
-    for (const Case& c : ignored) {
-        app->m_bCompiling = c.compiling ? 1 : 0;
-        simView->SetActive(c.active);
-        clickSim({150, 150});
-        QTest::mouseDClick(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
-        EXPECT_EQ(app->m_VarMemRun.readByte(900), 0) << c.what;
-        EXPECT_TRUE(recorder->seen.empty()) << c.what;
-    }
-    // Pressed during the compile, released after it: the controls hear neither.
-    app->m_bCompiling = 1;
-    simView->SetActive(true);
+    simView->SetActive(false);
+    clickSim({150, 150});
+    QTest::mouseDClick(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    EXPECT_EQ(app->m_VarMemRun.readByte(900), 0);
+    EXPECT_TRUE(recorder->seen.empty());
+    // Pressed while inactive, released once active: the controls hear neither.
     QTest::mousePress(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
-    app->m_bCompiling = 0;
+    simView->SetActive(true);
     QTest::mouseRelease(simView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
     EXPECT_TRUE(recorder->seen.empty());
 
+    app->m_bCompiling = 1;
     clickSim({150, 150});
-    EXPECT_EQ(app->m_VarMemRun.readByte(900), 1) << "active and not compiling";
+    app->m_bCompiling = 0;
+    EXPECT_EQ(app->m_VarMemRun.readByte(900), 1) << "active, while compiling";
 }
 
-// Calibrated so that raw = panel point (scale 1, offset 0); then pen up and pen down at a
-// panel point inside the bit switch.
-std::vector<std::uint8_t> calibratedPenPackets(TouchCalibration& block)
+// Calibrated so that raw = panel point (scale 1, offset 0).
+void calibrateOneToOne(TouchCalibration& block)
 {
     block[touch::kMarker] = 0x88;
     const float one = 1.0f;
     std::memcpy(&block[touch::kScaleX], &one, 4);
     std::memcpy(&block[touch::kScaleY], &one, 4);
+}
+
+// One pen packet at a panel point.
+std::vector<std::uint8_t> penPacket(std::uint8_t head, Point p)
+{
+    return {head, std::uint8_t(p.y >> 7), std::uint8_t(p.y & 0x7F), std::uint8_t(p.x >> 7), std::uint8_t(p.x & 0x7F)};
+}
+
+// Calibrated one to one; then pen down and pen up at a panel point inside the bit switch.
+std::vector<std::uint8_t> calibratedPenPackets(TouchCalibration& block)
+{
+    calibrateOneToOne(block);
     std::vector<std::uint8_t> bytes;
-    for (std::uint8_t head : {std::uint8_t{0x81}, std::uint8_t{0x80}}) {
-        const int x = 120, y = 110;
-        for (std::uint8_t b : {head, std::uint8_t(y >> 7), std::uint8_t(y & 0x7F), std::uint8_t(x >> 7), std::uint8_t(x & 0x7F)})
+    for (std::uint8_t head : {kPenDown, kPenUp})
+        for (std::uint8_t b : penPacket(head, {120, 110}))
             bytes.push_back(b);
-    }
     return bytes;
 }
 
@@ -133,6 +134,31 @@ TEST_F(RunModeView, PenPacketsPressTheViewAtThePanelPoint)
     for (std::uint8_t b : calibratedPenPackets(app->ProjectDoc()->m_TouchCalibration))
         simView->OnTouchScreenByte(b);
     EXPECT_EQ(app->m_VarMemRun.readByte(900), 1);
+}
+
+// A held pen drags: each packet moves the pointer before it presses, so an area control that
+// drags its sub-window takes the window along.
+TEST_F(RunModeView, AHeldPenDragsAWindowByItsAreaControl)
+{
+    const int m = app->m_nMarginX;
+    CDrawDoc* pop = app->m_pWindowTemplate->OpenNewDocument("pop.dlg");
+    ASSERT_NE(pop, nullptr);
+    pop->m_ptWindowOrigin = {100, 100};
+    pop->m_nWindowWidth = 200;
+    pop->m_nWindowHeight = 100;
+    auto area = std::make_unique<CDrawRect>(Rect{m + 110, m + 110, m + 210, m + 160});
+    area->SetKind(ShapeKind::AreaControl);
+    area->SetParam(blocks::area::kBehaviour, blocks::area::kDragsWindow);
+    pop->AddObject(std::move(area));
+    app->m_strSimSubWindow = "pop.dlg";
+
+    calibrateOneToOne(app->ProjectDoc()->m_TouchCalibration);
+    for (const auto& [head, at] : {std::pair{kPenDown, Point{120, 120}}, {kPenDown, Point{135, 130}},
+                                   {kPenDown, Point{150, 140}}, {kPenUp, Point{150, 140}}})
+        for (std::uint8_t b : penPacket(head, at))
+            simView->OnTouchScreenByte(b);
+    EXPECT_EQ(pop->m_ptWindowOrigin, (Point{130, 120}));
+    app->m_strSimSubWindow.clear();
 }
 
 // The bytes come from the project's serial port 1 set to the touch protocol: the port's

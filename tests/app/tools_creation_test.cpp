@@ -7,6 +7,7 @@
 #include "tests/app/view_fixture.h"
 #include "tests/fixtures/result_check.h"
 
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -53,6 +54,20 @@ TEST_F(CreationTool, UndoGoesBackToTheEmptyScreen)
     ASSERT_TRUE(doc->Undo());
     EXPECT_TRUE(doc->m_objects.empty());
     EXPECT_FALSE(doc->Undo()) << "the first snapshot is the bottom of the ring";
+}
+
+// A release that comes with no move before it (the pen of a touch panel, a fast flick) still
+// keeps the new object as an edit: modified and one undo step, so no close loses it unasked.
+TEST_F(CreationTool, AnObjectMadeWithoutMovesIsAnEdit)
+{
+    CEditTool::s_nCurShape = kRectangleShape;
+    CEditTool* tool = CEditTool::GetToolForShape(kRectangleShape);
+    ASSERT_NE(tool, nullptr);
+    tool->OnLButtonDown(*view, 0, {100, 100});
+    tool->OnLButtonUp(*view, 0, {200, 180});
+    ASSERT_EQ(doc->m_objects.size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_nUndoDepth, 1);
 }
 
 struct SmallDragCase {
@@ -237,6 +252,35 @@ TEST_F(CreationTool, AMoveInterruptedByACompileKeepsWhatWasShownAsAnUndoableChan
     doc->SetModifiedFlag(false);
     click({600, 400});
     EXPECT_FALSE(doc->IsModified());
+}
+
+// A file no painter can read is refused with its name and copied nowhere; without a project
+// there is no picture folder to copy a good one into.
+TEST_F(CreationTool, PictureCommandRefusesWhatItCannotPlace)
+{
+    CEditTool::s_nCurShape = kRectangleShape;
+    const fs::path junk = dir.path() / "junk.bmp";
+    {
+        std::ofstream out(junk);
+        out << "not a picture";
+    }
+    prompts.messages.clear();
+    EXPECT_FALSE(PlacePicture(*app, junk));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].find("junk.bmp"), std::string::npos);
+    EXPECT_EQ(CEditTool::s_nCurShape, kRectangleShape);
+    for (const auto& entry : fs::recursive_directory_iterator(app->m_strProjectDir))
+        EXPECT_NE(entry.path().filename(), "junk.bmp") << entry.path();
+
+    const fs::path picture = dir.path() / "logo.bmp";
+    QImage logo(16, 12, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(QString::fromStdString(picture.string()), "BMP"));
+    const fs::path project = app->m_strProjectDir;
+    app->m_strProjectDir.clear();
+    EXPECT_FALSE(PlacePicture(*app, picture));
+    app->m_strProjectDir = project;
+    EXPECT_EQ(CEditTool::s_nCurShape, kRectangleShape);
 }
 
 TEST_F(CreationTool, PictureCommandCancelledKeepsTheTool)

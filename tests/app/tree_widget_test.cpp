@@ -11,6 +11,7 @@
 #include "tests/app/qt_app.h"
 #include "tests/model/tree_fixture.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -118,6 +119,20 @@ TEST_F(TreeWidgetFixture, ClickingALabelBringsItsWindowToTheFront)
     click(item(TreeItemKind::Screen, 0));
     EXPECT_EQ(activeTitle(), CEditorApp::kSimulatorTitle) << "nothing opens while compiling";
     app->m_bCompiling = 0;
+}
+
+// The window a click brings to the front takes the keys typed next.
+TEST_F(TreeWidgetFixture, TheWindowAClickOpensTakesTheFocus)
+{
+    start({"win0.drw", "win1.drw"});
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    tree->setFocus(Qt::OtherFocusReason);
+    click(item(TreeItemKind::Screen, 1));
+    ASSERT_EQ(activeTitle(), "win1.drw");
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, static_cast<QWidget*>(tree));
+    EXPECT_TRUE(focus != nullptr && frame->ActiveDocumentWindow()->isAncestorOf(focus));
 }
 
 TEST_F(TreeWidgetFixture, ContextMenusRunTheCommandsAndTheTreeFollows)

@@ -3,6 +3,7 @@
 // document's empty surround; and the view's coordinates, context menu, timer and run mode.
 #include "app/view/view_context_menu.h"
 #include "app/view/view_geometry.h"
+#include "app/view/view_painter.h"
 #include "tests/app/view_fixture.h"
 
 #include <QAction>
@@ -47,6 +48,27 @@ TEST_F(EditingView, ShowsSurroundBezelPaperAndObjects)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(px(image, p.at), p.colour) << p.what;
+}
+
+// Each paint starts the first work surface afresh: grey over the client, the paper on the
+// device, whatever an earlier paint left there.
+TEST(ViewFrame, TheFirstWorkSurfaceStartsGreyWithThePaper)
+{
+    ViewSurfaces surfaces;
+    surfaces.EnsureSize({300, 200});
+    surfaces.work1.fillRect({0, 0, 300, 200}, rgb(255, 0, 0));
+    CDrawDoc doc;
+    doc.m_paperColor = rgb(0, 0, 255);
+    ViewFrame frame;
+    frame.dirty = {0, 0, 10, 10};
+    frame.clientInDoc = {0, 0, 300, 200};
+    frame.device = {50, 50, 150, 120};
+    frame.resolution = {100, 70};
+    frame.documents = {&doc};
+    PaintViewFrame(surfaces, frame);
+    EXPECT_EQ(surfaces.work1.getPixel(10, 10), kSurroundColor);
+    EXPECT_EQ(surfaces.work1.getPixel(290, 190), kSurroundColor) << "past the dirty part too";
+    EXPECT_EQ(surfaces.work1.getPixel(100, 100), rgb(0, 0, 255));
 }
 
 int pixelsOf(const QImage& image, QRgb colour)
@@ -205,9 +227,12 @@ TEST_F(EditingView, ContextMenuOffersTheEditEntriesThroughTheCommands)
     app->m_bCompiling = 0;
 }
 
+// The caret timer is an editing view's only timer: none of the simulator's, not even for one
+// tick (a save of the non-volatile values would write initial ones over them).
 TEST_F(EditingView, CaretTimerTicksEvery400msOnlyForTheActiveView)
 {
     ASSERT_NE(view->caretTimer(), nullptr);
+    EXPECT_EQ(view->findChildren<QTimer*>(), QList<QTimer*>{view->caretTimer()});
     EXPECT_EQ(view->caretTimer()->interval(), 400);
     EXPECT_TRUE(view->caretTimer()->isActive());
     int ticks = 0;

@@ -233,8 +233,8 @@ TEST(OtherSettingsModel, RefusesShownFieldsOutOfRange)
     }
 }
 
-// The dialog's OK: the delays always reach the page; the start addresses, when shown and the
-// HMI start is even, reach the project at once (before and without the sheet's OK).
+// The dialog's OK: the delays always reach the page; the start addresses, shown or hidden,
+// reach the project at once (before and without the sheet's OK) when the HMI start is even.
 TEST(OtherSettingsModel, OkWritesTheStartAddressesAtOnceUnlessTheHmiStartIsOdd)
 {
     const struct {
@@ -246,7 +246,8 @@ TEST(OtherSettingsModel, OkWritesTheStartAddressesAtOnceUnlessTheHmiStartIsOdd)
     } cases[] = {
         {"even start on the Modbus slave", protocol::ModbusSlave, 100, nullptr, true},
         {"odd start on the Modbus slave", protocol::ModbusSlave, 101, "<HMI变量首地址>必须是能被2整除的数", false},
-        {"start addresses hidden", protocol::MitsubishiFx, 101, nullptr, false},
+        {"even start, hidden", protocol::MitsubishiFx, 100, nullptr, true},
+        {"odd start, hidden", protocol::MitsubishiFx, 101, "<HMI变量首地址>必须是能被2整除的数", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +259,7 @@ TEST(OtherSettingsModel, OkWritesTheStartAddressesAtOnceUnlessTheHmiStartIsOdd)
         edited.values[HmiStart] = c.hmiStart;
         edited.values[RegisterStart] = 7;
         const ProjectSettings before = doc.m_ProjectSettings;
-        const Result<void> accepted = AcceptOther(page, 1, edited, c.protocol, doc);
+        const Result<void> accepted = AcceptOther(page, 1, edited, doc);
         EXPECT_EQ(accepted.Ok() ? "-" : accepted.Message(), c.message ? c.message : "-");
         EXPECT_EQ(page.ports[1].commDelayMs, 55) << "the delays are kept";
         EXPECT_EQ(page.SharedValue(settings::kSlaveHmiStart), c.written ? c.hmiStart : 0);

@@ -1,4 +1,4 @@
-// The run-mode timers' work on a fake clock: idle return, timed curve sampling, timer 0's
+// The run-mode timers' work, ticks on a fake clock: idle return, timed curve sampling, timer 0's
 // period and pending count, the once-a-second save and clock update.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
         addWindow("s0.drw");
         addWindow("s1.drw");
         app->RebuildSimulation();
-        timers = std::make_unique<RunTimers>(*app, clock);
+        timers = std::make_unique<RunTimers>(*app);
     }
     void TearDown() override { app->SetSimulationServices(nullptr); }
 
@@ -40,22 +40,29 @@ protected:
     std::unique_ptr<RunTimers> timers;
 };
 
+// Idle return counts timer 1's ticks, 20 to the second, however late they come.
 TEST_F(RunTimersTest, IdleReturnAfterTheIdleTime)
 {
     project->SetSetting(settings::kIdleReturnOn, 1);
     project->SetSetting(settings::kIdleReturnSeconds, 10);
     project->SetSetting(settings::kIdleReturnScreen, 1);
     ASSERT_EQ(app->m_strSimScreen, "s0.drw");
-    clock.now += 9999;
-    timers->Timer1Tick();
+    const auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.now += 5000; // a late tick is one tick all the same
+            timers->Timer1Tick();
+        }
+    };
+    ticks(199);
     EXPECT_EQ(app->m_strSimScreen, "s0.drw");
     timers->InputSeen();
-    clock.now += 9999; // input restarted the count
-    timers->Timer1Tick();
+    ticks(199); // input restarted the count
     EXPECT_EQ(app->m_strSimScreen, "s0.drw");
-    clock.now += 1;
+    EXPECT_EQ(app->m_nIdleTicks, 199);
+    clock.now += 5000;
     EXPECT_TRUE(timers->Timer1Tick());
     EXPECT_EQ(app->m_strSimScreen, "s1.drw");
+    EXPECT_EQ(app->m_nIdleTicks, 0);
     EXPECT_EQ(app->m_VarMem.readByte(*SystemVarAddress(*app, SystemVar::HuaMian, 1)), 1);
 }
 
@@ -145,7 +152,7 @@ TEST_F(RunTimersTest, AFailedSaveIsToldOncePerRun)
         SCOPED_TRACE(i);
         std::filesystem::remove_all(dir.path() / "NandFlash");
         breakages[i]();
-        timers = std::make_unique<RunTimers>(*app, clock);
+        timers = std::make_unique<RunTimers>(*app);
         drainOutput();
         EXPECT_TRUE(timers->Timer2Tick());
         EXPECT_EQ(drainOutput(), "非易失变量未能保存到项目的\\NandFlash\\VarToFlash.vtf\r\n");

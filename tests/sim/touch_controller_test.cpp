@@ -72,6 +72,20 @@ TEST(TouchController, FourPointCalibrationThenPenEvents)
     EXPECT_TRUE(t.feed({0x10, 0x20, 0x85, 0x01}).empty());
 }
 
+// Calibration switched off after two targets leaves the step at 2: the pen lands where it
+// touches, not on the first target.
+TEST(TouchController, APenAfterAnUnfinishedCalibrationLandsWhereItTouches)
+{
+    Touch t;
+    t.calibrate();
+    t.block[touch::kStep] = 2;
+    const auto events = t.feed(packet(0x81, 10 * 400 + 100, 10 * 300 + 100));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NEAR(events[0].panel.x, 400, 1);
+    EXPECT_NEAR(events[0].panel.y, 300, 1);
+    EXPECT_EQ(t.block[touch::kStep], 0);
+}
+
 TEST(TouchController, EqualPointsAreRefusedAndStartAgain)
 {
     Touch t;

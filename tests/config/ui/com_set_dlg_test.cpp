@@ -423,6 +423,27 @@ TEST_F(ComSetSheet, OkStoresEveryFieldAtItsSlotAndSaves)
     EXPECT_EQ(d.m_ProjectSettings[290] | d.m_ProjectSettings[291] << 8, 7);
 }
 
+// The same touch protocol on both ports is told before the rest of the sheet is saved.
+TEST_F(ComSetSheet, ATouchConflictIsToldBeforeTheSave)
+{
+    const std::string before = readText(project);
+    bool savedWhenTold = true;
+    runSheet([&](CDlgCOMSET& sheet) {
+        for (int p : {0, 1})
+            sheet.port(p).protocol->setCurrentIndex(protocol::ResistiveTouch);
+        sheet.showMessage = [&](const QString& text) {
+            messages.push_back(text);
+            savedWhenTold = readText(project) != before;
+        };
+        sheet.port(0).baud->setText("19200");
+        sheet.accept();
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(q(u8"TouchKit触摸屏协议")));
+    EXPECT_FALSE(savedWhenTold);
+    EXPECT_NE(readText(project), before) << "the rest is saved after the note";
+}
+
 TEST_F(ComSetSheet, OkWithoutChangesLeavesEveryStoredByte)
 {
     CDrawDoc& doc = *app->ProjectDoc();
