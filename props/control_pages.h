@@ -96,7 +96,6 @@ struct RadioShapePage {  // "外观"
     std::uint32_t transparentOn = 0, transparentOff = 0;
     std::uint32_t transparentColorOn = 0, transparentColorOff = 0;
     std::array<PictureSlot, 2> pictures;  // entries 0 (selected), 1 (unselected)
-    bool startsFromDefaults = false;      // the radio had no pictures: the page shows the system's
 };
 
 inline constexpr BlockField<RadioShapePage> kRadioShapeFields[] = {

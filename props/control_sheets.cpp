@@ -61,16 +61,6 @@ SwitchShapePage loadSwitchShape(const decltype(kBitSwitchShapeFields)& fields, c
 RadioShapePage loadRadioShape(const CDrawObj& obj, const SheetContext& context)
 {
     RadioShapePage page = LoadPageFields(kRadioShapeFields, obj);
-    if (obj.m_strFiles.empty()) {
-        // A radio without pictures starts from the system's pair; nothing is stored unless
-        // the sheet ends with OK.
-        page.startsFromDefaults = true;
-        page.transparentOn = page.transparentOff = 1;
-        page.transparentColorOn = page.transparentColorOff = kRadioDefaultTransparentColor;
-        for (std::size_t i = 0; i < 2; ++i)
-            page.pictures[i].path = resolveStoredPath(context.baseDir, kRadioDefaultPictures[i]).value_or(std::filesystem::path{});
-        return page;
-    }
     for (std::size_t i = 0; i < 2; ++i)
         page.pictures[i] = LoadPictureSlot(obj, i, context);
     return page;
@@ -152,15 +142,6 @@ void commitRadioShape(const RadioShapePage& p, CDrawObj& obj, const SheetContext
 {
     for (std::size_t i = 0; i < 2; ++i)
         CommitPictureSlot(p.pictures[i], obj, i, context);
-    // The defaults' transparency belongs to the default pictures: while none could be
-    // stored, the block keeps its own.
-    if (p.startsFromDefaults && obj.m_strFiles.empty()) {
-        RadioShapePage kept = p;
-        LoadBlockFields<RadioShapePage>(kRadioShapeFields, obj.m_Params, kept);
-        kept.mode = p.mode;
-        CommitPageFields(kRadioShapeFields, kept, obj);
-        return;
-    }
     CommitPageFields(kRadioShapeFields, p, obj);
 }
 
@@ -208,7 +189,7 @@ struct GroupCollector {
     std::vector<HiddenVarRequest>& out;
     const SheetContext& context;
     void operator()(std::monostate) const {}
-    void operator()(ButtonControlPage& p) const { collect(out, p.operated, context, p.action.text == kOperateVariableAction); }
+    void operator()(ButtonControlPage& p) const { collect(out, p.operated, context); }
     void operator()(IndicatorControlPage& p) const { collect(out, p.read, context); }
     void operator()(PictureDisplayControlPage& p) const { collect(out, p.read, context); }
     void operator()(ProgressControlPage& p) const { collect(out, p.read, context); }
@@ -331,6 +312,27 @@ Result<void> CheckSheet(const SheetValues& values, const SheetContext& context)
         number && number->decimals > number->digits - 1u)
         return Failure{kDecimalsTooMany};
     return Done();
+}
+
+void ApplyRadioDefaults(CDrawObj& obj, const SheetContext& context)
+{
+    if (obj.Kind() != ShapeKind::RadioButton || !obj.m_strFiles.empty())
+        return;
+    std::vector<std::string> names;
+    for (const char* picture : kRadioDefaultPictures) {
+        const auto source = resolveStoredPath(context.baseDir, picture);
+        auto stored = source && context.copyPicture ? context.copyPicture(*source) : std::nullopt;
+        // Mends names stored for pictures that never reached the project: the radio then
+        // stays as it was.
+        if (!stored)
+            return;
+        names.push_back(std::move(*stored));
+    }
+    RadioShapePage page = LoadPageFields(kRadioShapeFields, obj);
+    page.transparentOn = page.transparentOff = 1;
+    page.transparentColorOn = page.transparentColorOff = kRadioDefaultTransparentColor;
+    CommitPageFields(kRadioShapeFields, page, obj);
+    obj.m_strFiles = std::move(names);
 }
 
 std::string KeepStoredUserCodeWhenMissing(SheetValues& values, const SheetContext& context)

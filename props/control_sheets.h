@@ -20,6 +20,10 @@ void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetCon
 // The sheet-wide checks of OK: done when the sheet may close, else why not (GBK).
 Result<void> CheckSheet(const SheetValues& values, const SheetContext& context);
 
+// Before a radio's sheet opens: one without pictures takes the system's pair (copied into the
+// project) and their transparency, kept whether the sheet ends with OK or Cancel.
+void ApplyRadioDefaults(CDrawObj& obj, const SheetContext& context);
+
 // A button set to run user code whose file is not in the project does not stop the sheet:
 // its action and file go back to what is stored, so OK keeps those two entries and stores
 // the rest. Returns the message naming the missing file (GBK), empty when nothing was missing.

@@ -69,6 +69,7 @@ namespace {
 bool runSheet(CEditorApp& app, CDrawObj& obj, const KindSheet& sheet, const PropertyEditHooks& hooks)
 {
     const SheetContext context = SheetContextFor(app, obj);
+    ApplyRadioDefaults(obj, context);
     SheetValues values = LoadSheet(obj, context);
     const std::function<bool()> confirm = [&] { return ConfirmSheet(app, values, context); };
     if (!hooks.runSheet || !hooks.runSheet(sheet, values, confirm))

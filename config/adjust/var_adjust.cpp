@@ -181,22 +181,24 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
     }
     if (!result.changed)
         return true;
-    project->m_varTable.address = result.addresses;
-    project->SetModifiedFlag();
-    // A commit still waiting (a rename refused) is finished first: this one starts from the
-    // files as that one left them.
+    HmiVarTable after = project->m_varTable;
+    after.address = result.addresses;
+    // A commit still waiting (a rename refused) is finished first, against the table the
+    // project file holds: this one starts from the files as that one left them.
     // The user code's headers, its compiled code and the values saved at the old addresses
     // follow the table in the same commit, so no kill leaves them naming the old addresses.
-    auto staged = plcmap::StageRowFollow(app.m_strProjectDir, input.table, VarByteMap(input.table, result.sizes),
-                                         project->m_varTable, [&app](StagedCommit& commit) {
-                                             commit.FollowWithUserCode({.savedVars = true},
-                                                                       [&app] { return UserCodeFirstFreeByte(app); });
-                                         });
+    auto staged = plcmap::StageRowFollow(
+        app.m_strProjectDir, input.table, VarByteMap(input.table, result.sizes), after,
+        [](StagedCommit& commit) { commit.FollowWithUserCode({.savedVars = true}); },
+        [&app] { return UserCodeFirstFreeByte(app); });
     for (const auto& line : staged.pendingLines)
         app.m_reports.appendText(line + "\r\n");
+    project->m_varTable = std::move(after);
+    project->SetModifiedFlag();
     const bool saved = project->DoFileSave();
-    moveMapRows(app, staged, saved);
+    // The objects take the new addresses before the map rows and the headers are written.
     const bool fixed = app.OnHmiVarsChanged(static_cast<int>(result.addresses.size()));
+    moveMapRows(app, staged, saved);
     // Without the commit (its journal unwritten, the project unsaved) they follow the table
     // in memory.
     if (!saved || !staged.journaled)

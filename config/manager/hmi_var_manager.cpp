@@ -131,8 +131,9 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
     if (names.count(input.name))
         return {false, prefix + std::string(txt::kSameName)};
 
-    // The end of the used memory: a multiple of 4, past every variable and every curve and
-    // string buffer, so the new rows overlap nothing until the adjustment packs them.
+    // Mends new rows sharing bytes with the variables at a fixed address 64 (they would keep
+    // them while the adjustment is switched off): they go to the end of the used memory, a
+    // multiple of 4 past every variable and every curve and string buffer.
     const int width = hmiVarTypeWidth(input.type);
     const std::int64_t base = roundUp(GetVariableMemorySize(m_app) / 2, 4);
     if (base + width > kVarMemoryBytes)

@@ -2,6 +2,7 @@
 
 #include "config/plcmap/plcmap_texts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv::plcmap {
@@ -83,6 +84,20 @@ std::string EncodeDriverFile(std::string_view tag, const std::vector<MappingReco
     return out;
 }
 
+namespace {
+
+MappingTable decodeRecords(std::string_view bytes, std::size_t count)
+{
+    MappingTable parsed;
+    parsed.tag = std::string(bytes.substr(0, kTagSize));
+    parsed.rows.resize(count);
+    for (std::size_t i = 0; i < parsed.rows.size(); ++i)
+        parsed.rows[i] = DecodeRecord(bytes, kHeadSize + kRecordSize * i);
+    return parsed;
+}
+
+} // namespace
+
 Result<MappingTable> DecodeDriverFile(std::string_view bytes)
 {
     if (bytes.size() < kHeadSize)
@@ -94,12 +109,15 @@ Result<MappingTable> DecodeDriverFile(std::string_view bytes)
     if (bytes.size() != expected)
         return Failure{std::to_string(n) + text::kRecordsNeed + std::to_string(expected) + text::kFileHas +
                        std::to_string(bytes.size()) + text::kBytes};
-    MappingTable parsed;
-    parsed.tag = std::string(bytes.substr(0, kTagSize));
-    parsed.rows.resize(static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < parsed.rows.size(); ++i)
-        parsed.rows[i] = DecodeRecord(bytes, kHeadSize + kRecordSize * i);
-    return parsed;
+    return decodeRecords(bytes, static_cast<std::size_t>(n));
+}
+
+Result<MappingTable> DecodeDriverRecords(std::string_view bytes)
+{
+    if (bytes.size() < kHeadSize)
+        return Failure{text::kShorterThanHead};
+    const std::size_t there = (bytes.size() - kHeadSize) / kRecordSize;
+    return decodeRecords(bytes, std::min<std::size_t>(u32At(bytes, kCountOffset), there));
 }
 
 } // namespace qv::plcmap

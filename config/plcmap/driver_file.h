@@ -52,5 +52,9 @@ std::string EncodeDriverFile(std::string_view tag, const std::vector<MappingReco
 // Parses a driver file; a failure (GBK) saying why when its head or its count does not match
 // the bytes that are there. The tag is not checked against the protocol.
 Result<MappingTable> DecodeDriverFile(std::string_view bytes);
+// The mapping dialog's reading: the tag and the records the count names, never past the end of
+// the file, so a count above the records there, or bytes after them, still load what there is.
+// A failure only for a file shorter than its head.
+Result<MappingTable> DecodeDriverRecords(std::string_view bytes);
 
 } // namespace qv::plcmap

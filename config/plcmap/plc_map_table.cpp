@@ -42,7 +42,7 @@ Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int pro
         why = text::kLargerThan + std::to_string(kMaxDriverFileSize) + text::kBytes;
     } else if (Result<void> read = readWholeFile(file, bytes, kMaxDriverFileSize); !read) {
         why = read.Message(); // the file layer's reason: a pipe, a folder, the system's refusal
-    } else if (Result<MappingTable> read = DecodeDriverFile(bytes); !read) {
+    } else if (Result<MappingTable> read = DecodeDriverRecords(bytes); !read) {
         why = read.Message();
     } else if (!protocol::TagFitsProtocol(protocol, read->tag)) {
         why = text::kForeignTag;

@@ -70,11 +70,12 @@ std::vector<RowFollow> PlanRowFollow(int protocol, std::span<const MappingRecord
 
 StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const HmiVarTable& now,
                                const VarByteMap& before, const HmiVarTable& after,
-                               const std::function<void(StagedCommit&)>& join)
+                               const std::function<void(StagedCommit&)>& join,
+                               std::function<std::int64_t()> firstFreeByte)
 {
     AddDriverFilesToCommits(); // what it stages is a kind the commit knows
     StagedRowFollow out;
-    out.commit = std::make_unique<StagedCommit>(projectDir, "adjust", now, out.pendingLines);
+    out.commit = std::make_unique<StagedCommit>(projectDir, "adjust", now, out.pendingLines, std::move(firstFreeByte));
     for (const protocol::PlcMaster& protocol : protocol::PlcMasters())
         for (int port : {1, 2}) {
             const auto file = DriverFilePath(projectDir, protocol.protocol, port);

@@ -51,10 +51,12 @@ struct StagedRowFollow {
 };
 
 // Before the project file, whose table is `now`, is saved with the new addresses of `after`.
-// `join` adds what else the same commit carries, before its journal is written.
+// `join` adds what else the same commit carries, before its journal is written;
+// `firstFreeByte` is the commit's (staged_commit.h).
 StagedRowFollow StageRowFollow(const std::filesystem::path& projectDir, const HmiVarTable& now,
                                const VarByteMap& before, const HmiVarTable& after,
-                               const std::function<void(StagedCommit&)>& join = {});
+                               const std::function<void(StagedCommit&)>& join = {},
+                               std::function<std::int64_t()> firstFreeByte = {});
 // After the save: the staged files are put in place when `projectSaved`, else removed.
 // Returns output-bar lines (GBK): one per moved row, per row left, per file that could not be
 // read or written.

@@ -3,6 +3,7 @@
 #include "model/app/app_environment.h"
 #include "model/app/emulator_flags.h"
 #include "model/app/folder_copy.h"
+#include "model/app/header_writers.h"
 #include "model/document/online_link.h"
 #include "model/project/drive_folders.h"
 #include "model/project/file_copies.h"
@@ -209,11 +210,9 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath, std::uniq
     m_strProjectDir = path.parent_path();
     m_strProjectName = *name;
     RemoveStaleSaveTemporaries(m_strProjectDir);
-    // An edit of several files cut short is finished or undone before any window loads.
-    for (auto& line : FinishOrUndoCommit(m_strProjectDir, project->m_varTable))
-        ReportLine(std::move(line));
-    for (auto& line : VarsOutsideBankLines(project->m_varTable))
-        ReportLine(std::move(line));
+    // An edit of several files cut short is finished or undone before any window loads; its
+    // headers wait for the windows, whose buffers a save counts in "SysVar.h" too.
+    PendingCommitAtOpen pendingCommit(m_strProjectDir, project->m_varTable);
     m_nResWidth = project->m_nWindowWidth;
     m_nResHeight = project->m_nWindowHeight;
     project->m_bIsProjectDoc = 1;
@@ -231,6 +230,10 @@ bool CEditorApp::OpenProjectFile(const std::filesystem::path& hmiPath, std::uniq
             text += (text.empty() ? "" : "\n") + f;
         Prompt().ShowMessage(text, UiPrompts::Icon::Warning);
     }
+    for (auto& line : pendingCommit.Finish([this] { return UserCodeFirstFreeByte(*this); }))
+        ReportLine(std::move(line));
+    for (auto& line : VarsOutsideBankLines(project->m_varTable))
+        ReportLine(std::move(line));
 
     m_pWindowTemplate->OpenNewDocument(kSimulatorTitle);
     m_bLoadSavedVars = 1;

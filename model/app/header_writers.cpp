@@ -40,20 +40,24 @@ void SetHeaderWriters(const HeaderWriters& writers) { g_writers = writers; }
 
 const HeaderWriters& GetHeaderWriters() { return g_writers; }
 
-std::vector<std::string> RedoVariableFiles(const std::filesystem::path& projectDir, const HmiVarTable& table,
-                                           std::int64_t userAddress, bool deleteSavedVars)
+RedoneVariableFiles RedoVariableFiles(const std::filesystem::path& projectDir, const HmiVarTable& table,
+                                      std::int64_t userAddress, bool deleteSavedVars)
 {
-    std::vector<std::string> lines;
-    deleteProjectFile(projectDir, kUserCodeHex, lines);
+    RedoneVariableFiles out;
+    deleteProjectFile(projectDir, kUserCodeHex, out.lines);
     if (deleteSavedVars)
-        deleteProjectFile(projectDir, kSavedVars, lines);
+        deleteProjectFile(projectDir, kSavedVars, out.lines);
+    const auto failed = [&](const Result<void>& written) {
+        out.lines.push_back(writeFailure(written.Message()));
+        out.headersWritten = false;
+    };
     if (g_writers.writeSysVar)
         if (Result<void> written = g_writers.writeSysVar(projectDir, table, userAddress); !written)
-            lines.push_back(writeFailure(written.Message()));
+            failed(written);
     if (g_writers.writeHmiVar)
         if (Result<void> written = g_writers.writeHmiVar(projectDir, table); !written)
-            lines.push_back(writeFailure(written.Message()));
-    return lines;
+            failed(written);
+    return out;
 }
 
 std::int64_t UserCodeFirstFreeByte(const CEditorApp& app) { return GetVariableMemorySize(app) / 2; }
@@ -65,7 +69,7 @@ void WriteVariableHeaders(CEditorApp& app, bool deleteSavedVars)
     if (!project || app.m_strProjectDir.empty())
         return;
     for (const std::string& line :
-         RedoVariableFiles(app.m_strProjectDir, project->m_varTable, UserCodeFirstFreeByte(app), deleteSavedVars))
+         RedoVariableFiles(app.m_strProjectDir, project->m_varTable, UserCodeFirstFreeByte(app), deleteSavedVars).lines)
         app.m_reports.appendText(gbkLine(line));
 }
 

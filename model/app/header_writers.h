@@ -38,9 +38,14 @@ const HeaderWriters& GetHeaderWriters();
 // happens without an open project. A header that cannot be written is named in the output.
 void WriteVariableHeaders(CEditorApp& app, bool deleteSavedVars);
 // The same in `projectDir` for `table`, whose first free byte is `userAddress`; an edit's
-// commit runs it (again at the next open when a kill cut it short). The output lines (GBK).
-std::vector<std::string> RedoVariableFiles(const std::filesystem::path& projectDir, const HmiVarTable& table,
-                                           std::int64_t userAddress, bool deleteSavedVars);
+// commit runs it (again at the next open when a kill cut it short): the output lines (GBK),
+// and whether every header was written.
+struct RedoneVariableFiles {
+    std::vector<std::string> lines;
+    bool headersWritten = true;
+};
+RedoneVariableFiles RedoVariableFiles(const std::filesystem::path& projectDir, const HmiVarTable& table,
+                                      std::int64_t userAddress, bool deleteSavedVars);
 // The first free byte of the open project's variable memory, as "SysVar.h" names it.
 std::int64_t UserCodeFirstFreeByte(const CEditorApp& app);
 

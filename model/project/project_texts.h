@@ -62,6 +62,7 @@ inline constexpr OwnText kCommitStagedBad = "待替换的文件无效，已删�
 inline constexpr OwnText kCommitNotStageable = "这个文件不能随工程的修改一起替换：";
 inline constexpr OwnText kCommitTooLarge = "修改涉及的文件太多，无法记录，没有改动任何文件。文件数：";
 inline constexpr OwnText kCommitMoveFailed = "文件无法替换，将在下次打开工程时完成：";
+inline constexpr OwnText kCommitHeadersLeft = "头文件没有随修改更新，将在下次打开工程时重写：";
 inline constexpr OwnText kEditDelete = "删除变量";
 inline constexpr OwnText kEditClear = "清空变量";
 inline constexpr OwnText kEditMove = "移动变量";

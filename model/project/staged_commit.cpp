@@ -140,16 +140,14 @@ void removeStagedFiles(const fs::path& dir, const std::vector<std::string>& keep
 struct Moved {
     std::vector<std::string> lines;
     bool pending = false;
+    bool headersLeft = false;
 };
 
-// Renames each staged file of `journal` into place, then redoes the user code's files from
-// `table` (first free byte `userAddress`), the journal last; `check`: a staged file is first
-// read and must be a whole file of its kind (one that is not is removed and named).
-Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool check, const HmiVarTable& table,
-                    std::int64_t userAddress)
+// Renames each staged file of `journal` into place; `check`: a staged file is first read and
+// must be a whole file of its kind (one that is not is removed and named).
+void moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool check, Moved& out)
 {
     const ConfinedFolder folder(dir, [](const std::string&) {});
-    Moved out;
     for (const std::string& relative : journal.files) {
         const fs::path file = dir / relative;
         const fs::path staged = StagedPathOf(file);
@@ -172,16 +170,38 @@ Moved moveIntoPlace(const fs::path& dir, const CommitJournal& journal, bool chec
             out.pending = true;
         }
     }
+}
+
+std::string headerNames()
+{
+    std::string names;
+    for (const std::string_view header : kVariableHeaderNames)
+        names += (names.empty() ? "" : txt::kListSeparator) + std::string(header);
+    return names;
+}
+
+// After the moves: the user code's files redone from `table` (first free byte from
+// `firstFreeByte`, else the table's end), then the journal removed.
+void followAndClose(const fs::path& dir, const CommitJournal& journal, const HmiVarTable& table,
+                    const std::function<std::int64_t()>& firstFreeByte, Moved& out)
+{
     // The project file holds the new table: headers naming the old addresses, and code built
     // or values saved against them, must not outlive a kill here.
     if (journal.userCode) {
-        const auto lines = RedoVariableFiles(dir, table, userAddress, journal.userCode->savedVars);
-        out.lines.insert(out.lines.end(), lines.begin(), lines.end());
+        const RedoneVariableFiles redone =
+            RedoVariableFiles(dir, table, firstFreeByte ? firstFreeByte() : varTableEnd(table), journal.userCode->savedVars);
+        out.lines.insert(out.lines.end(), redone.lines.begin(), redone.lines.end());
+        // Headers still naming the old addresses would be taken for finished once the journal
+        // went: it stays, and the next open writes them again.
+        if (!redone.headersWritten) {
+            out.lines.push_back(std::string(txt::kCommitHeadersLeft) + headerNames());
+            out.headersLeft = true;
+            out.pending = true;
+        }
     }
     // A journal that cannot be removed is finished again at the next open, moving nothing.
     if (!out.pending)
         (void)removeProjectFile(dir, CommitJournalPath(dir));
-    return out;
 }
 
 } // namespace
@@ -272,19 +292,15 @@ fs::path StagedPathOf(const fs::path& file)
 }
 
 StagedCommit::StagedCommit(fs::path projectDir, std::string_view edit, const HmiVarTable& now,
-                           std::vector<std::string>& lines)
-    : dir_(absoluteDir(projectDir))
+                           std::vector<std::string>& lines, std::function<std::int64_t()> firstFreeByte)
+    : dir_(absoluteDir(projectDir)), firstFreeByte_(std::move(firstFreeByte))
 {
     // A commit whose renames were refused goes first: this one starts from the files it left.
-    lines = FinishOrUndoCommit(dir_, now);
+    lines = FinishOrUndoCommit(dir_, now, firstFreeByte_);
     journal_.edit = edit;
 }
 
-void StagedCommit::FollowWithUserCode(UserCodeFollowUp followUp, std::function<std::int64_t()> firstFreeByte)
-{
-    journal_.userCode = followUp;
-    firstFreeByte_ = std::move(firstFreeByte);
-}
+void StagedCommit::FollowWithUserCode(UserCodeFollowUp followUp) { journal_.userCode = followUp; }
 
 StagedCommit::~StagedCommit()
 {
@@ -321,9 +337,12 @@ Result<void> StagedCommit::WriteJournal(const HmiVarTable& after)
 std::vector<std::string> StagedCommit::Conclude(bool projectSaved)
 {
     concluded_ = true;
-    if (projectSaved && journaled_)
-        return moveIntoPlace(dir_, journal_, false, *after_, firstFreeByte_ ? firstFreeByte_() : varTableEnd(*after_))
-            .lines;
+    if (projectSaved && journaled_) {
+        Moved moved;
+        moveIntoPlace(dir_, journal_, false, moved);
+        followAndClose(dir_, journal_, *after_, firstFreeByte_, moved);
+        return moved.lines;
+    }
     // The journal first: a kill after it leaves staged files that no journal names.
     if (journaled_)
         (void)removeProjectFile(dir_, CommitJournalPath(dir_));
@@ -332,44 +351,68 @@ std::vector<std::string> StagedCommit::Conclude(bool projectSaved)
     return {};
 }
 
-std::vector<std::string> FinishOrUndoCommit(const fs::path& projectDir, const HmiVarTable& table)
+PendingCommitAtOpen::PendingCommitAtOpen(const fs::path& projectDir, const HmiVarTable& table)
+    : dir_(absoluteDir(projectDir))
 {
-    const fs::path dir = absoluteDir(projectDir);
-    const fs::path journalFile = CommitJournalPath(dir);
-    const ConfinedFolder folder(dir, [](const std::string&) {});
+    const fs::path journalFile = CommitJournalPath(dir_);
+    const ConfinedFolder folder(dir_, [](const std::string&) {});
     std::string bytes;
     const FileFault read = folder.readWhole(journalFile, bytes, kMaxCommitJournalBytes);
-    std::vector<std::string> lines;
     if (read == FileFault::Missing) {
-        removeStagedFiles(dir, {}); // staged before a journal named them: never committed
-        return lines;
+        removeStagedFiles(dir_, {}); // staged before a journal named them: never committed
+        return;
     }
-    const auto journal = read == FileFault::None ? DecodeCommitJournal(bytes) : std::nullopt;
+    auto journal = read == FileFault::None ? DecodeCommitJournal(bytes) : std::nullopt;
     // A journal that cannot be removed here is met again at the next open, to the same end.
     if (!journal) {
-        (void)removeProjectFile(dir, journalFile);
-        removeStagedFiles(dir, {});
-        lines.push_back(std::string(txt::kCommitJournalBad) + std::string(kJournalName));
-        return lines;
+        (void)removeProjectFile(dir_, journalFile);
+        removeStagedFiles(dir_, {});
+        lines_.push_back(std::string(txt::kCommitJournalBad) + std::string(kJournalName));
+        return;
     }
-    const std::string edit = std::string(txt::kCommitBefore) + std::string(editName(journal->edit));
     if (journal->table != VarTableFingerprint(table)) {
-        removeStagedFiles(dir, {});
-        (void)removeProjectFile(dir, journalFile);
-        lines.push_back(edit + std::string(txt::kCommitUndone));
-        return lines;
+        removeStagedFiles(dir_, {});
+        (void)removeProjectFile(dir_, journalFile);
+        lines_.push_back(std::string(txt::kCommitBefore) + std::string(editName(journal->edit)) +
+                         std::string(txt::kCommitUndone));
+        return;
     }
-    Moved moved = moveIntoPlace(dir, *journal, true, table, varTableEnd(table));
+    Moved moved;
+    moveIntoPlace(dir_, *journal, true, moved);
+    lines_ = std::move(moved.lines);
+    pending_ = moved.pending;
+    finishing_ = std::move(journal);
+    table_ = std::make_unique<HmiVarTable>(table);
+}
+
+PendingCommitAtOpen::~PendingCommitAtOpen() = default;
+
+std::vector<std::string> PendingCommitAtOpen::Finish(const std::function<std::int64_t()>& firstFreeByte)
+{
+    if (!finishing_)
+        return std::move(lines_);
+    const CommitJournal journal = std::move(*finishing_);
+    finishing_.reset();
+    Moved moved{{}, pending_};
+    followAndClose(dir_, journal, *table_, firstFreeByte, moved);
     std::string names;
-    for (const std::string& relative : journal->files)
+    for (const std::string& relative : journal.files)
         names += (names.empty() ? "" : txt::kListSeparator) + nameOf(fs::path(relative));
-    if (journal->userCode)
-        for (const std::string_view header : kVariableHeaderNames)
-            names += (names.empty() ? "" : txt::kListSeparator) + std::string(header);
-    lines.push_back(edit + std::string(txt::kCommitFinished) + (names.empty() ? std::string(txt::kCommitNoneLeft) : names));
+    if (journal.userCode && !moved.headersLeft)
+        names += (names.empty() ? "" : txt::kListSeparator) + headerNames();
+    std::vector<std::string> lines{std::string(txt::kCommitBefore) + std::string(editName(journal.edit)) +
+                                   std::string(txt::kCommitFinished) +
+                                   (names.empty() ? std::string(txt::kCommitNoneLeft) : names)};
+    lines.insert(lines.end(), lines_.begin(), lines_.end());
     lines.insert(lines.end(), moved.lines.begin(), moved.lines.end());
-    removeStagedFiles(dir, moved.pending ? journal->files : std::vector<std::string>{});
+    removeStagedFiles(dir_, moved.pending ? journal.files : std::vector<std::string>{});
     return lines;
+}
+
+std::vector<std::string> FinishOrUndoCommit(const fs::path& projectDir, const HmiVarTable& table,
+                                            const std::function<std::int64_t()>& firstFreeByte)
+{
+    return PendingCommitAtOpen(projectDir, table).Finish(firstFreeByte);
 }
 
 } // namespace qv

@@ -77,8 +77,10 @@ class StagedCommit {
 public:
     // Finishes or undoes a commit still pending against `now` (the table the project file
     // holds) and removes staged leftovers; what that says goes to `lines` (GBK).
+    // `firstFreeByte` gives "SysVar.h" its first free address whenever the pending commit or
+    // this one redoes the headers, as a save counts it (empty: the end of the table).
     StagedCommit(std::filesystem::path projectDir, std::string_view edit, const HmiVarTable& now,
-                 std::vector<std::string>& lines);
+                 std::vector<std::string>& lines, std::function<std::int64_t()> firstFreeByte);
     ~StagedCommit();
     StagedCommit(const StagedCommit&) = delete;
     StagedCommit& operator=(const StagedCommit&) = delete;
@@ -86,10 +88,8 @@ public:
     // Writes the new bytes of `file` (a file of a kind, below the project folder) beside it.
     // A failure naming the file.
     Result<void> Stage(const std::filesystem::path& file, std::string_view bytes);
-    // The user code's files follow the table too; `firstFreeByte` gives "SysVar.h" its first
-    // free address once the project file is saved (an open that finishes the commit takes the
-    // end of the table, as no window is open yet).
-    void FollowWithUserCode(UserCodeFollowUp followUp, std::function<std::int64_t()> firstFreeByte);
+    // The user code's files follow the table too, once the project file is saved.
+    void FollowWithUserCode(UserCodeFollowUp followUp);
     bool Empty() const { return journal_.files.empty() && !journal_.userCode; }
     // After the last Stage and before the project file is saved with `after`.
     Result<void> WriteJournal(const HmiVarTable& after);
@@ -106,7 +106,30 @@ private:
     bool concluded_ = false;
 };
 
-// At open, with the table the project file holds: output lines (GBK), none without a journal.
-std::vector<std::string> FinishOrUndoCommit(const std::filesystem::path& projectDir, const HmiVarTable& table);
+// A commit pending at open, in two steps around the loading of the windows: made before any
+// window loads, it puts the staged files of a commit the project file holds (`table`) in place,
+// or undoes one it does not hold; Finish, once the windows are loaded (their curve and string
+// buffers count in the first free byte of "SysVar.h"), redoes the user code's files and removes
+// the journal. A kill between the two leaves the journal, and the next open does it again.
+class PendingCommitAtOpen {
+public:
+    PendingCommitAtOpen(const std::filesystem::path& projectDir, const HmiVarTable& table);
+    ~PendingCommitAtOpen();
+    PendingCommitAtOpen(const PendingCommitAtOpen&) = delete;
+    PendingCommitAtOpen& operator=(const PendingCommitAtOpen&) = delete;
+    // Output lines (GBK), none without a journal. Once.
+    std::vector<std::string> Finish(const std::function<std::int64_t()>& firstFreeByte);
+
+private:
+    std::filesystem::path dir_;
+    std::optional<CommitJournal> finishing_; // the journal of a commit the project file holds
+    std::unique_ptr<HmiVarTable> table_;
+    std::vector<std::string> lines_;
+    bool pending_ = false;
+};
+
+// Both steps at once, where the windows are already loaded (or there are none).
+std::vector<std::string> FinishOrUndoCommit(const std::filesystem::path& projectDir, const HmiVarTable& table,
+                                            const std::function<std::int64_t()>& firstFreeByte);
 
 } // namespace qv

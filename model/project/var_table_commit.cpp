@@ -49,7 +49,7 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
     const fs::path windowFolder = m_strProjectDir / std::string(txt::kWindowFolder);
 
     std::vector<std::string> pending;
-    StagedCommit commit(m_strProjectDir, edit.edit, before, pending);
+    StagedCommit commit(m_strProjectDir, edit.edit, before, pending, [this] { return UserCodeFirstFreeByte(*this); });
     for (auto& line : pending)
         ReportLine(std::move(line));
     std::vector<CDrawDoc*> openWindows;
@@ -93,7 +93,7 @@ Result<void> CEditorApp::CommitVarTableEdit(const VarTableEdit& edit)
         }
     }
     // The user code's headers and compiled code follow the table in the same commit.
-    commit.FollowWithUserCode({}, [this] { return UserCodeFirstFreeByte(*this); });
+    commit.FollowWithUserCode({});
     if (Result<void> journaled = commit.WriteJournal(edit.table); !journaled)
         return fail(saveFailure(pathForMessage(CommitJournalPath(m_strProjectDir).filename()), journaled.Message()));
 

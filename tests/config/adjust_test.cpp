@@ -35,7 +35,24 @@ TEST(VarLayout, AlignsByTypeAndGivesEachVariableItsSize)
     }
 }
 
-class VarAdjustTest : public VarProjectTest {};
+// The open window whose first object's cached address the headers' writer notes when it runs.
+const CDrawDoc* g_watched = nullptr;
+std::int32_t g_cachedAtHeaders = -1;
+
+class VarAdjustTest : public VarProjectTest {
+protected:
+    VarAdjustTest()
+    {
+        SetHeaderWriters({nullptr, [](const fs::path&, const HmiVarTable&) -> Result<void> {
+                              ++g_managerHeaderWrites;
+                              if (g_watched && !g_watched->m_objects.empty())
+                                  g_cachedAtHeaders = numberValueRef().addressIn(g_watched->m_objects.front()->m_Params);
+                              return Done();
+                          }});
+        g_watched = nullptr;
+        g_cachedAtHeaders = -1;
+    }
+};
 
 TEST_F(VarAdjustTest, SystemRowsAreAlreadyLaidOutAndNothingIsWritten)
 {
@@ -55,6 +72,7 @@ TEST_F(VarAdjustTest, AStringInAClosedWindowReservesItsBytes)
     const fs::path closed = closedWindowWith("closed.drw", stringControl(16, 20));
     CDrawDoc* open = addWindow("open.drw");
     open->AddObject(numberBoundTo(18));
+    g_watched = open;
     writeText(folder / "NandFlash" / "VarToFlash.vtf", std::string(512, '\0'));
 
     ASSERT_TRUE(AdjustVarAddresses(*app));
@@ -68,6 +86,7 @@ TEST_F(VarAdjustTest, AStringInAClosedWindowReservesItsBytes)
     const auto& ref = numberValueRef();
     ASSERT_FALSE(open->m_objects.empty());
     EXPECT_EQ(ref.addressIn(open->m_objects.front()->m_Params), 52);
+    EXPECT_EQ(g_cachedAtHeaders, 52) << "the headers were written before the objects took the new addresses";
     EXPECT_TRUE(load(open->GetPathName())->m_objects.empty());
     EXPECT_TRUE(fs::exists(closed));
 }

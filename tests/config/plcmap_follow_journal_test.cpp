@@ -107,7 +107,7 @@ TEST_F(PlcFollowJournalTest, AnOpenFinishesOrUndoesWhatAKillLeft)
             break;
         }
 
-        const auto lines = FinishOrUndoCommit(folder, table());
+        const auto lines = FinishOrUndoCommit(folder, table(), {});
 
         EXPECT_EQ(readText(driver(3, 1)), c.firstNew ? newBytes[0] : oldBytes[0]);
         EXPECT_EQ(readText(driver(5, 2)), c.secondNew ? newBytes[1] : oldBytes[1]);

@@ -286,20 +286,52 @@ TEST(PlcMapTable, AFileIsReadOnlyUnderATagItsProtocolTakes)
     }
 }
 
-TEST(PlcMapTable, DamagedFileGivesAnEmptyTableAndAReason)
+// A count that disagrees with the bytes there loads the records the file holds, never past its
+// end, and the file stays as it is until a change; a file shorter than its head, or under a
+// foreign tag, loads nothing and says why.
+TEST(PlcMapTable, TheRecordsAFileHoldsAreLoadedWhateverItsCount)
 {
     test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "NandFlash");
     const auto file = dir.path() / "NandFlash" / "DeltaDVPCom1.mod";
-    ASSERT_TRUE(writeFileAtomically(file, std::string("Delta \0\0\x05\0\0\0", 12)));
-    PlcMapTable table(dir.path(), 1, 7);
-    const Result<void> loaded = table.Load();
-    EXPECT_FALSE(loaded);
-    EXPECT_TRUE(table.rows().empty());
-    // All Chinese but the file's name.
-    EXPECT_EQ(loaded.Message(), "映射表文件已损坏：DeltaDVPCom1.mod（5条记录应有92字节，文件有12字节）");
-    EXPECT_EQ(FileBytes(file).size(), 12u);
+    MappingRecord first{}, second{};
+    first.hmiAddress = 10;
+    second.hmiAddress = 20;
+    const std::string two = EncodeDriverFile("Delta ", {first, second});
+    const auto withCount = [&](std::uint8_t low, std::uint8_t high) {
+        std::string bytes = two;
+        bytes[8] = static_cast<char>(low);
+        bytes[11] = static_cast<char>(high);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t rows;
+    } cases[] = {
+        {"a count of 5 and no record", std::string("Delta \0\0\x05\0\0\0", 12), 0},
+        {"a count above the records", withCount(3, 0), 2},
+        {"a count past two thousand", withCount(0xFF, 0xFF), 2},
+        {"a count below the records", withCount(1, 0), 1},
+        {"a record cut short", two.substr(0, two.size() - 1), 1},
+        {"bytes after the records", two + "xyz", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFileAtomically(file, c.bytes));
+        PlcMapTable table(dir.path(), 1, 7);
+        const Result<void> loaded = table.Load();
+        EXPECT_TRUE(loaded) << loaded.Message();
+        ASSERT_EQ(table.rows().size(), c.rows);
+        for (std::size_t i = 0; i < c.rows; ++i)
+            EXPECT_EQ(table.rows()[i].hmiAddress, 10 * (i + 1));
+        EXPECT_EQ(FileBytes(file), c.bytes);
+    }
 
+    ASSERT_TRUE(writeFileAtomically(file, two.substr(0, 11)));
+    PlcMapTable table(dir.path(), 1, 7);
+    EXPECT_EQ(table.Load().Message(), "映射表文件已损坏：DeltaDVPCom1.mod（文件短于12字节的文件头）");
+    EXPECT_TRUE(table.rows().empty());
     ASSERT_TRUE(writeFileAtomically(file, EncodeDriverFile("FX2N  ", {MappingRecord{}})));
     EXPECT_EQ(table.Load().Message(), "映射表文件已损坏：DeltaDVPCom1.mod（协议标记不属于此映射表）");
 }

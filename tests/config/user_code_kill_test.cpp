@@ -6,6 +6,7 @@
 #include "config/adjust/var_adjust.h"
 #include "config/backup/var_backup.h"
 #include "model/app/header_writers.h"
+#include "model/project/staged_commit.h"
 #include "platform/files/project_files.h"
 #include "tests/config/manager_fixture.h"
 #include "tests/config/rename_kills.h"
@@ -30,6 +31,8 @@ Result<void> writeSysVar(const fs::path& dir, const HmiVarTable& t, std::int64_t
 {
     return writeProjectFile(dir, dir / "SysVar.h", addressesOf("user " + std::to_string(userAddress), t));
 }
+
+Result<void> refuseSysVar(const fs::path&, const HmiVarTable&, std::int64_t) { return Failure{"disk full"}; }
 
 Result<void> writeHmiVar(const fs::path& dir, const HmiVarTable& t)
 {
@@ -150,6 +153,48 @@ TEST_F(UserCodeKillTest, AKilledAdjustmentLeavesTheUserCodeFilesWithTheTable)
 {
     const auto [whole, points] = killAtEverySave([&] { EXPECT_TRUE(AdjustVarAddresses(*app)); }, true);
     std::printf("adjustment: %d of %ld kill points whole\n", whole, points);
+}
+
+TEST_F(UserCodeKillTest, HeadersAnEditLeftUnwrittenAreWrittenAtTheNextOpenAsASaveWritesThem)
+{
+    // A string past the end of the table in an open window: "SysVar.h" names its end as the
+    // first free byte.
+    const auto projectWithString = [&] {
+        resetProject();
+        CDrawDoc* doc = app->FindWindowDocByFileName("a.drw");
+        ASSERT_NE(doc, nullptr);
+        doc->AddObject(stringControl(kSystemVarCount, 300));
+        ASSERT_TRUE(doc->DoFileSave());
+    };
+    projectWithString();
+    ASSERT_TRUE(ImportHmiVarBackup(*app, backup));
+    const UserCodeState saved = state();
+    ASSERT_TRUE(saved.sysVar.starts_with("user 528\n")) << saved.sysVar;
+
+    projectWithString();
+    const std::string sysVarBefore = readText(folder / "SysVar.h");
+    const std::string left = "头文件没有随修改更新，将在下次打开工程时重写：SysVar.h、HmiVar.h、HmiVarStruct.h";
+    SetHeaderWriters({&refuseSysVar, &writeHmiVar});
+    ASSERT_TRUE(ImportHmiVarBackup(*app, backup));
+    std::string said;
+    for (const std::string& line : outputLines())
+        said += line;
+    EXPECT_NE(said.find(left + "\r\n"), std::string::npos) << gbkToUtf8Lossy(said);
+    EXPECT_TRUE(fs::exists(CommitJournalPath(folder))) << "the next open would not write the headers";
+    EXPECT_EQ(readText(folder / "SysVar.h"), sysVarBefore);
+
+    // An open that still cannot write them does not call them done, and keeps the journal.
+    const std::string finished = "上次“导入HMI变量备份”被中断；工程文件已保存修改后的变量表，其余文件已随之完成：win0.drw、a.drw、b.drw";
+    said = reopen();
+    EXPECT_NE(said.find(finished + "\r\n"), std::string::npos) << gbkToUtf8Lossy(said);
+    EXPECT_NE(said.find(left), std::string::npos) << gbkToUtf8Lossy(said);
+    EXPECT_TRUE(fs::exists(CommitJournalPath(folder)));
+
+    SetHeaderWriters({&writeSysVar, &writeHmiVar});
+    said = reopen();
+    EXPECT_NE(said.find(finished + "、SysVar.h、HmiVar.h、HmiVarStruct.h\r\n"), std::string::npos) << gbkToUtf8Lossy(said);
+    EXPECT_FALSE(fs::exists(CommitJournalPath(folder)));
+    EXPECT_EQ(state(), saved) << state().sysVar;
 }
 
 } // namespace

@@ -311,6 +311,46 @@ TEST_F(ControlSheetsTest, DecimalsAreCheckedWhileTheSheetIsOpenAndAMissingUserCo
     EXPECT_EQ(button.m_strFiles, (std::vector<std::string>{"", "", "", kUserCodeAction, "\\code\\a.hex"}));
 }
 
+// The operated group linked to a PLC gets its hidden variable whatever action the button ends
+// with: one put back because its user-code file is missing stores the group's link too.
+TEST_F(ControlSheetsTest, ButtonOperatedGroupGetsItsHiddenVariableWhateverTheAction)
+{
+    project->SetSetting(settings::kPorts[1].protocol, 5);  // port 2: the FX family
+    struct Case {
+        const char* what;
+        const char* action;
+        const char* stored; // the action stored once the sheet is committed
+    } const cases[] = {
+        {"operate a variable", kOperateVariableAction, kOperateVariableAction},
+        {"user code whose file is missing", kUserCodeAction, kOperateVariableAction},
+        {"a screen", "主画面.drw", "主画面.drw"},
+    };
+    std::uint32_t element = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawObj& button = addObject(ShapeKind::Button);
+        button.m_strFiles = {"", "", "", kOperateVariableAction};
+        const SheetContext ctx = SheetContextFor(*app, button);
+        SheetValues v = LoadSheet(button, ctx);
+        auto& ctl = std::get<ButtonControlPage>(v.control);
+        ctl.operated.state.linkTarget = 1; // port 2 is the only PLC target
+        ctl.operated.state.elementType = 0;
+        ctl.operated.state.station = 1;
+        ctl.operated.state.elementNumber = ++element;
+        ctl.operated.state.allowOther = 0;
+        ctl.operated.changed = true;
+        ctl.action.text = c.action;
+        ctl.userCodeFile.text = "\\code\\gone.hex";
+        const std::size_t rowsBefore = project->m_varTable.size();
+        ASSERT_TRUE(ConfirmSheet(*app, v, ctx));
+        (void)KeepStoredUserCodeWhenMissing(v, ctx);
+        CommitSheet(v, button, ctx);
+        ASSERT_EQ(project->m_varTable.size(), rowsBefore + 1);
+        EXPECT_EQ(blockReadI32(button.m_Params, 128), static_cast<std::int32_t>(rowsBefore));
+        EXPECT_EQ(button.m_strFiles.at(3), c.stored);
+    }
+}
+
 TEST_F(ControlSheetsTest, UserCodeFileMustLieInsideTheProjectFolder)
 {
     namespace fs = std::filesystem;
@@ -341,7 +381,7 @@ TEST_F(ControlSheetsTest, ButtonTemplateLineShowsTheChooseFirstText)
     EXPECT_EQ(storedBytes(button), before);
 }
 
-TEST_F(ControlSheetsTest, RadioDefaultsLiveInThePageUntilOk)
+TEST_F(ControlSheetsTest, RadioDefaultsAreStoredBeforeTheSheetAndStayOnCancel)
 {
     namespace fs = std::filesystem;
     fs::create_directories(dir.path() / "images" / "sys");
@@ -350,16 +390,17 @@ TEST_F(ControlSheetsTest, RadioDefaultsLiveInThePageUntilOk)
     CDrawObj& radio = addObject(ShapeKind::RadioButton);
     radio.m_strFiles.clear();
     radio.m_Params.fill(0);
-    const std::string before = storedBytes(radio);
-    const SheetContext ctx = SheetContextFor(*app, radio);
-    SheetValues v = LoadSheet(radio, ctx);
-    const auto& shape = std::get<RadioShapePage>(v.appearance);
-    EXPECT_EQ(shape.transparentOn, 1u);
-    EXPECT_EQ(shape.transparentColorOff, 0xFFFFFFu);
-    EXPECT_EQ(shape.pictures[0].path.filename(), "Radio_ON.bmp");
-    EXPECT_EQ(storedBytes(radio), before);  // loading stored nothing (Cancel keeps it so)
-
-    CommitSheet(v, radio, ctx);
+    std::optional<RadioShapePage> shown;
+    PropertyEditHooks hooks;
+    hooks.runSheet = [&](const KindSheet&, SheetValues& values, const std::function<bool()>&) {
+        shown = std::get<RadioShapePage>(values.appearance);
+        return false; // Cancel
+    };
+    EXPECT_FALSE(EditObjectProperties(*app, radio, 1, hooks));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->transparentOn, 1u);
+    EXPECT_EQ(shown->transparentColorOff, 0xFFFFFFu);
+    EXPECT_EQ(shown->pictures[0].path.filename(), "Radio_ON.bmp");
     ASSERT_EQ(radio.m_strFiles.size(), 2u);
     EXPECT_EQ(radio.m_strFiles[0], "\\UserPicture\\Radio_ON.bmp");
     EXPECT_EQ(radio.m_strFiles[1], "\\UserPicture\\Radio_OFF.bmp");
@@ -367,6 +408,20 @@ TEST_F(ControlSheetsTest, RadioDefaultsLiveInThePageUntilOk)
     EXPECT_EQ(blockReadU(radio.m_Params, 28, 4), 1u);
     EXPECT_EQ(blockReadU(radio.m_Params, 32, 4), 0xFFFFFFu);
     EXPECT_EQ(blockReadU(radio.m_Params, 36, 4), 0xFFFFFFu);
+
+    // A radio with pictures keeps them: nothing is stored before its sheet; nor when the
+    // system's pictures cannot be copied into the project.
+    radio.m_Params.fill(0);
+    radio.m_strFiles = {"\\UserPicture\\mine.bmp", "\\UserPicture\\yours.bmp"};
+    std::string before = storedBytes(radio);
+    EXPECT_FALSE(EditObjectProperties(*app, radio, 1, hooks));
+    EXPECT_EQ(storedBytes(radio), before);
+    fs::remove(dir.path() / "images" / "sys" / "Radio_OFF.bmp");
+    radio.m_strFiles.clear();
+    before = storedBytes(radio);
+    EXPECT_FALSE(EditObjectProperties(*app, radio, 1, hooks));
+    EXPECT_EQ(storedBytes(radio), before);
+    EXPECT_TRUE(radio.m_strFiles.empty());
 }
 
 TEST_F(ControlSheetsTest, PictureFontKeepsFourteenEntries)

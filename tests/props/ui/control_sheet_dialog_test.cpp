@@ -279,9 +279,9 @@ TEST_F(ControlSheetDialogTest, OkWithoutChangesAndCancelLeaveOddBlocksAsTheyWere
                 }
                 closeSheet(sheet, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
             });
-            if (ok && kind == ShapeKind::RadioButton) {
-                // OK stores the default pictures (when the base folder has them); the block
-                // is left alone while it has none.
+            if (kind == ShapeKind::RadioButton) {
+                // The default pictures are stored before the sheet when the base folder has
+                // them; the block is left alone while it has none.
                 EXPECT_TRUE(obj->m_strFiles.empty());
             }
             EXPECT_EQ(bytesOf(*obj), before);
