@@ -6,6 +6,7 @@
 #include "model/app/editor_app.h"
 #include "model/app/emulator_flags.h"
 #include "model/document/draw_doc.h"
+#include "model/document/ui_prompts.h"
 #include "model/vars/hmi_vars.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/confined_folder.h"
@@ -223,7 +224,12 @@ void SimRuntime::RestartUserCode()
     if (!path || !readWholeFile(*path, text))
         return;
     auto image = std::make_unique<CodeImage>();
-    if (hex::ReadIntelHex(text, *image).ValueOr(-1) < kMinCodeBytes)
+    const Result<int> length = hex::ReadIntelHex(text, *image);
+    if (!length) {
+        app_.Prompt().ShowMessage(length.Message(), UiPrompts::Icon::Warning);
+        return;
+    }
+    if (length.Value() < kMinCodeBytes)
         return;
     // Internal RAM is zero at the first start only; a later run finds what the earlier left.
     if (!cpu_) {

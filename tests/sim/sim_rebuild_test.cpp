@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "compiler/hex/hex_texts.h"
 #include "model/app/emulator_flags.h"
 #include "model/params/block_bytes.h"
 #include "model/params/blocks/button_block.h"
@@ -314,14 +315,36 @@ TEST_F(SimRebuild, TextKeyboardLatchesStartOff)
     EXPECT_EQ(app->m_nPinyinPage, 0);
 }
 
-TEST_F(SimRebuild, NoCodeMeansNoThread)
+// Without code nothing runs and nothing is said; a broken file shows the reader's text.
+TEST_F(SimRebuild, NoCodeMeansNoThreadAndABrokenFileIsShown)
 {
-    std::filesystem::create_directories(dir / "MC8051");
-    std::ofstream(dir / "MC8051" / "MC8051.hex") << ":00000001FF\n";
-    app->m_bLoadSavedVars = 1;
-    app->RebuildSimulation();
-    EXPECT_FALSE(runtime->HasUserCodeThread());
-    EXPECT_EQ(MC8051Running.load(), 0);
+    struct Case {
+        const char* name;
+        const char* hex; // null: no file
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, ""},
+        {"end record only", ":00000001FF\n", ""},
+        {"no end record", ":0100000000FF\n", std::string(hex::text::kNoEndRecord)},
+        {"bad character", ":01000000G0FF\n:00000001FF\n", std::string(hex::text::kBadCharacter)},
+        {"above 64k", ":020000040000FA\n:00000001FF\n", std::string(hex::text::kOver64kUnsupported)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "MC8051");
+        if (c.hex) {
+            std::filesystem::create_directories(dir / "MC8051");
+            std::ofstream(dir / "MC8051" / "MC8051.hex") << c.hex;
+        }
+        prompts.messages.clear();
+        app->m_bLoadSavedVars = 1;
+        app->RebuildSimulation();
+        EXPECT_FALSE(runtime->HasUserCodeThread());
+        EXPECT_EQ(MC8051Running.load(), 0);
+        const std::vector<std::string> shown = c.shown.empty() ? std::vector<std::string>{} : std::vector{c.shown};
+        EXPECT_EQ(prompts.messages, shown);
+    }
 }
 
 } // namespace
