@@ -104,8 +104,6 @@ Placed placeFont(std::vector<std::uint8_t>& directory, int slot, std::span<const
                  TransferContext& context)
 {
     const Placed placed = placeBlock(link, data, address, g.capacity - 1, g, report, context, text::kUsbWriteFailed);
-    if (placed == Placed::Full)
-        report.message(text::kFlashFull);
     if (placed != Placed::Written)
         return placed;
     image::putU32(directory, 8 * static_cast<std::size_t>(slot), static_cast<std::uint32_t>(address));
@@ -113,16 +111,17 @@ Placed placeFont(std::vector<std::uint8_t>& directory, int slot, std::span<const
     return placed;
 }
 
+void tellFontsEnd(std::uint64_t address, const FlashGeometry& g, DownloadReport& report)
+{
+    if (address >= g.capacity)
+        report.message(text::kFlashFull);
+}
+
 bool downloadFonts(const FontSelection& selection, const std::filesystem::path& folder, const FlashGeometry& g,
                    ToolLink& link, TransferContext& context, DownloadReport& report)
 {
     std::vector<std::uint8_t> directory = emptyFontDirectory(g);
-    if (selection.total + FlashGeometry::kReservedTop >= g.capacity) {
-        report.message(text::kFlashFull);
-        return false;
-    }
     std::uint64_t address = g.capacity - selection.total - FlashGeometry::kReservedTop;
-    std::uint64_t written = 0;
     for (int n = 0; n < kFontSlots; ++n) {
         if (!selection.chosen[static_cast<std::size_t>(n)])
             continue;
@@ -139,6 +138,8 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
         }
         std::size_t skip = 0;
         if (n >= kFirstOwnFont) {
+            // Named and left out: its data, which start after the prefix, would be read past
+            // the file's end.
             if (bytes.size() < 4) {
                 report.message(text::kCannotOpenFont + gbkPath(fontPath(folder, n)));
                 continue;
@@ -157,8 +158,8 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
                 return false;
             break;
         }
-        written += length;
     }
+    tellFontsEnd(address, g, report);
     report.status(kFontSlots);
     for (std::uint32_t at : {g.block, 3 * g.block}) {
         std::uint32_t status = 0;
@@ -167,8 +168,7 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
             return false;
         }
         if (status == 0) {
-            // What was written: the choice's total also counts fonts whose files did not open.
-            report.message(withNumber(text::kFontsDone, static_cast<long long>(written)));
+            report.message(withNumber(text::kFontsDone, static_cast<long long>(selection.total)));
             return true;
         }
     }

@@ -44,6 +44,9 @@ Placed placeFont(std::vector<std::uint8_t>& directory, int slot, std::span<const
                  std::uint64_t& address, const FlashGeometry& g, ToolLink& link, DownloadReport& report,
                  TransferContext& context);
 
+// After the fonts: an end at or past the capacity is told ("FLASH容量不够!!!").
+void tellFontsEnd(std::uint64_t address, const FlashGeometry& g, DownloadReport& report);
+
 std::filesystem::path fontPath(const std::filesystem::path& folder, int slot);
 
 // The font maker: puts width and height (u16 each, little-endian) in front of a font file of

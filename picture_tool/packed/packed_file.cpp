@@ -4,6 +4,7 @@
 #include "compiler/image/le_bytes.h"
 #include "picture_tool/records/picture_record.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv::picture_tool {
@@ -63,43 +64,71 @@ Result<PackedContents> readPackedHeader(std::span<const std::uint8_t> header, st
     return c;
 }
 
-std::vector<std::uint8_t> buildPackedFile(const PackInput& in, const FlashGeometry& g)
+PackedFileWriter::PackedFileWriter(const FlashGeometry& g, std::uint8_t baud, Sink out)
+    : g_(g), out_(std::move(out)), header_(kPackedHeader, 0)
 {
-    std::vector<std::uint8_t> file(kPackedHeader, 0);
-    file[kPackedBaudAt] = in.baud;
-    file[kPackedFlashTypeAt] = static_cast<std::uint8_t>(g.type);
-    for (std::size_t i = 0; i < in.pictures.size(); ++i) {
-        const Surface& s = *in.pictures[i];
-        // The pictures were decoded by decodePictures, which refuses the too-wide ones.
-        const auto record = pictureRecord(s, g, WhiteRule::Packed).ValueOr({});
-        DirectoryEntry e = entryAt(static_cast<std::uint32_t>(file.size()), static_cast<std::uint32_t>(s.width()),
-                                   static_cast<std::uint32_t>(std::min(s.height(), kMaxPictureRows)), g);
-        image::putU16(file, 24 * i + 2, e.unit);
-        image::putU16(file, 24 * i + 4, e.width);
-        image::putU16(file, 24 * i + 6, e.heightWord);
-        file.insert(file.end(), record.begin(), record.end());
-    }
+    header_[kPackedBaudAt] = baud;
+    header_[kPackedFlashTypeAt] = static_cast<std::uint8_t>(g.type);
     for (int n = 0; n < kFontSlots; ++n) {
         const auto [w, h] = fixedFontCell(n);
-        image::putU16(file, kPackedFontTable + 12 * static_cast<std::size_t>(n) + 4, w);
-        image::putU16(file, kPackedFontTable + 12 * static_cast<std::size_t>(n) + 6, h);
+        image::putU16(header_, kPackedFontTable + 12 * static_cast<std::size_t>(n) + 4, w);
+        image::putU16(header_, kPackedFontTable + 12 * static_cast<std::size_t>(n) + 6, h);
     }
-    for (const FontFile& f : in.fonts) {
-        const std::size_t at = kPackedFontTable + 12 * static_cast<std::size_t>(f.slot);
-        std::span<const std::uint8_t> data = f.bytes;
-        if (f.slot >= kFirstOwnFont) {
-            if (data.size() < 4)
-                continue;
-            image::putU16(file, at + 4, image::getU16(data, 0));
-            image::putU16(file, at + 6, image::getU16(data, 2));
-            data = data.subspan(4);
-        }
-        const auto length = static_cast<std::uint32_t>(g.roundToPages(data.size()));
-        image::putU32(file, at, static_cast<std::uint32_t>(file.size()));
-        image::putU32(file, at + 8, length);
-        file.insert(file.end(), data.begin(), data.end());
-        file.resize(file.size() + (length - data.size()), 0);
+}
+
+bool PackedFileWriter::put(std::span<const std::uint8_t> bytes)
+{
+    size_ += bytes.size();
+    return bytes.empty() || out_(bytes);
+}
+
+bool PackedFileWriter::begin()
+{
+    return put(std::vector<std::uint8_t>(kPackedHeader, 0));
+}
+
+bool PackedFileWriter::addPicture(const Surface& s)
+{
+    // The pictures were decoded by decodeListedPicture, which refuses the too-wide ones.
+    const auto record = pictureRecord(s, g_, WhiteRule::Packed).ValueOr({});
+    const DirectoryEntry e = entryAt(static_cast<std::uint32_t>(size_), static_cast<std::uint32_t>(s.width()),
+                                     static_cast<std::uint32_t>(std::min(s.height(), kMaxPictureRows)), g_);
+    const std::size_t at = 24 * pictures_++;
+    image::putU16(header_, at + 2, e.unit);
+    image::putU16(header_, at + 4, e.width);
+    image::putU16(header_, at + 6, e.heightWord);
+    return put(record);
+}
+
+bool PackedFileWriter::addFont(int slot, std::span<const std::uint8_t> data)
+{
+    const std::size_t at = kPackedFontTable + 12 * static_cast<std::size_t>(slot);
+    if (slot >= kFirstOwnFont) {
+        if (data.size() < 4)
+            return true;
+        image::putU16(header_, at + 4, image::getU16(data, 0));
+        image::putU16(header_, at + 6, image::getU16(data, 2));
+        data = data.subspan(4);
     }
+    const auto length = static_cast<std::uint32_t>(g_.roundToPages(data.size()));
+    image::putU32(header_, at, static_cast<std::uint32_t>(size_));
+    image::putU32(header_, at + 8, length);
+    return put(data) && put(std::vector<std::uint8_t>(length - data.size(), 0));
+}
+
+std::vector<std::uint8_t> buildPackedFile(const PackInput& in, const FlashGeometry& g)
+{
+    std::vector<std::uint8_t> file;
+    PackedFileWriter w(g, in.baud, [&file](std::span<const std::uint8_t> bytes) {
+        file.insert(file.end(), bytes.begin(), bytes.end());
+        return true;
+    });
+    (void)w.begin(); // the sink takes everything
+    for (const Surface* s : in.pictures)
+        (void)w.addPicture(*s);
+    for (const FontFile& f : in.fonts)
+        (void)w.addFont(f.slot, f.bytes);
+    std::copy(w.header().begin(), w.header().end(), file.begin());
     return file;
 }
 

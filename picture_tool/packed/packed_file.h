@@ -11,6 +11,7 @@
 #include "picture_tool/flash/flash_geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,6 +53,32 @@ struct PackedContents {
 // outside the file or breaks the layout.
 Result<PackedContents> readPackedHeader(std::span<const std::uint8_t> header, std::uint64_t fileSize);
 
+// Makes the file in file order, piece by piece: the header is kept here and each record or
+// font goes to the sink as soon as it is made, so a pack holds one picture or one font at a
+// time, never the whole pack.
+class PackedFileWriter {
+public:
+    // Takes the next bytes of the file; false stops the pack.
+    using Sink = std::function<bool(std::span<const std::uint8_t>)>;
+    PackedFileWriter(const FlashGeometry& g, std::uint8_t baud, Sink out);
+    // The header's room, zeros: the header itself is written over it at the end.
+    [[nodiscard]] bool begin();
+    [[nodiscard]] bool addPicture(const Surface& s);
+    // A slot's file as read; slots 28..58 begin with width and height, and one shorter than
+    // that is left out.
+    [[nodiscard]] bool addFont(int slot, std::span<const std::uint8_t> file);
+    const std::vector<std::uint8_t>& header() const { return header_; }
+    std::uint64_t size() const { return size_; }
+
+private:
+    bool put(std::span<const std::uint8_t> bytes);
+    FlashGeometry g_;
+    Sink out_;
+    std::vector<std::uint8_t> header_;
+    std::uint64_t size_ = 0;
+    std::size_t pictures_ = 0;
+};
+
 struct FontFile {
     int slot = 0;
     std::vector<std::uint8_t> bytes; // the slot's file; slots 28..58 begin with width and height
@@ -63,7 +90,7 @@ struct PackInput {
     std::uint8_t baud = 0;
 };
 
-// The whole file for a flash type; the fixed font cells come from the font table.
+// The whole file for a flash type in memory, as the writer makes it.
 std::vector<std::uint8_t> buildPackedFile(const PackInput& in, const FlashGeometry& g);
 
 // Width and height of the predefined font slots (0 x 0 where none).

@@ -158,6 +158,7 @@ bool downloadPacked(const PackedDownloadInput& in, ToolLink& link, TransferConte
         image::putU16(fonts, at + 4, f.width);
         image::putU16(fonts, at + 6, f.height);
     }
+    tellFontsEnd(address, g, report);
     if (!writeDirectory(fonts, g.block, 3 * g.block, text::kBadFontDirectory))
         return false;
     context.progress.set(100);

@@ -9,6 +9,9 @@
 #include "picture_tool/transport/usb_tool_link.h"
 #include "picture_tool/records/picture_record.h"
 
+#include <algorithm>
+#include <array>
+
 namespace qv::picture_tool {
 
 std::string withNumber(const std::string& pattern, long long n)
@@ -19,24 +22,35 @@ std::string withNumber(const std::string& pattern, long long n)
     return s;
 }
 
-std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report,
-                                                     const std::function<void(std::size_t decoded)>& onDecoded)
+PicturePtr decodeListedPicture(const std::string& path, DownloadReport& report, bool cached)
+{
+    const auto uncached = [&path]() -> Result<PicturePtr> {
+        std::string bytes;
+        if (Result<void> read = readWholeFile(path, bytes, static_cast<std::uint64_t>(kMaxPictureFileBytes)); !read)
+            return Failure{read.Message()};
+        return decodePicture(bytes);
+    };
+    Result<PicturePtr> loaded = cached ? loadPictureFile(path) : uncached();
+    if (!loaded) {
+        report.message(text::kCannotDecode + gbkPath(path) + " (" + loaded.Message() + ")");
+        return nullptr;
+    }
+    PicturePtr pic = std::move(loaded).Value();
+    if (pic->width() > kMaxPictureWidth) {
+        report.message(text::kTooWide + gbkPath(path));
+        return nullptr;
+    }
+    return pic;
+}
+
+std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report)
 {
     std::vector<PicturePtr> out;
     for (const auto& p : paths) {
-        Result<PicturePtr> loaded = loadPictureFile(p);
-        if (!loaded) {
-            report.message(text::kCannotDecode + gbkPath(p) + " (" + loaded.Message() + ")");
+        PicturePtr pic = decodeListedPicture(p, report);
+        if (!pic)
             return std::nullopt;
-        }
-        PicturePtr pic = std::move(loaded).Value();
-        if (pic->width() > kMaxPictureWidth) {
-            report.message(text::kTooWide + gbkPath(p));
-            return std::nullopt;
-        }
         out.push_back(std::move(pic));
-        if (onDecoded)
-            onDecoded(out.size());
     }
     return out;
 }
@@ -123,32 +137,38 @@ std::optional<PanelStart> startPicturesUdp(UdpToolLink& link, std::size_t count,
         report.message(m);
         return std::nullopt;
     };
-    const auto repeats = [](const std::vector<std::uint8_t>& r, std::uint8_t command) {
-        return r.size() >= 3 && r[0] == code::UdpMark && r[1] == command;
+    // A reply repeats its command when its first three bytes are the command's, sequence included.
+    std::array<std::uint8_t, 3> sent{};
+    const auto exchange = [&](std::uint8_t command, int sends) {
+        sent = {code::UdpMark, command, link.sequence()};
+        return link.exchange(command, sends);
     };
-    const auto type = link.exchange(code::FlashType, 2);
+    const auto repeats = [&sent](const std::vector<std::uint8_t>& r) {
+        return r.size() >= 3 && std::equal(sent.begin(), sent.end(), r.begin());
+    };
+    const auto type = exchange(code::FlashType, 2);
     if (!type)
         return fail(text::kUdpNoFlashType);
-    if (!repeats(*type, code::FlashType) || type->size() < 4 || (*type)[3] >= 9)
+    if (!repeats(*type) || type->size() < 4 || (*type)[3] >= 9)
         return fail(text::kFlashTypeFailed);
     report.flashType((*type)[3]);
     const auto g = geometryOrMessage((*type)[3], report);
     if (!g)
         return std::nullopt;
-    const auto dir = link.exchange(code::PictureDirectory, kUdpSends);
+    const auto dir = exchange(code::PictureDirectory, kUdpSends);
     if (!dir)
         return fail(text::kUdpNoReply);
-    if (!repeats(*dir, code::PictureDirectory) || dir->size() < 7)
+    if (!repeats(*dir) || dir->size() < 7)
         return fail(text::kUdpFailed);
     PanelStart start{*g, image::getU32(*dir, 3)};
     if (!checkPanelStart(start, count, report))
         return std::nullopt;
-    if (!link.exchange(code::Prepare, kUdpSends))
+    if (!exchange(code::Prepare, kUdpSends))
         return fail(text::kUdpNoReply);
-    const auto busy = link.exchange(code::BusyQuery, kUdpSends);
+    const auto busy = exchange(code::BusyQuery, kUdpSends);
     if (!busy)
         return fail(text::kUdpNoReply);
-    if (repeats(*busy, code::BusyQuery) && busy->size() >= 4 && (*busy)[3] != 0)
+    if (repeats(*busy) && busy->size() >= 4 && (*busy)[3] != 0)
         return fail(text::kBusyUdp);
     return start;
 }
@@ -194,6 +214,9 @@ bool writePictures(const std::vector<std::string>& paths, const std::vector<Pict
         report.status(limit);
         return false;
     };
+    // Made anew before the first picture: one that cannot be made stops the download here.
+    if (!savePicH())
+        return false;
     std::uint64_t address = std::uint64_t{start.directory} + g.baseOffset;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         report.status(static_cast<int>(i));

@@ -25,9 +25,12 @@ struct PanelStart {
     std::uint32_t directory = 0;
 };
 
+// Decodes one listed picture; null after naming it when it cannot be decoded or is too wide.
+// `cached`: kept in the process's picture cache for the next look (the preview's, a download's);
+// a pack decodes each picture once and keeps none.
+PicturePtr decodeListedPicture(const std::string& path, DownloadReport& report, bool cached = true);
 // Decodes every listed picture; nullopt after naming the first that cannot be decoded.
-std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report,
-                                                     const std::function<void(std::size_t decoded)>& onDecoded = {});
+std::optional<std::vector<PicturePtr>> decodePictures(const std::vector<std::string>& paths, DownloadReport& report);
 
 // The geometry of a reported flash type, or the message for a type without one.
 std::optional<FlashGeometry> geometryOrMessage(int type, DownloadReport& report);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
 namespace qv::picture_tool {
@@ -21,16 +20,6 @@ bool isListedPictureName(const std::string& name)
     return std::any_of(kTails.begin(), kTails.end(), [&](std::string_view t) { return endsWith(name, t); });
 }
 
-bool looksLikePictureName(const std::string& name)
-{
-    static constexpr std::array<std::string_view, 12> kPictureExtensions{
-        ".bmp", ".jpg", ".jpeg", ".gif", ".png", ".wmf", ".emf", ".ico", ".tif", ".tiff", ".webp", ".tga"};
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(),
-                       [&](std::string_view e) { return endsWith(lower, e); });
-}
-
 FolderScan scanPictureFolder(const std::filesystem::path& folder)
 {
     FolderScan scan;
@@ -41,11 +30,8 @@ FolderScan scanPictureFolder(const std::filesystem::path& folder)
         const std::string name = it->path().filename().string();
         if (isListedPictureName(name))
             scan.listed.push_back(it->path());
-        else if (looksLikePictureName(name))
-            scan.unlisted.push_back(it->path());
     }
     std::sort(scan.listed.begin(), scan.listed.end());
-    std::sort(scan.unlisted.begin(), scan.unlisted.end());
     return scan;
 }
 

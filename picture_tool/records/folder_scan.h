@@ -1,10 +1,6 @@
 #pragma once
 // The pictures of a folder as the picture list shows them: names ending in "bmp", "BMP",
-// "jpg", "JPG", "gif", "GIF", "jpeg" or "JPEG" (case as written), sorted by name. Files that
-// are pictures by their extension in any case but not listed are kept apart, so the user
-// can be told which pictures the list leaves out (`text::kUnlistedPictureReason`).
-#include "picture_tool/records/record_texts.h"
-
+// "jpg", "JPG", "gif", "GIF", "jpeg" or "JPEG" (case as written), sorted by name.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,12 +8,9 @@
 namespace qv::picture_tool {
 
 bool isListedPictureName(const std::string& name);
-// A picture format by the extension, in any case ("a.Png", "b.tif"): listed or not.
-bool looksLikePictureName(const std::string& name);
 
 struct FolderScan {
-    std::vector<std::filesystem::path> listed;    // sorted by name
-    std::vector<std::filesystem::path> unlisted;  // pictures the list leaves out, sorted
+    std::vector<std::filesystem::path> listed; // sorted by name
 };
 FolderScan scanPictureFolder(const std::filesystem::path& folder);
 

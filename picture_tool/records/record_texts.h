@@ -6,8 +6,6 @@ namespace qv::picture_tool::text {
 
 // Followed by the picture's path.
 inline constexpr OwnText kTooWide = "图片宽度超过65535象素: ";
-// Why a picture is not listed, with the names the list takes.
-inline constexpr OwnText kUnlistedPictureReason = "只列出扩展名为bmp、BMP、jpg、JPG、gif、GIF、jpeg、JPEG的图片";
 // The first line of "pic.h".
 inline constexpr OwnText kPicHeaderStart = "//下面是图片的排序号。它是一个头文件，需将其加入到您的程序中。\r\n";
 

@@ -16,23 +16,15 @@ void finish(UsbToolLink& link)
 
 } // namespace
 
-std::optional<int> startUsbDownload(UsbToolLink& link, DownloadReport& report)
-{
-    const auto type = readUsbFlashType(link, report, text::kUsbFlashTypeFailed);
-    if (!type || !usbPanelIdle(link, report))
-        return std::nullopt;
-    return type;
-}
-
 bool runFontDownload(UsbToolLink& link, const FontSelection& selection, const std::filesystem::path& folder,
                      TransferContext& context, DownloadReport& report)
 {
-    const auto type = startUsbDownload(link, report);
+    const auto type = readUsbFlashType(link, report, text::kUsbFlashTypeFailed);
     if (!type)
         return false;
     // A two-chip board has no layout here: nothing is written to it.
     const auto g = geometryOrMessage(*type, report);
-    if (!g)
+    if (!g || !usbPanelIdle(link, report))
         return false;
     if (!downloadFonts(selection, folder, *g, link, context, report))
         return false;

@@ -12,9 +12,7 @@
 
 namespace qv::picture_tool {
 
-// The panel's flash type after FlashType and BusyQuery; nullopt after the message.
-std::optional<int> startUsbDownload(UsbToolLink& link, DownloadReport& report);
-
+// The fonts of `selection`: the panel's flash type and its geometry, then the busy query.
 [[nodiscard]] bool runFontDownload(UsbToolLink& link, const FontSelection& selection,
                                    const std::filesystem::path& folder, TransferContext& context, DownloadReport& report);
 

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -88,21 +89,30 @@ Result<std::unique_ptr<UdpToolLink>> UdpToolLink::open(const UdpAddress& panel, 
     }
     if (options.clock == nullptr)
         options.clock = &SteadyReplyClock::instance();
-    return std::unique_ptr<UdpToolLink>(new UdpToolLink(fd, wake, panel, ntohs(local.sin_port), context, options));
+    std::unique_ptr<UdpToolLink> link(new UdpToolLink(fd, wake, panel, ntohs(local.sin_port), context, options));
+    // A thread the system refuses ends the command with its message, where it ended the
+    // program; the link's destructor closes the socket and the wake-up descriptor.
+    try {
+        auto receive = [l = link.get()] { l->receiveLoop(); };
+        link->receiver_ = options.startThread ? options.startThread(receive) : std::thread(receive);
+    } catch (const std::system_error&) {
+        return fail(std::string(text::kNoReceiveThread));
+    }
+    return link;
 }
 
 UdpToolLink::UdpToolLink(int fd, int wake, const UdpAddress& panel, std::uint16_t localPort, TransferContext& context,
                          UdpOptions options)
     : fd_(fd), wake_(wake), panel_(panel), localPort_(localPort), context_(context), options_(options)
 {
-    receiver_ = std::thread([this] { receiveLoop(); });
 }
 
 UdpToolLink::~UdpToolLink()
 {
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
-    receiver_.join();
+    if (receiver_.joinable())
+        receiver_.join();
     ::close(fd_);
     ::close(wake_);
 }
@@ -128,8 +138,10 @@ void UdpToolLink::receiveLoop()
                                      &fromLen);
         if (n < 0 || static_cast<std::size_t>(n) > kMaxReply)
             continue;
+        // Only the panel answers: another sender's datagram taken for its reply would count a
+        // piece written that the panel never got, or move a picture off a block that is good.
         if (from.sin_addr.s_addr != expected.sin_addr.s_addr || from.sin_port != expected.sin_port)
-            continue; // another sender
+            continue;
         {
             const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(n));
             std::lock_guard lock(mutex_);

@@ -2,10 +2,11 @@
 // The tool's UDP link to a panel (IPv4): command datagrams {UdpMark, code, sequence}, data
 // datagrams with a 9-byte header and up to 1280 bytes. A receive thread waits in poll() with
 // a wake-up descriptor and hands one reply at a time to the sender under a lock; it is woken
-// and joined before the socket closes. Replies count only from the panel's address and port,
-// and a late answer to the datagram before the one in flight is dropped as it arrives, so it
-// can never crowd out the answer that follows it. A data datagram is answered only by a reply
-// that repeats its header: anything else is dropped, so it never counts as written.
+// and joined before the socket closes. Replies count only from the panel's address and port
+// (another sender's could count a lost piece written), and a late answer to the datagram
+// before the one in flight is dropped as it arrives, so it can never crowd out the answer
+// that follows it. A data datagram is answered only by a reply that repeats its header:
+// anything else is dropped, so it never counts as written.
 #include "platform/report/result.h"
 #include "picture_tool/transport/tool_link.h"
 
@@ -55,13 +56,15 @@ struct UdpOptions {
     std::chrono::milliseconds replyWait{1000};
     std::chrono::milliseconds releaseWait{20};
     ReplyClock* clock = nullptr; // steady when not set
+    // Starts the receive thread; std::thread when not set. May throw std::system_error like it.
+    std::function<std::thread(std::function<void()>)> startThread;
 };
 
 class UdpToolLink final : public ToolLink {
 public:
     // Binds the PC port (0: any free port; a port held elsewhere: a free one) and starts the
     // receive thread. Fails with a reason starting "socket初始化错误" when the socket cannot be
-    // made or bound at all.
+    // made or bound at all, and with "计算机内存不足\r\n" when no thread starts.
     static Result<std::unique_ptr<UdpToolLink>> open(const UdpAddress& panel, std::uint16_t localPort,
                                                      TransferContext& context, UdpOptions options = {});
     ~UdpToolLink() override;

@@ -52,7 +52,7 @@ void CFontMakerDlg::make()
         return;
     bool okWidth = false, okHeight = false;
     const uint w = width_->text().trimmed().toUInt(&okWidth), h = height_->text().trimmed().toUInt(&okHeight);
-    // The prefix holds 16 bits each.
+    // The prefix holds 16 bits each: a larger number would be cut and the cell stored wrong.
     if (!okWidth || !okHeight || w > 0xFFFF || h > 0xFFFF) {
         showMessage(toQString(text::kCellOutOfRange));
         return;

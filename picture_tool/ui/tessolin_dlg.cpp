@@ -95,6 +95,8 @@ private:
     static QString statusText(const QListWidget* list, DownloadKind kind, const std::filesystem::path& folder,
                               int position)
     {
+        // The font file in flight where it is read from ("zk" of the folder): the folder alone
+        // would name a file that is not there.
         if (kind == DownloadKind::Fonts)
             return position >= 0 && position < kFontSlots
                        ? q(text::kDownloadingFont) + QString::fromStdString(fontPath(folder, position).string())
@@ -246,7 +248,7 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
         const QString file = GetOpenFileName(this, QString(), file_filter::Text(file_filter::kToolPicture));
         if (!file.isEmpty()) {
             const std::filesystem::path chosen(file.toStdString());
-            scanFolder(chosen.parent_path(), chosen);
+            scanFolder(chosen.parent_path());
         }
     });
     connect(button(1137), &QPushButton::clicked, this, [this] { abort_ = true; });
@@ -320,26 +322,14 @@ void CTessolinDlg::setTransport(int index)
     transport_->setCurrentIndex(index);
 }
 
-void CTessolinDlg::scanFolder(const std::filesystem::path& folder, const std::filesystem::path& chosen)
+void CTessolinDlg::scanFolder(const std::filesystem::path& folder)
 {
-    FolderScan scan = scanPictureFolder(folder);
+    const FolderScan scan = scanPictureFolder(folder);
     pictures_->clear();
     for (const auto& p : scan.listed)
         pictures_->addItem(QString::fromStdString(p.string()));
     if (pictures_->count() > 0)
         pictures_->setCurrentRow(0);
-    if (chosen.empty())
-        return;
-    // The file the user picked is named even when its extension is no picture's.
-    if (!isListedPictureName(chosen.filename().string())
-        && std::find(scan.unlisted.begin(), scan.unlisted.end(), chosen) == scan.unlisted.end())
-        scan.unlisted.insert(scan.unlisted.begin(), chosen);
-    if (scan.unlisted.empty())
-        return;
-    std::string names;
-    for (const auto& p : scan.unlisted)
-        names += "\r\n" + gbkPath(p.filename());
-    message(std::string(text::kUnlistedBefore) + text::kUnlistedPictureReason + text::kUnlistedAfter + names);
 }
 
 void CTessolinDlg::refreshRemoveButtons()
@@ -417,13 +407,14 @@ void CTessolinDlg::startWorker(DownloadKind kind, std::function<void(DownloadRep
     lockControls();
     progress_->setValue(0);
     try {
-        worker_ = std::thread([this, kind, body = std::move(body)] {
+        auto run = [this, kind, body = std::move(body)] {
             QueuedReport report(this, status_, progress_, downloads_, flash_, baud_, kind, services_.folder);
             TransferContext context{&abort_, {}};
             context.progress.show = [&report](int p) { report.progress(p); };
             runTellingNoMemory(report, [&] { body(report, context); });
             QMetaObject::invokeMethod(this, [this] { finishWorker(); }, Qt::QueuedConnection);
-        });
+        };
+        worker_ = services_.startWorker ? services_.startWorker(std::move(run)) : std::thread(std::move(run));
     } catch (const std::system_error&) {
         // A thread that does not start ends the command with its message, not the program.
         message(text::kNoMemory);
@@ -550,11 +541,8 @@ void CTessolinDlg::onPack()
     startWorker(DownloadKind::Pictures, [this, paths, selection, g, baud](DownloadReport& report, TransferContext&) {
         // Each refusal was told on the output (nothing chosen needs no word). What the file will
         // hold is told before the pictures are converted.
-        const std::size_t items = packItems(paths.size(), selection);
-        const auto decoded = [&report, items](std::size_t n) { report.progress(packProgress(n, items)); };
         if (auto fonts = readPackFonts(paths.size(), selection, *g, services_.folder, report))
-            if (const auto pictures = decodePictures(paths, report, decoded))
-                (void)packToFolder({paths, *pictures, selection, *g, baud, std::move(*fonts)}, services_.folder, report);
+            (void)packToFolder({paths, selection, *g, baud, std::move(*fonts)}, services_.folder, report);
         report.status(-1);
     });
 }

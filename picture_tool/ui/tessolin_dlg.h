@@ -37,6 +37,8 @@ struct TessolinServices {
     std::uint16_t localPort = 8080;        // the PC port the dialog starts with
     UdpOptions udp;
     std::function<void(const std::filesystem::path&)> playSound; // the instruction test's waves
+    // Starts a command's worker; std::thread when not set. May throw std::system_error like it.
+    std::function<std::thread(std::function<void()>)> startWorker;
 };
 
 class CInstrSimDlg;
@@ -51,9 +53,8 @@ public:
     explicit CTessolinDlg(TessolinServices services, QWidget* parent = nullptr);
     ~CTessolinDlg() override;
 
-    // Lists the folder's pictures. After a search (`chosen` the file the user picked) the
-    // pictures the list leaves out, the chosen one among them, are named with the reason.
-    void scanFolder(const std::filesystem::path& folder, const std::filesystem::path& chosen = {});
+    // Lists the folder's pictures.
+    void scanFolder(const std::filesystem::path& folder);
     bool busy() const { return busy_; }
     void setPanelAddress(const UdpAddress& panel, std::uint16_t localPort);
     void setTransport(int index); // 0 USB, 1 network

@@ -11,9 +11,6 @@ inline constexpr OwnText kPacking = "正在压缩，请不要移动鼠标.......
 
 inline constexpr OwnText kUsbConnected = "USB已经连接上!";
 inline constexpr OwnText kNotSupported = "所选产品不支持该功能，谢谢!!!";
-// "以下图片未列出，不能下载（<why>）：" and a line per picture.
-inline constexpr OwnText kUnlistedBefore = "以下图片未列出，不能下载（";
-inline constexpr OwnText kUnlistedAfter = "）：";
 // The packed download that finds no USB panel.
 inline constexpr OwnText kCheckUsbPacked = "请检查USB是否连接2!!!";
 inline constexpr OwnText kAlreadyRunning = "Tessolin.exe正在运行，不必重新点击启动!!!";

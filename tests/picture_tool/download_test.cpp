@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -163,6 +167,20 @@ TEST_P(PictureDownload, EightBadDirectoryPositionsEndWithoutTheCompletionMessage
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.report.said(text::kBadDirectory));
     EXPECT_FALSE(r.report.said(text::kPicturesDone));
+}
+
+// "pic.h" is made anew before the first picture: one that cannot be made stops the download
+// before any picture reaches the panel.
+TEST_P(PictureDownload, APicHThatCannotBeMadeStopsBeforeAnyPicture)
+{
+    auto panel = makePanel(0, 0);
+    DownloadRun r;
+    std::filesystem::create_directories(r.folder / "pic.h" / "taken");
+    run(r, panel, {picture(2, 1, rgb(1, 2, 3))});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.report.said(text::kCannotCreate));
+    EXPECT_EQ(panel->readNand(0x20000, 1), std::vector<std::uint8_t>{0xFF});
+    EXPECT_EQ(panel->readNand(0, 1), std::vector<std::uint8_t>{0xFF}) << "no directory either";
 }
 
 TEST_P(PictureDownload, PanelRefusalsComeBeforeAnyWrite)
@@ -441,6 +459,18 @@ struct AnsweringPeer {
     }
 };
 
+// A start-up reply repeats its command whole, sequence included: an answer carrying another
+// sequence does not give the panel's flash type.
+TEST(UdpLink, AStartReplyWithAnotherSequenceDoesNotRepeatTheCommand)
+{
+    AnsweringPeer peer;
+    ASSERT_TRUE(peer.link);
+    peer.clock.answer = [&](int) { peer.answerWith({code::UdpMark, code::FlashType, 7, 1}); };
+    test::MessageReport report;
+    EXPECT_FALSE(startPicturesUdp(*peer.link, 1, report));
+    EXPECT_EQ(report.messages, std::vector<std::string>{text::kFlashTypeFailed});
+}
+
 TEST(UdpLink, ALateAnswerToThePreviousCommandDoesNotCrowdOutTheAnswerBehindIt)
 {
     AnsweringPeer peer;
@@ -528,6 +558,31 @@ TEST(UdpLink, APortHeldElsewhereLeavesTheLinkOnAFreePort)
     ASSERT_TRUE((*second)->writeBlock(block, 0x20000, status));
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(panel->readNand(0x20000, block.size()), block);
+}
+
+std::size_t openDescriptors()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// A receive thread the system refuses ends the link with its message instead of the
+// program, and leaves neither the socket nor the wake-up descriptor open.
+TEST(UdpLink, AReceiveThreadThatDoesNotStartSaysSoAndLeavesNoDescriptor)
+{
+    std::atomic<bool> abort{false};
+    TransferContext context{&abort, {}};
+    auto panel = makePanel(0, 0);
+    SimUdpPanel peer(panel);
+    UdpOptions refused;
+    refused.startThread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const std::size_t before = openDescriptors();
+    const auto link = UdpToolLink::open({{127, 0, 0, 1}, peer.port()}, 0, context, refused);
+    ASSERT_FALSE(link);
+    EXPECT_EQ(link.Message(), "计算机内存不足\r\n");
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 } // namespace

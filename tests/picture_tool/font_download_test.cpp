@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qv::picture_tool {
 namespace {
 
@@ -75,9 +77,11 @@ TEST(FontDownload, UserFontGoesWithoutItsPrefixInWholePagesAndMissingFilesAreNam
     std::string user = {8, 0, 16, 0};
     user += std::string(1000, 'u');
     ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 30), user));
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 32), std::string("\x08\x00\x10", 3)));
     FontSelection sel;
     sel.chosen[30] = true;
     sel.chosen[31] = true; // no file
+    sel.chosen[32] = true; // shorter than its prefix
     sel.total = 4096;
     FontRun run(1, sel, dir);
     ASSERT_TRUE(run.ok);
@@ -90,8 +94,11 @@ TEST(FontDownload, UserFontGoesWithoutItsPrefixInWholePagesAndMissingFilesAreNam
     EXPECT_EQ(directory[30 * 8 + 4], 8);
     EXPECT_EQ(directory[30 * 8 + 6], 16);
     EXPECT_EQ(run.panel->readNand(le32(directory, 30 * 8), 4), std::vector<std::uint8_t>(4, 'u'));
-    EXPECT_TRUE(std::any_of(run.report.messages.begin(), run.report.messages.end(),
-                            [](const std::string& m) { return m.find("31.zk") != std::string::npos; }));
+    for (const char* named : {"31.zk", "32.zk"})
+        EXPECT_TRUE(std::any_of(run.report.messages.begin(), run.report.messages.end(),
+                                [named](const std::string& m) { return m.find(named) != std::string::npos; }))
+            << named;
+    EXPECT_EQ(le32(directory, 32 * 8), 0u) << "nothing of a file shorter than its prefix is written";
 }
 
 // A font write the link fails says the font download's own text, not the picture download's.
@@ -164,28 +171,43 @@ TEST(FontDownload, UserSlotsFrom28ToTheLastGiveTheirPrefixToTheDirectory)
 
 // A font must end below the capacity: with nothing counted in the total the area starts 2 MiB
 // below it, so a file of 2 MiB less one byte is written up to the flash's end and leaves no
-// room for the next; a file of 2 MiB is refused.
+// room for the next; a file of 2 MiB is refused. An end at the capacity is told after the
+// fonts as well, and a total the flash cannot hold leaves no font written; the directory is
+// written in every case.
 TEST(FontDownload, AFontEndsBelowTheCapacity)
 {
     const std::uint32_t capacity = 0x4000000, area = capacity - 0x200000;
     struct Case {
+        const char* what;
         std::size_t size;
+        bool second;          // slot 3 chosen, its file one byte
+        std::uint32_t total;  // the choice's bytes
         std::uint32_t slot2, slot3; // directory addresses, 0 where not written
+        long full;            // how often "FLASH容量不够!!!" is said
     };
-    for (const Case& c : {Case{0x200000 - 1, area, 0}, Case{0x200000, 0, 0}}) {
-        SCOPED_TRACE(c.size);
+    const Case cases[] = {
+        {"up to the end, then one more", 0x200000 - 1, true, 0, area, 0, 2},
+        {"one byte too many", 0x200000, true, 0, 0, 0, 1},
+        {"up to the end, the last font", 0x200000 - 1, false, 0, area, 0, 1},
+        {"a total the flash cannot hold", 100, false, capacity, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         test::TempDir dir;
         std::filesystem::create_directories(dir / "zk");
         ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 2), std::string(c.size, 'a')));
         ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 3), "b"));
         FontSelection sel;
-        sel.chosen[2] = sel.chosen[3] = true;
+        sel.chosen[2] = true;
+        sel.chosen[3] = c.second;
+        sel.total = c.total;
         FontRun run(0, sel, dir);
         EXPECT_TRUE(run.ok) << "the directory is still written";
-        EXPECT_TRUE(run.report.said("FLASH容量不够!!!"));
+        EXPECT_EQ(std::count(run.report.messages.begin(), run.report.messages.end(), "FLASH容量不够!!!"), c.full);
         const auto directory = run.panel->readNand(0x4000, 4 * 8);
         EXPECT_EQ(le32(directory, 2 * 8), c.slot2);
         EXPECT_EQ(le32(directory, 3 * 8), c.slot3);
+        EXPECT_EQ(run.panel->readNand(0x4000 + 0x4000 - 1, 1), std::vector<std::uint8_t>{'Z'});
     }
 }
 
@@ -213,11 +235,12 @@ TEST(FontDownload, PanelsThatCannotTakeFontsAreRefusedBeforeAnyWrite)
         std::uint8_t type;
         int busy;
         std::string message;
+        bool busyQuery; // the panel was asked whether it is busy: only after its flash is known
     };
     const std::vector<Case> cases{
-        {"two-chip board", 7, 0, "Flash配置不支持!!!"},
-        {"type out of range", 12, 0, "读取Flash型号失败"},
-        {"busy panel", 0, 1, "请再试一次! !"},
+        {"two-chip board", 7, 0, "Flash配置不支持!!!", false},
+        {"type out of range", 12, 0, "读取Flash型号失败", false},
+        {"busy panel", 0, 1, "请再试一次! !", true},
     };
     for (const Case& c : cases) {
         device::virtual_panel::SimPanelSettings s;
@@ -232,8 +255,12 @@ TEST(FontDownload, PanelsThatCannotTakeFontsAreRefusedBeforeAnyWrite)
         EXPECT_FALSE(runFontDownload(link, chooseFonts({1106}), dir.path(), context, report)) << c.what;
         ASSERT_FALSE(report.messages.empty()) << c.what;
         EXPECT_EQ(report.messages.back(), c.message) << c.what;
-        for (const auto& t : panel->transfers())
+        bool asked = false;
+        for (const auto& t : panel->transfers()) {
             EXPECT_FALSE(t.out && t.pipe == 3) << c.what << ": data went to the panel";
+            asked = asked || (t.out && t.pipe == 1 && t.bytes == std::vector<std::uint8_t>{0x02});
+        }
+        EXPECT_EQ(asked, c.busyQuery) << c.what;
     }
 }
 

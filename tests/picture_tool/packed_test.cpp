@@ -6,6 +6,7 @@
 #include "platform/surface/bmp_file.h"
 #include "platform/files/atomic_file.h"
 #include "picture_tool/picture_download/picture_download.h"
+#include "tests/fixtures/held_memory_peak.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tests/picture_tool/message_report.h"
 
@@ -108,14 +109,12 @@ TEST(PackedFile, UserFontsFromSlot28ToTheLastGiveTheirPrefixToTheTable)
 // writes anything.
 TEST(PackedFile, PackingTakesAsManyPicturesAsTheDirectoryHolds)
 {
-    auto one = std::make_shared<Picture>();
-    one->pixels = Surface(1, 1, rgb(0, 0, 0));
     for (const std::size_t count : {682u, 683u}) {
         SCOPED_TRACE(count);
         test::TempDir dir;
+        ASSERT_TRUE(SaveBitmapFile(Surface(1, 1, rgb(0, 0, 0)), Rect{0, 0, 1, 1}, dir / "a.bmp"));
         PackRequest request;
-        request.paths.assign(count, "/p/a.bmp");
-        request.pictures.assign(count, one);
+        request.paths.assign(count, (dir / "a.bmp").string());
         request.geometry = *flashGeometry(0);
         test::MessageReport report;
         const bool packed = packToFolder(request, dir.path(), report);
@@ -126,6 +125,28 @@ TEST(PackedFile, PackingTakesAsManyPicturesAsTheDirectoryHolds)
             EXPECT_EQ(std::filesystem::file_size(dir / "PicZiku.zip"), 0x40000u + 682 * 1024);
         }
     }
+}
+
+// Packing writes each picture and font as it is made: the most it holds at once is far below
+// the pack, where building the pack whole held it several times over (every picture decoded,
+// the file, its copy for the write).
+TEST(PackedFile, PackingHoldsFarLessThanThePack)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(SaveBitmapFile(Surface(1000, 1000, rgb(10, 20, 30)), Rect{0, 0, 1000, 1000}, dir / "big.bmp"));
+    std::filesystem::create_directories(fontPath(dir.path(), 2).parent_path());
+    ASSERT_TRUE(writeFileAtomically(fontPath(dir.path(), 2), std::string(2u << 20, '\x11')));
+    PackRequest request;
+    request.paths.assign(16, (dir / "big.bmp").string());
+    request.geometry = *flashGeometry(0);
+    request.fonts.chosen[2] = true;
+    request.fontSlots = {2};
+    test::MessageReport report;
+    const auto peak = test::heldPeakBytes([&] { return packToFolder(request, dir.path(), report); });
+    ASSERT_TRUE(peak) << (report.messages.empty() ? "" : report.messages.back());
+    const auto pack = static_cast<long long>(std::filesystem::file_size(dir / "PicZiku.zip"));
+    EXPECT_GT(pack, 16 * 2000000LL + (2 << 20));
+    EXPECT_LT(*peak, pack / 2) << "bytes held at most, for a pack of " << pack;
 }
 
 // The progress moves on with every listed picture as it is decoded and with every chosen font
@@ -157,12 +178,8 @@ TEST(PackedFile, ProgressCountsEachPictureAndEachChosenFont)
     ProgressReport report;
     const auto fonts = readPackFonts(request.paths.size(), request.fonts, request.geometry, dir.path(), report);
     ASSERT_TRUE(fonts);
-    EXPECT_TRUE(report.steps.empty()) << "reading the fonts first moves nothing";
-    request.fontFiles = *fonts;
-    const auto pictures =
-        decodePictures(request.paths, report, [&](std::size_t n) { report.progress(packProgress(n, items)); });
-    ASSERT_TRUE(pictures);
-    request.pictures = *pictures;
+    EXPECT_TRUE(report.steps.empty()) << "looking for the fonts first moves nothing";
+    request.fontSlots = *fonts;
     ASSERT_TRUE(packToFolder(request, dir.path(), report));
     EXPECT_EQ(report.steps, (std::vector<int>{20, 40, 60, 80, 100, 100}));
     ASSERT_EQ(report.messages.size(), 3u);
@@ -176,11 +193,10 @@ TEST(PackedFile, AFailedWriteLeavesNoPartFileAndSaysSoOnce)
 {
     test::TempDir dir;
     std::filesystem::create_directories(dir / "PicZiku.zip" / "taken"); // no file lands there
-    auto one = std::make_shared<Picture>();
-    one->pixels = Surface(1, 1, rgb(0, 0, 0));
+    const test::TempDir pictures;
+    ASSERT_TRUE(SaveBitmapFile(Surface(1, 1, rgb(0, 0, 0)), Rect{0, 0, 1, 1}, pictures / "a.bmp"));
     PackRequest request;
-    request.paths = {"/p/a.bmp"};
-    request.pictures = {one};
+    request.paths = {(pictures / "a.bmp").string()};
     request.geometry = *flashGeometry(0);
     test::MessageReport report;
     EXPECT_TRUE(readPackFonts(1, request.fonts, request.geometry, dir.path(), report));

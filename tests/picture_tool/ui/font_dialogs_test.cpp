@@ -57,6 +57,7 @@ TEST(FontMakerDialog, PutsTheCellInFrontOfTheChosenFile)
     dlg.widthEdit()->setText(QStringLiteral("8"));
     dlg.makeButton()->click();
     ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], toQString("宽度和高度必须在0到65535之间!!")) << "70000 does not fit the prefix";
     EXPECT_EQ(said[1], toQString("创建成功!!!"));
     std::string bytes;
     ASSERT_TRUE(readWholeFile(dir / "zk" / "29.zk", bytes));

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
+#include <system_error>
 #include <gtest/gtest.h>
 
 #include "tests/app/modal_driver.h"
@@ -59,9 +60,9 @@ TEST(FolderScan, ListsByTheCaseOfTheExtension)
         EXPECT_EQ(isListedPictureName(name), listed) << name;
 }
 
-// A search lists what the list takes and names every picture it leaves out, the picked one
-// first even where its extension is no picture's; a folder with nothing left out says nothing.
-TEST(FolderScan, ASearchNamesThePicturesTheListLeavesOut)
+// A search lists what the list takes from the picked file's folder and says nothing of the
+// files it leaves out, the picked one among them.
+TEST(FolderScan, ASearchListsThePicturesOfTheFolderWithoutAWord)
 {
     app();
     ::setenv("QV_NONINTERACTIVE", "1", 1);
@@ -69,16 +70,12 @@ TEST(FolderScan, ASearchNamesThePicturesTheListLeavesOut)
     struct Case {
         const char* name;
         std::vector<std::string> files;
-        std::string picked;
         std::vector<std::string> listed;
-        std::vector<std::string> named;  // in the message, in order; none: no message
     };
     const Case cases[] = {
-        {"a typed PNG", {"a.bmp", "b.png"}, "b.png", {"a.bmp"}, {"b.png"}},
-        {"case and formats the list does not take", {"a.Bmp", "c.JPG", "d.tif", "e.png", "notes.txt"}, "c.JPG", {"c.JPG"},
-         {"a.Bmp", "d.tif", "e.png"}},
-        {"a file that is no picture", {"a.gif", "pic.h"}, "pic.h", {"a.gif"}, {"pic.h"}},
-        {"everything listed", {"a.gif", "b.jpeg", "notes.txt"}, "a.gif", {"a.gif", "b.jpeg"}, {}},
+        {"a typed PNG", {"a.bmp", "b.png"}, {"a.bmp"}},
+        {"case and formats the list does not take", {"a.Bmp", "c.JPG", "d.tif", "e.png", "notes.txt"}, {"c.JPG"}},
+        {"everything listed", {"a.gif", "b.jpeg", "notes.txt"}, {"a.gif", "b.jpeg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,24 +86,12 @@ TEST(FolderScan, ASearchNamesThePicturesTheListLeavesOut)
         CTessolinDlg dlg(TessolinServices{home.path(), nullptr, 0, {}, {}});
         std::vector<QString> messages;
         QObject::connect(&dlg, &CTessolinDlg::messageShown, [&](const QString& t) { messages.push_back(t); });
-        dlg.scanFolder(folder, folder / c.picked);
+        dlg.scanFolder(folder);
         std::vector<std::string> listed;
         for (int i = 0; i < dlg.pictureList()->count(); ++i)
             listed.push_back(std::filesystem::path(dlg.pictureList()->item(i)->text().toStdString()).filename().string());
         EXPECT_EQ(listed, c.listed);
-        if (c.named.empty()) {
-            EXPECT_TRUE(messages.empty());
-            continue;
-        }
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].contains(toQString(text::kUnlistedPictureReason))) << messages[0].toStdString();
-        qsizetype at = 0;
-        for (const std::string& n : c.named) {
-            const qsizetype found = messages[0].indexOf(QString::fromStdString(n), at);
-            EXPECT_GE(found, at) << n << " in " << messages[0].toStdString();
-            at = std::max(at, found);
-        }
-        EXPECT_FALSE(messages[0].contains(QStringLiteral("notes.txt")));
+        EXPECT_TRUE(messages.empty());
     }
 }
 
@@ -330,6 +315,69 @@ TEST_F(DialogFixture, DownloadsTheListToTheSimulatedPanelOverUdp)
     EXPECT_TRUE(std::filesystem::exists(folder / "pic.h"));
 }
 
+// A thread the system refuses, the command's worker or the link's receive thread, ends the
+// command with its message and leaves the dialog unlocked: the next download goes through.
+TEST_F(DialogFixture, AThreadThatDoesNotStartEndsTheCommandUnlocked)
+{
+    struct Case {
+        const char* name;
+        bool refuseWorker;
+        bool refuseReceiver;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the worker", true, false, "计算机内存不足!!!"},
+        {"the receive thread", false, true, "计算机内存不足\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device::virtual_panel::SimPanelSettings settings;
+        settings.kind = usb::UsbKind::EzUsb;
+        auto panel = std::make_shared<device::virtual_panel::SimPanel>(settings);
+        device::virtual_panel::SimUdpPanel peer(panel);
+        bool refuse = true;
+        const auto starter = [&refuse](bool refused) {
+            return [&refuse, refused](std::function<void()> f) -> std::thread {
+                if (refuse && refused)
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                return std::thread(std::move(f));
+            };
+        };
+        TessolinServices s = services();
+        s.startWorker = starter(c.refuseWorker);
+        s.udp.startThread = starter(c.refuseReceiver);
+        CTessolinDlg dlg(s);
+        dlg.setPanelAddress({{127, 0, 0, 1}, peer.port()}, 0);
+        dlg.button(1022)->click();
+        std::vector<std::string> messages;
+        QObject::connect(&dlg, &CTessolinDlg::messageShown,
+                         [&](const QString& t) { messages.push_back(fromQString(t).value_or("?")); });
+        int ended = 0;
+        QObject::connect(&dlg, &CTessolinDlg::downloadEnded, [&] { ++ended; });
+        const auto runToEnd = [&] {
+            QEventLoop loop;
+            QObject::connect(&dlg, &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
+            dlg.onDownloadPictures();
+            if (dlg.busy())
+                loop.exec();
+        };
+        runToEnd();
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(dlg.busy());
+        for (const int id : {1021, 1027, 1086, 1137})
+            EXPECT_TRUE(dlg.button(id)->isEnabled()) << id;
+        EXPECT_EQ(panel->readNand(0x20000, 1), std::vector<std::uint8_t>{0xFF}) << "nothing was written";
+        refuse = false;
+        messages.clear();
+        runToEnd();
+        EXPECT_EQ(ended, 2);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), "图片下载完毕!!!");
+        EXPECT_EQ(panel->readNand(0x20000, 1), std::vector<std::uint8_t>{0x82});
+    }
+}
+
 TEST_F(DialogFixture, HiddenFontButtonDownloadsTheChosenFontsOverUsb)
 {
     std::filesystem::create_directories(folder / "zk");
@@ -347,7 +395,7 @@ TEST_F(DialogFixture, HiddenFontButtonDownloadsTheChosenFontsOverUsb)
     EXPECT_TRUE(d.messages.empty());
     d.dlg->setTransport(1); // the font download goes over USB whatever the picture transport
     d.run(1026);
-    EXPECT_EQ(d.last(), "字库下载完毕,共占用Flash空间1536字节");
+    EXPECT_EQ(d.last(), "字库下载完毕,共占用Flash空间266240字节"); // the choice's total
     EXPECT_TRUE(d.dlg->fontSelection().chosen[2]);
     const std::uint32_t first = 0x4000000 - 266240 - 0x200000;
     const auto directory = d.panel->readNand(0x4000, 24);
@@ -624,6 +672,31 @@ TEST_F(DialogFixture, AbortActsWhileTheDialogIsLockedUnderARunningDownload)
     EXPECT_TRUE(d.dlg->button(1086)->isEnabled());
     d.dlg->reject();
     EXPECT_FALSE(d.dlg->isVisible());
+}
+
+// While a font goes to the panel the status line names its file where it is read from.
+TEST_F(DialogFixture, FontStatusNamesTheFileInFlight)
+{
+    std::filesystem::create_directories(folder / "zk");
+    ASSERT_TRUE(writeFileAtomically(fontPath(folder.path(), 2), std::string(1000, 'a')));
+    ASSERT_TRUE(writeFileAtomically(fontPath(folder.path(), 3), std::string(10, 'b')));
+    UsbDialog d(*this);
+    d.dlg->chooseFontBoxes = [](const FontSelection&, bool) { return std::optional<std::set<int>>({1106}); };
+    // 'X' and its reply, 0x02 and its reply, the write command: the first data piece hangs.
+    d.panel->injectFault(5, device::virtual_panel::SimFault::Hang);
+    QEventLoop loop;
+    QObject::connect(d.dlg.get(), &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
+    d.dlg->button(1026)->click();
+    ASSERT_TRUE(d.dlg->busy());
+    const QString expected = toQString("下载字库文件") + QString::fromStdString((folder / "zk" / "2.zk").string());
+    for (int i = 0; i < 6000 && !(d.panel->hanging() && d.dlg->statusLabel()->text() == expected); ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(d.dlg->statusLabel()->text(), expected);
+    d.dlg->button(1137)->click();
+    d.panel->releaseHang();
+    if (d.dlg->busy())
+        loop.exec();
+    EXPECT_EQ(d.last(), "用户终止下载");
 }
 
 TEST(TessolinProgram, SecondCopyShowsItsMessageAndEnds)
