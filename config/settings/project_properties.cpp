@@ -21,12 +21,8 @@ bool LoadFromProject(const CEditorApp& app, ComSetPage& page)
 
 int FirstFreeVarByte(const CEditorApp& app) { return static_cast<int>(GetVariableMemorySize(app) / 2); }
 
-<<<<<<< ours
 Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
                                    const std::function<void(const std::string&)>& tell, CDrawDoc* active)
-=======
-Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page, const std::function<void(const std::string&)>& tell)
->>>>>>> theirs
 {
     CDrawDoc* doc = app.ProjectDoc();
     if (!doc)
@@ -37,11 +33,7 @@ Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page, cons
     if (!result)
         return result;
     if (result->touchNote && tell)
-<<<<<<< ours
         tell(*result->touchNote);
-=======
-        tell(*result->touchNote); // before the rest reaches the windows and the disk
->>>>>>> theirs
     if (result->resolutionChanged) {
         // A window that could not be rescaled was named in a message.
         (void)app.RescaleWindowsToResolution(oldWidth, oldHeight, page.width, page.height);

@@ -20,20 +20,12 @@ namespace qv::settings_page {
 // The first free byte of the variable memory, which the copy protocol copies by default.
 int FirstFreeVarByte(const CEditorApp& app);
 
-<<<<<<< ours
 // Applies an accepted page. A refusal stores nothing; otherwise `tell` gets the touch-screen
 // note (GBK) as soon as the protocols were kept, then a changed resolution rescales the
 // windows, the project document is saved and the views of `active` (when given) repainted.
 Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
                                    const std::function<void(const std::string&)>& tell = {},
                                    CDrawDoc* active = nullptr);
-=======
-// Applies an accepted page. A refusal stores nothing; otherwise `tell` hears the touch
-// conflict's note, then a changed resolution rescales the windows, the project document is
-// saved and its views repainted.
-Result<CommitNotes> ApplyToProject(CEditorApp& app, const ComSetPage& page,
-                                   const std::function<void(const std::string&)>& tell = {});
->>>>>>> theirs
 
 // The connect button of port `index` (0 or 1): the page's COM number and baud go into the
 // project document's settings of that port, then its port opens on the page's framing.

@@ -401,20 +401,6 @@ void CDlgCOMSET::accept()
             c.address->setFocus();
         return;
     }
-<<<<<<< ours
-=======
-    const settings_page::ComSetPage page = Page();
-    if (const Result<void> accepted = settings_page::CheckAcceptRules(page); !accepted) {
-        showMessage(toQString(accepted.Message()));
-        return;
-    }
-    // A mistyped resolution would rescale and save every window past undoing: asked first.
-    if ((page.width != m_openedWidth || page.height != m_openedHeight) && confirmRescale &&
-        !confirmRescale(toQString(txt::kRescaleBefore) + QString::number(m_openedWidth) + toQString(txt::kRescaleBy) +
-                        QString::number(m_openedHeight) + toQString(txt::kRescaleTo) + QString::number(page.width) +
-                        toQString(txt::kRescaleBy) + QString::number(page.height) + toQString(txt::kRescaleAfter)))
-        return;
->>>>>>> theirs
     if (!WritePendingMappings())
         return;
     QDialog::accept();
@@ -519,16 +505,11 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
     };
     if (dlg.exec() != QDialog::Accepted)
         return;
-<<<<<<< ours
     // The accept rules run on the closed sheet: a refusal says why and the command ends with
     // nothing stored.
     const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(
         app, dlg.Page(), [&dlg](const std::string& noteGbk) { dlg.showMessage(toQString(noteGbk)); },
         activeDocument ? activeDocument() : nullptr);
-=======
-    const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(
-        app, dlg.Page(), [&dlg](const std::string& note) { dlg.showMessage(toQString(note)); });
->>>>>>> theirs
     if (!result)
         dlg.showMessage(toQString(result.Message()));
 }
