@@ -30,7 +30,6 @@ bool keyboardIdle(const CEditorApp& app)
 void FillPaintContext(CEditorApp& app, bool runMode, Point margins, PaintContext& ctx, PaintFeedback* feedback)
 {
     ctx.runMode = runMode;
-    ctx.compiling = app.m_bCompiling.load() != 0;
     ctx.showControlNumbers = app.m_bShowCtrlNumbers.load() != 0;
     ctx.varMem = &app.m_VarMem;
     ctx.projectDir = app.m_strProjectDir;

@@ -1,5 +1,6 @@
-// The ring of 108 undo snapshots. Each snapshot holds every object, of its own class with
-// every field (control flag and run state included); the paper colour is no part of it. A snapshot
+// The ring of 108 undo snapshots. Each snapshot holds every object as a CDrawRect with every
+// stored field; the control flag (the painter sets it again), the run state and the paper
+// colour are no part of it. A snapshot
 // shares each object its predecessor holds unchanged (found by the live object it was taken
 // from), so an edit costs the ring the objects it changed. The ring keeps count of the bytes
 // it holds; edits that change many objects of a large window drop the oldest steps to stay
@@ -21,6 +22,30 @@ bool inRing(int slot) { return slot >= 0 && slot <= kLastSlot; }
 
 // The ring's place `slot` steps on from 0, either way round.
 int wrapped(int slot) { return (slot % CDrawDoc::kUndoSlots + CDrawDoc::kUndoSlots) % CDrawDoc::kUndoSlots; }
+
+// The copy a snapshot keeps of `obj`.
+std::unique_ptr<CDrawObj> undoCopyOf(const CDrawObj& obj, CDrawDoc* owner)
+{
+    auto copy = std::make_unique<CDrawRect>();
+    static_cast<CDrawObj&>(*copy) = obj;
+    copy->m_bControl = 0;
+    copy->m_nRunState = 0;
+    copy->m_pOwnerDoc = owner;
+    return copy;
+}
+
+// Whether `copy` is what undoCopyOf(obj) gives now. Most objects are shapes already as a
+// copy keeps them; the others are compared through a scratch copy.
+bool isUndoCopyOf(const CDrawObj& copy, const CDrawObj& obj)
+{
+    if (obj.m_bControl == 0 && obj.m_nRunState == 0 && obj.ClassName() == copy.ClassName())
+        return copy.IsSameAs(obj);
+    thread_local CDrawRect scratch;
+    static_cast<CDrawObj&>(scratch) = obj;
+    scratch.m_bControl = 0;
+    scratch.m_nRunState = 0;
+    return copy.IsSameAs(scratch);
+}
 
 void copyObjects(const UndoSlot& from, ObjectList& to, CDrawDoc* owner)
 {
@@ -82,13 +107,10 @@ std::size_t CDrawDoc::SnapshotInto(UndoSlot& out, const UndoSlot& base)
         const CDrawObj& obj = *m_objects[i];
         documentBytes += ObjectFootprint(obj);
         const std::optional<std::size_t> at = index.find(&obj);
-        if (at && base[*at]->IsSameAs(obj)) {
+        if (at && isUndoCopyOf(*base[*at], obj))
             build.pushShared(*at);
-        } else {
-            std::unique_ptr<CDrawObj> copy = obj.Clone();
-            copy->m_pOwnerDoc = this;
-            build.pushNew(std::move(copy));
-        }
+        else
+            build.pushNew(undoCopyOf(obj, this));
     }
     build.finish();
     m_undoBytes += build.addedBytes();

@@ -188,14 +188,6 @@ TEST_F(ViewContext, FillsTheRunInputStateAndTheProjectsLookUp)
     EXPECT_EQ(run.feedback, &feedback);
     EXPECT_EQ(feedback.liveBank, &app->m_VarMem);
     EXPECT_EQ(feedback.runBank, &app->m_VarMemRun);
-    EXPECT_TRUE(IsLivePaint(run));
-
-    // While a compile runs no paint is live, in whatever view.
-    app->m_bCompiling = 1;
-    PaintContext duringCompile;
-    FillPaintContext(*app, true, {60, 50}, duringCompile, nullptr);
-    EXPECT_FALSE(IsLivePaint(duringCompile));
-    app->m_bCompiling = 0;
 
     // Editing shows none of the simulator's state.
     PaintContext edit;

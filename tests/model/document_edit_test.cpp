@@ -11,6 +11,7 @@
 #include "model/document/ui_prompts.h"
 #include "platform/files/atomic_file.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/model/undo_copies.h"
 #include "tests/fixtures/result_check.h"
 
 using namespace qv;
@@ -100,7 +101,7 @@ TEST(DocumentUndo, AFreshDocumentHasNothingToUndo)
     EXPECT_EQ(doc.m_objects.size(), 1u);               // never replaced by an empty slot
 }
 
-TEST(DocumentUndo, SnapshotsKeepClassControlFlagAndRunState)
+TEST(DocumentUndo, SnapshotsAreShapesWithoutControlFlagOrRunState)
 {
     CDrawDoc doc;
     CDrawObj* button = addShape(doc, ShapeKind::Button, {0, 0, 10, 10}, true);
@@ -114,11 +115,12 @@ TEST(DocumentUndo, SnapshotsKeepClassControlFlagAndRunState)
     ASSERT_EQ(doc.m_objects.size(), 2u);
     const CDrawObj& restored = *doc.m_objects[0];
     EXPECT_EQ(restored.ClassName(), "CDrawRect");
-    EXPECT_EQ(restored.m_bControl, 1);
-    EXPECT_EQ(restored.m_nRunState, 1);
+    EXPECT_EQ(restored.m_bControl, 0);   // the painter sets it again
+    EXPECT_EQ(restored.m_nRunState, 0);
     EXPECT_EQ(restored.m_bLocked, 1);
+    EXPECT_EQ(restored.Kind(), ShapeKind::Button);
     EXPECT_EQ(restored.m_pOwnerDoc, &doc);
-    EXPECT_EQ(doc.m_objects[1]->ClassName(), "CDrawObj");
+    EXPECT_EQ(doc.m_objects[1]->ClassName(), "CDrawRect");
     // The restored objects are copies: the ring still holds its own.
     EXPECT_NE(doc.m_objects[0].get(), doc.m_undoRing[0][0].get());
 }
@@ -152,14 +154,14 @@ TEST(DocumentUndo, ASlotTakenAgainHoldsAFullCopy)
             else
                 doc.AddObject(std::make_unique<CDrawObj>(Rect{0, 0, 4, 4}));
         }
-        const std::string taken = doc.SerializeToBytes();
+        const std::string taken = test::undoCopyBytes(doc);
         retakeSlotZero(doc);
         addShape(doc, ShapeKind::Rectangle, {30, 30, 40, 40});
         doc.m_objects.front()->m_strFiles.clear();
         doc.RestoreUndoSnapshot();
         EXPECT_EQ(doc.SerializeToBytes(), taken) << kept;
         ASSERT_EQ(doc.m_objects.size(), kept);
-        EXPECT_EQ(doc.m_objects.front()->m_nRunState, static_cast<std::int32_t>(kept));
+        EXPECT_EQ(doc.m_objects.front()->m_nRunState, 0);
         for (const auto& obj : doc.m_undoRing[0])
             EXPECT_EQ(obj->m_pOwnerDoc, &doc);
     }
@@ -167,7 +169,7 @@ TEST(DocumentUndo, ASlotTakenAgainHoldsAFullCopy)
 
 // Forgetting the history keeps one snapshot: the document as it is, also where it changed
 // after its last snapshot without taking one (a variable renumbered deep in a block, the
-// stacking order, the run state). An edit after it undoes back to exactly that.
+// stacking order). An edit after it undoes back to exactly that, as the ring keeps objects.
 TEST(DocumentUndo, ResetHistoryKeepsTheDocumentAsItIs)
 {
     CDrawDoc doc;
@@ -181,7 +183,7 @@ TEST(DocumentUndo, ResetHistoryKeepsTheDocumentAsItIs)
     doc.m_objects[0]->m_Params[kParamBlockSize - 1] = 0x5A;
     doc.m_objects[0]->m_nRunState = 3;
     std::swap(doc.m_objects[1], doc.m_objects[2]);
-    const std::string atReset = doc.SerializeToBytes();
+    const std::string atReset = test::undoCopyBytes(doc);
 
     doc.ResetUndoHistory();
     EXPECT_FALSE(doc.CanUndo());
@@ -193,8 +195,8 @@ TEST(DocumentUndo, ResetHistoryKeepsTheDocumentAsItIs)
     ASSERT_TRUE(doc.Undo());
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_EQ(doc.SerializeToBytes(), atReset);
-    EXPECT_EQ(doc.m_objects[0]->m_nRunState, 3);
-    EXPECT_EQ(doc.m_objects[1]->ClassName(), "CDrawObj");
+    EXPECT_EQ(doc.m_objects[0]->m_nRunState, 0);
+    EXPECT_EQ(doc.m_objects[1]->ClassName(), "CDrawRect");
 }
 
 struct SelectingView : DocumentView {
