@@ -419,7 +419,7 @@ TEST_F(ComSetSheet, ATouchConflictIsToldBeforeTheSave)
             messages.push_back(text);
             savedWhenTold = readText(project) != before;
         };
-        sheet.port(0).baud->setText("19200");
+        sheet.port(0).baud->setText(QStringLiteral("19200"));
         sheet.accept();
     });
     ASSERT_EQ(messages.size(), 1u);
