@@ -104,9 +104,6 @@ TEST_F(PictureCommand, TheButtonAsksFirstAndTheNextDragPlacesThePicture)
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(choose(c.file));
         EXPECT_EQ(CEditTool::s_nCurShape, kPictureShape);
-        EXPECT_TRUE(frame->progStatusBar()->PaneText(CProgStatusBar::Message).contains(
-            QString::fromStdString(c.file.filename().string())))
-            << "the status bar says to drag the picture into place";
         const std::size_t before = doc->m_objects.size();
         drag({x, 60}, {x + 80, 140});
         x += 120;

@@ -102,6 +102,8 @@ TEST_F(RunModeView, LeftClicksWaitForTheActiveViewNotForACompile)
     EXPECT_EQ(app->m_VarMemRun.readByte(900), 1) << "active, while compiling";
 }
 
+constexpr std::uint8_t kPenDown = 0x81, kPenUp = 0x80;
+
 // Calibrated so that raw = panel point (scale 1, offset 0).
 void calibrateOneToOne(TouchCalibration& block)
 {
@@ -153,8 +155,9 @@ TEST_F(RunModeView, AHeldPenDragsAWindowByItsAreaControl)
     app->m_strSimSubWindow = "pop.dlg";
 
     calibrateOneToOne(app->ProjectDoc()->m_TouchCalibration);
-    for (const auto& [head, at] : {std::pair{kPenDown, Point{120, 120}}, {kPenDown, Point{135, 130}},
-                                   {kPenDown, Point{150, 140}}, {kPenUp, Point{150, 140}}})
+    const std::pair<std::uint8_t, Point> pen[] = {
+        {kPenDown, {120, 120}}, {kPenDown, {135, 130}}, {kPenDown, {150, 140}}, {kPenUp, {150, 140}}};
+    for (const auto& [head, at] : pen)
         for (std::uint8_t b : penPacket(head, at))
             simView->OnTouchScreenByte(b);
     EXPECT_EQ(pop->m_ptWindowOrigin, (Point{130, 120}));

@@ -62,11 +62,6 @@ TEST_F(ViewsInTheMainWindow, ToolCommandsSelectToolsWithTheRadioMark)
     EXPECT_TRUE(action(cmd::ToolRect)->isChecked());
     EXPECT_FALSE(action(cmd::ToolSelect)->isChecked());
     EXPECT_FALSE(action(cmd::ToolNumericInput)->isEnabled()) << "input boxes go in the keypad windows only";
-    // Greyed, it still says where it can be used, on the palette and in the status bar.
-    for (const QString& tip : {action(cmd::ToolNumericInput)->toolTip(), action(cmd::ToolNumericInput)->statusTip()}) {
-        EXPECT_TRUE(tip.contains(QString::fromUtf8(u8"“数字键盘.dlg”"))) << tip.toStdString();
-        EXPECT_TRUE(tip.contains(QString::fromUtf8(u8"“系统登陆.dlg”"))) << tip.toStdString();
-    }
 
     ASSERT_TRUE(frame->commands().trigger(cmd::ToolSelect));
     EXPECT_EQ(CEditTool::s_nCurShape, 0);

@@ -136,7 +136,7 @@ TEST_F(ComSetSheet, BadInputIsRefusedAndStoresNothing)
         {"FX at 19200 baud",
          [](CDlgCOMSET& d) {
              d.port(0).protocol->setCurrentIndex(protocol::MitsubishiFx);
-             d.port(0).baud->setText(QStringLiteral("19200"));
+             d.port(0).baud->setText(QStringLiteral("57600"));
              d.port(0).dataBits->setCurrentIndex(1);
              d.port(0).parity->setCurrentIndex(2);
          },
@@ -435,7 +435,7 @@ TEST_F(ComSetSheet, ATouchConflictIsToldBeforeTheSave)
             messages.push_back(text);
             savedWhenTold = readText(project) != before;
         };
-        sheet.port(0).baud->setText("19200");
+        sheet.port(0).baud->setText(QStringLiteral("57600"));
         sheet.accept();
     });
     ASSERT_EQ(messages.size(), 1u);
