@@ -367,6 +367,8 @@ std::optional<std::string> UserCodeStoredName(const std::filesystem::path& proje
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::weakly_canonical(projectDir, ec);
     const std::filesystem::path file = std::filesystem::weakly_canonical(chosen, ec);
+    // Mends a folder beside the project whose name merely starts with the project folder's
+    // being taken for inside it: whole path parts are compared, never text.
     auto d = dir.begin(), f = file.begin();
     for (; d != dir.end() && !d->empty(); ++d, ++f)
         if (f == file.end() || *d != *f)

@@ -28,6 +28,7 @@ inline constexpr OwnText kNoProject = "没有打开的工程";
 inline constexpr OwnText kCopiesSkipped = "以下变量没有添加：";
 
 inline constexpr OwnText kHeaderPlaceBefore = "头文件位置： <";
+// Mends a line that named HmiVar.h twice: the folder holds SysVar.h beside it.
 inline constexpr OwnText kHeaderPlaceAfter = "> 文件夹下的SysVar.h和HmiVar.h";
 
 // Before kNotGbk for a variable name, and for its description.
