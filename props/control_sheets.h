@@ -20,6 +20,10 @@ void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetCon
 // The sheet-wide checks of OK: done when the sheet may close, else why not (GBK).
 Result<void> CheckSheet(const SheetValues& values, const SheetContext& context);
 
+// The check after the sheet has closed with OK: a refusal (GBK) drops the whole edit and the
+// object stays as it was.
+Result<void> CheckClosedSheet(const SheetValues& values);
+
 // A button set to run user code whose file is not in the project does not stop the sheet:
 // its action and file go back to what is stored, so OK keeps those two entries and stores
 // the rest. Returns the message naming the missing file (GBK), empty when nothing was missing.
