@@ -305,8 +305,11 @@ void CommitControlPages(const SheetValues& values, CDrawObj& obj, const SheetCon
 
 Result<void> CheckSheet(const SheetValues& values, const SheetContext& context)
 {
-    if (Result<void> checked = CheckDataControlPages(values, context); !checked)
-        return checked;
+    return CheckDataControlPages(values, context);
+}
+
+Result<void> CheckClosedSheet(const SheetValues& values)
+{
     // Compared as unsigned: 0 digits takes any decimals (the formatters hold them to the digits).
     if (const auto* number = std::get_if<NumberShapePage>(&values.appearance);
         number && number->decimals > number->digits - 1u)

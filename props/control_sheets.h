@@ -24,6 +24,10 @@ Result<void> CheckSheet(const SheetValues& values, const SheetContext& context);
 // project) and their transparency, kept whether the sheet ends with OK or Cancel.
 void ApplyRadioDefaults(CDrawObj& obj, const SheetContext& context);
 
+// The check after the sheet has closed with OK: a refusal (GBK) drops the whole edit and the
+// object stays as it was.
+Result<void> CheckClosedSheet(const SheetValues& values);
+
 // A button set to run user code whose file is not in the project does not stop the sheet:
 // its action and file go back to what is stored, so OK keeps those two entries and stores
 // the rest. Returns the message naming the missing file (GBK), empty when nothing was missing.

@@ -223,6 +223,8 @@ bool CopyNewFrames(SheetValues& values, const SheetContext& context)
     if (!page)
         return true;
     for (FrameRow& row : page->frames) {
+        // A stored row is not copied again: a frame missing on this machine would otherwise
+        // fail its copy and keep the sheet from ever closing with OK.
         if (!row.stored.empty() || row.path.empty())
             continue;
         std::optional<std::string> stored = context.copyPicture ? context.copyPicture(row.path) : std::nullopt;

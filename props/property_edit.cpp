@@ -74,6 +74,10 @@ bool runSheet(CEditorApp& app, CDrawObj& obj, const KindSheet& sheet, const Prop
     const std::function<bool()> confirm = [&] { return ConfirmSheet(app, values, context); };
     if (!hooks.runSheet || !hooks.runSheet(sheet, values, confirm))
         return false;
+    if (const Result<void> closed = CheckClosedSheet(values); !closed) {
+        app.Prompt().ShowMessage(closed.Message(), UiPrompts::Icon::Warning);
+        return false;
+    }
 
     const std::string missingUserCode = KeepStoredUserCodeWhenMissing(values, context);
     CommitSheet(values, obj, context);

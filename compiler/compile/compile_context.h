@@ -77,8 +77,8 @@ public:
     void noteControlChange(CompiledControlChange change) { controlChanges_.push_back(std::move(change)); }
     std::vector<CompiledControlChange> takeControlChanges() { return std::move(controlChanges_); }
 
-    // Counters of the start map (reset by every compile, so a project always compiles to the
-    // same bytes).
+    // Counters of the start map, reset by every compile: a total carried over from an earlier
+    // compile would count pictures this image does not hold.
     void addPictures(std::uint32_t n) { pictureCount_ += n; }
     void addControlFont() { ++fontCount_; }
     std::uint32_t pictureCount() const { return pictureCount_; }

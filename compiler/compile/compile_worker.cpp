@@ -33,7 +33,7 @@ private:
     CompileOutcome internalError(std::string_view reason);
     void log(std::string gbk) { s_.reports->appendText(std::move(gbk)); }
     void messageBox(std::string gbk);
-    void logFileError(const Result<void>& written);
+    void logFileError(const Result<void>& written, OwnText line = text::kDiskFull);
     // Every failure: no image may remain, neither the staged one nor an older one.
     CompileOutcome failed();
     CompileOutcome cancelled(const CompileContext& ctx);
@@ -79,9 +79,9 @@ void CompileRun::messageBox(std::string gbk)
         s_.reports->post(ReportCall{[box = s_.messageBox, text = std::move(gbk)] { box(text); }});
 }
 
-void CompileRun::logFileError(const Result<void>& written)
+void CompileRun::logFileError(const Result<void>& written, OwnText line)
 {
-    log(text::kDiskFull);
+    log(line);
     loggedFileError_ = written.Message();
     if (written.Message().empty())
         return;
@@ -347,11 +347,13 @@ CompileOutcome CompileRun::compileProject()
     image::fillStartMap(ctx.header().bytes(), v);
     log(text::kLinking);
     const std::uint64_t imageBytes = file.size();
-    Result<void> finished = file.overwrite(0, ctx.header().bytes());
-    if (finished)
-        finished = file.commit();
-    if (!finished) {
-        logFileError(finished);
+    if (Result<void> written = file.overwrite(0, ctx.header().bytes()); !written) {
+        logFileError(written);
+        return failed();
+    }
+    // Putting the finished image at its name is where the file is opened again.
+    if (Result<void> placed = file.commit(); !placed) {
+        logFileError(placed, text::kCannotReopen);
         return failed();
     }
     reportSuccess(image::sramNeed(v), imageBytes);

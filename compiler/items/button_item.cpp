@@ -144,8 +144,10 @@ void CompileButton(screen::ItemCompileArgs& a)
             continue;
         }
         offsets[s] = static_cast<std::uint32_t>(stream.position() - first);
-        if (keyed && fill.colour)
-            keyPixels(canvas, r, *fill.colour);
+        // A state without a fill still has its drawn white moved off the key colour, or it
+        // would show as holes in the button.
+        if (keyed)
+            keyPixels(canvas, r, fill.colour.value_or(kInvalidColor));
         stream.putRaw(pixels::kPageStartByte);
         a.ctx.addPictures(1);
         if (!tiles::writePixelsRGB565(stream, canvas, r, a.rotated, [&] { return a.ctx.aborted(); })) {

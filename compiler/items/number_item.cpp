@@ -110,14 +110,10 @@ bool renderGlyph(screen::ItemCompileArgs& a, int i, const GlyphCells& c, Surface
         if (!picture)
             return false;
         drawPicture(cell, *picture, dst);
-        if (o.Param(nb::kPictureTransparent) != 0) {
-            const auto key = static_cast<ColorRef>(o.Param(nb::kPictureKey));
-            for (int y = 0; y < c.height; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const ColorRef p = cell.getPixel(x, y);
-                    cell.setPixel(x, y, p == key ? tiles::kKeyColor : p == tiles::kKeyColor ? tiles::kSubstituteColor : p);
-                }
-        }
+        // Masked, not compared: a near-white pixel such as 0xF8FCFC is the key once in RGB565
+        // and would show as a hole in the digit.
+        if (o.Param(nb::kPictureTransparent) != 0)
+            keyPixels(cell, dst, static_cast<ColorRef>(o.Param(nb::kPictureKey)));
         return true;
     }
     cell.fillRect(dst, 0);

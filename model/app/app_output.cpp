@@ -4,7 +4,6 @@
 
 #include "platform/files/stored_path.h"
 
-#include <algorithm>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -38,8 +37,6 @@ void CEditorApp::ListFDiskFiles()
         if (it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
             m_FDiskFiles.push_back(it->path());
     }
-    // The directory's own order differs between file systems; the download's must not.
-    std::sort(m_FDiskFiles.begin(), m_FDiskFiles.end());
 }
 
 } // namespace qv

@@ -17,14 +17,16 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <limits>
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -43,6 +45,7 @@ void addReadWriteGroups(ControlPageWidget& page, QBoxLayout* box, AddressGroup& 
     writeGroup->setActive(different->isChecked());
     QObject::connect(different, &QCheckBox::toggled, writeGroup, [writeGroup, wasOn = different->isChecked()](bool on) {
         writeGroup->setActive(on);
+        // The never-chosen write variable is row 0, the screen number: writes would switch screens.
         if (on && !wasOn)
             writeGroup->startUnbound();
     });
@@ -168,6 +171,7 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
     box->addWidget(hex);
     box->addStretch();
 
+    KeepPlaceWhenHidden({operation, hex});
     auto chosenAction = std::make_shared<std::string>(p.action.text);
     auto showForAction = [operation, hex, operated, chosenAction] {
         const bool operate = *chosenAction == kOperateVariableAction;
@@ -272,6 +276,8 @@ void FillPage(ControlPageWidget* self, RadioShapePage& p, const SheetSources&)
                                                  *transparent[i], *transparentColor[i])
                                     ->parentWidget());
     box->addStretch();
+    for (QWidget* g : pictureGroups)
+        KeepPlaceWhenHidden({g});
     auto showPictures = [mode, pictureGroups] {
         for (QWidget* g : pictureGroups)
             g->setVisible(mode->currentIndex() == 1);
@@ -388,15 +394,6 @@ void FillPage(ControlPageWidget* self, NumberShapePage& p, const SheetSources&)
     addRow(limitsForm, u8"最小值：", minimum);
     addRow(limitsForm, u8"最大值：", maximum);
     box->addWidget(limits);
-    // Limits that no value fits would refuse every entry in run mode.
-    self->onValidate([self, limit, minimum, maximum] {
-        const long long high = maximum->text().trimmed().toLongLong();
-        if (!limit->isChecked() || minimum->text().trimmed().toLongLong() <= high)
-            return true;
-        ShowRangePrompt(self, std::numeric_limits<std::int32_t>::min(), high, u8text(u8"最小值："));
-        minimum->setFocus();
-        return false;
-    });
 
     KeepPlaceWhenHidden({byteOrderFrame, limits});
     auto refresh = [=] {
@@ -506,11 +503,38 @@ std::uint32_t CDlgFillStyle::style() const
 
 // ---- picture font ----------------------------------------------------------------------
 
+// The chosen symbol's picture at its own size from the top-left, 3 pixels inside the area,
+// reduced to the area where it is larger.
+class SymbolPreview : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setImage(QImage image)
+    {
+        m_image = std::move(image);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xEC, 0xE9, 0xD8));
+        const QRect area = rect().adjusted(3, 3, -3, -3);
+        if (m_image.isNull() || area.isEmpty())
+            return;
+        const QSize size(std::min(m_image.width(), area.width()), std::min(m_image.height(), area.height()));
+        painter.drawImage(QRect(area.topLeft(), size), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
 CDlgPicFont::CDlgPicFont(const std::array<PictureSlot, kPictureFontSymbols>& symbols, std::uint32_t transparent,
                          ColorRef transparentColor, QWidget* parent)
     : QDialog(parent), m_list(new QTableWidget(kPictureFontSymbols, 3, this)),
       m_transparent(new QCheckBox(u8text(u8"使能透明"), this)),
-      m_color(new ColorButton(u8text(u8"透明色"), transparentColor, this)), m_preview(new QLabel(this))
+      m_color(new ColorButton(u8text(u8"透明色"), transparentColor, this)), m_preview(new SymbolPreview(this))
 {
     setWindowTitle(u8text(u8"自制字体"));
     m_list->setHorizontalHeaderLabels({u8text(u8"符号"), u8text(u8"图名"), u8text(u8"位置")});
@@ -527,6 +551,7 @@ CDlgPicFont::CDlgPicFont(const std::array<PictureSlot, kPictureFontSymbols>& sym
     }
     m_transparent->setChecked(transparent != 0);
     m_preview->setMinimumSize(80, 80);
+    m_preview->setObjectName(QStringLiteral("preview"));
     auto* change = new QPushButton(u8text(u8"修改"), this);
     change->setObjectName(QStringLiteral("change"));
     auto* box = new QVBoxLayout(this);
@@ -543,15 +568,17 @@ CDlgPicFont::CDlgPicFont(const std::array<PictureSlot, kPictureFontSymbols>& sym
     box->addWidget(buttons);
     connect(change, &QPushButton::clicked, this, &CDlgPicFont::ChangeSelected);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CDlgPicFont::ChangeSelected);
-    connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) {
-        const std::filesystem::path path = row >= 0 ? m_paths[static_cast<std::size_t>(row)] : std::filesystem::path{};
-        const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path).ValueOr(nullptr);
-        if (picture)
-            m_preview->setPixmap(QPixmap::fromImage(wrapSurface(picture->pixels).copy()));
-        else
-            m_preview->clear();
-    });
-    m_list->setCurrentCell(0, 0);
+    connect(m_list, &QTableWidget::currentCellChanged, this, &CDlgPicFont::showPreview);
+    const bool anyPicture = std::any_of(m_paths.begin(), m_paths.end(), [](const auto& p) { return !p.empty(); });
+    if (anyPicture)
+        m_list->setCurrentCell(0, 0);
+}
+
+void CDlgPicFont::showPreview(int row)
+{
+    const std::filesystem::path path = row >= 0 ? m_paths[static_cast<std::size_t>(row)] : std::filesystem::path{};
+    const PicturePtr picture = path.empty() ? nullptr : loadPictureFile(path).ValueOr(nullptr);
+    m_preview->setImage(picture ? wrapSurface(picture->pixels).copy() : QImage());
 }
 
 void CDlgPicFont::showRow(int row)
@@ -574,6 +601,7 @@ void CDlgPicFont::ChangeSelected()
         return;
     m_paths[static_cast<std::size_t>(row)] = std::filesystem::path(file.toStdU16String());
     showRow(row);
+    showPreview(row);
 }
 
 std::uint32_t CDlgPicFont::transparent() const { return m_transparent->isChecked() ? 1 : 0; }

@@ -36,6 +36,8 @@ private:
     std::uint32_t m_initial;
 };
 
+class SymbolPreview;
+
 // "自制字体": one picture per symbol of the real-time number's picture font, and its
 // transparency. Works on copies; the caller takes them on OK.
 class CDlgPicFont : public QDialog {
@@ -52,11 +54,12 @@ public:
 
 private:
     void showRow(int row);
+    void showPreview(int row);
     QTableWidget* m_list;
     std::array<std::filesystem::path, kPictureFontSymbols> m_paths;
     class QCheckBox* m_transparent;
     ColorButton* m_color;
-    class QLabel* m_preview;
+    SymbolPreview* m_preview;
 };
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "platform/picture/picture.h"
 #include "platform/picture/surface_image.h"
 #include "platform/qt/qtext.h"
+#include "platform/widgets/keep_place.h"
 #include "props/curve_records.h"
 #include "props/ui/page_seams.h"
 
@@ -130,9 +131,10 @@ void FillPage(ControlPageWidget* self, CharacterControlPage& p, const SheetSourc
     box->addLayout(form);
 
     auto* clickGroup = new QGroupBox(self);
-    auto* clickForm = new QFormLayout(clickGroup);
+    // Boxes, not form rows: a form drops a hidden row's room.
+    auto* clickBox = new QVBoxLayout(clickGroup);
     QCheckBox* operate = named(b.check(u8text(u8"鼠标或触摸点击时操作变量"), p.operateOnClick), "operateOnClick");
-    clickForm->addRow(operate);
+    clickBox->addWidget(operate);
     auto* operated = new QWidget(clickGroup);
     auto* operatedForm = new QFormLayout(operated);
     QComboBox* operatedVar = named(b.variable(sources.varNames, p.operatedVar), "operatedVar");
@@ -140,7 +142,7 @@ void FillPage(ControlPageWidget* self, CharacterControlPage& p, const SheetSourc
     b.requireWhenOn(operate, operatedVar, operate->text());
     addRow(operatedForm, u8"地址:", operatedVar);
     addRow(operatedForm, u8"等于(=)", named(b.unsignedEdit(p.clickValue, 0, kMaxClickValue), "clickValue"));
-    clickForm->addRow(operated);
+    clickBox->addWidget(operated);
     box->addWidget(clickGroup);
 
     auto* convertGroup = new QGroupBox(self);
@@ -165,6 +167,7 @@ void FillPage(ControlPageWidget* self, CharacterControlPage& p, const SheetSourc
     box->addWidget(convertGroup);
     box->addStretch();
 
+    KeepPlaceWhenHidden({operated, converted, hexGroup});
     auto refresh = [operate, operated, convert, converted, hex, hexGroup] {
         operated->setVisible(operate->isChecked());
         converted->setVisible(convert->isChecked());
@@ -209,17 +212,18 @@ void FillPage(ControlPageWidget* self, CurveShapePage& p, const SheetSources&)
     box->addWidget(named(b.check(u8text(u8"超范围时停止绘线"), p.stopOutOfRange), "stopOutOfRange"));
 
     auto* typeGroup = new QGroupBox(u8text(u8"曲线类型"), self);
-    auto* typeForm = new QFormLayout(typeGroup);
+    auto* typeBox = new QVBoxLayout(typeGroup);  // a form would drop the hidden row's room
     QComboBox* type = named(b.combo(kCurveTypes, p.curveType), "curveType");
-    typeForm->addRow(type);
+    typeBox->addWidget(type);
     auto* history = new QWidget(typeGroup);
     auto* historyRow = new QHBoxLayout(history);
     historyRow->addWidget(new QLabel(u8text(u8"间隔:"), history));
     historyRow->addWidget(named(b.checkedUnsignedEdit(p.interval, 0, kMaxCurveInterval), "interval"));
     historyRow->addWidget(new QLabel(u8text(u8"毫秒"), history));
     historyRow->addWidget(named(b.combo(kCurveShifts, p.shift), "shift"));
-    typeForm->addRow(history);
+    typeBox->addWidget(history);
     box->addWidget(typeGroup);
+    KeepPlaceWhenHidden({history});
     auto showHistory = [type, history] { history->setVisible(type->currentIndex() == 1); };
     QObject::connect(type, &QComboBox::currentIndexChanged, self, showHistory);
     showHistory();
@@ -443,9 +447,9 @@ private:
 
 // Radios written to their member at once: the sheet's other pages follow them while it is open.
 QButtonGroup* liveRadios(QWidget* parent, QBoxLayout* box, const char* name, std::span<const char8_t* const> choices,
-                         std::uint32_t& member)
+                         std::uint32_t& member, const char8_t* caption = u8"")
 {
-    auto* frame = named(new QGroupBox(parent), name);
+    auto* frame = named(new QGroupBox(u8text(caption), parent), name);
     auto* row = new QHBoxLayout(frame);
     auto* group = new QButtonGroup(frame);
     for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -464,13 +468,14 @@ QButtonGroup* liveRadios(QWidget* parent, QBoxLayout* box, const char* name, std
 void FillPage(ControlPageWidget* self, PictureDisplayControlPage& p, const SheetSources& sources)
 {
     QVBoxLayout* box = self->box();
-    QButtonGroup* modes = liveRadios(self, box, "playMode", kPlayModes, p.playMode);
+    QButtonGroup* modes = liveRadios(self, box, "playMode", kPlayModes, p.playMode, u8"显示方式");
     QButtonGroup* locations = liveRadios(self, box, "location", kPictureLocations, p.location);
     QButtonGroup* lookups = liveRadios(self, box, "lookup", kPictureLookups, p.lookup);
     AddressGroupWidget* read = self->addGroup(p.read, sources, {u8" 读取地址（图片序号）"}, "read");
     box->addWidget(read);
     box->addStretch();
     QWidget* lookupFrame = self->findChild<QGroupBox*>(QStringLiteral("lookup"));
+    KeepPlaceWhenHidden({lookupFrame});
     auto refresh = [&p, read, lookupFrame] {
         read->setTitle(u8text(PictureReadCaption(p.playMode, p.location, p.lookup)));
         lookupFrame->setVisible(PictureLookupVisible(p.playMode, p.location));
@@ -528,6 +533,7 @@ void FillPage(ControlPageWidget* self, ProgressControlPage& p, const SheetSource
     // Held to 2147483647: the block and the painter take the maximum as a signed number, so a
     // larger one would be drawn as a negative top value.
     addRow(form, u8"最大值:", named(b.unsignedEdit(p.maximum, 0, 0x7FFFFFFF), "maximum"));
+    // Only a whole number is taken: "abc" would otherwise be stored silently as the limit 0.
     addRow(form, u8"最小值:", named(b.signedEdit(p.minimum), "minimum"));
     box->addLayout(form);
     box->addStretch();
@@ -554,8 +560,9 @@ void FillPage(ControlPageWidget* self, AreaControlPage& p, const SheetSources&)
     for (const std::string& name : p.subWindows)
         subWindow->addItem(toQString(name));
     subWindow->setCurrentIndex(subWindow->findText(toQString(p.subWindow.text)));
-    auto* subRow = new QFormLayout;
-    addRow(subRow, u8"执行文件：", subWindow);
+    auto* subRow = new QHBoxLayout;  // a form would drop the hidden combo's room
+    subRow->addWidget(new QLabel(u8text(u8"执行文件："), self));
+    subRow->addWidget(subWindow, 1);
     box->addLayout(subRow);
     QCheckBox* mouse = named(b.check(u8text(u8"鼠标自动检测"), p.mouseDetect), "mouseDetect");
     box->addWidget(mouse);
@@ -567,6 +574,7 @@ void FillPage(ControlPageWidget* self, AreaControlPage& p, const SheetSources&)
     // The text input area exists only on the system keyboard sub-window.
     for (QWidget* w : {static_cast<QWidget*>(radios[3]), static_cast<QWidget*>(font), static_cast<QWidget*>(back)})
         w->setVisible(choices.textInputShown);
+    KeepPlaceWhenHidden({subWindow, mouse});
     auto refresh = [group, subWindow, mouse] {
         subWindow->setVisible(group->checkedId() == 1);
         mouse->setVisible(group->checkedId() == 2);

@@ -222,6 +222,34 @@ TEST(CompileWorker, AFailingCompilerReportsItsMessageAndLeavesNoImage)
     EXPECT_EQ(f.messageBoxes(), std::vector<std::string>{"控件变量无效\r\n"});
 }
 
+// Puts a folder at the image's name while the windows compile, after the image was created.
+class FolderAtTheImagesName : public compile::ScreenCompiler {
+public:
+    explicit FolderAtTheImagesName(std::filesystem::path image) : image_(std::move(image)) {}
+    void compileCursors(compile::CompileContext&) override {}
+    void compileWindow(compile::CompileContext&, const WindowSource&, compile::WindowKind) override
+    {
+        std::filesystem::create_directories(image_ / "kept");
+    }
+
+private:
+    std::filesystem::path image_;
+};
+
+// The finished image that cannot be put at its name is the image not opened again, not a
+// full disk.
+TEST(CompileWorker, AnImageThatCannotTakeItsNameSaysItCannotBeOpened)
+{
+    CompileFixture f;
+    f.input.screens = windowsNamed({"a.drw"});
+    FolderAtTheImagesName screens(f.imagePath());
+    EXPECT_FALSE(f.compile(&screens).ok);
+    const std::string log = f.takeLog();
+    EXPECT_NE(log.find("链接生成NandFlash.Zip\r\n无法打开NandFlash.Zip文件，编译工程失败\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("存放工程的磁盘空间不足"), std::string::npos) << log;
+    EXPECT_EQ(f.flags.compiling.load(), 0);
+}
+
 struct Refusal {
     const char* name;
     std::function<void(CompileFixture&, ScriptedScreenCompiler&)> arrange;

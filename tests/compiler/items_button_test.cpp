@@ -1,7 +1,11 @@
 // Button items read back from the image with the item layout written out here.
 #include "compiler/items/button_item.h"
 #include "tests/fixtures/param_bytes.h"
+#include "compiler/screen/control_regions.h"
 #include "tests/compiler/items_fixture.h"
+#include "tests/compiler/items_state_fixture.h"
+
+#include <tuple>
 
 namespace qv::test {
 namespace {
@@ -132,6 +136,38 @@ TEST(ItemsButton, PicturesAreSixteenBitWhateverTheProjectDepth)
         EXPECT_EQ(c.u32(24), at16.u32(24)) << int{depth};
         EXPECT_EQ(c.image.substr(c.controlPicture, at16.u32(24)), at16.image.substr(at16.controlPicture, at16.u32(24)))
             << int{depth};
+    }
+}
+
+// A button keyed over its region (state 1 has a fill) writes its other states keyed too:
+// their drawn white is moved off the key colour even though they have no fill of their own.
+TEST(ItemsButton, KeyedStatesWithoutFillKeepTheirWhite)
+{
+    ItemFixture f;
+    CDrawObj& o = f.addControl(ShapeKind::Button, 0, 0, 8, 8);
+    o.m_strFiles.resize(4);
+    SetParamU8(o, 94, 0);                            // state 1: a flat face, filled with 0
+    for (const auto& [face, from, to] : {std::tuple{92, 44, 56}, std::tuple{93, 40, 52}}) {
+        SetParamU8(o, face, 1);                      // states 2 and 3: white 3-D faces, no fill
+        SetParamI32(o, from, 0x00FFFFFF);
+        SetParamI32(o, to, 0x00FFFFFF);
+    }
+    f.info.redrawFlags = screen::redraw::ValueBackground;
+    const std::uint32_t at = f.compile(&items::CompileButton, o);
+    ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
+    const std::uint32_t one = 1 + 2 * 64;
+    ASSERT_EQ(f.u32(at + 28), one);
+    const std::string image = f.image();
+    const auto count = [&](std::uint32_t state, std::uint16_t value) {
+        int n = 0;
+        for (std::uint32_t i = 0; i < 64; ++i)
+            n += pixelAt(image, state * one + 1 + 2 * i) == value;
+        return n;
+    };
+    EXPECT_GT(count(0, 0xFFFF), 0);   // state 1's fill shows what lies behind
+    for (std::uint32_t state : {1u, 2u}) {
+        EXPECT_EQ(count(state, 0xFFFF), 0) << state;
+        EXPECT_GT(count(state, 0xFFDF), 0) << state;
     }
 }
 

@@ -244,6 +244,40 @@ TEST(ItemsNumber, EachReferenceInItsOwnField)
     EXPECT_EQ(c.u16(74), 0x0600);
 }
 
+// Transparent digit pictures: the chosen colour becomes the key, and every other colour that
+// would read as the key once in RGB565 (white and near white) becomes the substitute.
+TEST(ItemsNumber, TransparentDigitPicturesKeyByTheMask)
+{
+    const struct {
+        ColorRef colour;
+        std::uint16_t written;
+    } glyphs[] = {{0x00123456, 0xFFFF}, {0x00F8FCFC, 0xFFDF}, {0x00FFFFFF, 0xFFDF}, {0x00F8FCF8, 0xFFDF}};
+    auto o = number({40, 40, 80, 60});
+    SetParamI32(*o, 136, 1);              // picture font
+    SetParamI32(*o, 128, 1);              // transparent, by this colour
+    SetParamI32(*o, 132, 0x00123456);
+    o->m_strFiles.clear();
+    for (int i = 0; i < 14; ++i)
+        o->m_strFiles.push_back("\\UserPicture\\g" + std::to_string(i) + ".bmp");
+    screen::WindowRenderServices services{[&](const std::filesystem::path& p) -> PicturePtr {
+                                              const std::string stem = p.stem().string();
+                                              if (!stem.starts_with("g"))
+                                                  return nullptr;   // the cursors
+                                              const int i = std::stoi(stem.substr(1));
+                                              auto pic = std::make_shared<Picture>();
+                                              pic->pixels.reset(8, 16, i < static_cast<int>(std::size(glyphs)) ? glyphs[i].colour : 0x00000080);
+                                              return pic;
+                                          },
+                                          {}};
+    const CompiledItem c = compileOneControl(std::move(o), nullptr, std::move(services));
+    ASSERT_TRUE(c.ok) << c.log;
+    const std::uint32_t slot = c.u32(40);
+    for (std::uint32_t i = 0; i < std::size(glyphs); ++i) {
+        const std::uint64_t at = c.controlPicture + i * slot + 1;
+        EXPECT_EQ(std::uint16_t(std::uint8_t(c.image[at]) | std::uint8_t(c.image[at + 1]) << 8), glyphs[i].written) << i;
+    }
+}
+
 TEST(ItemsNumber, MissingDigitPictureStopsTheCompileWithAMessage)
 {
     auto o = number({40, 40, 80, 60});

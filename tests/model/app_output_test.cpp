@@ -31,7 +31,7 @@ TEST(AppOutput, HexBytesAreOneTextOfLowerCaseNumbersEachFollowedByABlank)
     EXPECT_EQ(drainText(app), "a ff 0 10 ||编译\r\n|");
 }
 
-TEST(AppOutput, FlashDiskFilesAreTheFilesOfTheProjectsFolderByName)
+TEST(AppOutput, FlashDiskFilesAreTheFilesOfTheProjectsFolderInItsOwnOrder)
 {
     TempDir dir;
     CEditorApp app(dir.path());
@@ -49,7 +49,12 @@ TEST(AppOutput, FlashDiskFilesAreTheFilesOfTheProjectsFolderByName)
     for (const char* name : {"b.txt", "a.dat", "c"})
         ASSERT_TRUE(writeFileAtomically(disk / name, "x"));
     app.ListFDiskFiles();
-    EXPECT_EQ(app.m_FDiskFiles, (std::vector<std::filesystem::path>{disk / "a.dat", disk / "b.txt", disk / "c"}));
+    std::vector<std::filesystem::path> searched;   // the order the folder's search gives
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+        if (entry.is_regular_file())
+            searched.push_back(entry.path());
+    EXPECT_EQ(searched.size(), 3u);
+    EXPECT_EQ(app.m_FDiskFiles, searched);
 }
 
 TEST(AppOutput, FlashDiskListsNoLinksAndNoPipes)

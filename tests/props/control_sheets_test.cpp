@@ -264,9 +264,9 @@ TEST_F(ControlSheetsTest, RefusedHiddenVariableTakesBackTheOnesCreatedBeforeIt)
     EXPECT_FALSE(prompts.messages.empty());
 }
 
-// Decimals not below the digits keep the sheet open (0 digits take any); a missing user-code
-// file does not: OK keeps the button's stored action and file and stores the rest.
-TEST_F(ControlSheetsTest, DecimalsAreCheckedWhileTheSheetIsOpenAndAMissingUserCodeKeepsItsEntries)
+// Decimals not below the digits are refused after the sheet closed (0 digits take any); a
+// missing user-code file is not: OK keeps the button's stored action and file and stores the rest.
+TEST_F(ControlSheetsTest, DecimalsAreCheckedAfterTheSheetClosedAndAMissingUserCodeKeepsItsEntries)
 {
     CDrawObj& number = addObject(ShapeKind::RealTimeNumber);
     const SheetContext ctx = SheetContextFor(*app, number);
@@ -280,7 +280,8 @@ TEST_F(ControlSheetsTest, DecimalsAreCheckedWhileTheSheetIsOpenAndAMissingUserCo
     for (const Digits& d : digitCases) {
         shape.digits = d.digits;
         shape.decimals = d.decimals;
-        EXPECT_EQ(CheckSheet(v, ctx).Message(), d.refused ? kDecimalsTooMany : "") << d.digits << '/' << d.decimals;
+        EXPECT_TRUE(CheckSheet(v, ctx)) << d.digits << '/' << d.decimals;
+        EXPECT_EQ(CheckClosedSheet(v).Message(), d.refused ? kDecimalsTooMany : "") << d.digits << '/' << d.decimals;
     }
 
     CDrawObj& button = addObject(ShapeKind::Button);

@@ -376,24 +376,18 @@ TEST_F(ControlSheetDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
          u8"请填入一个正整数。"},
         {"text in the minimum", ShapeKind::RealTimeNumber, [edit](CMyPropertySheet& s) { edit(s, 0, "minimum", "-x"); },
          u8"请键入一个整数。"},
-        {"minimum above the maximum", ShapeKind::RealTimeNumber,
+        {"accepted: minimum above the maximum, the user's own limits", ShapeKind::RealTimeNumber,
          [edit](CMyPropertySheet& s) {
              edit(s, 0, "minimum", "10");
              edit(s, 0, "maximum", "9");
          },
-         u8"“最小值”：请填入一个在-2147483648和9之间的整数。"},
+         nullptr},
         {"accepted: minimum equal to the maximum", ShapeKind::RealTimeNumber,
          [edit](CMyPropertySheet& s) {
              edit(s, 0, "minimum", "9");
              edit(s, 0, "maximum", "9");
          },
          nullptr},
-        {"digits 5, decimals 5", ShapeKind::RealTimeNumber,
-         [edit](CMyPropertySheet& s) {
-             edit(s, 0, "digits", "5");
-             edit(s, 0, "decimals", "5");
-         },
-         u8"“小数位”不能大于“总位数”", true},
         {"accepted: digits 0 take any decimals", ShapeKind::RealTimeNumber,
          [edit](CMyPropertySheet& s) {
              edit(s, 0, "digits", "0");
@@ -449,6 +443,30 @@ TEST_F(ControlSheetDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
         if (const std::optional<int> row = findVarRow(project->m_varTable, "m_PlcCom1SlaveAdr1MB1"))
             project->m_varTable.EraseRow(static_cast<std::size_t>(*row));
     }
+}
+
+// Decimals not below the digits are refused once the sheet has closed: the message says so
+// and the whole edit is dropped, the other pages' changes with it.
+TEST_F(ControlSheetDialogTest, DecimalsNotBelowTheDigitsDropTheWholeEdit)
+{
+    CDrawObj* number = addObject({100, 100, 180, 150}, ShapeKind::RealTimeNumber);
+    const std::string before = bytesOf(*number);
+    prompts.messages.clear();
+    bool stayedOpen = true;
+    view->SelectShape(number);
+    openSheet(*number, [&](CMyPropertySheet& sheet) {
+        find<QLineEdit>(sheet, 0, "digits")->setText(QStringLiteral("5"));
+        find<QLineEdit>(sheet, 0, "decimals")->setText(QStringLiteral("5"));
+        find<QLineEdit>(sheet, 0, "keyboardX")->setText(QStringLiteral("77"));
+        press(sheet, QDialogButtonBox::Ok);
+        stayedOpen = sheet.isVisible();
+        if (stayedOpen)
+            press(sheet, QDialogButtonBox::Cancel);
+    });
+    EXPECT_FALSE(stayedOpen);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(toQString(prompts.messages.front()), u8q(u8"“小数位”不能大于“总位数”"));
+    EXPECT_EQ(bytesOf(*number), before);
 }
 
 // A user-code file that is not in the project does not keep the sheet open: OK says which
@@ -591,7 +609,9 @@ TEST_F(ControlSheetDialogTest, WriteGroupAndPictureFontFollowTheirChecks)
     number->m_strFiles.clear();
     blockWriteI32(number->m_Params, 228, 0);
     const std::filesystem::path pic = dir.path() / "p7.bmp";
-    std::ofstream(pic) << "BM";
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdU16String(pic.u16string()), "BMP"));
     view->SelectShape(number);
     openSheet(*number, [&](CMyPropertySheet& sheet) {
         QWidget* control = sheet.tabs()->widget(1);
@@ -619,14 +639,25 @@ TEST_F(ControlSheetDialogTest, WriteGroupAndPictureFontFollowTheirChecks)
             EXPECT_NE(font, nullptr);
             if (!font)
                 return false;
-            font->list()->clearSelection();
+            // Without any picture no symbol starts selected.
             pageMessages.clear();
             font->ChangeSelected();
             EXPECT_EQ(pageMessages.value(0), u8q(u8"请先选中需修改的符号"));
             font->list()->selectRow(7);
+            auto* preview = d.findChild<QWidget*>(QStringLiteral("preview"));
+            preview->resize(80, 80);
+            const QColor area(0xEC, 0xE9, 0xD8);
+            EXPECT_EQ(preview->grab().toImage().pixelColor(3, 3), area); // no picture for this symbol yet
             chosenFile = QString::fromStdU16String(pic.u16string());
             font->ChangeSelected();
             EXPECT_EQ(font->list()->item(7, 1)->text(), QStringLiteral("p7.bmp"));
+            // The chosen picture is previewed at once, the row staying where it is: at its own
+            // 8 x 8 pixels, 3 pixels inside the area.
+            const QImage shown = preview->grab().toImage();
+            EXPECT_EQ(shown.pixelColor(1, 1), area);
+            EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::red));
+            EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::red));
+            EXPECT_EQ(shown.pixelColor(11, 11), area);
             return true;
         };
         pictureFontButton->click();

@@ -13,6 +13,7 @@
 #include "props/ui/recipe_dialogs.h"
 #include "tests/props/ui/control_sheet_fixture.h"
 
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -187,12 +188,22 @@ TEST_F(DataControlDialogTest, PagesShowWhatTheirChoicesAllow)
         EXPECT_TRUE(interval->isVisibleTo(shape));
         press(sheet, QDialogButtonBox::Cancel);
     });
+    CDrawObj* frames = addObject({300, 100, 380, 150}, ShapeKind::DynamicPicture);
+    view->SelectShape(frames);
+    openSheet(*frames, [&](CMyPropertySheet& sheet) {
+        auto* playMode = sheet.tabs()->widget(1)->findChild<QGroupBox*>(QStringLiteral("playMode"));
+        ASSERT_NE(playMode, nullptr);
+        EXPECT_EQ(playMode->title(), u8q(u8"显示方式"));
+        press(sheet, QDialogButtonBox::Cancel);
+    });
 }
 
 TEST_F(DataControlDialogTest, BadInputKeepsTheSheetOpenAndStoresNothing)
 {
     const DataBadInput cases[] = {
         {"progress minimum abc", ShapeKind::ProgressBar, 1, "minimum", "abc", u8"请键入一个整数。"},
+        {"progress maximum past the signed range", ShapeKind::ProgressBar, 1, "maximum", "2147483648",
+         u8"请填入一个在0和2147483647之间的整数。"},
         {"1 sample", ShapeKind::Curve, 1, "samples", "1", u8"请填入一个在2和65536之间的整数。"},
         {"maximum equal to minimum", ShapeKind::Curve, 0, "maximum", "0", u8"“最大值”不能等于“最小值”", true},
         {"maximum past the signed range", ShapeKind::Curve, 0, "maximum", "2147483648", u8"请填入一个在0和2147483647之间的整数。"},
