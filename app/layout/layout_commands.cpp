@@ -209,6 +209,7 @@ void SaveSelectionAsBitmapCommand(CDrawView& view, const LayoutServices& service
     const Result<void> saved = SaveSelectionAsBitmap(view, *file);
     if (saved)
         return;
+    // A bitmap that was not written is said: a silent end would pass for a saved file.
     const std::string error = saved.Message();
 
     std::string message = app::text::kBitmapNotSaved;
