@@ -215,6 +215,7 @@ bool CompileRun::appendBlocks(CompileContext& ctx, image::StartMapValues& v)
         return false;
     }
     if (code->present()) {
+        // Head and all E code bytes, page-rounded: E bytes from the head on would cut the code's last 12.
         const auto block = userCodeBlock(*code->image, code->length);
         if (Result<void> written = appendBlock(ctx, block, block.size(), 0xFF); !written) {
             logFileError(written);

@@ -10,6 +10,7 @@
 #include "platform/report/result.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace qv::items {
@@ -17,8 +18,10 @@ namespace {
 
 using namespace qv::image;
 
+// No panel font is larger; a block claiming more is damaged (and the strides must fit 16 bits).
+constexpr int kMaxCellSide = 1024;
 // A cell higher or wider than this would make a full-width table of hundreds of megabytes.
-constexpr int kMaxCellSide = 255;
+constexpr int kMaxFullWidthCellSide = 255;
 constexpr std::uint32_t kItemSize = 84;
 // The digits table ends with the password glyph, so "*" and "#" tables of one font differ.
 constexpr std::int32_t kDigitsFontKey = 1, kAsciiFontKey = 2, kHashDigitsFontKey = 3, kFullFontKey = 4;
@@ -53,10 +56,18 @@ Result<void> check(const CDrawObj& o)
         return Failure{refusalText(kCharacterItem.name, refusal::kLacksColourVar)};
     if (!sizeAtLeast(o.m_rcPosition, 6, 36))
         return Failure{refusalText(kCharacterItem.name, refusal::kTooSmall)};
-    const int w = o.Param(block::kCellWidth), h = o.Param(block::kCellHeight);
-    if (w < 0 || h < 0 || w > kMaxCellSide || h > kMaxCellSide)
-        return Failure{refusalText(kCharacterItem.name, refusal::kFontTooLarge)};
     return Done();
+}
+
+// Full-width glyphs only in a cell whose table stays in bounds; half-width ones in any cell
+// a panel font has.
+bool cellUsable(const compile::CompileContext& ctx, const CDrawObj& o)
+{
+    const int w = o.Param(block::kCellWidth), h = o.Param(block::kCellHeight);
+    const int limit = on(o, block::kChinese) ? kMaxFullWidthCellSide : kMaxCellSide;
+    if (w < 0 || h < 0 || w > limit || h > limit)
+        return false;
+    return glyphCell(ctx, w / 2, h).slot <= std::numeric_limits<std::uint16_t>::max();
 }
 
 std::uint8_t bitIf(bool set, int bit) { return set ? static_cast<std::uint8_t>(1u << bit) : 0; }
@@ -136,6 +147,8 @@ void CompileCharacter(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
     o.m_rcPosition = o.m_rcPosition.normalized();
     if (const Result<void> checked = check(o); !checked)
         return refuseControl(a, checked.Message());
+    if (!cellUsable(a.ctx, o))
+        return refuseControl(a, kCharacterItem.name, refusal::kFontTooLarge);
     if (!checkPlacement(a, o.m_rcPosition, kCharacterItem.name))
         return;
     const auto at = a.ctx.reserveHeader(kItemSize);

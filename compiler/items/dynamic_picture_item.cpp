@@ -38,6 +38,15 @@ Result<void> check(const CDrawObj& o)
     return Done();
 }
 
+// The frame number's address and type as the table has them now (none for an unbound row).
+void refreshFrame(screen::ItemCompileArgs& a, CDrawObj& o, std::int32_t row)
+{
+    const VarBinding v = a.paint.lookupVar ? a.paint.lookupVar(row) : VarBinding{};
+    kFrame.setAddressIn(o.m_Params, v.address);
+    if (v.type)
+        kFrame.setTypeIn(o.m_Params, *v.type);
+}
+
 PicturePtr loadFrame(screen::ItemCompileArgs& a, const std::string& stored)
 {
     if (!a.paint.loadPicture)
@@ -54,21 +63,21 @@ void CompileDynamicPicture(screen::ItemCompileArgs& a)
     o.m_rcPosition = o.m_rcPosition.normalized();
     // The frame number's address as the table has it now; a row that is gone refuses the
     // control below instead of sending the panel to address -1.
-    if (const std::int32_t row = kFrame.indexIn(o.m_Params); a.paint.lookupVar && row >= 0) {
-        const VarBinding v = a.paint.lookupVar(row);
-        kFrame.setAddressIn(o.m_Params, v.address);
-        if (v.type)
-            kFrame.setTypeIn(o.m_Params, *v.type);
-    }
+    const std::int32_t row = kFrame.indexIn(o.m_Params);
+    if (a.paint.lookupVar && row >= 0)
+        refreshFrame(a, o, row);
     if (const Result<void> checked = check(o); !checked) {
         refuseControl(a, checked.Message());
         return;
     }
+    if (a.paint.lookupVar && row < 0)
+        refreshFrame(a, o, row);
     if (!checkPlacement(a, o.m_rcPosition, kDynamicPictureItem.name))
         return;
     const bool userArea = o.Param(block::kUserArea) != 0;
     // Pictures in the user area are looked up on the panel: only the first is compiled.
     const std::size_t frames = userArea ? 1 : o.m_strFiles.size();
+    // The record's 16-bit count would wrap below the entries reserved for the list: refused.
     if (frames > std::numeric_limits<std::uint16_t>::max()) {
         refuseControl(a, kDynamicPictureItem.name, refusal::kBadPicture);
         return;

@@ -55,6 +55,7 @@ bool writeGlyphTable(screen::ItemCompileArgs& a, Surface& dc, const GlyphCell& c
     }
     if (a.ctx.file().append(table.bytes()).Ok())
         return true;
+    // An image missing a table would otherwise pass for a good one.
     a.ctx.fail(compile::text::kDiskFull);
     return false;
 }

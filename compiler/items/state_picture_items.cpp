@@ -112,13 +112,11 @@ bool writeEnablePresent(const StateMember<Kind>& m, const CDrawObj& o)
     return address >= 0 && address <= 0xFFFF;
 }
 
-// The flag byte the panel tests for a separate write: the switch's low byte as stored, or 1
-// when only its upper bytes turn it on.
+// The flag byte the panel tests for a separate write: the switch's low byte as stored.
 std::uint8_t separateWriteFlag(const CDrawObj& o)
 {
     const ControlRef* r = controlRefFor(o.Kind(), RefRole::SeparateWrite);
-    const std::uint32_t value = r ? r->switchIn(o.m_Params) : 0;
-    return static_cast<std::uint8_t>(value) != 0 ? static_cast<std::uint8_t>(value) : value != 0 ? 1 : 0;
+    return static_cast<std::uint8_t>(r ? r->switchIn(o.m_Params) : 0);
 }
 
 // The fields only one member has.

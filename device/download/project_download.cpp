@@ -229,6 +229,7 @@ bool ProjectDownload::variableAndPlcStage()
     std::uint32_t next = static_cast<std::uint32_t>((std::uint64_t{at} + facts_.variableBytes + g.blockSize) & g.blockMask);
     const std::uint32_t records = job_.plcBlock.size() >= 2 ? job_.plcBlock[0] | job_.plcBlock[1] << 8 : 0;
     const std::uint32_t plcLength = 48 + 16 * records;
+    // A block shorter than its count claims is not sent: its records would be read past its end.
     if (records > 0 && job_.plcBlock.size() >= plcLength) {
         w_->current = next;
         std::vector<std::uint8_t> block(job_.plcBlock.begin(), job_.plcBlock.begin() + plcLength);
@@ -287,6 +288,8 @@ bool ProjectDownload::userCodeChain()
 {
     const Result<compile::UserCode> loaded = compile::loadUserCode(job_.projectDir);
     if (!loaded) {
+        // A broken code file fails the download: going on would report success for a panel left without its code.
+        job_.message(loaded.Message());
         job_.output(text::kBadCodeFile);
         job_.output(loaded.Message() + "\r\n");
         return false;
@@ -331,6 +334,7 @@ bool ProjectDownload::userFiles()
     const NandGeometry& g = facts_.geometry;
     directory_.assign(g.blockSize, 0xFF);
     const std::size_t count = userFiles_.size();
+    // Files past the directory's room are named: a silent cut would pass for a whole download.
     for (std::size_t i = count; i < job_.fdiskFiles.size(); ++i)
         job_.output(text::kFileLeftOut + gbkPath(job_.fdiskFiles[i]) + "\r\n");
     putU32(directory_, 0, static_cast<std::uint32_t>(count));
@@ -463,10 +467,10 @@ bool ProjectDownload::run()
         job_.message(text::kDownloadFailed);
         return false;
     }
+    const int elapsed = job_.elapsedSeconds();
     // The image is written; a panel that misses the reset keeps it all the same.
     if (job_.resetAfter)
         (void)UsbResetDevice(connection_->framing());
-    const int elapsed = job_.elapsedSeconds();
     job_.output(text::kProjectDone);
     job_.output(formatGbk(text::kDownloadTime, elapsed / 60, elapsed % 60));
     job_.output(text::kLineEnd);

@@ -50,7 +50,6 @@ DataFile LoadDataFile(const std::filesystem::path& path)
     if (Result<void> read = readFileStart(path, raw, kMaxDataFile); !read) {
         DataFile f;
         f.status = DataFileStatus::Unreadable;
-        f.reason = read.Message();
         return f;
     }
     return DecodeDataFile(std::vector<std::uint8_t>(raw.begin(), raw.end()));
@@ -60,8 +59,8 @@ std::string DataFileMessage(const DataFile& file)
 {
     switch (file.status) {
     case DataFileStatus::Ok: return {};
-    case DataFileStatus::Missing: return text::kDataFileMissing;
-    case DataFileStatus::Unreadable: return text::kCannotReadDataFile + file.reason;
+    case DataFileStatus::Missing:
+    case DataFileStatus::Unreadable: return text::kDataFileMissing;
     case DataFileStatus::TooShort: return text::kDataFileTooShort;
     case DataFileStatus::BadMagic: return text::kDataFileBadMagic;
     }

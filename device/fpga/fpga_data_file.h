@@ -18,13 +18,12 @@ inline constexpr std::size_t kMagicAt = 528;
 void SwapNibbles(std::span<std::uint8_t> bytes);
 
 // Missing: no file at the path; Unreadable: something there that cannot be read as a file (a
-// named pipe, a folder, no permission), `reason` says what.
+// named pipe, a folder, no permission). Neither can be opened, which the user is told alike.
 enum class DataFileStatus { Ok, Missing, Unreadable, TooShort, BadMagic };
 
 struct DataFile {
     DataFileStatus status = DataFileStatus::Missing;
     std::vector<std::uint8_t> bytes; // unscrambled, at most kMaxDataFile
-    std::string reason;              // GBK, for Unreadable
     std::span<const std::uint8_t> image() const
     {
         return bytes.size() > kImageStart ? std::span(bytes).subspan(kImageStart) : std::span<const std::uint8_t>{};

@@ -88,6 +88,12 @@ void FpgaProgrammer::say(const std::string& gbk)
         hooks_.log(gbk);
 }
 
+void FpgaProgrammer::box(const std::string& gbk)
+{
+    if (hooks_.messageBox)
+        hooks_.messageBox(gbk);
+}
+
 std::uint32_t FpgaProgrammer::field(std::uint32_t offset, int count)
 {
     return image_->getBytes(0, offset, count).value_or(0);
@@ -159,11 +165,6 @@ void FpgaProgrammer::programTop()
     for (std::uint32_t i = 0; i < 16; ++i)
         if (field(39 + i, 1) != 0)
             support_ |= static_cast<std::uint16_t>(1u << i);
-    if (field(67, 1) != 0) {
-        keyMode_ = (support_ & 0x0400) ? 2 : 1;
-        support_ |= 0x0400;
-        flags_ |= flag::KeyModeByte;
-    }
     if (!io(link_.gotoState(TestLogicReset)))
         return;
     if (!checkDeviceId() || !initialise())
@@ -186,10 +187,8 @@ bool FpgaProgrammer::checkDeviceId()
         fail(err::DeviceId);
         if (hooks_.log)
             hooks_.log("device ID read " + std::to_string(read));
-        if (hooks_.messageBox) {
-            hooks_.messageBox("dp_check_device_ID_ERROR:device_ID" + std::to_string(read & mask));
-            hooks_.messageBox(text::kDeviceIdFailed);
-        }
+        box("dp_check_device_ID_ERROR:device_ID" + std::to_string(read & mask));
+        box(text::kDeviceIdFailed);
         return false;
     }
     deviceId_ = read;
@@ -236,7 +235,7 @@ bool FpgaProgrammer::initialise()
         const auto key = block16(31);
         if (key && std::any_of(key->begin(), key->end(), [](std::uint8_t b) { return b != 0; })) {
             Vector16 reply{};
-            if (!keyCheck(*key, reply))
+            if (!keyCheck(*key, reply, answer_bits::ImageKeyHeld))
                 return false;
         }
     }
@@ -249,11 +248,11 @@ bool FpgaProgrammer::initialise()
     return true;
 }
 
-bool FpgaProgrammer::keyCheck(std::span<const std::uint8_t> vector, Vector16& answer)
+bool FpgaProgrammer::keyCheck(std::span<const std::uint8_t> vector, Vector16& answer, std::uint8_t required)
 {
     if (!loadIr(ir::KeyCheck) || !writeDr(128, vector) || !clocks(3) || !readDr(128, answer))
         return false;
-    return (answer[15] & answer_bits::KeyMatched) != 0 || !fail(err::KeyCheck);
+    return (answer[15] & required) == required || !fail(err::KeyCheck);
 }
 
 bool FpgaProgrammer::securityRead()
@@ -271,8 +270,8 @@ bool FpgaProgrammer::dualKeyPart() const
 
 bool FpgaProgrammer::variantExempt() const
 {
-    const std::uint32_t id = deviceId_ & 0x0FFFFFFF;
-    return std::find(std::begin(kVariantExempt), std::end(kVariantExempt), id) != std::end(kVariantExempt);
+    // Whole IDCODEs, revision included: a later revision of these parts is checked.
+    return std::find(std::begin(kVariantExempt), std::end(kVariantExempt), deviceId_) != std::end(kVariantExempt);
 }
 
 bool FpgaProgrammer::checkDataPresent()
@@ -297,8 +296,7 @@ bool FpgaProgrammer::checkDataPresent()
     // Never program with a check left out: the run stops here, before anything is erased.
     const std::string text = std::string(fpga::text::kCheckDataMissing) + kCheckDataFile + fpga::text::kCheckDataMissingAfter + missing;
     say(text);
-    if (hooks_.messageBox)
-        hooks_.messageBox(text);
+    box(text);
     return !fail(err::CheckDataMissing);
 }
 
@@ -310,6 +308,11 @@ bool FpgaProgrammer::actionChecks()
     for (const ConflictRule& rule : *c.conflicts)
         if ((securitySettings_[rule.byte] & rule.mask) == rule.value && (rule.support == 0 || (support_ & rule.support)))
             return !fail(rule.code);
+    if (field(67, 1) != 0) {
+        keyMode_ = (support_ & 0x0400) ? 2 : 1;
+        support_ |= 0x0400;
+        flags_ |= flag::KeyModeByte;
+    }
     Vector16 answer{};
     if (dualKeyPart()) {
         if (!keyCheck(*c.dualKey, answer))
@@ -360,15 +363,14 @@ bool FpgaProgrammer::programAction()
     if (array && !encrypted && !(rowPass(0) && rowPass(1) && rowPass(2)))
         return false;
     if (encrypted) {
-        // Step texts, not boxes: a modal box would hold the worker and the chip mid-flow until clicked.
-        say("dp_enc_program_array_begin");
+        box("dp_enc_program_array_begin");
         if (!encryptedPass(5, err::Program))
             return false;
-        say("dp_enc_program_array_over");
-        say("dp_enc_verify_array_begin");
+        box("dp_enc_program_array_over");
+        box("dp_enc_verify_array_begin");
         if (!encryptedPass(5, err::Verify))
             return false;
-        say("dp_enc_verify_array_over");
+        box("dp_enc_verify_array_over");
         if (!encryptedPass(6, err::Program))
             return false;
     }
@@ -412,9 +414,8 @@ bool FpgaProgrammer::erase()
 {
     // The new user row is taken from the image before anything is erased: a listed block cut
     // off by the image's end stops the run with the chip untouched.
-    const bool userRow = image_->blockOffset(4).has_value();
     Vector16 newRow{};
-    if (userRow && !imageUserRow(newRow))
+    if (!imageUserRow(newRow))
         return !fail(err::Image);
     say(text::kErasing);
     if (hooks_.playWave)
@@ -423,8 +424,7 @@ bool FpgaProgrammer::erase()
     std::uint32_t options = (support_ & 0x0001) ? erase_bits::Array : 0;
     if (support_ & 0x0100)
         options |= erase_bits::Security;
-    if (userRow)
-        options |= erase_bits::UserRow;
+    options |= erase_bits::UserRow;
     if (support_ & 0x0002)
         options |= image_->getBytes(7, 0, 1).value_or(0) << 8;
     Vector16 oldRow{};
@@ -435,7 +435,7 @@ bool FpgaProgrammer::erase()
         return false;
     if ((flags_ & flag::SmartErase) && !smartErase())
         return false;
-    return !userRow || writeUserRow(oldRow, newRow);
+    return writeUserRow(oldRow, newRow);
 }
 
 bool FpgaProgrammer::erasePoll()
@@ -480,8 +480,8 @@ bool FpgaProgrammer::smartErase()
 
 bool FpgaProgrammer::imageUserRow(Vector16& row)
 {
-    // Bytes 0..8 from block 1 when the table lists it, the rest from block 4.
-    if (!image_->getBlock(4, 0, row))
+    // Bytes 0..8 from block 1 when the table lists it, the rest from block 4 (zeros without it).
+    if (image_->blockOffset(4) && !image_->getBlock(4, 0, row))
         return false;
     if (!image_->blockOffset(1))
         return true;
@@ -525,7 +525,7 @@ bool FpgaProgrammer::rowPass(int pass)
             return false;
         const std::uint64_t index = static_cast<std::uint64_t>(rows_ - 1 - row);
         if (addressed) {
-            // A step text, not a box: a box per row would stop the upgrade for a click at every row.
+            // A step text, not a box: one box per row would pile up thousands of nested modal boxes.
             if (pass == 0)
                 say("AXXE1500X_ID_MASK");
             std::array<std::uint8_t, 24> address{};
@@ -588,7 +588,7 @@ bool FpgaProgrammer::security()
         const auto key = block16(30);
         const auto check = block16(31);
         if (!loadIr(ir::KeyProgram) || !writeDr(128, key.value_or(zero)) || !clocks(15) ||
-            !poll(kPollAttempts, err::PollTimeout) || !keyCheck(check.value_or(zero), answer))
+            !poll(kPollAttempts, err::PollTimeout) || !keyCheck(check.value_or(zero), answer, answer_bits::ImageKeyHeld))
             return false;
     }
     if (!loadIr(ir::KeyPresent) || !readDr(128, answer, block29.value_or(zero)))

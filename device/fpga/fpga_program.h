@@ -63,9 +63,11 @@ inline constexpr std::uint8_t InitDone = 0x03;
 // The key register (ir::KeyPresent), byte 0: its two low bits read 1 when the key is there.
 inline constexpr std::uint8_t KeyPresentBits = 0x03;
 inline constexpr std::uint8_t KeyPresent = 0x01;
-// The key check register (ir::KeyCheck), byte 15.
+// The key check register (ir::KeyCheck), byte 15: bit 7 a valid answer, bit 6 the key (or
+// the variant) is there. The image's own key must answer both.
 inline constexpr std::uint8_t KeyMatched = 0x80;
 inline constexpr std::uint8_t KeyLoaded = 0x40;
+inline constexpr std::uint8_t ImageKeyHeld = KeyMatched | KeyLoaded;
 // A verify register (ir::Verify0, ir::Verify1), byte 0: any of its two low bits, the row
 // differs; the target sets the first.
 inline constexpr std::uint8_t VerifyBits = 0x03;
@@ -137,7 +139,9 @@ private:
     void programTop();
     [[nodiscard]] bool checkDeviceId();
     [[nodiscard]] bool initialise();
-    [[nodiscard]] bool keyCheck(std::span<const std::uint8_t> vector, Vector16& answer);
+    // Fails with the key check's error unless the answer has all of `required`.
+    [[nodiscard]] bool keyCheck(std::span<const std::uint8_t> vector, Vector16& answer,
+                                std::uint8_t required = answer_bits::KeyMatched);
     [[nodiscard]] bool securityRead();
     [[nodiscard]] bool actionChecks();
     [[nodiscard]] bool checkDataPresent();
@@ -159,6 +163,7 @@ private:
     bool variantExempt() const;
     int securityBits() const { return dualKeyPart() ? 56 : 44; }
     void say(const std::string& gbk);
+    void box(const std::string& gbk);
     std::uint32_t field(std::uint32_t offset, int count);
 
     jtag::JtagLink& link_;

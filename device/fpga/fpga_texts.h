@@ -4,8 +4,6 @@
 
 namespace qv::device::fpga::text {
 
-// Before the reason (a named pipe, a folder, no permission) of a data file that is no file to read.
-inline constexpr OwnText kCannotReadDataFile = "不能读取固件文件：";
 // Before the reason of check data that cannot be used; the upgrade does not start.
 inline constexpr OwnText kCannotUseCheckData = "固件校验数据不能使用，未开始升级：";
 // Why a line of the check data cannot be used, after kCheckDataLine (printf template,

@@ -41,7 +41,13 @@ std::optional<std::uint8_t> RunFpgaUpdate(FpgaUpdateJob job)
         report(ui, e);
         return e;
     }
-    if (!job.connection || !StartFirmwareUpgrade(job.connection->framing())) {
+    if (!job.connection) {
+        show(ui, text::kCheckUsb);
+        return std::nullopt;
+    }
+    // Only the vendor driver's write says whether the panel took the command; over HID and
+    // the disk the run goes on, and a lost panel fails the programming.
+    if (!StartFirmwareUpgrade(job.connection->framing()) && job.connection->kind() == usb::UsbKind::EzUsb) {
         show(ui, text::kCheckUsb);
         return std::nullopt;
     }

@@ -119,6 +119,7 @@ std::uint8_t JtagLink::afterShift() const
 
 std::uint8_t JtagLink::shiftOut(int offset, int bits, std::span<const std::uint8_t> data, bool last)
 {
+    // Refused, not cut to the header's bytes: a cut count would shift wrong bits into the chip.
     if (offset < 0 || offset > 7 || bits < 0 || bits > kMaxBits)
         return kPacketTooLong;
     const std::size_t n = bytesFor(offset + bits);
@@ -151,6 +152,7 @@ std::uint8_t JtagLink::shiftStream(const ByteSource& source, std::uint64_t start
     while (true) {
         const auto run = source(position);
         const std::size_t usable = std::min<std::size_t>(run.size(), 16);
+        // The source ran out: the rest would be bits the image does not hold.
         if (usable == 0 || usable * 8 <= static_cast<std::size_t>(offset))
             return kStreamEnded;
         const std::uint64_t capacity = usable * 8 - static_cast<std::size_t>(offset);

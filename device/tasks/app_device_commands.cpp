@@ -38,6 +38,7 @@ void AppDeviceCommands::EnumDevicesAndSelect()
 
 void AppDeviceCommands::startExchange(std::function<void(const Device&, const DeviceCommandServices&)> exchange)
 {
+    // Off the GUI thread: a panel that stops answering would freeze the editor, and with it unsaved work.
     const Device device = app_.m_saDevices.Selected();
     if (Result<void> started = worker_.start([device, exchange = std::move(exchange), s = services_] { exchange(device, s); });
         !started)

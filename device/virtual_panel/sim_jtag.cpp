@@ -203,7 +203,7 @@ void SimJtagTarget::capture()
     case ir::Variant: v[0] = settings_.variantAnswer; break;
     case ir::KeyCheck: {
         const auto it = settings_.keyAnswers.find(lastVector_);
-        v[15] = it != settings_.keyAnswers.end() ? it->second : got::KeyMatched;
+        v[15] = it != settings_.keyAnswers.end() ? it->second : settings_.keyAnswer;
         break;
     }
     case ir::KeyPresent: v[0] = settings_.keyPresent ? got::KeyPresent : 0; break;

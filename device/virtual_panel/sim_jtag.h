@@ -23,7 +23,8 @@ struct SimFpgaSettings {
     bool failVerify = false;
     bool authFail = false; // the status shows a failed authentication after each encrypted piece
     std::uint8_t variantAnswer = 0;              // the 6 bits of instruction 0xB4
-    std::map<Key16, std::uint8_t> keyAnswers;    // last answer byte of the key check per vector (else matched)
+    std::map<Key16, std::uint8_t> keyAnswers;    // last answer byte of the key check per vector
+    std::uint8_t keyAnswer = 0xC0;               // for any other vector: valid, and the key is held
     bool keyPresent = false;
     std::uint8_t irCapture = 0x01;
     int securityBits = 44; // 56 on dual-key parts

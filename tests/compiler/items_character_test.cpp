@@ -1,6 +1,7 @@
 // Character control items read back by the offsets of their record, with their font tables.
 #include "compiler/items/character_item.h"
 #include "tests/fixtures/param_bytes.h"
+#include "compiler/items/font_tables.h"
 #include "compiler/items/install_items.h"
 #include "model/paint/control_font_registry.h"
 #include "tests/compiler/items_fixture.h"
@@ -236,6 +237,12 @@ TEST_F(CharacterItems, RefusedFields)
          "编译出错!!\"字符\"控件的字体太大"},
         {"negative cell", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 16, -2); },
          "编译出错!!\"字符\"控件的字体太大"},
+        {"full-width glyphs in a 256-pixel cell", {40, 40, 80, 60},
+         [](CDrawRect& o) { SetParamI32(o, 16, 256); SetParamI32(o, 20, 256); SetParamI32(o, 120, 1); },
+         "编译出错!!\"字符\"控件的字体太大"},
+        {"beyond any canvas", {40, 40, 200000, 60}, nullptr, "编译出错!!\"字符\"控件的位置或大小无效"},
+        {"a stride past 16 bits", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 16, 1024); SetParamI32(o, 20, 1024); },
+         "编译出错!!\"字符\"控件的字体太大"},
     };
     ControlFontRegistry fonts;
     for (const RefusedCase& k : cases) {
@@ -251,6 +258,13 @@ TEST_F(CharacterItems, RefusedFields)
     ItemFixture f;
     compile(f, field(f, 0, 0, 6, 6));
     EXPECT_FALSE(f.ctx.aborted()) << "6 x 6 compiles";
+    ItemFixture large;
+    CDrawObj& big = field(large);
+    SetParamI32(big, 16, 600);
+    SetParamI32(big, 20, 600);
+    const std::uint32_t at = compile(large, big);
+    ASSERT_FALSE(large.ctx.aborted()) << "a large font without full-width glyphs compiles: " << large.ctx.failureMessage();
+    EXPECT_EQ(large.u16(at + 56), items::glyphCell(large.ctx, 300, 600).slot);
 }
 
 } // namespace

@@ -134,6 +134,7 @@ TEST(ItemsDynamic, RefusedControls)
         {4, 4, [](CDrawObj& o) { SetParamU8(o, 76, 1); SetParamI32(o, 92, -1); }, "控件的隐藏控制属性缺乏HMI变量"},
         {4, 4, [](CDrawObj& o) { o.m_strFiles = {"\\missing.bmp"}; }, "控件的图片选择有问题"},
         {4, 4, [](CDrawObj& o) { o.m_strFiles = {}; SetParamI32(o, 200, 1); }, "控件的图片选择有问题"},
+        {4, 4, [](CDrawObj& o) { o.m_strFiles.assign(65536, "\\a.bmp"); }, "控件的图片选择有问题"},
     };
     for (const Case& c : cases) {
         ItemFixture f;
@@ -154,6 +155,23 @@ TEST(ItemsDynamic, SixPixelControlCompiles)
     CDrawObj& o = boundPicture(f, 2, 3, {"\\a.bmp"});
     f.compile(&items::CompileDynamicPicture, o);
     EXPECT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
+}
+
+// Looping frames need no frame number: an unbound one is written as none, whatever the
+// block still held.
+TEST(ItemsDynamic, AnUnboundFrameNumberOfALoopIsWrittenAsNone)
+{
+    ItemFixture f;
+    solidPictures(f);
+    f.paint.lookupVar = [](std::int32_t row) { return row == 0 ? VarBinding{10, 3} : VarBinding{}; };
+    CDrawObj& o = boundPicture(f, 4, 4, {"\\a.bmp"});
+    SetParamU8(o, 44, 1);       // loop playback
+    SetParamI32(o, 64, -1);     // no row, the address of an earlier one left behind
+    SetParamU8(o, 75, 3);
+    SetParamI32(o, 204, 1);     // lookup by file name: the type goes into the options
+    const std::uint32_t at = f.compile(&items::CompileDynamicPicture, o);
+    ASSERT_FALSE(f.ctx.aborted()) << f.ctx.failureMessage();
+    expectFields(f, at, {{20, 4, 0xFFFFFFFF}, {25, 1, 0x02}});
 }
 
 TEST(ItemsDynamic, ARowThatIsGoneRefusesInsteadOfAddressingMinusOne)

@@ -117,6 +117,7 @@ TEST(ItemsNumericInput, RefusedBoxes)
          "编译出错!!\"编辑框\"控件的字符大小无效"},
         {"stride beyond 16 bits", {40, 40, 80, 60}, [](CDrawRect& o) { SetParamI32(o, 16, 1024); SetParamI32(o, 20, 1024); },
          "编译出错!!\"编辑框\"控件的字符大小无效"},
+        {"beyond any canvas", {40, 40, 200000, 60}, nullptr, "编译出错!!\"编辑框\"控件的位置或大小无效"},
     };
     expectEachRefused(cases, [](Rect r) {
         auto o = controlAt(ShapeKind::NumericInput, r);

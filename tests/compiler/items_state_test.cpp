@@ -95,14 +95,14 @@ TEST(ItemsState, WriteEnableOutsideTheBankLeavesItsFieldsAndFlagUnwritten)
     EXPECT_EQ(f.u16(at + 38), 0);
 }
 
-// The flag byte the panel tests keeps the switch's low byte, and a switch set only above its
-// low byte still turns it on, as the simulator reads it.
-TEST(ItemsState, SeparateWriteFlagFollowsTheWholeSwitch)
+// The flag byte the panel tests is the switch's low byte as stored; the upper bytes are not
+// the panel's.
+TEST(ItemsState, SeparateWriteFlagIsTheSwitchsLowByte)
 {
     const struct {
         std::int32_t value;
         std::uint8_t flag;
-    } cases[] = {{0, 0}, {1, 1}, {5, 5}, {0x100, 1}, {0x01000000, 1}, {0x201, 1}};
+    } cases[] = {{0, 0}, {1, 1}, {5, 5}, {0x100, 0}, {0x01000000, 0}, {0x201, 1}, {0x1FF, 0xFF}};
     for (const auto& c : cases) {
         ItemFixture f;
         CDrawObj& sw = f.addControl(ShapeKind::BitSwitch, 0, 0, 6, 6);

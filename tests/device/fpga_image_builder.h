@@ -4,6 +4,7 @@
 #include "compiler/image/le_bytes.h"
 #include "device/fpga/firmware_crc.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -24,7 +25,13 @@ struct ImageShape {
     std::uint8_t eraseOptions = 0x5A;
     bool encrypted = false;      // blocks 5 and 6 hold 128-bit pieces, two per segment of a row
     std::uint8_t keyModeByte = 0; // offset 67
+    bool keyCheckBlock = false;   // block 31, the vector kImageKeyCheck
+    bool userRowBlock = true;     // block 4
 };
+
+// Block 31 when the shape asks for it: the vector the chip answers for the image's key.
+inline constexpr std::array<std::uint8_t, 16> kImageKeyCheck = {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38,
+                                                               0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40};
 
 // The blocks in the image, each behind 16 bytes of padding so a read of one never reaches
 // into the window of another.
@@ -64,12 +71,15 @@ inline BuiltImage buildImage(const ImageShape& s)
     };
     const std::size_t rowBytes = std::size_t{s.segments} * (s.encrypted ? 32 : 26);
     blocks.push_back({1, pattern(9, 0x11)});
-    blocks.push_back({4, pattern(16, 0x44)});
+    if (s.userRowBlock)
+        blocks.push_back({4, pattern(16, 0x44)});
     blocks.push_back({5, pattern(rowBytes * s.rows, 0x55)});
     blocks.push_back({6, pattern(rowBytes * s.rows, 0x66)});
     blocks.push_back({7, {s.eraseOptions}});
     if (s.block2)
         blocks.push_back({2, pattern((s.scanBits + 7) / 8, 0x22)});
+    if (s.keyCheckBlock)
+        blocks.push_back({31, {kImageKeyCheck.begin(), kImageKeyCheck.end()}});
     if (s.block3 != 0) {
         std::vector<std::uint8_t> w(4);
         putLe(w, 0, s.block3, 4);

@@ -3,6 +3,7 @@
 #include "device/fpga/fpga_data_file.h"
 #include "device/fpga/fpga_errors.h"
 #include "device/fpga/fpga_program.h"
+#include "device/fpga/fpga_texts.h"
 #include "device/fpga/fpga_update.h"
 #include "tests/device/fpga_fixture.h"
 #include "tests/fixtures/planted_files.h"
@@ -77,8 +78,8 @@ TEST(FpgaCheckData, AFileLoadsWholeOrNotAtAll)
     }
 }
 
-// The data file: only its first 0x40000 bytes are read, a missing file is "找不到文件", and
-// what is no file is refused with the reason, a named pipe without waiting for a writer.
+// The data file: only its first 0x40000 bytes are read; a missing file and what is no file
+// to read are "找不到文件" alike, a named pipe refused without waiting for a writer.
 TEST(FpgaDataFile, OnlyARegularFileIsRead)
 {
     qv::test::TempDir dir;
@@ -102,9 +103,7 @@ TEST(FpgaDataFile, OnlyARegularFileIsRead)
     fpga::DataFile piped;
     qv::test::expectNoBlock([&] { piped = fpga::LoadDataFile(pipe); }, {pipe});
     EXPECT_EQ(piped.status, fpga::DataFileStatus::Unreadable);
-    const std::string message = fpga::DataFileMessage(piped);
-    EXPECT_EQ(message.rfind("不能读取固件文件：", 0), 0u) << message;
-    EXPECT_NE(message.find("x.vga: 不是普通文件，而是命名管道"), std::string::npos) << message;
+    EXPECT_EQ(fpga::DataFileMessage(piped), "找不到文件");
 }
 
 // The packets a run must send, worked out from the programming steps with the target's
@@ -353,6 +352,12 @@ TEST(FpgaProgram, FailuresStopWhereTheyMust)
              d.variants[1].reset();
          },
          202, false, 1},
+        {"a later revision of an exempt part is checked",
+         [](ImageShape&, virtual_panel::SimFpgaSettings& f, fpga::CheckData& d) {
+             f.idcode = 0x149011CF;
+             d.variants[1].reset();
+         },
+         202, false, 1},
         {"variant present against the image's key type",
          [](ImageShape& s, virtual_panel::SimFpgaSettings& f, fpga::CheckData& d) {
              s.imageId = f.idcode = 0x0F0F11CF;
@@ -361,8 +366,30 @@ TEST(FpgaProgram, FailuresStopWhereTheyMust)
          6, false, 0},
         {"variant checks pass", [](ImageShape& s, virtual_panel::SimFpgaSettings& f, fpga::CheckData& d) {
              s.imageId = f.idcode = 0x0F0F11CF;
+             f.keyAnswer = 0x80; // of the vectors, the chip holds the first variant's only
              f.keyAnswers[d.variants[0].value()] = 0xC0;
          }, 0, true, 0},
+        {"the image's key held", [](ImageShape& s, virtual_panel::SimFpgaSettings&, fpga::CheckData&) {
+             s.support = 0x0801, s.keyCheckBlock = true;
+         }, 0, true, 0},
+        {"the image's key answered valid but not held",
+         [](ImageShape& s, virtual_panel::SimFpgaSettings& f, fpga::CheckData&) {
+             s.support = 0x1001, s.keyCheckBlock = true;
+             f.keyAnswers[kImageKeyCheck] = 0x80;
+         },
+         31, false, 0},
+        {"the image's key answer without its valid bit",
+         [](ImageShape& s, virtual_panel::SimFpgaSettings& f, fpga::CheckData&) {
+             s.support = 0x0801, s.keyCheckBlock = true;
+             f.keyAnswers[kImageKeyCheck] = 0x40;
+         },
+         31, false, 0},
+        {"the key mode byte alone leaves the image's key unchecked",
+         [](ImageShape& s, virtual_panel::SimFpgaSettings& f, fpga::CheckData&) {
+             s.keyModeByte = 1, s.encrypted = true, s.keyCheckBlock = true;
+             f.keyAnswers[kImageKeyCheck] = 0x80;
+         },
+         0, true, 4}, // the boxes around the encrypted passes
         {"a conflict rule fires", [](ImageShape&, virtual_panel::SimFpgaSettings& f, fpga::CheckData&) { f.security[0] = 0x80; },
          33, false, 0},
         {"verification fails", [](ImageShape&, virtual_panel::SimFpgaSettings& f, fpga::CheckData&) { f.failVerify = true; }, 11,
@@ -411,7 +438,8 @@ TEST(FpgaProgram, RowAddressedPartGetsEachRowsAddressWithoutBoxes)
     virtual_panel::SimFpgaSettings fpga;
     fpga.idcode = 0x0253A1CF;
     const fpga::CheckData checks = testChecks();
-    fpga.keyAnswers[checks.variants[0].value()] = 0xC0; // key type 7: the first variant is present
+    fpga.keyAnswer = 0x80; // no dual key, and of the variants only the first (key type 7)
+    fpga.keyAnswers[checks.variants[0].value()] = 0xC0;
     const BuiltImage image = buildImage(shape);
     JtagBench bench(usb::UsbKind::Hid, fpga);
     ASSERT_TRUE(bench.link);
@@ -430,8 +458,8 @@ TEST(FpgaProgram, RowAddressedPartGetsEachRowsAddressWithoutBoxes)
 }
 
 // Encrypted arrays: the data is authenticated before the erase, then programmed, verified
-// and row-locked in 128-bit pieces; the key mode goes before each encrypted pass; the
-// step texts around the passes are never message boxes.
+// and row-locked in 128-bit pieces; the key mode goes before each encrypted pass; boxes
+// mark the start and end of programming and of verification.
 TEST(FpgaProgram, EncryptedArraysGoInAsAuthenticatedPieces)
 {
     struct Case {
@@ -492,13 +520,9 @@ TEST(FpgaProgram, EncryptedArraysGoInAsAuthenticatedPieces)
         EXPECT_EQ(irs.back(), 0x07) << "the chip is taken out of programming mode";
         EXPECT_EQ(target->refusedPackets(), 0);
         EXPECT_EQ(target->stateLog(), bench.states);
-        EXPECT_TRUE(rec.boxes.empty());
         const std::vector<std::string> texts = {"dp_enc_program_array_begin", "dp_enc_program_array_over",
                                                 "dp_enc_verify_array_begin", "dp_enc_verify_array_over"};
-        std::vector<std::string> said;
-        std::copy_if(rec.steps.begin(), rec.steps.end(), std::back_inserter(said),
-                     [](const std::string& s) { return s.starts_with("dp_enc_"); });
-        EXPECT_EQ(said, c.authFail ? std::vector<std::string>{} : texts);
+        EXPECT_EQ(rec.boxes, c.authFail ? std::vector<std::string>{} : texts);
         if (!c.authFail) {
             ASSERT_FALSE(rec.progress.empty());
             EXPECT_EQ(rec.progress.back(), 100);
@@ -537,6 +561,33 @@ TEST(FpgaProgram, AUserRowBlockCutOffByTheImageEndStopsBeforeTheErase)
     }
 }
 
+// Without block 4 the user row is still erased and written back, from block 1 and zeros,
+// so its programming-cycle counter counts this run too.
+TEST(FpgaProgram, AnImageWithoutAUserRowBlockStillCountsTheCycle)
+{
+    ImageShape shape;
+    shape.userRowBlock = false;
+    const BuiltImage image = buildImage(shape);
+    virtual_panel::SimFpgaSettings fpga;
+    fpga.userRow = {};
+    std::fill_n(fpga.userRow.begin(), 14, std::uint8_t{0x5A});
+    fpga.userRow[15] = 1; // counter 4
+    JtagBench bench(usb::UsbKind::Hid, fpga);
+    ASSERT_TRUE(bench.link);
+    Recorded rec;
+    const fpga::CheckData checks = testChecks();
+    ASSERT_EQ(fpga::FpgaRunProgram(*bench.link, image.bytes, hooksInto(rec, &checks)), Ok);
+    Bytes expected = image.block(1, 9);
+    expected.resize(16, 0);
+    const Bytes counted = userRowWithCounter(5);
+    expected[14] = counted[14], expected[15] = counted[15];
+    const auto target = bench.panel->jtagTarget();
+    const auto& row = target->userRow();
+    EXPECT_EQ(Bytes(row.begin(), row.end()), expected);
+    const auto& irs = target->instructions();
+    EXPECT_EQ(std::count(irs.begin(), irs.end(), 0xA7), 1);
+}
+
 // Sets the abort flag the first time the erase poll waits.
 struct AbortingClock final : WaitClock {
     std::atomic<bool>* abort = nullptr;
@@ -564,6 +615,16 @@ void writeFile(const std::filesystem::path& p, const Bytes& bytes)
 {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The data file of a one-row image, in `dir`.
+std::filesystem::path oneRowDataFile(const qv::test::TempDir& dir)
+{
+    ImageShape shape;
+    shape.rows = 1;
+    const auto path = dir.path() / "a.dat";
+    writeFile(path, fpga::EncodeDataFile(buildImage(shape).bytes));
+    return path;
 }
 
 // A panel on which command 7 has not been sent yet.
@@ -675,13 +736,34 @@ TEST(FpgaUpdate, AbortDuringTheErasePollEndsWith161)
     EXPECT_EQ(irs.back(), 0x07) << "the chip is taken out of programming mode";
 }
 
+// Only the vendor driver's write of command 7 is checked; over HID and the disk the run goes
+// on and the lost panel fails the programming instead.
+TEST(FpgaUpdate, OnlyTheVendorDriverChecksTheSwitchToUpgradeMode)
+{
+    qv::test::TempDir dir;
+    const auto path = oneRowDataFile(dir);
+    for (const usb::UsbKind kind : kAllKinds) {
+        SCOPED_TRACE(kindName(kind));
+        FreshPanel p(kind);
+        ASSERT_TRUE(p.connection);
+        p.panel->injectFault(p.panel->transferCount(), virtual_panel::SimFault::Disconnect); // command 7
+        CountingClock clock;
+        const UpdateRun r = runOn(p, path, clock);
+        if (kind == usb::UsbKind::EzUsb) {
+            EXPECT_EQ(r.code, std::nullopt);
+            EXPECT_EQ(r.boxes, std::vector<std::string>{fpga::text::kCheckUsb});
+        } else {
+            ASSERT_TRUE(r.code);
+            EXPECT_NE(*r.code, 0);
+            EXPECT_EQ(r.boxes, std::vector<std::string>{fpga::text::kFailedExit + std::to_string(*r.code)});
+        }
+    }
+}
+
 TEST(FpgaUpdate, ALostPanelIsNeverASuccess)
 {
     qv::test::TempDir dir;
-    const auto path = dir.path() / "a.dat";
-    ImageShape shape;
-    shape.rows = 1;
-    writeFile(path, fpga::EncodeDataFile(buildImage(shape).bytes));
+    const auto path = oneRowDataFile(dir);
     std::size_t total = 0;
     {
         FreshPanel p;

@@ -4,6 +4,7 @@
 
 #include "device/download/area_walk.h"
 #include "device/download/download_texts.h"
+#include "compiler/hex/hex_texts.h"
 #include "compiler/image/flash_size_choices.h"
 #include "tests/fixtures/planted_files.h"
 
@@ -189,7 +190,8 @@ TEST(ProjectDownload, CodeLargerThanTheSramLeftIsRefused)
 
 // The PLC block (48 bytes and 16 per record, the count low byte first) goes in whole after
 // the variables when the SRAM left holds it; one byte short it stays out and the log says
-// how much was needed. A block shorter than its records claim is not sent.
+// how much was needed. A block shorter than its records claim is not sent; one longer than a
+// flash block keeps all its blocks (what follows never lands on its tail).
 TEST(ProjectDownload, PlcBlockLandsWholeWhenTheSramHoldsIt)
 {
     const struct {
@@ -203,6 +205,7 @@ TEST(ProjectDownload, PlcBlockLandsWholeWhenTheSramHoldsIt)
         {"one byte short", 3, 96, -1, true, false},
         {"shorter than its records", 3, 95, 0x1000, false, false},
         {"a count above 255", 0x101, 48 + 16 * 0x101, 0x10000, true, true},
+        {"longer than a 16 KiB flash block", 1100, 48 + 16 * 1100, 0x10000, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,6 +234,7 @@ TEST(ProjectDownload, PlcBlockLandsWholeWhenTheSramHoldsIt)
     }
 }
 
+// The reader's box, then the failed download: never a success without the project's code.
 TEST(ProjectDownload, UnreadableUserCodeFailsTheDownload)
 {
     DownloadRig rig(usb::UsbKind::EzUsb);
@@ -238,9 +242,27 @@ TEST(ProjectDownload, UnreadableUserCodeFailsTheDownload)
     std::filesystem::create_directories(rig.project.dir.path() / "MC8051");
     std::ofstream(rig.project.dir.path() / "MC8051" / "MC8051.hex") << ":10000000ZZ\n";
     EXPECT_FALSE(rig.runProject());
-    const std::string log = rig.log();
+    const Reports r = rig.drain();
+    const std::string log = std::accumulate(r.lines.begin(), r.lines.end(), std::string{});
     EXPECT_TRUE(contains(log, text::kBadCodeFile)) << log;
     EXPECT_FALSE(contains(log, text::kProjectDone));
+    EXPECT_EQ(r.messages, (std::vector<std::string>{hex::text::kNoEndRecord, text::kDownloadFailed}));
+}
+
+// The download's time ends with the last write: the panel's reset after it is not counted.
+TEST(ProjectDownload, TheTimeIsTakenBeforeTheReset)
+{
+    DownloadRig rig(usb::UsbKind::EzUsb);
+    rig.install(SyntheticImage::typical());
+    DownloadJob job = rig.job();
+    job.resetAfter = true;
+    job.now = [&rig, start = job.started] {
+        return start + std::chrono::seconds(rig.panel->events().resets > 0 ? 125 : 0);
+    };
+    ASSERT_TRUE(DownloadProjectThread(std::move(job), rig.flags)) << rig.log();
+    EXPECT_EQ(rig.panel->events().resets, 1);
+    const std::string log = rig.log();
+    EXPECT_TRUE(contains(log, "(下载时间:0分0秒)")) << log;
 }
 
 TEST(ProjectDownload, FileLargerThanTheFlashIsRefusedBeforeItIsSent)

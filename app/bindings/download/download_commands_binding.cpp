@@ -79,6 +79,7 @@ public:
     void fillJob(device::DownloadJob& job) override
     {
         job.projectDir = app_.m_strProjectDir;
+        // Taken on the GUI thread: a worker reading the list and the protocol block while the GUI changes them would race.
         app_.ListFDiskFiles();
         job.fdiskFiles = app_.m_FDiskFiles;
         app_.LoadProtocolDrivers();

@@ -168,7 +168,7 @@ TEST(CDlgFpgaUpdate, FileProblemsStopTheWorkerWithTheDialogAsItWas)
         {"short", Bytes(100, 0), "文件错误1!"},
         {"no magic", noMagic, "文件错误2!!"},
         {"gone", std::nullopt, "找不到文件"},
-        {"a named pipe", std::nullopt, "不能读取固件文件：", true},
+        {"a named pipe", std::nullopt, "找不到文件", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
