@@ -72,7 +72,9 @@ struct PlcSettings {
     std::array<std::int64_t, 2> switchAddresses{-1, -1};
 };
 
-inline constexpr std::size_t kFrameBufferSize = 0x10000;
+// The longest frame a link takes: a write of 0xFFFF bytes with its 11 bytes of head and sum.
+// A project's maximum length above it bounds nothing more: a receive buffer never grows past it.
+inline constexpr std::size_t kLongestFrame = 0xFFFF + 11;
 inline constexpr std::size_t kWriteQueueSize = 16;
 
 class PlcLinks {

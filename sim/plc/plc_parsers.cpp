@@ -103,7 +103,7 @@ void PlcLinks::onByte(int port, std::uint8_t byte)
 void PlcLinks::parse(int n, Link& l, std::uint8_t b)
 {
     const PortSettings p = settings().ports[static_cast<std::size_t>(n - 1)];
-    const std::size_t max = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(p.maxLength, 0)), 0, kFrameBufferSize);
+    const std::size_t max = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(p.maxLength, 0)), 0, kLongestFrame);
     switch (receiverOf(p.protocol)) {
     case Receiver::Panel: return parsePanel(n, l, b, max);
     case Receiver::Slave: return parseSlave(n, l, b, max);

@@ -181,6 +181,8 @@ void clearString(CEditorApp& app, CDrawObj& obj)
     s.text.clear();
     writeString(app, s);
     app.m_nInputCaretIndex = 0;
+    // The focus goes with the caret: left where the old text ended, it would run ahead of
+    // the new text and drift out of the control, taking the drawn caret with it.
     const Rect r = obj.m_rcPosition.normalized();
     app.m_ptCaret = {r.left, r.top};
     convert(app, obj, s.text);

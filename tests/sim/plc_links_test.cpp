@@ -876,6 +876,13 @@ TEST(PanelProtocol, MaximumLengthHoldsTheWholeFrame)
     EXPECT_EQ(rig.io.last(), panel(0, 5, 0x40, {1, 2}, 2));
     rig.feed(panel(1, 5, 0x40, {}, 3));
     EXPECT_EQ(rig.io.sentCount(), 1u) << "a 14-byte answer is not asked for";
+
+    // A length above any frame lets through the longest write, its head and sum beside.
+    rig.settings.ports[0].maxLength = 100000;
+    rig.apply();
+    rig.feed(panel(0, 5, 0, Bytes(0xFFFF, 7), 0xFFFF));
+    EXPECT_EQ(rig.live->readByte(0), 7);
+    EXPECT_EQ(rig.live->readByte(0xFFFE), 7);
 }
 
 TEST(PanelProtocol, WriteFrameOfABitChangeCarriesItsByte)

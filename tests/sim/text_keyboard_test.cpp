@@ -144,6 +144,7 @@ TEST_F(TextKeyboard, EachKeyMovesTheFocusAndTheNextKeyGoesThere)
         {"a candidate moves the focus past itself", "", 0, {"pick 好", "A"}, hao + "a", 3 * kCell, 0},
         {"candidates typed before a text stay in order", "wx", 0, {"pick 好", "pick 号"}, hao + hao2 + "wx", 2 * (kFont + kSpacing), 0},
         {"backspace over a line break goes to the join", "ab\r\ncd", 0, {kClickBelow, "后退", "X"}, "abxcd", 3 * kCell, 0},
+        {"clear puts the focus at the start", "wxyz", 4, {"清除", "A"}, "a", kCell, 0},
         {"a wrap at the string's end puts the focus behind the wrapped character", std::string(24, 'w'), 24, {"A", "B"},
          std::string(24, 'w') + "ab", 2 * kCell, 1},
     };
