@@ -70,7 +70,7 @@ struct Bench {
     void feed(const Bytes& bytes)
     {
         for (const std::uint8_t b : bytes)
-            DispatchSerialByte(links, ring.get(), EmulatorGate{}, b, kCom);
+            DispatchSerialByte(links, ring.get(), b, kCom);
     }
 
     PlcProtocolBlock block;

@@ -46,6 +46,8 @@ public:
     Outcome run();
 
 private:
+    // A read that fails ends the download: the chain would be followed and written from
+    // bytes never read.
     bool readFlash(std::uint32_t address, std::span<std::uint8_t> out)
     {
         if (ReadFlash(connection_->framing(), address, out))

@@ -67,6 +67,7 @@ void ClearFlashProjectWith(const Device& device, const DeviceCommandServices& s)
 void BeepWith(const Device& device, std::uint32_t coefficient, const DeviceCommandServices& s)
 {
     auto c = openFor(device, s, OpenFail::Message);
+    // A failed transfer says why the panel stayed silent, as a port or device that fails must.
     if (c && !SendBuzzerCoefficient(c->framing(), coefficient))
         s.message(text::kUsbError);
 }

@@ -331,6 +331,25 @@ RebuildReport writeInitialValues(const HmiVarTable& table, VarBank& bank)
     return report;
 }
 
+namespace {
+
+// The windows a rebuild shows: the screen and the sub-window at the positions the displayed
+// bytes of the two system variables hold (an unbound one reads as 0; a position past its list,
+// 255 among them, names none). The run-time switch's refusals do not apply here.
+void showStartWindows(CEditorApp& app, const CDrawDoc& project)
+{
+    const auto shownByte = [&](SystemVar id) -> std::uint8_t {
+        const auto var = boundSystemVar(project, id, 1);
+        return var ? app.m_VarMem.readByte(var->address).value_or(0) : 0;
+    };
+    if (const std::string* screen = nameAt(project.m_screenNames, shownByte(SystemVar::HuaMian)))
+        app.m_strSimScreen = *screen;
+    if (const std::string* sub = nameAt(project.m_subWindowNames, shownByte(SystemVar::ChildWindow)))
+        app.m_strSimSubWindow = *sub;
+}
+
+} // namespace
+
 RebuildReport RebuildSimulationMemory(CEditorApp& app, const std::function<void()>& beforeCopy,
                                       const RebuildObjectSteps& steps)
 {
@@ -368,8 +387,7 @@ RebuildReport RebuildSimulationMemory(CEditorApp& app, const std::function<void(
     if (beforeCopy)
         beforeCopy();
     app.m_VarMem.copyFrom(app.m_VarMemRun);
-    OnScreenVarChanged(app);
-    OnSubWindowVarChanged(app);
+    showStartWindows(app, *project);
     return report;
 }
 

@@ -98,6 +98,8 @@ public:
     std::uint8_t acc() const { return ram(sfr::ACC); }
     void setAcc(std::uint8_t value) { setRam(sfr::ACC, value); }
     // PSW as the program reads it: P is worked out from ACC here, not after every instruction.
+    // P follows ACC as on the chip: a program that reads it (JB P, a serial parity bit) would
+    // otherwise compute with a stale bit.
     std::uint8_t psw() const { return static_cast<std::uint8_t>((ram(sfr::PSW) & ~pswbit::P) | parity(acc())); }
     std::uint16_t dptr() const { return static_cast<std::uint16_t>(ram(sfr::DPH) << 8 | ram(sfr::DPL)); }
     void setDptr(std::uint16_t value)

@@ -474,6 +474,8 @@ op_push: {
     QV_WR(sp, QV_RD(QV_A1()));
     QV_NEXT(2);
 }
+// SP moves first, then the byte is stored: POP SP keeps the popped byte, as the chip does (a
+// program restoring a saved SP would otherwise run its stack one byte off).
 op_pop: QV_WR(QV_A1(), QV_POP()); QV_NEXT(2);
 op_xch_dir: { const u8 d = QV_A1(); const u8 other = QV_RD(d); QV_WR(d, a); a = other; QV_NEXT(2); }
 op_xch_ind: { const u8 d = QV_INDIRECT(); const u8 other = QV_RD(d); QV_WR(d, a); a = other; QV_NEXT(1); }

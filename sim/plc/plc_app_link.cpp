@@ -62,9 +62,9 @@ void AppPlcLink::poll()
     links_.tick(screen_.load());
 }
 
-void AppPlcLink::onSerialByte(std::uint8_t byte, int com, EmulatorGate gate)
+void AppPlcLink::onSerialByte(std::uint8_t byte, int com)
 {
-    DispatchSerialByte(links_, ring_.load(), gate, byte, com);
+    DispatchSerialByte(links_, ring_.load(), byte, com);
 }
 
 int AppPlcLink::currentScreen() const { return screen_.load(); }

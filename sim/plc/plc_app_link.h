@@ -32,7 +32,7 @@ public:
     void releasePorts();
     void poll();
     // Monitor threads: a received byte of COM `com`.
-    void onSerialByte(std::uint8_t byte, int com, EmulatorGate gate);
+    void onSerialByte(std::uint8_t byte, int com);
     // The ring the user's program reads (null: none).
     void setRing(SerialRxRing* ring) { ring_.store(ring); }
     // Null: touch bytes are dropped. Clear it before the sink goes.

@@ -351,8 +351,11 @@ void PlcLinks::timedOut(int n, Link& l)
     countNoResponse(n, l);
 }
 
-void PlcLinks::answered(int n, Link& l)
+void PlcLinks::answered(int n, Link& l, int station)
 {
+    // A late reply of another station on a shared line says nothing of the asked one.
+    if (station != ReplyEvent::kNoStation && station != l.askedRequest.station)
+        return;
     if (l.silence.answered(l.askedRequest.station))
         events_.reportLine(
             fmt::format("{}{}: {}{}{}", text::kPort, n, text::kStation, l.askedRequest.station, text::kStationAnswers));

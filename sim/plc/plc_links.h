@@ -72,7 +72,9 @@ struct PlcSettings {
     std::array<std::int64_t, 2> switchAddresses{-1, -1};
 };
 
-inline constexpr std::size_t kFrameBufferSize = 0x10000;
+// The longest frame a link takes: a write of 0xFFFF bytes with its 11 bytes of head and sum.
+// A project's maximum length above it bounds nothing more: a receive buffer never grows past it.
+inline constexpr std::size_t kLongestFrame = 0xFFFF + 11;
 inline constexpr std::size_t kWriteQueueSize = 16;
 
 class PlcLinks {
@@ -177,8 +179,9 @@ private:
     void clearNoResponse(int n, Link& l);
     void writeDone(Link& l);
     void writeFailed(int n, Link& l, bool refused);
-    // The station of the request in flight answered.
-    void answered(int n, Link& l);
+    // A reply to the request in flight came; it ends the asked station's silence when it names
+    // that station, or names none.
+    void answered(int n, Link& l, int station);
     [[nodiscard]] bool queueSlot(int n, Link& l, const Slot& s);
     void send(int n, Link& l, Frame frame);
 
@@ -190,7 +193,7 @@ private:
     void parsePanel(int n, Link& l, std::uint8_t b, std::size_t max);
     // Stores a read reply of exactly the asked length at the asked HMI address (slot free),
     // then moves the poll state to `next`; a reply of another length is dropped.
-    void storeRead(int n, Link& l, std::span<const std::uint8_t> data, std::uint8_t next);
+    void storeRead(int n, Link& l, const ReplyEvent& event, std::uint8_t next);
     std::optional<std::uint8_t> ownAddress(int n) const;
     void showPanelWrite(std::uint32_t address, std::span<const std::uint8_t> data);
 

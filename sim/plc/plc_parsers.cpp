@@ -103,7 +103,7 @@ void PlcLinks::onByte(int port, std::uint8_t byte)
 void PlcLinks::parse(int n, Link& l, std::uint8_t b)
 {
     const PortSettings p = settings().ports[static_cast<std::size_t>(n - 1)];
-    const std::size_t max = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(p.maxLength, 0)), 0, kFrameBufferSize);
+    const std::size_t max = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(p.maxLength, 0)), 0, kLongestFrame);
     switch (receiverOf(p.protocol)) {
     case Receiver::Panel: return parsePanel(n, l, b, max);
     case Receiver::Slave: return parseSlave(n, l, b, max);
@@ -126,17 +126,17 @@ void PlcLinks::takeReply(int n, Link& l, ReplyEvent event)
     switch (event.kind) {
     case ReplyEvent::ReadData:
         // A read whose data were asked for after its acknowledge ends in DataDone.
-        storeRead(n, l, event.data, l.state == DataAsked ? DataDone : Done);
+        storeRead(n, l, event, l.state == DataAsked ? DataDone : Done);
         return;
     case ReplyEvent::ReadSkipped:
         if (l.inflight == Inflight::Read) {
-            answered(n, l);
+            answered(n, l, event.station);
             l.state = Done;
             l.inflight = Inflight::None;
         }
         return;
     case ReplyEvent::Acknowledged:
-        answered(n, l);
+        answered(n, l, event.station);
         l.state = l.state == WriteSent ? WriteAck : ReadAck;
         l.ack = 0;
         return;
@@ -144,7 +144,7 @@ void PlcLinks::takeReply(int n, Link& l, ReplyEvent event)
     case ReplyEvent::WriteRefused:
         if (l.inflight != Inflight::Write)
             return;
-        answered(n, l);
+        answered(n, l, event.station);
         l.state = Idle;
         if (event.kind == ReplyEvent::WriteDone)
             writeDone(l);
@@ -155,16 +155,16 @@ void PlcLinks::takeReply(int n, Link& l, ReplyEvent event)
     }
 }
 
-void PlcLinks::storeRead(int n, Link& l, std::span<const std::uint8_t> data, std::uint8_t next)
+void PlcLinks::storeRead(int n, Link& l, const ReplyEvent& event, std::uint8_t next)
 {
     if (l.inflight != Inflight::Read)
         return;
     if (!l.hasSlot) {
-        if (!live_.writeBytes(l.asked.hmiAddress, data))
+        if (!live_.writeBytes(l.asked.hmiAddress, event.data))
             return; // a record that leaves the bank takes nothing, and times out
         events_.readStored(n);
     }
-    answered(n, l);
+    answered(n, l, event.station);
     l.state = next;
     l.inflight = Inflight::None;
 }

@@ -2,7 +2,7 @@
 
 namespace qv::sim::plc {
 
-void DispatchSerialByte(PlcLinks& links, SerialRxRing* ring, EmulatorGate gate, std::uint8_t byte, int com)
+void DispatchSerialByte(PlcLinks& links, SerialRxRing* ring, std::uint8_t byte, int com)
 {
     // A byte of a COM number that is neither connected port belongs to no port: the program
     // would take it for port 1's, so it is dropped.
@@ -11,8 +11,9 @@ void DispatchSerialByte(PlcLinks& links, SerialRxRing* ring, EmulatorGate gate, 
         return;
     if (ring)
         ring->push(static_cast<std::uint8_t>(port), byte);
-    if (!gate.ownsSerialBytes())
-        links.onByte(port, byte);
+    // Not held back while a program runs without the serial interrupt: the port's PLC replies
+    // would be lost and its polls time out although the PLC answers.
+    links.onByte(port, byte);
 }
 
 } // namespace qv::sim::plc

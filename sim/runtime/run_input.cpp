@@ -371,7 +371,11 @@ void releaseBitSwitch(CDrawObj& obj, Point, bool hit, RunInput& in)
     case bs::kClear:
     case bs::kMomentary: (void)WriteRunBit(app, in.writer, byte, bit, false); break;
     case bs::kInvert: (void)WriteRunBit(app, in.writer, byte, bit, !set); break;
-    default: break;
+    default: { // no action: the bit is announced all the same, and kept
+        const std::array<std::uint8_t, 1> data{*old};
+        NotifyVarWrite(in.writer, byte, kBitChange | static_cast<std::uint32_t>(bit), data);
+        break;
+    }
     }
     redraw(app);
 }
@@ -575,8 +579,9 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
         resetPinyin(app);
         const std::string sys = app.m_strSimSysWindow;
         if (sys == kLogin) {
-            std::int64_t password = 0;
-            if (!ScaledInteger(typed, 0, password) || CheckUserPassword(app, password) != 0)
+            std::int64_t password = 0; // what an empty entry or a lone '-' reads as
+            const bool read = typed.empty() || typed == "-" || ScaledInteger(typed, 0, password);
+            if (!read || CheckUserPassword(app, password) != 0)
                 OpenSystemWindow(app, kWrongPassword);
             else
                 OpenSystemWindow(app, "");
@@ -594,7 +599,8 @@ void ExecuteButtonFunction(CDrawObj& obj, RunInput& in)
                 app.m_nKeypadLength = static_cast<int>(std::strlen(app.m_szKeypadText.data()));
                 if (StoreKeypadEntry(app, in.writer, *app.m_pInputTarget) == KeypadStore::OutOfRange) {
                     // Refused by the limits: the keypad stays with the text, and the output
-                    // bar says what the field takes.
+                    // bar says what the field takes; closed without a word, the keypad would
+                    // look like a stored entry while the variable kept its old value.
                     OpenSystemWindow(app, kNumericKeypad);
                     app.AppendOutput(KeypadRangeRefusal(*app.m_pInputTarget));
                 } else {

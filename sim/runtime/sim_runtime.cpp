@@ -88,15 +88,7 @@ void SimRuntime::PollPlcPorts() { plc_->poll(); }
 
 void SimRuntime::ReleaseProjectPorts() { plc_->releasePorts(); }
 
-void SimRuntime::OnSerialByte(std::uint8_t byte, int com)
-{
-    plc::EmulatorGate gate;
-    // The CPU exists before the running flag is set, so reading it after the flag is safe.
-    gate.running = MC8051Running.load() != 0;
-    if (gate.running)
-        gate.interruptEnable = InterruptEnable();
-    plc_->onSerialByte(byte, com, gate);
-}
+void SimRuntime::OnSerialByte(std::uint8_t byte, int com) { plc_->onSerialByte(byte, com); }
 
 SimRuntime::~SimRuntime()
 {

@@ -99,15 +99,20 @@ void convert(CEditorApp& app, const CDrawObj& obj, const std::string& text)
     OnClockVariableWritten(app, app.m_PanelClock, address);
 }
 
-// The focus point moves with the caret: one cell right, wrapping at the right edge.
-void advanceFocus(CEditorApp& app, const CDrawObj& obj, bool doubleByte)
+// One cell of the focus point: the spacing and half the font width.
+std::int64_t focusCell(const CDrawObj& obj) { return std::int64_t{obj.Param(kCharSpacing)} + obj.Param(kCellWidth) / 2; }
+
+// The focus point moves with the caret: one cell right per stored byte, wrapping at the right
+// edge when the character that follows the caret would pass it.
+void advanceFocus(CEditorApp& app, const CDrawObj& obj, const std::string& text, std::size_t caret)
 {
     const Rect r = obj.m_rcPosition.normalized();
     const int width = obj.Param(kCellWidth);
-    const std::int64_t x = std::int64_t{app.m_ptCaret.x} + obj.Param(kCharSpacing) + width / 2;
-    const std::int64_t reach = x + (doubleByte ? width : width / 2);
-    if (reach > r.right) {
-        app.m_ptCaret.x = r.left;
+    const bool nextDoubleByte = caret + 1 < text.size() && isGbkLeadByte(static_cast<unsigned char>(text[caret]));
+    const std::int64_t x = std::int64_t{app.m_ptCaret.x} + focusCell(obj);
+    if (x + (nextDoubleByte ? width : width / 2) > r.right) {
+        const bool atEnd = caret >= text.size();
+        app.m_ptCaret.x = saturateToInt(std::int64_t{r.left} + (atEnd ? focusCell(obj) : 0));
         app.m_ptCaret.y = saturateToInt(std::int64_t{app.m_ptCaret.y} + obj.Param(kLineSpacing) + obj.Param(kCellHeight));
     } else {
         app.m_ptCaret.x = saturateToInt(x);
@@ -124,7 +129,6 @@ bool insertAtCaret(CEditorApp& app, CDrawObj& obj, std::string_view bytes)
     s.text.insert(at, bytes);
     writeString(app, s);
     app.m_nInputCaretIndex = static_cast<int>(at + bytes.size());
-    const bool doubleByte = bytes.size() == 2 && isGbkLeadByte(static_cast<unsigned char>(bytes[0]));
     if (bytes == "\r\n") {
         const Rect r = obj.m_rcPosition.normalized();
         const std::int64_t down = std::int64_t{obj.Param(kLineSpacing)} + obj.Param(kCellHeight);
@@ -133,7 +137,8 @@ bool insertAtCaret(CEditorApp& app, CDrawObj& obj, std::string_view bytes)
             app.m_ptCaret.y = saturateToInt(app.m_ptCaret.y + down);
         }
     } else {
-        advanceFocus(app, obj, doubleByte);
+        for (std::size_t n = 0; n < bytes.size(); ++n)
+            advanceFocus(app, obj, s.text, at + bytes.size());
     }
     convert(app, obj, s.text);
     return true;
@@ -157,9 +162,14 @@ void backspace(CEditorApp& app, CDrawObj& obj)
     s.text.erase(prev, at - prev);
     writeString(app, s);
     app.m_nInputCaretIndex = static_cast<int>(prev);
-    const int cell = obj.Param(kCharSpacing) + obj.Param(kCellWidth) / 2;
     const Rect r = obj.m_rcPosition.normalized();
-    app.m_ptCaret.x = std::max(r.left, saturateToInt(std::int64_t{app.m_ptCaret.x} - cell));
+    const std::int64_t x = std::int64_t{app.m_ptCaret.x} - focusCell(obj);
+    if (x < r.left) { // from a line's start to the end of the line above
+        const Point end = CharacterPointAfter(obj, std::string_view(s.text).substr(0, prev));
+        app.m_ptCaret = {end.x, end.y};
+    } else {
+        app.m_ptCaret.x = saturateToInt(x);
+    }
     convert(app, obj, s.text);
 }
 
@@ -171,6 +181,8 @@ void clearString(CEditorApp& app, CDrawObj& obj)
     s.text.clear();
     writeString(app, s);
     app.m_nInputCaretIndex = 0;
+    // The focus goes with the caret: left where the old text ended, it would run ahead of
+    // the new text and drift out of the control, taking the drawn caret with it.
     const Rect r = obj.m_rcPosition.normalized();
     app.m_ptCaret = {r.left, r.top};
     convert(app, obj, s.text);

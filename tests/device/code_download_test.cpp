@@ -93,6 +93,23 @@ TEST(CodeDownload, FallsBackToTheFullDownloadBeforeWriting)
     }
 }
 
+TEST(CodeDownload, AFailedReadOfThePanelEndsItWithoutAWrite)
+{
+    // The start map's read, then the block table's (after the map's command and eight reads).
+    for (const std::size_t at : {std::size_t{0}, std::size_t{9}}) {
+        SCOPED_TRACE(at);
+        CodeRig rig(usb::UsbKind::EzUsb);
+        ASSERT_FALSE(rig.first.chain.empty());
+        rig.panel->injectFault(rig.mark + at, virtual_panel::SimFault::Stall);
+        rig.code(pattern(18000, 0x44));
+        EXPECT_FALSE(rig.runCode());
+        const Reports r = rig.drain();
+        EXPECT_EQ(r.lines, (std::vector<std::string>{text::kUsbErrorLine, text::kDownloadFailedLine}));
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_TRUE(writeAddresses(*rig.panel, usb::UsbKind::EzUsb, rig.mark).empty());
+    }
+}
+
 TEST(CodeDownload, BlockGoneBadDuringTheWriteFallsBack)
 {
     CodeRig rig(usb::UsbKind::Hid);

@@ -39,16 +39,24 @@ TEST(OnSyncClock, SleepsIntoTheNextMinuteAndSendsSecondPlusOne)
     }
 }
 
+// A failed transfer says so: the clock's would otherwise claim success, the buzzer's leave the
+// user guessing.
 TEST(OnSyncClock, FailuresShowNoSuccess)
 {
+    void (*const commands[])(const Device&, const DeviceCommandServices&) = {
+        [](const Device& d, const DeviceCommandServices& s) { SyncPanelClockWith(d, s); },
+        [](const Device& d, const DeviceCommandServices& s) { BeepWith(d, 10, s); },
+    };
     for (const usb::UsbKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));
-        CommandRig failedTransfer;
-        auto panel = failedTransfer.addPanel(kind);
-        const Device device = failedTransfer.deviceOf(kind);
-        panel->injectFault(panel->transferCount() + (kind == usb::UsbKind::Disk ? 1 : 0), virtual_panel::SimFault::Stall);
-        SyncPanelClockWith(device, failedTransfer.services);
-        EXPECT_EQ(failedTransfer.drain().messages, Lines{text::kUsbError});
+        for (const auto command : commands) {
+            CommandRig failedTransfer;
+            auto panel = failedTransfer.addPanel(kind);
+            const Device device = failedTransfer.deviceOf(kind);
+            panel->injectFault(panel->transferCount() + (kind == usb::UsbKind::Disk ? 1 : 0), virtual_panel::SimFault::Stall);
+            command(device, failedTransfer.services);
+            EXPECT_EQ(failedTransfer.drain().messages, Lines{text::kUsbError});
+        }
 
         CommandRig unplugged;
         auto gone = unplugged.addPanel(kind);

@@ -122,6 +122,13 @@ TEST(PlcFrames, GoldenFrames)
          withCrc({1, 16, 0, 2, 0, 2, 4, 2, 1, 4, 3})},
         {"modbus write ten coils", ModbusMaster, true, {1, 1, 0, 10, 15}, {0xFF, 0xFF},
          withCrc({1, 15, 0, 0, 0, 10, 2, 0xFF, 0x03})},
+        {"modbus write 300 coils: the count in 16 bits", ModbusMaster, true, {1, 1, 0, 300, 15}, Bytes(38, 0xFF),
+         [] {
+             Bytes f{1, 15, 0, 0, 0x01, 0x2C, 38};
+             f.insert(f.end(), 37, 0xFF);
+             f.push_back(0x0F);
+             return withCrc(f);
+         }()},
         {"fx read Y17 three bits", MitsubishiFx, false, {0, 2, 17, 3}, {}, fx("000A101")},
         {"fx read Y267", MitsubishiFx, false, {0, 2, 267, 8}, {}, fx("000B601")},
         {"fx read D10 two words", MitsubishiFx, false, {0, 4, 10, 2}, {}, fx("0101404")},
@@ -157,6 +164,16 @@ TEST(PlcFrames, GoldenFrames)
         EXPECT_EQ(f.ValueOr({}), c.expected);
         EXPECT_TRUE(f.Message().empty());
     }
+}
+
+// A Modbus read goes out only by a reading function: one that writes would change the PLC.
+TEST(PlcFrames, ModbusReadsByAWritingFunctionAreNotBuilt)
+{
+    for (const std::uint8_t function : {5, 6, 15, 16}) {
+        SCOPED_TRACE(int{function});
+        EXPECT_TRUE(BuildRead(protocol::ModbusMaster, {1, function, 0, 1}).empty());
+    }
+    EXPECT_FALSE(BuildRead(protocol::ModbusMaster, {1, 4, 0, 1}).empty());
 }
 
 TEST(PlcFrames, WritesWithoutAFormAreRefusedWithAReason)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -78,44 +79,66 @@ TEST(PlcTick, ThreeSilentPollsOpenTheWindowAndAnAnswerClosesIt)
 }
 
 // A station that stops answering is named once with what was asked of it, and once when it
-// answers again, however many polls pass between; the others keep the link's window shut.
+// answers again, however many polls pass between; the others keep the link's window shut. A
+// reply that names another station (a late one on a shared line) is not the silent one's.
 TEST(PlcTick, ASilentStationIsNamedOnceAndAgainWhenItAnswers)
 {
-    PlcRig rig(proto::ModbusMaster);
-    rig.load({plcRecord(3, 0, 1, 100, 4, 1), plcRecord(3, 7, 1, 102, 4, 2)});
-    const std::string silent = "串口1: PLC站号2无响应, 保持寄存器7, 变量地址102";
-    const std::string answers = "串口1: PLC站号2恢复响应";
-    // One poll of each record; station 2 answers only while `twoAnswers`.
-    auto cycle = [&](bool twoAnswers) {
-        for (int record = 0; record < 2; ++record) {
-            rig.tick();
-            ASSERT_EQ(rig.links.pollState(1), Sent);
-            const std::uint8_t station = rig.io.last()[0];
-            if (station == 1 || twoAnswers)
-                rig.feed(withCrc({station, 3, 2, 0, station}));
-            rig.ticksIn(Sent, 10);
-            rig.tick(); // done, or idle after the time-out
-        }
+    const struct {
+        int protocol;
+        std::uint8_t type;
+        const char* element;
+        std::function<std::uint8_t(const Bytes& request)> stationAsked;
+        std::function<Bytes(std::uint8_t station, std::uint8_t value)> reply;
+    } cases[] = {
+        {proto::ModbusMaster, 3, "保持寄存器", [](const Bytes& q) { return q[0]; },
+         [](std::uint8_t st, std::uint8_t v) { return withCrc({st, 3, 2, 0, v}); }},
+        {proto::DeltaDvp, 4, "D", [](const Bytes& q) { return static_cast<std::uint8_t>(std::stoi(std::string(q.begin() + 1, q.begin() + 3), nullptr, 16)); },
+         [](std::uint8_t st, std::uint8_t v) { return delta({st, 3, 2, 0, v}); }},
     };
-    for (int i = 0; i < 2; ++i)
-        cycle(false);
-    EXPECT_TRUE(rig.io.lines.empty());
-    cycle(false);
-    EXPECT_EQ(rig.io.lines, std::vector<std::string>{silent});
-    for (int i = 0; i < 20; ++i)
-        cycle(false);
-    EXPECT_EQ(rig.io.lines, std::vector<std::string>{silent});
-    EXPECT_EQ(std::count(rig.io.windows.begin(), rig.io.windows.end(), 1), 0);
-    EXPECT_EQ(rig.live->readByte(100), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        PlcRig rig(c.protocol);
+        rig.load({plcRecord(c.type, 0, 1, 100, 4, 1), plcRecord(c.type, 7, 1, 102, 4, 2)});
+        const std::string silent = fmt::format("串口1: PLC站号2无响应, {}7, 变量地址102", c.element);
+        const std::string answers = "串口1: PLC站号2恢复响应";
+        // One poll of each record; station 2's poll is answered by the station `twoAnswersAs`
+        // names, or not at all.
+        auto cycle = [&](std::optional<std::uint8_t> twoAnswersAs) {
+            for (int record = 0; record < 2; ++record) {
+                rig.tick();
+                ASSERT_EQ(rig.links.pollState(1), Sent);
+                const std::uint8_t station = c.stationAsked(rig.io.last());
+                if (station == 1)
+                    rig.feed(c.reply(station, station));
+                else if (twoAnswersAs)
+                    rig.feed(c.reply(*twoAnswersAs, station));
+                rig.ticksIn(Sent, 10);
+                rig.tick(); // done, or idle after the time-out
+            }
+        };
+        constexpr std::optional<std::uint8_t> kNoAnswer, kTwo = 2, kOne = 1;
+        for (int i = 0; i < 2; ++i)
+            cycle(kNoAnswer);
+        EXPECT_TRUE(rig.io.lines.empty());
+        cycle(kNoAnswer);
+        EXPECT_EQ(rig.io.lines, std::vector<std::string>{silent});
+        for (int i = 0; i < 20; ++i)
+            cycle(kNoAnswer);
+        EXPECT_EQ(rig.io.lines, std::vector<std::string>{silent});
+        EXPECT_EQ(std::count(rig.io.windows.begin(), rig.io.windows.end(), 1), 0);
+        EXPECT_EQ(rig.live->readByte(100), 1);
 
-    cycle(true);
-    EXPECT_EQ(rig.io.lines, (std::vector<std::string>{silent, answers}));
-    EXPECT_EQ(rig.live->readByte(102), 2);
-    for (int i = 0; i < 5; ++i)
-        cycle(true);
-    for (int i = 0; i < 3; ++i)
-        cycle(false);
-    EXPECT_EQ(rig.io.lines, (std::vector<std::string>{silent, answers, silent}));
+        cycle(kOne);
+        EXPECT_EQ(rig.io.lines, std::vector<std::string>{silent});
+        cycle(kTwo);
+        EXPECT_EQ(rig.io.lines, (std::vector<std::string>{silent, answers}));
+        EXPECT_EQ(rig.live->readByte(102), 2);
+        for (int i = 0; i < 5; ++i)
+            cycle(kTwo);
+        for (int i = 0; i < 3; ++i)
+            cycle(kNoAnswer);
+        EXPECT_EQ(rig.io.lines, (std::vector<std::string>{silent, answers, silent}));
+    }
 }
 
 // Polls that time out on a closed port, or on the broadcast station 0 (named when its reads
@@ -853,6 +876,13 @@ TEST(PanelProtocol, MaximumLengthHoldsTheWholeFrame)
     EXPECT_EQ(rig.io.last(), panel(0, 5, 0x40, {1, 2}, 2));
     rig.feed(panel(1, 5, 0x40, {}, 3));
     EXPECT_EQ(rig.io.sentCount(), 1u) << "a 14-byte answer is not asked for";
+
+    // A length above any frame lets through the longest write, its head and sum beside.
+    rig.settings.ports[0].maxLength = 100000;
+    rig.apply();
+    rig.feed(panel(0, 5, 0, Bytes(0xFFFF, 7), 0xFFFF));
+    EXPECT_EQ(rig.live->readByte(0), 7);
+    EXPECT_EQ(rig.live->readByte(0xFFFE), 7);
 }
 
 TEST(PanelProtocol, WriteFrameOfABitChangeCarriesItsByte)
@@ -923,7 +953,7 @@ TEST(PlcThreads, TickMonitorsAndChangesRunTogether)
     std::atomic<long> pushed{0};
     const auto dispatch = [&](const Bytes& bytes, int com) {
         for (auto b : bytes)
-            DispatchSerialByte(rig.links, ring.get(), EmulatorGate{}, b, com);
+            DispatchSerialByte(rig.links, ring.get(), b, com);
         pushed += static_cast<long>(bytes.size());
     };
     std::thread ticker([&] {
@@ -1053,44 +1083,6 @@ TEST(ModbusSlave, QuantitiesAndByteCountsFromTheWireAreChecked)
     }
 }
 
-TEST(SerialDispatch, RunningProgramOwnsTheBytesOnlyWithEaAndEs)
-{
-    struct Case {
-        bool running;
-        std::uint8_t ie;
-        bool parsed;
-    };
-    const Case cases[] = {
-        {true, 0x80, true},   // serial interrupt off: the parser hears the reply
-        {true, 0x10, true},   // ES without EA
-        {true, 0x90, false},  // the program owns the bytes
-        {false, 0x90, true},  // a stopped program owns nothing
-    };
-    PlcRig rig(proto::ModbusMaster);
-    rig.settings.com = {4, 6};
-    rig.apply();
-    rig.load({plcRecord(3, 0, 1, 100)});
-    auto ring = std::make_unique<sim::SerialRxRing>();
-    const Bytes reply = withCrc({1, 3, 2, 0, 7});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.running << " " << int{c.ie});
-        EXPECT_TRUE(rig.live->write(100, 2, 0));
-        rig.tick();
-        ASSERT_EQ(rig.links.pollState(1), Sent);
-        const int before = ring->pending().load();
-        for (auto b : reply)
-            DispatchSerialByte(rig.links, ring.get(), EmulatorGate{c.running, c.ie}, b, 4);
-        EXPECT_EQ(rig.live->read(100, 2), c.parsed ? 7u : 0u);
-        EXPECT_EQ(ring->pending().load() - before, static_cast<int>(reply.size())); // the ring hears every byte
-        for (int i = 0; i < 60 && rig.links.pollState(1) != Idle; ++i)
-            rig.tick();
-    }
-    const auto first = ring->take();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->port, 1);
-    EXPECT_EQ(first->byte, reply[0]);
-}
-
 TEST(SerialDispatch, BytesOfAnUnknownComNumberAreDropped)
 {
     PlcRig rig(proto::ModbusMaster, proto::ModbusMaster);
@@ -1104,7 +1096,7 @@ TEST(SerialDispatch, BytesOfAnUnknownComNumberAreDropped)
     // COM 5 is no port's; COM 6 is port 2's, which is not connected.
     for (const int com : {5, 6})
         for (auto b : withCrc({1, 3, 2, 0, 7}))
-            DispatchSerialByte(rig.links, ring.get(), EmulatorGate{}, b, com);
+            DispatchSerialByte(rig.links, ring.get(), b, com);
     EXPECT_EQ(ring->pending().load(), 0);
     EXPECT_EQ(rig.links.pollState(1), Sent);
     EXPECT_EQ(rig.live->read(100, 2), 0u);

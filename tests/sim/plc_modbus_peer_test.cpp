@@ -31,7 +31,7 @@ public:
     explicit LinkOwner(PlcLinks& links) : links_(links) {}
     void OnPortByte(unsigned char byte, int com) override
     {
-        DispatchSerialByte(links_, nullptr, {}, byte, com);
+        DispatchSerialByte(links_, nullptr, byte, com);
         { std::lock_guard g(m); ++bytes; }
         cv.notify_all();
     }

@@ -272,11 +272,10 @@ TEST_F(RunInputTest, BitSwitchActionsAnnounceTheBit)
         EXPECT_TRUE(app->m_VarMemRun.writeByte(501, c.before));
         click(s);
         EXPECT_EQ(live(501, 1), c.after);
-        if (c.action <= 3) {
-            ASSERT_EQ(writer->changes.size(), 1u);
-            EXPECT_EQ(writer->changes[0].address, 501);
-            EXPECT_EQ(writer->changes[0].length, kBitChange | 3u);
-        }
+        ASSERT_EQ(writer->changes.size(), 1u); // every action, also one that changes nothing
+        EXPECT_EQ(writer->changes[0].address, 501);
+        EXPECT_EQ(writer->changes[0].length, kBitChange | 3u);
+        EXPECT_EQ(writer->changes[0].data, std::vector<std::uint8_t>{c.after});
     }
 }
 
@@ -379,6 +378,14 @@ TEST_F(RunInputTest, PermissionRefusalLoginAndLogout)
     EXPECT_EQ(project->m_nUserLevel, 0);
     ExecuteButtonFunction(logout, *in);
     EXPECT_EQ(app->m_strSimSysWindow, "已经注销.dlg");
+
+    // An empty entry is the number 0, a password like any other.
+    table().initValue[static_cast<std::size_t>(test::storedInt(*project, 4 + 4 * int(SystemVar::AdvancedUser)))] = "0";
+    app->m_strSimSysWindow = "系统登陆.dlg";
+    app->m_szKeypadText.fill(0);
+    ExecuteButtonFunction(ok, *in);
+    EXPECT_EQ(app->m_strSimSysWindow, "");
+    EXPECT_EQ(project->m_nUserLevel, 2);
 }
 
 TEST_F(RunInputTest, NumericKeypadEntry)

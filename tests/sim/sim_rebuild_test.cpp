@@ -58,22 +58,34 @@ protected:
     CDrawDoc* screen = nullptr;
 };
 
+// Whatever window sits at the position: a system sub-window, one of the third layer, one whose
+// file is not open; an unbound screen variable reads as 0.
 TEST_F(SimRebuild, ShownWindowsFollowTheSystemVariables)
 {
     addWindow("s1.drw");
     addWindow("w0.dlg", true);
+    addWindow("系统键盘.dlg", true);
+    addWindow("w2.dlg", true)->SetSetting(settings::kThirdLayer, 1);
+    ASSERT_TRUE(project->AddSubWindowName("closed.dlg")); // listed, its file not open
     struct Case {
         const char* screen;
         const char* child;
         std::string shownScreen, shownSub;
+        bool screenBound = true;
     } cases[] = {
         {"1", "255", "s1.drw", ""},
         {"0", "0", "s0.drw", "w0.dlg"},
         {"7", "9", "", ""},
+        {"1", "1", "s1.drw", "系统键盘.dlg"},
+        {"1", "2", "s1.drw", "w2.dlg"},
+        {"1", "3", "s1.drw", "closed.dlg"},
+        {"1", "255", "s0.drw", "", false},
     };
+    const std::int32_t screenRow = test::storedInt(*project, 4 + 4 * static_cast<int>(SystemVar::HuaMian));
     for (const Case& c : cases) {
         setSystemInitial(SystemVar::HuaMian, c.screen);
         setSystemInitial(SystemVar::ChildWindow, c.child);
+        test::storeInt(*project, 4 + 4 * static_cast<int>(SystemVar::HuaMian), c.screenBound ? screenRow : -1);
         app->RebuildSimulation();
         EXPECT_EQ(app->m_strSimScreen, c.shownScreen) << c.screen;
         EXPECT_EQ(app->m_strSimSubWindow, c.shownSub) << c.child;

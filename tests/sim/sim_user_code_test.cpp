@@ -205,6 +205,32 @@ void main(void)
     EXPECT_EQ(app->m_VarMemRun.readByte(0x3003), 'i') << "SBUF";
 }
 
+// The port's protocol hears every byte while a program runs, whether or not the program takes
+// serial interrupts: a program that leaves them off must not silence the port's PLC traffic,
+// nor one that takes them (it reads the same bytes from its ring).
+TEST_F(SimUserCode, PortProtocolsHearTheBytesWhateverTheProgramEnables)
+{
+    project->SetSetting(settings::kPorts[0].protocol, protocol::ModbusSlave);
+    project->SetSetting(settings::kSlaveHmiStart, 300);
+    project->SetSetting(settings::kSlaveRegisterStart, 100);
+    project->m_serial.station1 = 1;
+    project->m_bPort1Connected = 1;
+    app->PollPlcPorts();
+    for (const char* enable : {"EA = 1; ES = 1;", "EA = 1;", "ES = 1;", ""}) {
+        SCOPED_TRACE(enable);
+        view.paintRequests = 0;
+        ASSERT_NO_FATAL_FAILURE(start(std::string(test::kSerialRecorder) + "void main(void)\n{\n    count = 0;\n    " +
+                                      enable + "\n    CmdAdr1 = 1; CALL(1);\n    while (1) {}\n}\n"));
+        ASSERT_TRUE(view.waitForRequests(1)); // the interrupt enable is set from here on
+        EXPECT_TRUE(app->m_VarMemRun.write(302, 2, 0));
+        // Register 101 is the second from the base: HMI address 300 + 2.
+        for (std::uint8_t b : plc::peer::withCrc({1, 6, 0, 101, 0xAB, 0xCD}))
+            app->OnSerialByte(b, project->m_serial.com1);
+        EXPECT_EQ(app->m_VarMemRun.read(302, 2), 0xABCDu);
+        runtime->StopUserCode();
+    }
+}
+
 TEST_F(SimUserCode, ARequestAfterTheProjectClosedReachesNoneOfItsPorts)
 {
     // Port 1 a connected Modbus slave on a pseudo-terminal: a request arriving on it is

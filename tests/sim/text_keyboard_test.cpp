@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(app->m_VarMem.writeBytes(kText, bytes));
         app->m_nInputCaretIndex = caret;
     }
-    std::string text(int n = 8)
+    std::string text(int n = 64)
     {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
         EXPECT_TRUE(app->m_VarMemRun.readBytes(kText, bytes));
@@ -95,16 +95,17 @@ TEST_F(TextKeyboard, KeysEditTheStringAtTheCaret)
     }
 }
 
-// Typing key by key as the run-mode view does: each stored character moves the focus one cell
+// Typing key by key as the run-mode view does: each stored byte moves the focus one cell
 // on (the spacing and half the font width), the paint puts the caret on the cell under the
 // focus, and the next key goes there. Enter moves the focus to the next line, backspace one
-// cell back.
+// cell back, or to the end of the line above from a line's start.
 TEST_F(TextKeyboard, EachKeyMovesTheFocusAndTheNextKeyGoesThere)
 {
     constexpr int kSpacing = 4, kFont = 16, kLineSpacing = 2, kCell = kSpacing + kFont / 2, kLine = kLineSpacing + kFont;
     target->m_logfont.lfHeight = kFont;
     blockWriteI32(target->m_Params, 24, kSpacing);
     blockWriteI32(target->m_Params, 28, kLineSpacing);
+    blockWriteI32(target->m_Params, 32, 64); // capacity: a line of 24 characters and more
     blockWriteI32(target->m_Params, 36, 0); // the string's row; its address stays cached at +40
     target->m_Params[44] = 1;
     const auto paint = [&] {
@@ -127,16 +128,25 @@ TEST_F(TextKeyboard, EachKeyMovesTheFocusAndTheNextKeyGoesThere)
     struct Case {
         const char* what;
         std::string start;
-        int focusCell; // where the click put the focus on the first line
+        int focusCell; // where the click put the focus
         std::vector<const char*> keys;
         std::string expected;
-        int cells, lines; // the focus after the last key
+        int x, lines; // the focus after the last key: pixels right of the left edge, lines down
     };
+    constexpr const char* kClickBelow = "click on the next line's start";
+    constexpr std::string_view kPick = "pick "; // a candidate from the pinyin bar
+    const std::string hao = qv::test::gbkText(u8"好"), hao2 = qv::test::gbkText(u8"号");
     const Case cases[] = {
-        {"keys typed before a text stay in order", "wxyz", 0, {"A", "B", "C"}, "abcwxyz", 3, 0},
-        {"typed inside a text", "wxyz", 2, {"A", "B"}, "wxabyz", 4, 0},
-        {"backspace takes the character before the focus", "wxyz", 2, {"后退", "A"}, "wayz", 2, 0},
-        {"Enter moves the focus to the next line's start", "", 0, {"A", "Enter", "B"}, "a\r\nb", 1, 1},
+        {"keys typed before a text stay in order", "wxyz", 0, {"A", "B", "C"}, "abcwxyz", 3 * kCell, 0},
+        {"typed inside a text", "wxyz", 2, {"A", "B"}, "wxabyz", 4 * kCell, 0},
+        {"backspace takes the character before the focus", "wxyz", 2, {"后退", "A"}, "wayz", 2 * kCell, 0},
+        {"Enter moves the focus to the next line's start", "", 0, {"A", "Enter", "B"}, "a\r\nb", kCell, 1},
+        {"a candidate moves the focus past itself", "", 0, {"pick 好", "A"}, hao + "a", 3 * kCell, 0},
+        {"candidates typed before a text stay in order", "wx", 0, {"pick 好", "pick 号"}, hao + hao2 + "wx", 2 * (kFont + kSpacing), 0},
+        {"backspace over a line break goes to the join", "ab\r\ncd", 0, {kClickBelow, "后退", "X"}, "abxcd", 3 * kCell, 0},
+        {"clear puts the focus at the start", "wxyz", 4, {"清除", "A"}, "a", kCell, 0},
+        {"a wrap at the string's end puts the focus behind the wrapped character", std::string(24, 'w'), 24, {"A", "B"},
+         std::string(24, 'w') + "ab", 2 * kCell, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,11 +155,17 @@ TEST_F(TextKeyboard, EachKeyMovesTheFocusAndTheNextKeyGoesThere)
         app->m_ptCaret = {100 + c.focusCell * kCell, 100};
         paint();
         for (const char* k : c.keys) {
-            CharacterKey(*app, *target, k);
+            const std::string_view key = k;
+            if (key == kClickBelow)
+                app->m_ptCaret = {100, app->m_ptCaret.y + kLine};
+            else if (key.starts_with(kPick))
+                InsertText(*app, *target, key.substr(kPick.size())); // narrow literals are GBK
+            else
+                CharacterKey(*app, *target, key);
             paint();
         }
         EXPECT_EQ(text(), c.expected);
-        EXPECT_EQ(app->m_ptCaret.x, 100 + c.cells * kCell);
+        EXPECT_EQ(app->m_ptCaret.x, 100 + c.x);
         EXPECT_EQ(app->m_ptCaret.y, 100 + c.lines * kLine);
     }
 }

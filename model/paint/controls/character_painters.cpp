@@ -46,6 +46,7 @@ std::string hexText(std::uint32_t raw, TypeShape t, bool zeroFill, bool upper)
     std::string out;
     for (int nibble = 2 * t.width - 1; nibble >= 0; --nibble) {
         const unsigned d = (raw >> (4 * nibble)) & 0xF;
+        // The last digit stays: a zero would show the empty text that stands for all ones.
         if (d == 0 && out.empty() && !zeroFill && nibble > 0)
             continue;
         const char ch = hexDigitChar(d);
@@ -141,7 +142,8 @@ std::string applyConversion(const CDrawObj& obj, const PaintContext& ctx, const 
 // caret point through the cells.
 class CharacterLayout {
 public:
-    CharacterLayout(const CDrawObj& obj, Surface& dc, const Rect& r, std::int64_t h, std::int64_t top, Point caret)
+    // Without a surface the layout only measures.
+    CharacterLayout(const CDrawObj& obj, Surface* dc, const Rect& r, std::int64_t h, std::int64_t top, Point caret)
         : obj_(obj), dc_(dc), left_(r.left), right_(r.right), bottom_(r.bottom), h_(h), cell_(h + (h & 1)),
           charSpacing_(obj.Param(kCharSpacing)), lineSpacing_(obj.Param(kLineSpacing)),
           length_(std::max(0, obj.Param(kStringLength))), x_(r.left), y_(top), caret_(caret)
@@ -173,7 +175,7 @@ public:
             hitTest(x_ + width + charSpacing_);
             if (!take(twoByte ? 2 : 1))
                 return;
-            if (shows(b, twoByte))
+            if (dc_ && shows(b, twoByte))
                 draw(twoByte ? text.substr(i, 2) : text.substr(i, 1));
             x_ += width + charSpacing_;
             i += twoByte ? 2 : 1;
@@ -231,11 +233,11 @@ private:
             ch = "*";
         else if (on(obj_, kHashPassword))
             ch = "#";
-        dc_.textOut(saturateToInt(x_), saturateToInt(y_), ch);
+        dc_->textOut(saturateToInt(x_), saturateToInt(y_), ch);
     }
 
     const CDrawObj& obj_;
-    Surface& dc_;
+    Surface* dc_;
     std::int64_t left_, right_, bottom_, h_, cell_, charSpacing_, lineSpacing_, length_;
     std::int64_t x_, y_;
     std::int64_t count_ = 0;
@@ -243,6 +245,12 @@ private:
     bool hit_ = false;
     std::int64_t caretIndex_ = 0;
 };
+
+// The first line's top: the control's top, or the line centred in it.
+std::int64_t layoutTop(const CDrawObj& obj, const Rect& r, std::int64_t h)
+{
+    return on(obj, kVerticalCentre) ? r.top + (r.height64() - h) / 2 : r.top;
+}
 
 // Required references of the character control, in the order they are tested.
 bool characterUnbound(const CDrawObj& obj)
@@ -321,7 +329,7 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
     if (IsLivePaint(ctx) && r.height64() < h)
         return;
     obj.SetParam(kCellWidth, static_cast<std::int32_t>(cell));
-    const std::int64_t top = on(obj, kVerticalCentre) ? r.top + (r.height64() - h) / 2 : r.top;
+    const std::int64_t top = layoutTop(obj, r, h);
 
     SurfaceStateGuard guard(dc);
     // A colour variable whose bytes leave the memory cannot be read: the block's colour then,
@@ -351,7 +359,7 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
 
     PaintFeedback* fb = ctx.feedback;
     const Point caretIn = fb && fb->caret ? *fb->caret : ctx.caret;
-    CharacterLayout layout(obj, dc, r, h, top, caretIn);
+    CharacterLayout layout(obj, &dc, r, h, top, caretIn);
     layout.walk(text);
     Point caret = layout.caret();
     const std::int64_t caretIndex = layout.caretIndex();
@@ -368,6 +376,15 @@ void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext&
         if (&obj == ctx.inputTarget)
             fb->caretIndex = static_cast<int>(caretIndex);
     }
+}
+
+Point CharacterPointAfter(const CDrawObj& obj, std::string_view text)
+{
+    const Rect r = obj.m_rcPosition.normalized();
+    const std::int64_t h = GlyphHeight(obj.m_logfont);
+    CharacterLayout layout(obj, nullptr, r, h, layoutTop(obj, r, h), {r.left, r.top});
+    layout.walk(text);
+    return layout.end();
 }
 
 void PaintArea(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx)

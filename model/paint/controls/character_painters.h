@@ -16,6 +16,9 @@
 namespace qv {
 
 void PaintCharacter(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx);
+// Where the character control lays out the point behind `text` (a prefix of its string): the
+// place of a caret that stands after it, at the end of its line when it ends one.
+Point CharacterPointAfter(const CDrawObj& obj, std::string_view text);
 // Kind 26 as the paint entry draws it (the object's pen and brush are selected).
 void PaintArea(CDrawObj& obj, const PaintSurfaces& dcs, const PaintContext& ctx);
 // The pinyin candidate bar over `r` (area option 4 in run mode).

@@ -32,7 +32,8 @@ std::optional<std::uint32_t> deltaAddress(int type, int n, bool write)
     }
 }
 
-// Device addresses are 16 bits on the wire: a range that passes 0xFFFF is not sent at all.
+// Device addresses are 16 bits on the wire: a range that passes 0xFFFF is not sent at all (cut
+// to 16 bits it would read or write another element).
 bool deltaFits(std::uint32_t first, std::uint32_t count) { return count == 0 || first + count - 1 <= 0xFFFFu; }
 
 Frame deltaAscii(const Frame& raw)
@@ -79,6 +80,8 @@ Frame write(const PlcRequest& r, std::span<const std::uint8_t> data)
 // A write sends as many bytes as a read of its elements brings.
 std::size_t writeLength(const PlcRequest& r) { return ReadLength(protocol::DeltaDvp, r); }
 
+ReplyEvent eventOf(const AskedRequest& asked, const std::vector<std::uint8_t>& raw);
+
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
 {
     auto& f = rx.bytes;
@@ -102,6 +105,13 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     std::vector<std::uint8_t> raw;
     if (b != LF || !DecodeHex(std::span(reply).subspan(1, reply.size() - 2), raw) || raw.size() < 3 || Sum8(raw) != 0)
         return {};
+    ReplyEvent event = eventOf(asked, raw);
+    event.station = raw[0];
+    return event;
+}
+
+ReplyEvent eventOf(const AskedRequest& asked, const std::vector<std::uint8_t>& raw)
+{
     const std::uint8_t function = raw[1];
     if (function & EXCEPTION_FLAG)
         return {};

@@ -53,6 +53,9 @@ struct ReplyEvent {
     };
     Kind kind = None;
     std::vector<std::uint8_t> data;
+    // The station the reply names; kNoStation where the protocol's reply names none.
+    static constexpr int kNoStation = -1;
+    int station = kNoStation;
 
     ReplyEvent() = default;
     ReplyEvent(Kind k, std::vector<std::uint8_t> bytes = {}) : kind(k), data(std::move(bytes)) {}

@@ -45,7 +45,8 @@ std::uint32_t fxByteAddress(const FxElement& e, int number)
                                       : e.readBase + static_cast<std::uint32_t>(fxBitNumber(e, number) / 8);
 }
 
-// Addresses go out as four hex digits: a range that passes 0xFFFF is not sent at all.
+// Addresses go out as four hex digits: a range that passes 0xFFFF is not sent at all (cut to
+// four digits it would read or write another element).
 bool fxFits(std::uint32_t first, std::size_t length) { return length == 0 || first + length - 1 <= 0xFFFFu; }
 
 void fxClose(Frame& f)

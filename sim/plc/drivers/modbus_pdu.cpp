@@ -27,7 +27,7 @@ bool PutWritePdu(Frame& f, std::uint8_t function, std::uint32_t address, const P
         Put16(f, static_cast<std::uint32_t>(data[0] | (data.size() > 1 ? data[1] : 0) << 8));
         return true;
     case FC_WRITE_MULTIPLE_COILS:
-        Put16(f, r.count);
+        Put16(f, r.count); // all 16 bits: cut to a byte, a count above 255 names fewer elements than are sent
         if (r.count == 1) {
             f.push_back(1);
             f.push_back(BitOf(data, bit) ? 1 : 0);
@@ -40,7 +40,7 @@ bool PutWritePdu(Frame& f, std::uint8_t function, std::uint32_t address, const P
             f.back() &= static_cast<std::uint8_t>((1u << (r.count % 8)) - 1);
         return true;
     case FC_WRITE_MULTIPLE_REGISTERS:
-        Put16(f, r.count);
+        Put16(f, r.count); // all 16 bits, as for coils
         f.push_back(static_cast<std::uint8_t>(2 * r.count));
         for (int i = 0; i < r.count; ++i)
             Put16(f, static_cast<std::uint32_t>(data[2 * i] | data[2 * i + 1] << 8));

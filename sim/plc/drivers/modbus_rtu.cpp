@@ -23,7 +23,7 @@ constexpr std::size_t kReadReplyOverhead = 5;
 Frame read(const PlcRequest& r)
 {
     if (!IsRead(r.type))
-        return {};
+        return {}; // a function above 4 would write the PLC, not read it
     Frame f{r.station, r.type}; // the element type is the read function
     Put16(f, r.number);
     Put16(f, r.count);
@@ -53,6 +53,8 @@ bool knownFunction(std::uint8_t function)
            function == FC_WRITE_MULTIPLE_REGISTERS;
 }
 
+ReplyEvent eventOf(const AskedRequest& asked, const Frame& reply);
+
 ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, std::size_t max)
 {
     auto& f = rx.bytes;
@@ -73,6 +75,13 @@ ReplyEvent takeByte(ReplyBuffer& rx, const AskedRequest& asked, std::uint8_t b, 
     rx = ReplyBuffer{};
     if (!HasGoodCrc(reply)) // the station byte is not compared
         return {};
+    ReplyEvent event = eventOf(asked, reply);
+    event.station = reply[0];
+    return event;
+}
+
+ReplyEvent eventOf(const AskedRequest& asked, const Frame& reply)
+{
     const std::uint8_t function = reply[1];
     if (function > FC_READ_INPUT_REGISTERS)
         return function == asked.request.function ? ReplyEvent::WriteDone : ReplyEvent::None;
