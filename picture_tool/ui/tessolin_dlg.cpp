@@ -35,6 +35,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
@@ -123,6 +125,55 @@ const char* kPreviewFormats[][2] = {
 
 } // namespace
 
+// The preview pane: a line step of 1 pixel, a page step of 6, 6 pixels a wheel message (down
+// for a negative or zero delta). Qt sets its own steps whenever the sizes change: they are
+// set again after each change.
+class PreviewPane final : public QScrollArea {
+public:
+    explicit PreviewPane(QWidget* parent) : QScrollArea(parent) {}
+    void wheelStep(int delta)
+    {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + (delta <= 0 ? kWheelStep : -kWheelStep));
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override
+    {
+        wheelStep(e->angleDelta().y());
+        e->accept();
+    }
+    bool event(QEvent* e) override
+    {
+        const bool r = QScrollArea::event(e);
+        setSteps();
+        return r;
+    }
+    bool viewportEvent(QEvent* e) override
+    {
+        const bool r = QScrollArea::viewportEvent(e);
+        setSteps();
+        return r;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const bool r = QScrollArea::eventFilter(o, e);
+        if (o == widget() && e->type() == QEvent::Resize)
+            setSteps();
+        return r;
+    }
+
+private:
+    static constexpr int kWheelStep = 6;
+    void setSteps()
+    {
+        for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+            bar->setSingleStep(1);
+            bar->setPageStep(6);
+        }
+    }
+};
+
 CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog(parent), services_(std::move(services))
 {
     setWindowTitle(QStringLiteral("Tessolin"));
@@ -151,10 +202,10 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
 
     previewBox_ = new QGroupBox(this);
     auto* pv = new QGridLayout(previewBox_);
-    auto* scroll = new QScrollArea(previewBox_);
-    preview_ = new QLabel(scroll);
-    scroll->setWidget(preview_);
-    pv->addWidget(scroll);
+    pane_ = new PreviewPane(previewBox_);
+    preview_ = new QLabel(pane_);
+    pane_->setWidget(preview_);
+    pv->addWidget(pane_);
     grid->addWidget(previewBox_, 1, 0, 1, 3);
 
     auto* row = new QGridLayout;
@@ -287,6 +338,17 @@ CTessolinDlg::CTessolinDlg(TessolinServices services, QWidget* parent) : QDialog
     });
     refreshRemoveButtons();
     scanFolder(services_.folder / "Pic");
+}
+
+void CTessolinDlg::wheelEvent(QWheelEvent* e)
+{
+    pane_->wheelStep(e->angleDelta().y()); // the wheel over the dialog scrolls the preview
+    e->accept();
+}
+
+QScrollArea* CTessolinDlg::previewPane() const
+{
+    return pane_;
 }
 
 void CTessolinDlg::contextMenuEvent(QContextMenuEvent* e)

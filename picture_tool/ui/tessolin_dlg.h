@@ -28,6 +28,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QGroupBox;
+class QScrollArea;
 
 namespace qv::picture_tool {
 
@@ -42,6 +43,7 @@ struct TessolinServices {
 };
 
 class CInstrSimDlg;
+class PreviewPane;
 class UsbToolLink;
 
 // Selects the status text: the listed picture or the font file in flight.
@@ -64,6 +66,7 @@ public:
     QListWidget* downloadList() const { return downloads_; }
     QPushButton* button(int id) const;
     QGroupBox* previewGroup() const { return previewBox_; }
+    QScrollArea* previewPane() const;
     QLabel* statusLabel() const { return status_; }
     QComboBox* flashChoice() const { return flash_; }
     // What the window menu of the title bar offers elsewhere: a right click on the dialog
@@ -98,6 +101,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void showPreview(QListWidget* list);
@@ -117,6 +121,7 @@ private:
     QListWidget* downloads_ = nullptr;
     QLabel* preview_ = nullptr;
     QGroupBox* previewBox_ = nullptr;
+    PreviewPane* pane_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QComboBox* transport_ = nullptr;

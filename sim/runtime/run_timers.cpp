@@ -67,8 +67,8 @@ bool RunTimers::Timer2Tick()
     if (const CDrawDoc* project = app_.ProjectDoc()) {
         const std::int32_t start = project->Setting(settings::kPromRamStart);
         const std::int32_t length = project->Setting(settings::kPromRamLength);
-        // A save that fails is tried again every second; the user hears of it once per run,
-        // or would take the values for kept.
+        // A save that fails is tried again every second; the user hears of it once per run, as
+        // in silence the values meant to outlive the run would be lost without a word.
         if (length != 0 && start >= 0 && !SaveVarToFlash(app_.m_strProjectDir, 0, start, length, app_.m_VarMemRun) &&
             !saveFailureTold_) {
             saveFailureTold_ = true;

@@ -129,7 +129,7 @@ bool VoiceLibraryWorker::Start(SpeechEngine& engine, VoiceLibraryRequest request
             if (!outcome.error.empty()) // a failure says why
                 reports.appendText(outcome.error + "\r\n");
             if (outcome.result == VoiceLibraryResult::Built)
-                reports.appendText(DistinctWavesHex(outcome.distinctWaves) + "\r\n");
+                reports.appendText(DistinctWavesHex(outcome.distinctWaves)); // as one text, no line end
             running_.store(false);
             if (onFinished)
                 reports.post(ReportCall{[onFinished, outcome] { onFinished(outcome); }});

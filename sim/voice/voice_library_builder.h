@@ -3,7 +3,7 @@
 // once, written beside the old library and renamed over it only when the whole build
 // succeeded; the simulator's wave cache of that drive is emptied only then, so it re-extracts
 // from the new library. A failed or aborted build leaves the old library, the cache and no
-// temporary file behind.
+// temporary file behind: deleted or cut short, the user's good library would be lost.
 #include "platform/report/report_queue.h"
 #include "platform/speech/speech_engine.h"
 

@@ -94,6 +94,8 @@ std::vector<Area> areasInUse(std::span<const std::uint8_t> header, int except)
 std::optional<std::uint32_t> placeArea(std::span<const std::uint8_t> header, int slot, std::uint16_t length,
                                        std::uint64_t fileSize)
 {
+    // Freed areas are taken again: a file whose areas were never reused would grow with every
+    // change of the non-volatile range, without bound.
     // `from` starts the stretch that no area covers, up to the next area or the file's end.
     std::uint64_t from = kHeaderSize;
     for (const Area& a : areasInUse(header, slot)) {

@@ -199,7 +199,7 @@ TEST_F(VoiceLibraryBuild, TheWorkerReportsThroughTheQueue)
     EXPECT_EQ(shown.size(), 101u); // one report per percent, 0 to 100
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "成功创建语音库\r\n");
-    EXPECT_EQ(lines[1], DistinctWavesHex(finished->distinctWaves) + "\r\n");
+    EXPECT_EQ(lines[1], DistinctWavesHex(finished->distinctWaves)) << "the count as one text, no line end";
 }
 
 // A failed build's message is followed by its reason.

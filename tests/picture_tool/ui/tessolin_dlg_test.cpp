@@ -32,6 +32,9 @@
 #include <QProgressBar>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <fstream>
 #include <system_error>
@@ -194,6 +197,45 @@ TEST_F(DialogFixture, ListsButtonsPreviewAndDuplicates)
     // It fits a 1366 x 768 screen with the window manager's title bar and panel.
     EXPECT_LE(dlg.sizeHint().width(), 1366 - 16);
     EXPECT_LE(dlg.sizeHint().height(), 768 - 60);
+}
+
+// The preview scrolls a pixel a line, 6 a page and 6 a wheel message, over the pane or
+// anywhere on the dialog, as far as the picture reaches.
+TEST_F(DialogFixture, PreviewScrollsInSmallStepsAndByTheWheelOverTheDialog)
+{
+    Surface tall(40, 3000, rgb(0, 0, 255));
+    ASSERT_TRUE(SaveBitmapFile(tall, tall.bounds(), folder / "Pic" / "tall.bmp"));
+    CTessolinDlg dlg(services());
+    dlg.show();
+    dlg.scanFolder(folder / "Pic");
+    const auto found = dlg.pictureList()->findItems(QStringLiteral("tall.bmp"), Qt::MatchEndsWith);
+    ASSERT_EQ(found.size(), 1);
+    dlg.pictureList()->setCurrentItem(found[0]);
+    QApplication::processEvents();
+    QScrollBar* bar = dlg.previewPane()->verticalScrollBar();
+    EXPECT_EQ(bar->singleStep(), 1);
+    EXPECT_EQ(bar->pageStep(), 6);
+    EXPECT_EQ(bar->maximum(), 3000 - dlg.previewPane()->viewport()->height());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), 7);
+    const auto wheel = [](QWidget* over, int delta) {
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &e);
+    };
+    wheel(dlg.previewPane()->viewport(), -120);
+    EXPECT_EQ(bar->value(), 13);
+    wheel(&dlg, 0); // zero counts as down
+    EXPECT_EQ(bar->value(), 19);
+    wheel(&dlg, 120);
+    EXPECT_EQ(bar->value(), 13);
+    dlg.resize(dlg.width() + 10, dlg.height() + 10);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->singleStep(), 1) << "kept across a resize";
+    EXPECT_EQ(bar->pageStep(), 6);
 }
 
 // Every dialog of the tool shows its texts whole at its size (the instruction test, which
