@@ -126,7 +126,7 @@ struct ModbusServer : ModbusPeer {
     }
     std::mutex m;
     std::condition_variable cv;
-    int received = 0;
+    std::atomic<int> received{0}; // read by the test thread while polling, without the lock
     modbus_mapping_t* mapping;
     std::atomic<bool> stop{false};
     std::thread thread;
