@@ -126,7 +126,6 @@ void compileEditForm(screen::ItemCompileArgs& a, ControlFontRegistry& fonts, std
 void CompileAreaControl(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
 {
     CDrawObj& o = a.control;
-    o.m_rcPosition = o.m_rcPosition.normalized();
     const Rect& r = o.m_rcPosition;
     if (!sizeAtLeast(r, 6, 36)) {
         refuseControl(a, kAreaItem.name, refusal::kTooSmall);

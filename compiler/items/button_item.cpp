@@ -83,7 +83,7 @@ void CompileButton(screen::ItemCompileArgs& a)
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksWriteVar);
     if (text == buttonfn::kOperateVariable && refMissing(o, RefRole::Main))
         return refuseControl(a, refusal::kButtonReferenceName, refusal::kLacksBasicVar);
-    const Rect r = o.m_rcPosition.normalized();
+    const Rect r = o.m_rcPosition;
     if (!sizeAtLeast(r, 6, 36))
         return refuseControl(a, kButtonItem.name, refusal::kTooSmall);
     if (!checkPlacement(a, r, kButtonItem.name))

@@ -144,7 +144,6 @@ void putFields(screen::ItemCompileArgs& a, std::uint32_t at)
 void CompileCharacter(screen::ItemCompileArgs& a, ControlFontRegistry& fonts)
 {
     CDrawObj& o = a.control;
-    o.m_rcPosition = o.m_rcPosition.normalized();
     if (const Result<void> checked = check(o); !checked)
         return refuseControl(a, checked.Message());
     if (!cellUsable(a.ctx, o))

@@ -109,7 +109,6 @@ ColorRef keySafe(ColorRef c) { return (c & tiles::kKeyMask) == tiles::kKeyColor 
 void CompileCurve(screen::ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
-    o.m_rcPosition = o.m_rcPosition.normalized();
     const Rect& r = o.m_rcPosition;
     if (const Result<void> checked = check(o); !checked)
         return refuseControl(a, checked.Message());

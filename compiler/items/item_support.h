@@ -19,7 +19,9 @@ namespace qv::items {
 // no such reference.
 bool refMissing(const CDrawObj& o, RefRole purpose);
 
-// Width and height at least `minSide` and an area of at least `minArea`.
+// Width and height at least `minSide` and an area of at least `minArea`, on the rectangle as
+// the control holds it: one stored with right < left or bottom < top is too small (the window
+// compiler has normalised every rectangle before its items).
 bool sizeAtLeast(const Rect& r, int minSide, std::int64_t minArea);
 
 // The control lies where a work canvas can hold it (a damaged window file may claim any

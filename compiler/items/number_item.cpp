@@ -182,7 +182,7 @@ void CompileNumber(screen::ItemCompileArgs& a)
     CDrawObj& o = a.control;
     if (const auto unbound = checkReferences(o))
         return refuseControl(a, kNumberItem.name, *unbound);
-    const Rect r = o.m_rcPosition.normalized();
+    const Rect r = o.m_rcPosition;
     if (!sizeAtLeast(r, 6, 36))
         return refuseControl(a, kNumberItem.name, refusal::kTooSmall);
     if (!checkPlacement(a, r, kNumberItem.name))

@@ -28,7 +28,6 @@ namespace block = blocks::numeric_input;
 void CompileNumericInput(screen::ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
-    o.m_rcPosition = o.m_rcPosition.normalized();
     const Rect& r = o.m_rcPosition;
     if (!sizeAtLeast(r, 6, 36))
         return refuseControl(a, kNumericInputItem.name, refusal::kTooSmall);

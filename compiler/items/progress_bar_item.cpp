@@ -28,7 +28,7 @@ void CompileProgressBar(screen::ItemCompileArgs& a)
         return refuseControl(a, kProgressBarItem.name, refusal::kLacksBasicVar);
     if (refMissing(o, RefRole::Hide))
         return refuseControl(a, kProgressBarItem.name, refusal::kLacksHideVar);
-    const Rect r = o.m_rcPosition.normalized();
+    const Rect r = o.m_rcPosition;
     if (!sizeAtLeast(r, 1, 6))
         return refuseControl(a, kProgressBarItem.name, refusal::kTooSmall);
     if (!checkPlacement(a, r, kProgressBarItem.name))

@@ -161,7 +161,6 @@ template <class Kind>
 void compileStateMember(const StateMember<Kind>& m, ItemCompileArgs& a)
 {
     CDrawObj& o = a.control;
-    o.m_rcPosition = o.m_rcPosition.normalized();
     if (const Result<void> checked = checkMember(m, o); !checked) {
         refuseControl(a, checked.Message());
         return;

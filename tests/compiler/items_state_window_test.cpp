@@ -7,11 +7,15 @@
 #include "compiler/items/state_picture_items.h"
 #include "compiler/screen/window_compiler.h"
 #include "model/paint/control_font_registry.h"
+#include "model/params/kind_refs.h"
 #include "tests/compiler/compile_fixture.h"
 #include "tests/compiler/image_walker.h"
 #include "tests/compiler/items_state_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace qv::test {
 namespace {
@@ -176,6 +180,48 @@ TEST(ItemTable, EveryControlKindWithAnItemCompilerIsInstalled)
     // registry: none, no item.
     EXPECT_EQ(items::itemCompilerTable().find(ShapeKind::AreaControl), nullptr);
     EXPECT_EQ(items::itemCompilerTable().find(ShapeKind::Character), nullptr);
+}
+
+// Each item compiler checks the size on the rectangle as the control holds it: one stored with
+// right < left or bottom < top is too small, where the dynamic picture normalises it first.
+// (The window compiler normalises every rectangle before its items: a window file holding one
+// inverted still compiles.)
+TEST(ItemTable, AnInvertedRectangleIsTooSmallForEveryItemButTheDynamicPicture)
+{
+    ControlFontRegistry fonts;
+    const screen::ItemCompilerTable table = items::itemCompilerTable(&fonts);
+    const auto invertX = [](Rect& r) { std::swap(r.left, r.right); };
+    const auto invertY = [](Rect& r) { std::swap(r.top, r.bottom); };
+    for (int code = 0; code < kKindCount; ++code) {
+        const ShapeKind kind = KindFromCode(code);
+        const screen::ItemCompiler* compiler = table.find(kind);
+        if (!compiler)
+            continue;
+        for (const auto& invert : {std::function<void(Rect&)>(invertX), std::function<void(Rect&)>(invertY)}) {
+            ItemFixture f;
+            CDrawObj& o = f.addControl(kind, 0, 0, 12, 12);
+            for (int role = 0; role <= static_cast<int>(RefRole::Conversion); ++role)
+                if (const ControlRef* ref = controlRefFor(kind, static_cast<RefRole>(role))) {
+                    ref->setIndexIn(o.m_Params, 0);
+                    ref->setAddressIn(o.m_Params, 0);
+                }
+            invert(o.m_rcPosition);
+            f.compile(*compiler, o);
+            const bool tooSmall = f.ctx.failureMessage().find("控件的长宽太小") != std::string::npos;
+            EXPECT_EQ(tooSmall, kind != ShapeKind::DynamicPicture) << kind << " " << f.ctx.failureMessage();
+        }
+    }
+
+    CompileFixture f;
+    CDrawDoc doc;
+    sixteenPixelScreen(f, doc);
+    auto box = std::make_unique<CDrawRect>(Rect{kMargin + 12, kMargin, kMargin, kMargin + 12});
+    box->SetKind(ShapeKind::NumericInput);
+    box->m_bControl = 1;
+    doc.AddObject(std::move(box));
+    f.input.screens = {{"a.drw", true, 1, doc.SerializeToBytes()}};
+    screen::WindowScreenCompiler compiler({}, table);
+    EXPECT_TRUE(f.compile(&compiler).ok) << f.takeLog();
 }
 
 } // namespace
