@@ -252,6 +252,8 @@ void PlcLinks::serveWrite(int n, const MasterProtocol& master, Link& l)
     } else if (st) {
         refusal = fmt::format("{}{}", text::kWriteLeavesBank, s.rec.hmiAddress);
     }
+    // A write no frame can carry (the range leaves the bank, the element takes none) would be
+    // retried for ever and count a PLC that answers as silent: dropped, and said why.
     if (frame.empty()) {
         if (!refusal.empty())
             events_.reportLine(fmt::format("{}{}: {}", text::kPort, n, refusal));
@@ -312,6 +314,7 @@ bool PlcLinks::queueSlot(int n, Link& l, const Slot& s)
         return true;
     // Queued, not dropped: a change that found the slot busy never reached the PLC, which kept
     // the old value.
+    // The queue is bounded; a change it has no room for is said, not lost unsaid.
     if (l.queue.size() >= kWriteQueueSize) {
         events_.reportLine(fmt::format("{}{}: {}", text::kPort, n, text::kWriteQueueFull));
         return false;
@@ -339,6 +342,8 @@ void PlcLinks::timedOut(int n, Link& l)
     const int protocol = s.ports[static_cast<std::size_t>(n - 1)].protocol;
     const PlcMaster* row = PlcMasterOf(protocol);
     const std::uint8_t st = l.askedRequest.station;
+    // Without the project's no-response window a silent PLC left stale values on the screen
+    // unsaid: the station is named once, and again when it answers (below).
     // A closed port sent nothing (its open failure was named); nobody answers the broadcast
     // station 0 (a control's read of it is named when the simulation starts).
     const bool named = !s.connected[static_cast<std::size_t>(n - 1)] || (row && row->zeroStationBroadcasts && st == 0);
