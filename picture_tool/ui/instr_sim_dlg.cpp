@@ -296,6 +296,7 @@ void CInstrSimDlg::send()
     auto pipes = usbHost_ ? UsbToolLink::openFirst(*usbHost_).ValueOr(nullptr) : nullptr;
     std::atomic<bool> never{false};
     TransferContext context{&never, {}};
+    // A send that never reached the panel passed unsaid: said as every failed USB transfer is.
     if (!pipes || !UsbToolLink(std::move(pipes), context).writeRaw(bytes))
         showMessage(toQString(text::kCheckUsb));
 }

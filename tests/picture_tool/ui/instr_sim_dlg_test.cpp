@@ -243,5 +243,33 @@ TEST_F(InstrFixture, PanelUsbLinkTakesTheBytesAsRawData)
     EXPECT_EQ(panel->events().raw, (std::vector<std::uint8_t>{0x81, 0x35, 0xFF, 0, 0, 0x84}));
 }
 
+// A send that does not reach the panel, unplugged or with its transfer failing, says so.
+TEST_F(InstrFixture, AUsbSendThatFailsAsksToCheckTheLink)
+{
+    const std::pair<const char*, std::function<void(device::virtual_panel::SimPanel&)>> cases[] = {
+        {"unplugged", [](device::virtual_panel::SimPanel& p) { p.unplug(); }},
+        {"transfer fails",
+         [](device::virtual_panel::SimPanel& p) {
+             for (std::size_t i = 0; i < 8; ++i)
+                 p.injectFault(p.transferCount() + i, device::virtual_panel::SimFault::Stall);
+         }},
+    };
+    for (const auto& [what, spoil] : cases) {
+        SCOPED_TRACE(what);
+        messages.clear();
+        device::virtual_panel::SimUsbHost host;
+        device::virtual_panel::SimPanelSettings s;
+        s.kind = usb::UsbKind::EzUsb;
+        auto panel = host.add(s);
+        auto dlg = open(&host);
+        dlg->connectButton()->click();
+        ASSERT_TRUE(dlg->connected());
+        spoil(*panel);
+        dlg->sendButton()->click();
+        EXPECT_EQ(messages, std::vector<QString>{toQString("请检查USB是否连接!!!")});
+        EXPECT_TRUE(panel->events().raw.empty());
+    }
+}
+
 } // namespace
 } // namespace qv::picture_tool
