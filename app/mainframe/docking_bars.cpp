@@ -1,5 +1,7 @@
 #include "app/mainframe/docking_bars.h"
 
+#include "app/mainframe/bar_gripper.h"
+
 #include "platform/qt/qtext.h"
 
 #include <QCloseEvent>
@@ -26,6 +28,7 @@ CSizingBar::CSizingBar(const QString& title, const QString& objectName, QSize de
     setFeatures(kBarFeatures);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setMinimumSize(kMinimumSize, kMinimumSize);
+    setTitleBarWidget(new CBarGripper(*this));
     // The title sits where the gripper does: at the left of a bar docked along the top or the
     // bottom, on top of one docked at a side or floating.
     connect(this, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea) { placeTitle(); });
@@ -42,9 +45,9 @@ void CSizingBar::placeTitle()
 
 void CSizingBar::setContent(QWidget* content)
 {
-    // The main window sizes a docked bar by its content: the content's minimum is the bar's
-    // (the title lies across the other dimension), so the edge stops there and not at the
-    // content's own preferred minimum.
+    // The main window sizes a docked bar by its content and its gripper: the content's minimum
+    // is the bar's (the gripper may be shorter than its title), so the edge stops there and
+    // not at the content's own preferred minimum.
     content->setMinimumSize(kMinimumSize, kMinimumSize);
     setWidget(content);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The two docking bars of the main window: the project bar "工程管理栏" (left), which hosts
 // the project tree, and the output bar "输出" (bottom), which hosts the log every long
-// operation writes into. Dock widgets give the sizing edge, the float and close buttons
-// and docking on any side; their title bar stands in the gripper's place. The bars keep a
-// 32-pixel minimum.
+// operation writes into. Dock widgets give the sizing edge and docking on any side; the
+// gripper (bar_gripper.h) has the title and the close and float buttons. The bars keep a
+// 32-pixel minimum, their title clipped below its length.
 #include <QDockWidget>
 #include <QPlainTextEdit>
 #include <string_view>

@@ -1,9 +1,10 @@
 // The two docking bars on the main window: the edge between a bar and the document area,
 // cancelled by the right button and stopped at the bars' minimum; the close button that also
-// toggles docking; where the title sits; the log's bound.
+// toggles docking, and the float button; where the title sits; the log's bound.
 #include "app/mainframe/docking_bars.h"
 #include "tests/app/mainframe_fixture.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -49,31 +50,52 @@ TEST_F(DockingBars, RightButtonDuringAnEdgeDragRestoresTheStartSize)
     EXPECT_TRUE(waitFor([&] { return bar->width() > start + 30; })) << bar->width();
 }
 
+// Each bar's edge, dragged past the bar, stops at the bars' minimum of 32 pixels: the title
+// along the bar is clipped there, it does not hold the edge back.
 TEST_F(DockingBars, TheEdgeStopsAtTheBarsMinimum)
 {
-    CProjectBar* bar = frame->projectBar();
-    const QPoint edge = projectBarEdge(*frame);
-    mouse(*frame, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
-    mouse(*frame, QEvent::MouseMove, {0, edge.y()}, Qt::NoButton, Qt::LeftButton);
-    mouse(*frame, QEvent::MouseButtonRelease, {0, edge.y()}, Qt::LeftButton, Qt::NoButton);
-    // The content no longer holds the edge back: the bar's own minimum does (its title's
-    // width where that is more than 32).
-    const int minimum = std::max(CSizingBar::kMinimumSize, bar->minimumSizeHint().width());
-    EXPECT_TRUE(waitFor([&] { return bar->width() == minimum; })) << bar->width() << " " << minimum;
-    EXPECT_LT(minimum, 70);
+    const struct {
+        const char* what;
+        CSizingBar* bar;
+        QPoint edge;       // on the edge between the bar and the document area
+        QPoint beyond;     // past the bar's far side
+        bool acrossWidth;  // the dimension the edge sizes
+    } cases[] = {
+        {"project bar, docked at the left", frame->projectBar(), projectBarEdge(*frame),
+         {0, projectBarEdge(*frame).y()}, true},
+        {"output bar, docked along the bottom", frame->outputBar(),
+         {frame->outputBar()->geometry().center().x(), frame->outputBar()->geometry().top() - 3},
+         {frame->outputBar()->geometry().center().x(), frame->height() - 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto size = [&] { return c.acrossWidth ? c.bar->width() : c.bar->height(); };
+        const int start = size();
+        mouse(*frame, QEvent::MouseButtonPress, c.edge, Qt::LeftButton, Qt::LeftButton);
+        mouse(*frame, QEvent::MouseMove, c.beyond, Qt::NoButton, Qt::LeftButton);
+        mouse(*frame, QEvent::MouseButtonRelease, c.beyond, Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(waitFor([&] { return size() == CSizingBar::kMinimumSize; })) << start << " -> " << size();
+    }
 }
 
 TEST_F(DockingBars, TheCloseButtonAlsoTogglesDocking)
 {
     COutputBar* bar = frame->outputBar();
+    auto* close = bar->titleBarWidget()->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
+    auto* toggle = bar->titleBarWidget()->findChild<QAbstractButton*>(QStringLiteral("floatButton"));
+    ASSERT_TRUE(close && toggle);
     ASSERT_FALSE(bar->isFloating());
-    bar->close(); // what its close button does
+    close->click();
     EXPECT_FALSE(bar->isVisible());
     bar->show();
     EXPECT_TRUE(bar->isFloating()) << "closed while docked, back floating";
-    bar->close();
+    close->click();
     bar->show();
     EXPECT_TRUE(bar->isFloating()) << "closed while floating, back floating";
+    toggle->click();
+    EXPECT_FALSE(bar->isFloating()) << "the second button toggles docking";
+    toggle->click();
+    EXPECT_TRUE(bar->isFloating());
     // Hidden by the View menu, a bar keeps its place.
     bar->setFloating(false);
     bar->ShowBar(false);
