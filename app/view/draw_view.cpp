@@ -640,6 +640,9 @@ void CDrawView::RenderFrame(const Rect& dirtyDoc)
         frame.calibrationStep = project->m_TouchCalibration[touch::kStep];
 
     PaintFeedback feedback;
+    // The view's own mode, not the active frame's: an editing view painted as running would
+    // hide and move controls away from where clicks find them and feed its paint back into
+    // the simulation.
     FillPaintContext(m_app, IsRunMode(), margins, frame.context, &feedback);
     // The paint asks per object whether it is selected: a sorted copy of the selection keeps
     // that cheap when everything is selected.

@@ -401,8 +401,6 @@ void CDlgCOMSET::accept()
             c.address->setFocus();
         return;
     }
-    if (!WritePendingMappings())
-        return;
     QDialog::accept();
 }
 
@@ -510,8 +508,12 @@ void OnProjectProperties(CEditorApp& app, QWidget* parent, VarManagerSetup setUp
     const Result<settings_page::CommitNotes> result = settings_page::ApplyToProject(
         app, dlg.Page(), [&dlg](const std::string& noteGbk) { dlg.showMessage(toQString(noteGbk)); },
         activeDocument ? activeDocument() : nullptr);
-    if (!result)
+    if (!result) {
         dlg.showMessage(toQString(result.Message()));
+        return;
+    }
+    // Only now: a device choice written before the accept rules outlived their refusal.
+    (void)dlg.WritePendingMappings(); // a failure has been shown; the project is stored
 }
 
 } // namespace qv

@@ -56,8 +56,10 @@ public:
     std::function<std::vector<std::string>()> listDevices;
     void RefreshDevices();
     // The device choices not yet written to the user's mapping file (COM number -> device);
-    // written on OK and before a port connects.
+    // written once the accepted sheet is stored, and before a port connects.
     const std::map<int, std::string>& PendingMappings() const { return m_pendingMappings; }
+    // Writes the pending choice for `com` (all when 0); false after a message saying why.
+    [[nodiscard]] bool WritePendingMappings(int com = 0);
 
     struct PortControls {
         QComboBox* com;       // "COM<n>（<device>）", the number as item data
@@ -92,8 +94,6 @@ private:
     void ShowConnected(int index);
     void OnDeviceChosen(int index);
     void ShowComDevices();
-    // Writes the pending choice for `com` (all when 0); false after a message saying why.
-    bool WritePendingMappings(int com = 0);
 
     settings_page::ComSetPage m_page;
     int m_firstFreeVarByte;

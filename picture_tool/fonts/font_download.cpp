@@ -121,7 +121,11 @@ bool downloadFonts(const FontSelection& selection, const std::filesystem::path& 
                    ToolLink& link, TransferContext& context, DownloadReport& report)
 {
     std::vector<std::uint8_t> directory = emptyFontDirectory(g);
-    std::uint64_t address = g.capacity - selection.total - FlashGeometry::kReservedTop;
+    // Signed: a total the flash cannot hold starts past its end, where the unsigned start
+    // wrapped and a large enough font came back below the capacity at a wrong address.
+    const std::int64_t start = static_cast<std::int64_t>(g.capacity) - static_cast<std::int64_t>(selection.total) -
+                               static_cast<std::int64_t>(FlashGeometry::kReservedTop);
+    std::uint64_t address = start < 0 ? g.capacity : static_cast<std::uint64_t>(start);
     for (int n = 0; n < kFontSlots; ++n) {
         if (!selection.chosen[static_cast<std::size_t>(n)])
             continue;

@@ -126,8 +126,8 @@ const char* kPreviewFormats[][2] = {
 } // namespace
 
 // The preview pane: a line step of 1 pixel, a page step of 6, 6 pixels a wheel message (down
-// for a negative or zero delta). Qt sets its own steps whenever the sizes change: they are
-// set again after each change.
+// for a negative or zero delta). Qt sets its own steps where the pane or its picture changes
+// size, and on a layout request or a style change: they are set again after each of those.
 class PreviewPane final : public QScrollArea {
 public:
     explicit PreviewPane(QWidget* parent) : QScrollArea(parent) {}
@@ -143,16 +143,16 @@ protected:
         wheelStep(e->angleDelta().y());
         e->accept();
     }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        setSteps();
+    }
     bool event(QEvent* e) override
     {
         const bool r = QScrollArea::event(e);
-        setSteps();
-        return r;
-    }
-    bool viewportEvent(QEvent* e) override
-    {
-        const bool r = QScrollArea::viewportEvent(e);
-        setSteps();
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::StyleChange)
+            setSteps();
         return r;
     }
     bool eventFilter(QObject* o, QEvent* e) override

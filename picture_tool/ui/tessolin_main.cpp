@@ -2,7 +2,6 @@
 
 #include "device/list/program_host.h"
 #include "platform/process/instance_lock.h"
-#include "platform/process/window_shown.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/widgets/combo_popups.h"
 #include "platform/qt/qtext.h"
@@ -31,7 +30,6 @@ int runTessolin(int argc, char** argv)
     InstanceLock lock("Tessolin");
     if (lock.heldElsewhere()) {
         const QString said = toQString(text::kAlreadyRunning);
-        AnnounceWindowShown(); // its message is what the user waits for
         if (qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE"))
             QMessageBox::information(nullptr, QStringLiteral("Tessolin"), said);
         else
@@ -50,8 +48,6 @@ int runTessolin(int argc, char** argv)
         (void)sound.Play(wave, SoundType::Wave); // a sound that cannot play only stays silent
     };
     CTessolinDlg dlg(services);
-    // Runs once the dialog is up: the editor that started the tool stops showing it starting.
-    QMetaObject::invokeMethod(&dlg, [] { AnnounceWindowShown(); }, Qt::QueuedConnection);
     // A test's stand-in for the user (with QV_NONINTERACTIVE): every picture of the folder
     // listed and downloaded over USB, then the program ends.
     if (!qEnvironmentVariableIsEmpty("QV_NONINTERACTIVE") && !qEnvironmentVariableIsEmpty(kDownloadAllEnv)) {

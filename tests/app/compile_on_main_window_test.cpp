@@ -17,6 +17,8 @@
 #include "model/app/emulator_flags.h"
 #include "model/document/draw_doc.h"
 #include "model/vars/hmi_vars.h"
+#include "model/project/recent_project.h"
+#include "model/project/compile_all.h"
 #include "platform/text/gbk.h"
 #include "tests/app/editor_window_fixture.h"
 #include "tests/app/small_project.h"
@@ -62,6 +64,13 @@ public:
         open_ = true;
         cv_.notify_all();
     }
+    // Shut again for the next compile (none may be inside).
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+        entered = false;
+    }
 
     std::atomic<bool> entered{false};
 
@@ -69,6 +78,21 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool open_ = false;
+};
+
+// After the gate, "win0.drw" has its first control changed and then refused, as an item
+// compiler does: the compile posts the change and the selection, and stops.
+class RefusingScreenCompiler : public GatedScreenCompiler {
+public:
+    void compileWindow(compile::CompileContext& ctx, const compile::WindowSource& window, compile::WindowKind) override
+    {
+        if (window.fileName != "win0.drw")
+            return;
+        ctx.noteControlChange({window.fileName, 0, before, after});
+        ctx.noteRefusedControl({window.fileName, 0});
+        ctx.fail("refused\r\n");
+    }
+    ParamBlock before{}, after{};
 };
 
 // Prompts that also note whether each message was shown on the GUI thread.
@@ -300,6 +324,68 @@ TEST_F(CompileCommand, WithoutAProjectTheCommandSaysSoAndShowsNoDialog)
     EXPECT_EQ(dialogsAnswered, 0);
     EXPECT_EQ(prompts.messages, std::vector<std::string>{"没有打开的工程，不能编译"});
     EXPECT_EQ(app->m_bCompiling.load(), 0);
+}
+
+// What a compile posts for the GUI thread (its control changes, the refused control's
+// selection) acts on the project it compiled, and not on another opened meanwhile from the
+// recent files: that one's window of the same name would take the selection and the bytes.
+TEST_F(CompileCommand, ItsPostedResultsReachOnlyTheProjectItCompiled)
+{
+    const auto withOneRectangle = [](const fs::path& parent) {
+        const fs::path hmi = writeSmallProject(parent);
+        CDrawDoc window;
+        auto rect = std::make_unique<CDrawRect>(Rect{10, 10, 60, 40});
+        rect->SetKind(ShapeKind::Rectangle);
+        window.AddObject(std::move(rect));
+        EXPECT_TRUE(Succeeded(window.OnSaveDocument(hmi.parent_path() / "window" / "win0.drw")));
+        return hmi;
+    };
+    RefusingScreenCompiler screens;
+    runner->SetScreenCompiler(&screens);
+    // The worker may still wait at the gate when a check fails: it is let go and joined
+    // before the compiler goes.
+    const auto letGo = [&](void*) {
+        screens.open();
+        runner->WaitForWorker();
+        runner->SetScreenCompiler(nullptr);
+    };
+    const std::unique_ptr<void, decltype(letGo)> release(&screens, letGo);
+    const struct {
+        const char* what;
+        bool openAnother;
+    } cases[] = {{"the same project", false}, {"another project opened mid-compile", true}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const fs::path compiled = withOneRectangle(dir.path() / ("compiled" + std::to_string(i)));
+        const fs::path another = withOneRectangle(dir.path() / ("another" + std::to_string(i)));
+        ASSERT_EQ(OpenRecentProject(*app, compiled), RecentOpen::Opened);
+        frame->DrainReports();
+        CDrawDoc* window = app->FindWindowDocByFileName("win0.drw");
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->m_objects.size(), 1u);
+        screens.close();
+        screens.before = screens.after = window->m_objects[0]->m_Params;
+        screens.after[4] ^= 1;
+
+        answerConfirm(QDialogButtonBox::Ok);
+        ASSERT_TRUE(triggerCompile());
+        ASSERT_TRUE(waitFor([&] { return screens.entered.load(); }));
+        if (cases[i].openAnother) {
+            ASSERT_EQ(OpenRecentProject(*app, another), RecentOpen::Opened);
+        }
+        screens.open();
+        runner->WaitForWorker();
+        frame->DrainReports();
+
+        EXPECT_EQ(app->m_strProjectPath, cases[i].openAnother ? another : compiled);
+        const CDrawDoc* open = app->FindWindowDocByFileName("win0.drw");
+        ASSERT_NE(open, nullptr);
+        ASSERT_EQ(open->m_objects.size(), 1u);
+        EXPECT_EQ(open->m_objects[0]->m_Params, cases[i].openAnother ? screens.before : screens.after);
+        const DocumentView* view = FindViewByDocTitle("win0.drw");
+        const std::size_t selected = view ? view->SelectedShapes().size() : 0;
+        EXPECT_EQ(selected, cases[i].openAnother ? 0u : 1u);
+    }
 }
 
 // The item type each control tool's control compiles to (0 for what the panel gets no item

@@ -103,6 +103,9 @@ TEST_F(EditingView, ControlsWithoutAPainterShowTheirFrameOnlyWhileEditing)
     const QImage run = runView.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(pixelsOf(run, kRectangleFill), 0);
     EXPECT_EQ(pixelsOf(run, kFrame), 0);
+    // Each view paints in its own mode, whichever view was shown or painted last.
+    runView.activateWindow();
+    EXPECT_EQ(px(shown(), {200, 150}), kFrame) << "the editing view still edits beside a running one";
 }
 
 TEST_F(EditingView, HandlesAreInvertedAndShowOnlyInTheActiveView)

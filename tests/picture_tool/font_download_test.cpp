@@ -172,8 +172,9 @@ TEST(FontDownload, UserSlotsFrom28ToTheLastGiveTheirPrefixToTheDirectory)
 // A font must end below the capacity: with nothing counted in the total the area starts 2 MiB
 // below it, so a file of 2 MiB less one byte is written up to the flash's end and leaves no
 // room for the next; a file of 2 MiB is refused. An end at the capacity is told after the
-// fonts as well, and a total the flash cannot hold leaves no font written; the directory is
-// written in every case.
+// fonts as well, and a total the flash cannot hold leaves no font written, whatever the size
+// of the file (one larger than the area below the capacity does not bring the start back
+// into the flash); the directory is written in every case.
 TEST(FontDownload, AFontEndsBelowTheCapacity)
 {
     const std::uint32_t capacity = 0x4000000, area = capacity - 0x200000;
@@ -190,6 +191,7 @@ TEST(FontDownload, AFontEndsBelowTheCapacity)
         {"one byte too many", 0x200000, true, 0, 0, 0, 1},
         {"up to the end, the last font", 0x200000 - 1, false, 0, area, 0, 1},
         {"a total the flash cannot hold", 100, false, capacity, 0, 0, 2},
+        {"a total the flash cannot hold, a file past the area", 0x200000 + 100, false, capacity, 0, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -53,12 +53,18 @@ compile::CompileServices CCompileRunner::services()
         const bool plain = text == compile::text::kAbortDone;
         app.Prompt().ShowMessage(text, plain ? UiPrompts::Icon::Information : UiPrompts::Icon::Warning);
     };
-    s.selectControl = [&app = app_, &frame = frame_](const compile::RefusedControl& c) {
+    // The results act on the project compiled only: one opened meanwhile (a recent file) has
+    // windows of the same names, whose controls would take the selection and the bytes.
+    const auto stillOpen = [&app = app_, project = app_.m_strProjectPath] { return app.m_strProjectPath == project; };
+    s.selectControl = [&app = app_, &frame = frame_, stillOpen](const compile::RefusedControl& c) {
+        if (!stillOpen())
+            return;
         frame.FindDocumentWindow(c.windowTitle); // a window never shown gets its view now
         SelectRefusedControl(app, c.windowTitle, c.objectIndex);
     };
-    s.applyControlChanges = [&app = app_](const std::vector<CompiledControlChange>& changes) {
-        ApplyCompiledControlChanges(app, changes);
+    s.applyControlChanges = [&app = app_, stillOpen](const std::vector<CompiledControlChange>& changes) {
+        if (stillOpen())
+            ApplyCompiledControlChanges(app, changes);
     };
     return s;
 }

@@ -73,6 +73,17 @@ protected:
         OnProjectProperties(*app, nullptr);
     }
 
+    // Chooses `device` for the COM number a port shows, as the user does in its device list.
+    static void chooseDevice(CDlgCOMSET& sheet, int port, const std::string& device)
+    {
+        QComboBox* combo = sheet.port(port).device;
+        if (combo->findText(QString::fromStdString(device)) < 0)
+            combo->addItem(QString::fromStdString(device));
+        const int i = combo->findText(QString::fromStdString(device));
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+
     // Opens the dialog of a port's other-settings button and plays the user in it.
     template <class Dialog>
     void inOtherDialog(CDlgCOMSET& sheet, int port, std::function<void(Dialog&)> drive)
@@ -123,17 +134,24 @@ TEST_F(ComSetSheet, BaudRateTakesOnlyDigitsInAGroupingLocale)
 }
 
 // A field out of its range is refused by the sheet itself, which stays open; an accept rule
-// is applied to the closed sheet, and its refusal ends the command. Nothing is stored.
+// is applied to the closed sheet, and its refusal ends the command. Nothing is stored: not in
+// the project, in memory or on disk, nor the device chosen for a COM number in the map file.
 TEST_F(ComSetSheet, BadInputIsRefusedAndStoresNothing)
 {
     const std::string before = readText(project);
+    const ProjectSettings settingsBefore = app->ProjectDoc()->m_ProjectSettings;
+    const SerialParams serialBefore = app->ProjectDoc()->m_serial;
+    ::unsetenv(kComMapEnv); // the devices come from the mapping file
+    std::filesystem::remove(ComMapFilePath());
+    ASSERT_TRUE(WriteComMapping(2, link2.path()));
+    const std::string mapBefore = readText(ComMapFilePath());
     const struct {
         const char* what;
         std::function<void(CDlgCOMSET&)> enter;
         const char8_t* message;
         bool staysOpen;
     } cases[] = {
-        {"FX at 19200 baud",
+        {"FX at 57600 baud",
          [](CDlgCOMSET& d) {
              d.port(0).protocol->setCurrentIndex(protocol::MitsubishiFx);
              d.port(0).baud->setText(QStringLiteral("57600"));
@@ -141,7 +159,7 @@ TEST_F(ComSetSheet, BadInputIsRefusedAndStoresNothing)
              d.port(0).parity->setCurrentIndex(2);
          },
          u8"串口1选择的三菱FX系列PLC的通信格式必须是：9600波特率，7位数据位，1位停止位，偶校验", false},
-        {"port 1 Modbus master with a short length",
+        {"port 1 panel protocol with a short length",
          [](CDlgCOMSET& d) {
              d.port(0).protocol->setCurrentIndex(protocol::PanelBinary);
              d.port(0).length->setValue(64);
@@ -185,6 +203,8 @@ TEST_F(ComSetSheet, BadInputIsRefusedAndStoresNothing)
         bool stayedOpen = false;
         std::size_t shownWhileOpen = 0;
         runSheet([&](CDlgCOMSET& dlg) {
+            chooseDevice(dlg, 1, "/dev/ttyUSB7");
+            ASSERT_EQ(dlg.PendingMappings().size(), 1u);
             c.enter(dlg);
             dlg.accept();
             stayedOpen = dlg.isVisible() && dlg.result() != QDialog::Accepted;
@@ -197,7 +217,11 @@ TEST_F(ComSetSheet, BadInputIsRefusedAndStoresNothing)
         ASSERT_EQ(messages.size(), 1u) << c.what;
         EXPECT_EQ(messages[0], q(c.message)) << c.what;
         EXPECT_EQ(readText(project), before) << c.what;
+        EXPECT_EQ(app->ProjectDoc()->m_ProjectSettings, settingsBefore) << c.what;
+        EXPECT_EQ(app->ProjectDoc()->m_serial, serialBefore) << c.what;
+        EXPECT_EQ(readText(ComMapFilePath()), mapBefore) << c.what;
     }
+    std::filesystem::remove(ComMapFilePath());
 }
 
 // A changed resolution rescales every window and saves it, without a question.
@@ -235,26 +259,44 @@ TEST_F(ComSetSheet, AResolutionChangeRescalesTheWindows)
 // are kept, before the windows are rescaled and the project saved; the rest is stored.
 TEST_F(ComSetSheet, TheTouchScreenMessageComesBeforeTheRescaleAndTheSave)
 {
-    const std::string before = readText(project);
-    bool savedWhenTold = true;
-    int widthWhenTold = 0;
-    runSheet([&](CDlgCOMSET& dlg) {
-        dlg.port(0).protocol->setCurrentIndex(protocol::CapacitiveTouch);
-        dlg.port(1).protocol->setCurrentIndex(protocol::CapacitiveTouch);
-        dlg.widthSpin()->setValue(400);
-        dlg.showMessage = [&](const QString& text) {
-            messages.push_back(text);
-            savedWhenTold = readText(project) != before;
-            widthWhenTold = app->ProjectDoc()->m_nWindowWidth;
-        };
-        dlg.accept();
-    });
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains(q(u8"TouchKit触摸屏协议"))) << messages[0].toStdString();
-    EXPECT_FALSE(savedWhenTold);
-    EXPECT_EQ(widthWhenTold, 800);
-    EXPECT_EQ(app->ProjectDoc()->m_nWindowWidth, 400);
-    EXPECT_NE(readText(project), before);
+    const struct {
+        const char* what;
+        int protocol;
+        std::function<void(CDlgCOMSET&)> change;        // besides the protocols
+        std::function<bool(const CDrawDoc&)> stored;  // the change, after the note
+    } cases[] = {
+        {"capacitive, another width", protocol::CapacitiveTouch,
+         [](CDlgCOMSET& d) { d.widthSpin()->setValue(400); },
+         [](const CDrawDoc& doc) { return doc.m_nWindowWidth == 400; }},
+        {"resistive, another baud rate", protocol::ResistiveTouch,
+         [](CDlgCOMSET& d) { d.port(0).baud->setText(QStringLiteral("57600")); },
+         [](const CDrawDoc& doc) { return doc.m_serial.baud1 == 57600; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const std::string before = readText(project);
+        const int widthBefore = app->ProjectDoc()->m_nWindowWidth;
+        bool savedWhenTold = true;
+        int widthWhenTold = 0;
+        runSheet([&](CDlgCOMSET& dlg) {
+            for (int p : {0, 1})
+                dlg.port(p).protocol->setCurrentIndex(c.protocol);
+            c.change(dlg);
+            dlg.showMessage = [&](const QString& text) {
+                messages.push_back(text);
+                savedWhenTold = readText(project) != before;
+                widthWhenTold = app->ProjectDoc()->m_nWindowWidth;
+            };
+            dlg.accept();
+        });
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains(q(u8"TouchKit触摸屏协议"))) << messages[0].toStdString();
+        EXPECT_FALSE(savedWhenTold);
+        EXPECT_EQ(widthWhenTold, widthBefore) << "told before the rescale";
+        EXPECT_TRUE(c.stored(*app->ProjectDoc()));
+        EXPECT_NE(readText(project), before) << "the rest is saved after the note";
+    }
 }
 
 // An odd HMI start closes the dialog with its message: the delays are kept, the start
@@ -421,27 +463,6 @@ TEST_F(ComSetSheet, OkStoresEveryFieldAtItsSlotAndSaves)
         EXPECT_EQ(test::storedInt(d, i.offset), i.value) << i.offset;
     EXPECT_EQ(d.m_ProjectSettings[288] | d.m_ProjectSettings[289] << 8, 100);
     EXPECT_EQ(d.m_ProjectSettings[290] | d.m_ProjectSettings[291] << 8, 7);
-}
-
-// The same touch protocol on both ports is told before the rest of the sheet is saved.
-TEST_F(ComSetSheet, ATouchConflictIsToldBeforeTheSave)
-{
-    const std::string before = readText(project);
-    bool savedWhenTold = true;
-    runSheet([&](CDlgCOMSET& sheet) {
-        for (int p : {0, 1})
-            sheet.port(p).protocol->setCurrentIndex(protocol::ResistiveTouch);
-        sheet.showMessage = [&](const QString& text) {
-            messages.push_back(text);
-            savedWhenTold = readText(project) != before;
-        };
-        sheet.port(0).baud->setText(QStringLiteral("57600"));
-        sheet.accept();
-    });
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains(q(u8"TouchKit触摸屏协议")));
-    EXPECT_FALSE(savedWhenTold);
-    EXPECT_NE(readText(project), before) << "the rest is saved after the note";
 }
 
 TEST_F(ComSetSheet, OkWithoutChangesLeavesEveryStoredByte)
@@ -722,10 +743,7 @@ TEST_F(ComSetSheet, TheMappingFileIsReadOncePerShowing)
                   QStringLiteral("COM1") + q(u8"（") + QString::fromStdString(link1.path()) + q(u8"）"));
         selectCom(sheet, 1, 3);
         selectCom(sheet, 1, 2);
-        QComboBox* device = sheet.port(1).device;
-        device->addItem(QString::fromStdString(link2.path()));
-        device->setCurrentIndex(device->count() - 1);
-        emit device->activated(device->count() - 1);
+        chooseDevice(sheet, 1, link2.path());
         EXPECT_EQ(opens.take(), 0) << "choosing a COM number and a device";
         sheet.OnPort2Connect();
         EXPECT_EQ(opens.take(), 3) << "the choice written (its other lines read), read back once, and the port's look-up";

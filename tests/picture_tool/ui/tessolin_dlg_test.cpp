@@ -36,7 +36,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <system_error>
 #include <gtest/gtest.h>
 
@@ -113,6 +116,20 @@ struct DialogFixture : ::testing::Test {
     TessolinServices services(usb::UsbHost* host = nullptr) { return {folder.path(), host, 0, {}, {}}; }
 };
 
+// Starts a command with `start` and waits for its end: a command that has not ended by the
+// deadline (a worker that never started leaves the dialog locked) fails the test, not hangs it.
+void runUntilEnded(CTessolinDlg& dlg, const std::function<void()>& start,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(30))
+{
+    QEventLoop loop;
+    QObject::connect(&dlg, &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    start();
+    if (dlg.busy())
+        loop.exec();
+    EXPECT_FALSE(dlg.busy()) << "the command has not ended in time";
+}
+
 // A dialog over a simulated panel on USB that records its messages and runs a command to
 // its end.
 struct UsbDialog {
@@ -137,12 +154,7 @@ struct UsbDialog {
     // Clicks `id` and waits for the command's end.
     void run(int id)
     {
-        QEventLoop loop;
-        QObject::connect(dlg.get(), &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
-        dlg->button(id)->click();
-        if (dlg->busy())
-            loop.exec();
-        EXPECT_FALSE(dlg->busy());
+        runUntilEnded(*dlg, [&] { dlg->button(id)->click(); });
     }
     std::size_t blockWrites() const
     {
@@ -341,14 +353,9 @@ TEST_F(DialogFixture, DownloadsTheListToTheSimulatedPanelOverUdp)
     CTessolinDlg dlg(services());
     dlg.setPanelAddress({{127, 0, 0, 1}, peer.port()}, 0);
     dlg.button(1022)->click();
-    QEventLoop loop;
-    QObject::connect(&dlg, &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
     std::vector<QString> messages;
     QObject::connect(&dlg, &CTessolinDlg::messageShown, [&](const QString& t) { messages.push_back(t); });
-    dlg.onDownloadPictures();
-    if (dlg.busy())
-        loop.exec();
-    EXPECT_FALSE(dlg.busy());
+    runUntilEnded(dlg, [&] { dlg.onDownloadPictures(); });
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), toQString("图片下载完毕!!!"));
     const auto record = panel->readNand(0x20000, 8);
@@ -396,13 +403,7 @@ TEST_F(DialogFixture, AThreadThatDoesNotStartEndsTheCommandUnlocked)
                          [&](const QString& t) { messages.push_back(fromQString(t).value_or("?")); });
         int ended = 0;
         QObject::connect(&dlg, &CTessolinDlg::downloadEnded, [&] { ++ended; });
-        const auto runToEnd = [&] {
-            QEventLoop loop;
-            QObject::connect(&dlg, &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
-            dlg.onDownloadPictures();
-            if (dlg.busy())
-                loop.exec();
-        };
+        const auto runToEnd = [&] { runUntilEnded(dlg, [&] { dlg.onDownloadPictures(); }); };
         runToEnd();
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
@@ -692,8 +693,6 @@ TEST_F(DialogFixture, AbortActsWhileTheDialogIsLockedUnderARunningDownload)
     // 'X' and its reply, 'Y' and its reply, 'Z', 0x02 and its reply, the write command: the
     // first data piece hangs until the test lets it go.
     d.panel->injectFault(8, device::virtual_panel::SimFault::Hang);
-    QEventLoop loop;
-    QObject::connect(d.dlg.get(), &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
     d.dlg->button(1027)->click();
     ASSERT_TRUE(d.dlg->busy());
     for (int i = 0; i < 6000 && !d.panel->hanging(); ++i)
@@ -706,10 +705,10 @@ TEST_F(DialogFixture, AbortActsWhileTheDialogIsLockedUnderARunningDownload)
     EXPECT_TRUE(d.dlg->isVisible());
     EXPECT_FALSE(d.dlg->button(1086)->isEnabled());
     ASSERT_TRUE(d.dlg->button(1137)->isEnabled());
-    d.dlg->button(1137)->click();
-    d.panel->releaseHang();
-    if (d.dlg->busy())
-        loop.exec();
+    runUntilEnded(*d.dlg, [&] {
+        d.dlg->button(1137)->click();
+        d.panel->releaseHang();
+    });
     EXPECT_EQ(d.last(), "用户终止下载");
     EXPECT_TRUE(d.dlg->button(1086)->isEnabled());
     d.dlg->reject();
@@ -726,18 +725,16 @@ TEST_F(DialogFixture, FontStatusNamesTheFileInFlight)
     d.dlg->chooseFontBoxes = [](const FontSelection&, bool) { return std::optional<std::set<int>>({1106}); };
     // 'X' and its reply, 0x02 and its reply, the write command: the first data piece hangs.
     d.panel->injectFault(5, device::virtual_panel::SimFault::Hang);
-    QEventLoop loop;
-    QObject::connect(d.dlg.get(), &CTessolinDlg::downloadEnded, &loop, &QEventLoop::quit);
     d.dlg->button(1026)->click();
     ASSERT_TRUE(d.dlg->busy());
     const QString expected = toQString("下载字库文件") + QString::fromStdString((folder / "zk" / "2.zk").string());
     for (int i = 0; i < 6000 && !(d.panel->hanging() && d.dlg->statusLabel()->text() == expected); ++i)
         QTest::qWait(5);
     EXPECT_EQ(d.dlg->statusLabel()->text(), expected);
-    d.dlg->button(1137)->click();
-    d.panel->releaseHang();
-    if (d.dlg->busy())
-        loop.exec();
+    runUntilEnded(*d.dlg, [&] {
+        d.dlg->button(1137)->click();
+        d.panel->releaseHang();
+    });
     EXPECT_EQ(d.last(), "用户终止下载");
 }
 
