@@ -253,7 +253,8 @@ bool ProjectDownload::variableAndPlcStage()
             sramNeed_ += plcLength;
             putU32(m, sm::SramNeed, sramNeed_);
         }
-        // A block longer than one flash block keeps all its blocks.
+        // A block longer than one flash block keeps all its blocks: the parameter block would
+        // land on its tail.
         next = at + static_cast<std::uint32_t>((std::uint64_t{block.size()} + g.blockSize - 1) & g.blockMask);
     } else {
         putU32(m, sm::PlcBlockAddr, 0);
