@@ -18,14 +18,16 @@ std::optional<std::uint32_t> CompileContext::reserveHeader(std::uint32_t length)
 {
     auto at = header_.reserve(length);
     if (!at)
-        fail(text::kTooManyItems);
+        fail(text::kTooManyItems, false);
     return at;
 }
 
-void CompileContext::fail(std::string messageGbk)
+void CompileContext::fail(std::string messageGbk, bool boxed)
 {
-    if (message_.empty())
+    if (message_.empty()) {
         message_ = std::move(messageGbk);
+        boxed_ = boxed;
+    }
     flags_.abort.store(1);
 }
 

@@ -62,14 +62,16 @@ public:
     image::StagedImageFile& file() { return file_; }
 
     // The header write offset's claim, checked against the start map: on overflow the
-    // compile fails with the "too many screens or controls" message and nullopt comes back.
+    // compile fails with the "too many screens or controls" line (no box) and nullopt comes back.
     std::optional<std::uint32_t> reserveHeader(std::uint32_t length);
 
     // A compiler that cannot go on: sets the abort flag and leaves its message (GBK, with
-    // "\r\n") for the worker to report. The first message wins.
-    void fail(std::string messageGbk);
+    // "\r\n") for the worker to report, in the output bar and, when `boxed`, in a message
+    // box. The first message wins.
+    void fail(std::string messageGbk, bool boxed = true);
     bool aborted() const { return flags_.abort.load() != 0; }
     const std::string& failureMessage() const { return message_; }
+    bool failureBoxed() const { return boxed_; }
     // The control whose refusal stopped the compile (the first one wins, as the message).
     void noteRefusedControl(RefusedControl c);
     const std::optional<RefusedControl>& refusedControl() const { return refused_; }
@@ -98,6 +100,7 @@ private:
     image::HeaderArea header_;
     image::StagedImageFile file_;
     std::string message_;
+    bool boxed_ = true;
     std::optional<RefusedControl> refused_;
     std::vector<CompiledControlChange> controlChanges_;
     std::uint32_t pictureCount_ = 0;

@@ -111,7 +111,8 @@ CompileOutcome CompileRun::cancelled(const CompileContext& ctx)
         messageBox(text::kAbortDone);
     } else {
         log(ctx.failureMessage());
-        messageBox(ctx.failureMessage());
+        if (ctx.failureBoxed())
+            messageBox(ctx.failureMessage());
     }
     return failed();
 }

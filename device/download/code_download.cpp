@@ -56,6 +56,14 @@ private:
         job_.output(text::kDownloadFailedLine);
         return false;
     }
+    // New progress units, a hundredth of them done, and the bar shown.
+    void startProgress(std::uint32_t total)
+    {
+        flags_.progressTotal = static_cast<int>(total);
+        flags_.progressDone = static_cast<int>(total / 100);
+        if (job_.reports)
+            job_.reports->setProgress(1);
+    }
     Outcome fallBack(const char* why)
     {
         if (why)
@@ -80,56 +88,55 @@ Outcome CodeDownload::run()
                               image::kVersionMinor, p.hardwareMajor, p.hardwareMinor));
         return Outcome::Failed;
     }
+    // Read once: its size for the SRAM check (none when it cannot be read), its bytes after
+    // the panel's start map and table.
     const Result<compile::UserCode> loaded = compile::loadUserCode(job_.projectDir);
+    const bool present = loaded && loaded.Value().present();
+    const std::int64_t codeSize = present ? loaded.Value().length + 256 : 0;
+    const std::int64_t limit = std::int64_t{p.sramBytes} - p.storedSramNeed - 256;
+    if (std::int64_t{p.sramBytes} < std::int64_t{p.storedSramNeed} + codeSize) {
+        job_.output(formatGbk(text::kCodeTooLarge, static_cast<long long>(limit)));
+        return Outcome::Failed;
+    }
+
+    // What the panel holds must match its own NAND type before anything is followed: a start
+    // map that does not is not used to read a table, and a damaged one is never written to.
+    const auto geometry = image::geometryForFlashCode(p.nandType);
+    std::array<std::uint8_t, image::kStartMapSize> map{};
+    if (!readFlash(0, map))
+        return Outcome::Failed;
+    bool sound = geometry && startMapFits(map, *geometry);
+    const std::uint32_t b = sound ? geometry->blockSize : 0;
+    const std::uint32_t tableAt = getU32(map, sm::BlockTableAddr);
+    sound = sound && tableAt % b == 0 && tableAt / b >= kReservedBlocks && std::uint64_t{tableAt} + b <= geometry->capacity;
+    std::vector<std::uint8_t> table;
+    if (sound) {
+        startProgress(b);
+        table.resize(b);
+        if (!readFlash(tableAt, table))
+            return Outcome::Failed;
+    }
     if (!loaded) {
         // The reader's box, then the one of a download without code: nothing is written.
         job_.message(loaded.Message());
         job_.message(text::kNoCode);
         return Outcome::Failed;
     }
-    const compile::UserCode& code = loaded.Value();
-    const std::int64_t codeSize = code.present() ? code.length + 256 : 0;
-    const std::int64_t limit = std::int64_t{p.sramBytes} - p.storedSramNeed - 256;
-    if (std::int64_t{p.sramBytes} < std::int64_t{p.storedSramNeed} + codeSize) {
-        job_.output(formatGbk(text::kCodeTooLarge, static_cast<long long>(limit)));
+    if (!present) {
+        job_.message(text::kNoCode);
         return Outcome::Failed;
     }
-    if (!code.present()) {
-        job_.message(text::kNoCode); // nothing to write: the panel is not read either
-        return Outcome::Failed;
-    }
-
-    // What the panel holds must match its own NAND type before anything is followed.
-    const auto geometry = image::geometryForFlashCode(p.nandType);
-    std::array<std::uint8_t, image::kStartMapSize> map{};
-    if (!readFlash(0, map))
-        return Outcome::Failed;
-    if (!geometry || !startMapFits(map, *geometry))
-        return fallBack(text::kPanelProjectDamaged);
-    const NandGeometry& g = *geometry;
-    const std::uint32_t b = g.blockSize;
-    const std::uint32_t tableAt = getU32(map, sm::BlockTableAddr);
-    if (tableAt % b != 0 || tableAt / b < kReservedBlocks || std::uint64_t{tableAt} + b > g.capacity)
-        return fallBack(text::kPanelProjectDamaged);
-    flags_.progressTotal = static_cast<int>(b);
-    flags_.progressDone = static_cast<int>(b / 100);
-    if (job_.reports)
-        job_.reports->setProgress(1);
-
-    std::vector<std::uint8_t> table(b);
-    if (!readFlash(tableAt, table))
-        return Outcome::Failed;
-    const auto chain = getU32(table, 0) == kBlockTableMagic ? walkChain(table, g) : std::nullopt;
+    const auto chain = sound && getU32(table, 0) == kBlockTableMagic ? walkChain(table, *geometry) : std::nullopt;
     if (!chain)
         return fallBack(text::kPanelProjectDamaged);
 
+    const compile::UserCode& code = loaded.Value();
     std::vector<std::uint8_t> data = compile::userCodeBlock(*code.image, code.length);
+    startProgress(static_cast<std::uint32_t>((std::uint64_t{static_cast<std::uint32_t>(code.length)} + b + 12) & getU32(map, sm::BlockMask)));
     const std::size_t blocks = (data.size() + b) / b;
     if (blocks > chain->size())
         return fallBack(nullptr); // the new code does not fit the stored chain
     data.resize(blocks * b, 0xFF);
-    flags_.progressTotal = static_cast<int>((std::uint64_t{static_cast<std::uint32_t>(code.length)} + b + 12) & getU32(map, sm::BlockMask));
-    flags_.progressDone = flags_.progressTotal.load() / 100;
 
     const BlockWriteControl control = downloadWriteControl(job_, flags_);
     for (std::size_t k = 0; k < blocks; ++k) {
@@ -153,7 +160,6 @@ Outcome CodeDownload::run()
     job_.output(formatGbk(text::kCodeFigures, code.length, extent - 1, extent,
                           static_cast<long long>(limit) - code.length - 1));
     job_.output(text::kLineEnd);
-    job_.message(text::kCodeDone);
     return Outcome::Done;
 }
 
@@ -170,7 +176,11 @@ bool DownloadCodeThread(const DownloadJob& job, DownloadFlags& flags)
     }
     if (outcome == Outcome::FallBack)
         return DownloadProjectThread(job, flags);
-    return outcome == Outcome::Done;
+    if (outcome != Outcome::Done)
+        return false;
+    job.release(); // the busy flags go before the box
+    job.message(text::kCodeDone);
+    return true;
 }
 
 } // namespace qv::device

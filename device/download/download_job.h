@@ -47,9 +47,17 @@ struct DownloadJob {
     ReportQueue* reports = nullptr;
     // Shows a message box; called on the thread that drains the queue.
     std::function<void(const std::string& gbk)> messageBox;
+    // Clears the busy flags and enables the close box: set by the worker for the job's last
+    // steps, which report after it.
+    std::function<void()> releaseBusy;
 
     void output(const std::string& gbk) const;
     void message(const std::string& gbk) const;
+    void release() const
+    {
+        if (releaseBusy)
+            releaseBusy();
+    }
     int elapsedSeconds() const;
 };
 

@@ -9,7 +9,7 @@
 
 namespace qv::device {
 
-BusyClaim::~BusyClaim()
+void BusyClaim::release()
 {
     if (!flags_)
         return;
@@ -17,6 +17,7 @@ BusyClaim::~BusyClaim()
     flags_->downloading = 0;
     if (reports_)
         reports_->enableCloseBox(true);
+    flags_ = nullptr;
 }
 
 DownloadWorker::~DownloadWorker()
@@ -55,7 +56,8 @@ bool DownloadWorker::start(BusyClaim claim, DownloadKind kind, DownloadJob job)
     join(); // the previous worker has let go of the flags; its thread may still be ending
     try {
         thread_ = std::thread([this, kind, claim = std::move(claim), job = std::move(job)]() mutable {
-            BusyClaim held = std::move(claim); // released last, on every way out
+            BusyClaim held = std::move(claim); // released by the job's last steps, else on the way out
+            job.releaseBusy = [&held] { held.release(); };
             std::optional<UsbDeviceHold> hold;
             if (list_)
                 hold.emplace(*list_, job.device);

@@ -18,8 +18,10 @@ public:
     BusyClaim() = default;
     BusyClaim(BusyClaim&& other) noexcept : flags_(other.flags_), reports_(other.reports_) { other.flags_ = nullptr; }
     BusyClaim& operator=(BusyClaim&&) = delete;
-    ~BusyClaim();
+    ~BusyClaim() { release(); }
     explicit operator bool() const { return flags_ != nullptr; }
+    // Clears both flags and enables the close box now; later calls do nothing.
+    void release();
 
 private:
     friend class DownloadWorker;

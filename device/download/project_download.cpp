@@ -67,6 +67,14 @@ private:
     {
         return ConfinedFolder(job_.projectDir, [this](const std::string& line) { job_.output(line + "\r\n"); });
     }
+    // The last steps once the transfers have begun: the progress hidden and the busy flags
+    // released before the closing line or box.
+    void finish()
+    {
+        if (job_.reports)
+            job_.reports->setProgress(0);
+        job_.release();
+    }
     bool openImage();
     bool openUserFiles();
     bool checkAgainstPanel();
@@ -245,7 +253,8 @@ bool ProjectDownload::variableAndPlcStage()
             sramNeed_ += plcLength;
             putU32(m, sm::SramNeed, sramNeed_);
         }
-        // A block longer than one flash block keeps all its blocks.
+        // A block longer than one flash block keeps all its blocks: the parameter block would
+        // land on its tail.
         next = at + static_cast<std::uint32_t>((std::uint64_t{block.size()} + g.blockSize - 1) & g.blockMask);
     } else {
         putU32(m, sm::PlcBlockAddr, 0);
@@ -449,6 +458,7 @@ bool ProjectDownload::run()
     s.reports = job_.reports;
     s.messageBox = job_.messageBox;
     if (!TestFlashOn(connection_->framing(), s)) {
+        finish();
         job_.output(text::kDownloadFailedLine);
         return false;
     }
@@ -464,6 +474,7 @@ bool ProjectDownload::run()
         ok = finalStages();
     }
     if (!ok) {
+        finish();
         job_.message(text::kDownloadFailed);
         return false;
     }
@@ -471,6 +482,7 @@ bool ProjectDownload::run()
     // The image is written; a panel that misses the reset keeps it all the same.
     if (job_.resetAfter)
         (void)UsbResetDevice(connection_->framing());
+    finish();
     job_.output(text::kProjectDone);
     job_.output(formatGbk(text::kDownloadTime, elapsed / 60, elapsed % 60));
     job_.output(text::kLineEnd);
@@ -482,10 +494,7 @@ bool ProjectDownload::run()
 bool DownloadProjectThread(const DownloadJob& job, DownloadFlags& flags)
 {
     ProjectDownload download(job, flags);
-    const bool ok = download.run();
-    if (job.reports)
-        job.reports->setProgress(0);
-    return ok;
+    return download.run();
 }
 
 } // namespace qv::device

@@ -133,8 +133,6 @@ void CEditorApp::RebuildSimulation()
     if (!start)
         return;
     m_bLoadSavedVars = 0;
-    if (project)
-        project->LinkPlcPortsForSimulation();
     m_nTimer0Pending = 0;
     m_nTimer0Request = kTimer0StartPeriodMs;
     m_nTimer0Period = kTimer0StartPeriodMs;

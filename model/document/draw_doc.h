@@ -205,10 +205,6 @@ public:
     Result<void> ConnectSerialPort(int index, int com, int baud, const SerialFrame& frame);
     // Closes the port for real and posts the port's "...未连接" status text.
     void DisconnectSerialPort(int index);
-    // At the simulation's start: each port whose protocol polls a PLC and that is not linked
-    // says why in the output bar. Port 1, which the project links at its open, is tried again
-    // (a USB adapter plugged in since); port 2 is linked from the settings page only.
-    void LinkPlcPortsForSimulation();
     bool IsSerialPortConnected(int index) const { return (index == 0 ? m_bPort1Connected : m_bPort2Connected) != 0; }
 
     // --- broadcasts over every object --------------------------------------------------

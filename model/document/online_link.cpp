@@ -152,20 +152,6 @@ Result<void> CDrawDoc::ConnectSerialPort(int index, int com, int baud, const Ser
     return Done();
 }
 
-void CDrawDoc::LinkPlcPortsForSimulation()
-{
-    const CDrawDoc& project = SettingsDocument(*this);
-    if (protocol::IsPlcMaster(project.Setting(settings::kPorts[0].protocol)) && !m_bPort1Connected) {
-        if (m_pPort1Owner)
-            m_pPort1Owner->lastFailureGbk.clear(); // every start names it
-        ConnectSerialPort1();
-    }
-    if (protocol::IsPlcMaster(project.Setting(settings::kPorts[1].protocol)) && !m_bPort2Connected)
-        SerialLinkReports().appendText(std::string(document::text::kPortWord) + "2" + document::text::kOpenBracket +
-                                       "COM" + std::to_string(project.m_serial.com2) + document::text::kCloseBracket +
-                                       document::text::kPlcPortNotLinked + "\r\n");
-}
-
 void CDrawDoc::DisconnectSerialPort1() { DisconnectSerialPort(0); }
 
 void CDrawDoc::DisconnectSerialPort(int index)

@@ -22,7 +22,5 @@ inline constexpr OwnText kPortNoPermission = "没有打开设备的权限";
 inline constexpr OwnText kPortNotSerial = "不是串口设备";
 inline constexpr OwnText kPortBadSettings = "串口参数不被设备接受";
 inline constexpr OwnText kPortOther = "无法打开";
-// A PLC port the simulation polls but nobody linked (port 2 is linked only from the page).
-inline constexpr OwnText kPlcPortNotLinked = "选择了PLC协议但没有连接，PLC不会被读取：请在“工程属性”的设置页上点“连接”";
 
 } // namespace qv::document::text

@@ -1,7 +1,7 @@
 #pragma once
 // What one panel service request hands its routine: the live variable memory the program
 // sees as M, the request block CmdAdr..CmdAdr15 (internal RAM 0xC0..0xCF) to read the
-// parameters from and write the result into, and whether memory the display shows changed.
+// parameters from and write the result into.
 #include "model/vars/var_bank.h"
 
 #include <array>
@@ -19,7 +19,6 @@ inline constexpr std::size_t kRequestBlockSize = 16;
 struct PanelServiceCall {
     VarBank& memory;
     std::array<std::uint8_t, kRequestBlockSize> regs{}; // regs[n] is CmdAdr<n> (0xC0 + n)
-    bool dirty = false;
 
     std::uint8_t SubCode() const { return regs[1]; }
     void SetResult(std::uint8_t value) { regs[1] = value; }

@@ -391,6 +391,10 @@ bool PlcLinks::queueRegisterWrite(int n, std::uint8_t stationNumber, std::uint8_
     const int protocol = s.ports[static_cast<std::size_t>(n - 1)].protocol;
     const PlcMaster* row = PlcMasterOf(protocol);
     const MasterProtocol* master = FindMasterProtocol(protocol);
+    // Refused where the write cannot go as asked: a count of 0 (the PLC refuses it, and the
+    // pending write, sent again for ever, would stop the link's polls), a port that polls
+    // nothing (the slot would stay busy for ever) and a master other than Modbus (its frames
+    // write by element type, which the request does not name).
     if (!row || row->userCodeWrites == 0 || !master || l.hasSlot || count == 0)
         return false;
     Slot slot;
@@ -400,7 +404,9 @@ bool PlcLinks::queueRegisterWrite(int n, std::uint8_t stationNumber, std::uint8_
     slot.rec.count = count;
     slot.rec.hmiAddress = memoryAddress;
     slot.rec.port = static_cast<std::uint8_t>(n);
-    // The port's time-out: the first record of the link holds the project's link settings.
+    // The port's time-out: without one the write would count as unanswered at the next tick
+    // and be sent again at every one. The link's current record holds the project's link
+    // settings.
     slot.rec.timeout5 = 200;
     if (l.current != kNoRecord && l.current < block_.count())
         slot.rec.timeout5 = block_.record(l.current).timeout5;

@@ -208,6 +208,7 @@ void SimRuntime::StopUserCode()
 void SimRuntime::RestartUserCode()
 {
     StopUserCode();
+    panel_.ring().clear();
     app_.m_nTimer0Pending = 0;
     MC8051StopRequest = 0;
 

@@ -83,6 +83,8 @@ public:
     // (null: nowhere).
     void SetPortWriter(PortWriter* writer) { portWriter_ = writer; }
     PortWriter* GetPortWriter() const { return portWriter_; }
+    // Where the ports' received bytes wait for the user's program; every start empties it.
+    SerialRxRing& SerialRing() { return panel_.ring(); }
     // True while a runner thread exists (joined or not).
     bool HasUserCodeThread() const { return runner_ && runner_->joinable(); }
     // The emulated interrupt-enable register (0 without user code).

@@ -27,9 +27,9 @@ public:
 class Mc8051MediaServices {
 public:
     virtual ~Mc8051MediaServices() = default;
-    // Each answers in the request and returns true when it changed the variable memory.
-    virtual bool serveSound(Mc8051Request& request) = 0;
-    virtual bool servePicture(Mc8051Request& request) = 0;
+    // Each answers in the request.
+    virtual void serveSound(Mc8051Request& request) = 0;
+    virtual void servePicture(Mc8051Request& request) = 0;
     // While true the loop calls checkSoundProgress every kSoundCheckPasses passes with the
     // number of passes since the last call: a status query per instruction (some 3 us against
     // 2 ns an instruction) slowed a speaking program a thousandfold, below the panel's speed.

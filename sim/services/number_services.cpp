@@ -3,6 +3,7 @@
 // the bank's checked accessor: a result that would leave the bank is not written (0 in 0xC1
 // where the service answers), a source that would leave it makes the service do nothing.
 // Arithmetic wraps in 32 bits and products are taken in 64 bits, so no input traps.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -111,19 +112,29 @@ void ServeFormatNumber(PanelServiceState&, Mc8051Request& request)
 
 void ServeCopyText(PanelServiceState&, Mc8051Request& request)
 {
-    // Up to the NUL, at most 255 bytes and never past the bank's end; byte by byte upward.
+    // Up to the NUL, at most 255 bytes and never past the bank's end; byte by byte upward, so
+    // a source the copy runs into is read as already copied. Worked out first, so a copy that
+    // would leave the bank writes nothing.
     VarBank& bank = request.bank();
     const std::int64_t source = request.p2();
     const std::int64_t destination = request.p1();
+    std::array<std::uint8_t, 255> copied{};
     std::int64_t count = 0;
-    while (count < 255 && source + count < kVarMemSize && bank.byteAt(static_cast<std::uint16_t>(source + count)) != 0)
-        ++count;
+    while (count < 255 && source + count < kVarMemSize) {
+        const std::int64_t at = source + count;
+        const std::uint8_t b = at >= destination && at < destination + count
+                                   ? copied[static_cast<std::size_t>(at - destination)]
+                                   : bank.byteAt(static_cast<std::uint16_t>(at));
+        if (b == 0)
+            break;
+        copied[static_cast<std::size_t>(count++)] = b;
+    }
     if (count > 0 && !isValidVarRange(destination, count)) {
         request.setC1(0);
         return;
     }
     for (std::int64_t i = 0; i < count; ++i)
-        bank.setByteAt(static_cast<std::uint16_t>(destination + i), bank.byteAt(static_cast<std::uint16_t>(source + i)));
+        bank.setByteAt(static_cast<std::uint16_t>(destination + i), copied[static_cast<std::size_t>(i)]);
     request.setC1(static_cast<std::uint8_t>(count));
 }
 

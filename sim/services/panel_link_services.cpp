@@ -65,16 +65,16 @@ void ServeSound(PanelServiceState& state, Mc8051Request& request)
 {
     if (!state.context.media)
         return;
-    const bool progress = request.c1() == 3;
-    const bool changed = state.context.media->serveSound(request);
-    if ((progress || changed) && state.context.memoryDirty)
+    const bool progress = request.c1() == 3; // the one sub-code that repaints
+    state.context.media->serveSound(request);
+    if (progress && state.context.memoryDirty)
         state.context.memoryDirty->store(1);
 }
 
 void ServePicture(PanelServiceState& state, Mc8051Request& request)
 {
-    if (state.context.media && state.context.media->servePicture(request) && state.context.memoryDirty)
-        state.context.memoryDirty->store(1);
+    if (state.context.media)
+        state.context.media->servePicture(request);
 }
 
 void ServePlcWrite(PanelServiceState& state, Mc8051Request& request)

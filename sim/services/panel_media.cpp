@@ -4,22 +4,20 @@
 
 namespace qv::sim {
 
-bool PanelMediaServices::serveSound(Mc8051Request& request)
+void PanelMediaServices::serveSound(Mc8051Request& request)
 {
     if (!sound_)
-        return false;
+        return;
     PanelServiceCall call = PanelServiceCall::FromCpu(request.cpu(), request.bank());
     sound_->Serve(call);
     call.WriteResultTo(request.cpu());
-    return call.dirty;
 }
 
-bool PanelMediaServices::servePicture(Mc8051Request& request)
+void PanelMediaServices::servePicture(Mc8051Request& request)
 {
     PanelServiceCall call = PanelServiceCall::FromCpu(request.cpu(), request.bank());
     ServePicture(call, picture_);
     call.WriteResultTo(request.cpu());
-    return call.dirty;
 }
 
 } // namespace qv::sim

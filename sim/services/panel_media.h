@@ -27,8 +27,8 @@ public:
         picture_.screenHeight = height;
     }
 
-    bool serveSound(Mc8051Request& request) override;
-    bool servePicture(Mc8051Request& request) override;
+    void serveSound(Mc8051Request& request) override;
+    void servePicture(Mc8051Request& request) override;
     bool soundInProgress() const override { return sound_ && sound_->PlaylistActive(); }
     void checkSoundProgress(std::uint64_t passes) override
     {

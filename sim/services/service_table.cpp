@@ -24,7 +24,7 @@ constexpr Mc8051ServiceEntry kServices[] = {
     {27, ServeSeekFile, false},
     {28, ServeFileSize, false},
     {29, ServeWriteFile, false},
-    {30, ServeReadFile, true},
+    {30, ServeReadFile, false},
     {31, ServeDeleteFile, false},
     {32, ServeIntegerToText, false},
     {33, ServeFormatNumber, true},

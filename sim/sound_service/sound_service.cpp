@@ -75,7 +75,6 @@ void SoundService::Serve(PanelServiceCall& call)
         break;
     case kProgress:
         call.SetResult(static_cast<std::uint8_t>(ProgressLocked()));
-        call.dirty = true;
         break;
     case kVolume:
         player_.SetVolume(call.regs[2]);

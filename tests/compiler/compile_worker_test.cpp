@@ -254,6 +254,7 @@ struct Refusal {
     const char* name;
     std::function<void(CompileFixture&, ScriptedScreenCompiler&)> arrange;
     std::string line;
+    bool boxed = true; // the failure also shown in a message box
 };
 
 TEST(CompileWorker, ProjectsTheImageCannotHoldAreRefusedWithAMessage)
@@ -261,26 +262,26 @@ TEST(CompileWorker, ProjectsTheImageCannotHoldAreRefusedWithAMessage)
     const Refusal cases[] = {
         {"FLASH size code outside the table",
          [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.settings[70] = 10; },
-         "FLASH容量设置错误，编译工程失败\r\n"},
+         "FLASH容量设置错误，编译工程失败\r\n", false},
         // The two-chip codes have no layout: the picture tool refuses them too.
         {"the first two-chip FLASH size code",
          [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.settings[70] = 5; },
-         "FLASH容量不支持两片NANDFLASH，编译工程失败\r\n"},
+         "FLASH容量不支持两片NANDFLASH，编译工程失败\r\n", false},
         {"the last two-chip FLASH size code",
          [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.settings[70] = 9; },
-         "FLASH容量不支持两片NANDFLASH，编译工程失败\r\n"},
+         "FLASH容量不支持两片NANDFLASH，编译工程失败\r\n", false},
         {"a width past the project range",
          [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.width = 60000; },
-         "工程分辨率超出范围60000X480 (1..8192)，编译工程失败\r\n"},
+         "工程分辨率超出范围60000X480 (1..8192)，编译工程失败\r\n", false},
         {"a zero height",
          [](CompileFixture& f, ScriptedScreenCompiler&) { f.input.height = 0; },
-         "工程分辨率超出范围800X0 (1..8192)，编译工程失败\r\n"},
+         "工程分辨率超出范围800X0 (1..8192)，编译工程失败\r\n", false},
         {"256 windows: window numbers are bytes",
          [](CompileFixture& f, ScriptedScreenCompiler&) {
              f.input.screens.assign(200, WindowSource{"s.drw", true, 0});
              f.input.subWindows.assign(56, WindowSource{"d.dlg", true, 0});
          },
-         "工程中画面和子窗口总数超过255个，编译工程失败\r\n"},
+         "工程中画面和子窗口总数超过255个，编译工程失败\r\n", false},
         {"a window whose document is missing",
          [](CompileFixture& f, ScriptedScreenCompiler&) {
              f.input.screens = windowsNamed({"a.drw"});
@@ -298,7 +299,7 @@ TEST(CompileWorker, ProjectsTheImageCannotHoldAreRefusedWithAMessage)
              f.input.screens.assign(40, WindowSource{"s.drw", true, 0});
              s.recordBytes.assign(40, 0xFFF0);
          },
-         "工程中画面或控件数量太多，编译工程失败\r\n"},
+         "工程中画面或控件数量太多，编译工程失败\r\n", false},
         {"a PLC protocol block shorter than its record count",
          [](CompileFixture& f, ScriptedScreenCompiler&) {
              f.input.plcProtocolBlock.assign(48 + 16 * 2, 0);
@@ -346,6 +347,7 @@ TEST(CompileWorker, ProjectsTheImageCannotHoldAreRefusedWithAMessage)
         const std::string log = f.takeLog();
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
         EXPECT_EQ(log.find("编译工程成功"), std::string::npos);
+        EXPECT_EQ(f.messageBoxes().size(), c.boxed ? 1u : 0u);
         EXPECT_EQ(f.flags.compiling.load(), 0);
         EXPECT_TRUE(f.closeBoxEnabled());
     }

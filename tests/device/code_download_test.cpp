@@ -7,8 +7,10 @@
 namespace qv::device::test {
 namespace {
 
-// The chain writes of a run: block writes (command 1) after transfer `from`.
-std::vector<std::uint32_t> writeAddresses(const virtual_panel::SimPanel& panel, usb::UsbKind kind, std::size_t from)
+// The addresses of a run's commands after transfer `from`: block writes (command 1) or
+// flash reads (command 6).
+std::vector<std::uint32_t> commandAddresses(const virtual_panel::SimPanel& panel, usb::UsbKind kind, std::size_t from,
+                                            std::uint8_t commandCode)
 {
     std::vector<std::uint32_t> out;
     const auto all = panel.transfers();
@@ -16,10 +18,15 @@ std::vector<std::uint32_t> writeAddresses(const virtual_panel::SimPanel& panel, 
         const auto& t = all[i];
         const std::size_t at = kind == usb::UsbKind::Hid ? 1 : 0;
         const bool command = kind == usb::UsbKind::EzUsb ? t.out && t.pipe == 1 : t.out && t.bytes.size() >= 64 && std::equal(t.bytes.begin() + 10, t.bytes.begin() + 17, "usb-hid");
-        if (command && t.bytes.size() > at + 4 && t.bytes[at] == 1)
+        if (command && t.bytes.size() > at + 4 && t.bytes[at] == commandCode)
             out.push_back(getU32(t.bytes, at + 1));
     }
     return out;
+}
+
+std::vector<std::uint32_t> writeAddresses(const virtual_panel::SimPanel& panel, usb::UsbKind kind, std::size_t from)
+{
+    return commandAddresses(panel, kind, from, 1);
 }
 
 struct CodeRig : DownloadRig {
@@ -167,7 +174,10 @@ TEST(CodeDownload, DamagedPanelDataIsNeverFollowed)
     }
 }
 
-TEST(CodeDownload, RefusalsBeforeAnyRead)
+// A panel of another version is refused before anything is read from it; a missing, short
+// or unreadable code file after the panel's start map and block table are read. Nothing is
+// written either way.
+TEST(CodeDownload, RefusalsWriteNothing)
 {
     const struct {
         const char* name;
@@ -186,14 +196,13 @@ TEST(CodeDownload, RefusalsBeforeAnyRead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadRig rig(usb::UsbKind::EzUsb);
-        rig.install(SyntheticImage::typical());
+        CodeRig rig(usb::UsbKind::EzUsb);
+        ASSERT_FALSE(rig.first.chain.empty());
+        std::filesystem::remove(rig.project.dir.path() / "MC8051" / "MC8051.hex");
         if (c.codeBytes >= 0)
             rig.code(pattern(static_cast<std::size_t>(c.codeBytes), 1));
-        if (c.hex) {
-            std::filesystem::create_directories(rig.project.dir.path() / "MC8051");
+        if (c.hex)
             std::ofstream(rig.project.dir.path() / "MC8051" / "MC8051.hex") << c.hex;
-        }
         if (c.oldPanel)
             rig.info.hardwareMinor = 1;
         EXPECT_FALSE(rig.runCode());
@@ -206,7 +215,46 @@ TEST(CodeDownload, RefusalsBeforeAnyRead)
         if (!c.line) {
             EXPECT_EQ(log, "") << "a box, not a line";
         }
-        EXPECT_EQ(rig.panel->transferCount(), 0u);
+        const std::vector<std::uint32_t> reads = c.oldPanel ? std::vector<std::uint32_t>{}
+                                                           : std::vector{0u, getU32(rig.first.startMap, sm::BlockTableAddr)};
+        EXPECT_EQ(commandAddresses(*rig.panel, usb::UsbKind::EzUsb, rig.mark, 6), reads);
+        EXPECT_TRUE(writeAddresses(*rig.panel, usb::UsbKind::EzUsb, rig.mark).empty());
+    }
+}
+
+// The busy flags are cleared and the close box enabled before a download's last line or
+// box, as the progress is hidden before them.
+TEST(DownloadEnd, TheBusyFlagsGoBeforeTheLastLineOrBox)
+{
+    const struct {
+        const char* name;
+        DownloadKind kind;
+        std::set<std::uint32_t> bad;
+        const char* before; // the report just before the close box
+        std::vector<std::string> after; // the reports after it, each by its start
+    } cases[] = {
+        {"code written", DownloadKind::Code, {}, "\r\n", {"box " + std::string(text::kCodeDone)}},
+        {"project written", DownloadKind::Project, {}, "progress 0", {text::kProjectDone, "(下载时间:", "\r\n"}},
+        {"project failed", DownloadKind::Project, {0, 1, 2}, "progress 0", {"box " + std::string(text::kDownloadFailed)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodeRig rig(usb::UsbKind::EzUsb);
+        ASSERT_FALSE(rig.first.chain.empty());
+        rig.panel->setBadBlocks(c.bad);
+        rig.code(pattern(18000, 0x33));
+        const std::vector<std::string> events = rig.runInWorker(c.kind);
+        const auto on = std::find(events.rbegin(), events.rend(), "close box on");
+        if (on == events.rend() || std::next(on) == events.rend()) {
+            ADD_FAILURE() << ::testing::PrintToString(events);
+            continue;
+        }
+        EXPECT_EQ(*std::next(on), c.before);
+        const std::vector<std::string> after(on.base(), events.end());
+        EXPECT_EQ(after.size(), c.after.size()) << ::testing::PrintToString(events);
+        for (std::size_t i = 0; i < std::min(after.size(), c.after.size()); ++i)
+            EXPECT_EQ(after[i].rfind(c.after[i], 0), 0u) << after[i];
+        EXPECT_EQ(rig.downloading.load(), 0);
     }
 }
 

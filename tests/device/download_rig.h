@@ -3,6 +3,7 @@
 // job the way the command fills it.
 #include "device/download/code_download.h"
 #include "device/download/download_options.h"
+#include "device/download/download_worker.h"
 #include "device/download/project_download.h"
 #include "tests/device/download_fixture.h"
 #include "tests/device/image_area_checks.h"
@@ -69,6 +70,31 @@ struct DownloadRig : CommandRig {
     }
     bool runProject() { return DownloadProjectThread(job(), flags); }
     bool runCode() { return DownloadCodeThread(job(), flags); }
+    // A run on the application's worker, from the command's claim of the busy flags: what it
+    // reported, in order ("progress N", "close box on", "box <text>" or the line itself).
+    std::vector<std::string> runInWorker(DownloadKind kind)
+    {
+        DownloadWorker worker(flags);
+        BusyClaim claim = worker.claim(&queue);
+        EXPECT_TRUE(worker.start(std::move(claim), kind, job()));
+        worker.join();
+        std::vector<std::string> events;
+        queue.drain([&](Report& r) {
+            if (auto* t = std::get_if<ReportText>(&r))
+                events.push_back(t->gbk);
+            else if (auto* p = std::get_if<ReportProgress>(&r))
+                events.push_back("progress " + std::to_string(p->percent));
+            else if (auto* b = std::get_if<ReportCloseBox>(&r))
+                events.push_back(b->enabled ? "close box on" : "close box off");
+            else if (auto* c = std::get_if<ReportCall>(&r)) {
+                const std::size_t before = shown.size();
+                c->run();
+                if (shown.size() > before)
+                    events.push_back("box " + shown.back());
+            }
+        });
+        return events;
+    }
     // Every output text of the run, joined.
     std::string log()
     {

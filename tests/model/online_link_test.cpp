@@ -157,15 +157,10 @@ TEST_F(OnlineLink, PortThatCannotOpenSaysWhyInTheOutputBarOnce)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines.front(), c.line + "\r\n");
 
-        // The same failure again is not repeated; the simulation's start names it anew.
+        // The same failure again is not repeated.
         doc->ConnectSerialPort1();
         drain();
         EXPECT_EQ(lines.size(), 1u);
-        doc->SetSetting(settings::kPorts[0].protocol, 3); // Modbus RTU master
-        doc->LinkPlcPortsForSimulation();
-        drain();
-        EXPECT_EQ(lines.size(), 2u);
-        doc->SetSetting(settings::kPorts[0].protocol, 1);
     }
 
     // Once the port opens, a later failure is named again.
@@ -173,36 +168,6 @@ TEST_F(OnlineLink, PortThatCannotOpenSaysWhyInTheOutputBarOnce)
     doc->m_serial.com1 = kLinkCom;
     doc->ConnectSerialPort1();
     EXPECT_EQ(doc->m_bPort1Connected, 1);
-    drain();
-    EXPECT_TRUE(lines.empty());
-}
-
-TEST_F(OnlineLink, SimulationStartNamesAPlcPortTwoThatNobodyLinked)
-{
-    doc->m_serial.com2 = kOtherCom;
-    const struct {
-        int protocol;
-        bool named;
-    } cases[] = {{3, true}, {5, true}, {8, false}, {1, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.protocol);
-        lines.clear();
-        doc->SetSetting(settings::kPorts[1].protocol, c.protocol);
-        doc->LinkPlcPortsForSimulation();
-        drain();
-        ASSERT_EQ(lines.size(), c.named ? 1u : 0u);
-        if (c.named) {
-            EXPECT_EQ(lines.front().rfind("串口2（COM10）", 0), 0u) << lines.front();
-        }
-        EXPECT_FALSE(doc->IsSerialPortConnected(1)); // only the settings page links port 2
-    }
-    // Linked, it is not named.
-    ASSERT_TRUE(doc->ConnectSerialPort(1, kOtherCom, 9600, SerialFraming(0, 0, 0)));
-    pane = kLinkStatusPane + 1;
-    drain();
-    lines.clear();
-    doc->SetSetting(settings::kPorts[1].protocol, 3);
-    doc->LinkPlcPortsForSimulation();
     drain();
     EXPECT_TRUE(lines.empty());
 }

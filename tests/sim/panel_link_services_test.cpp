@@ -227,5 +227,36 @@ void main(void)
     EXPECT_EQ(f.live->byteAt(0x2011), 0);
 }
 
+class QuietMedia : public Mc8051MediaServices {
+public:
+    void serveSound(Mc8051Request&) override {}
+    void servePicture(Mc8051Request&) override {}
+    bool soundInProgress() const override { return false; }
+    void checkSoundProgress(std::uint64_t) override {}
+    void CloseSound() override {}
+};
+
+// A served request marks the memory for the view's repaint only where its table row says so:
+// reading a file does not, reading a record or saved variables does; the sound service only
+// for its progress, the picture service never.
+TEST(PanelLinkServices, OnlyTheServicesThatChangeWhatIsShownAskForARepaint)
+{
+    const struct {
+        std::uint8_t code;
+        std::uint8_t subCode;
+        int dirty;
+    } cases[] = {{30, 0, 0}, {21, 0, 1}, {17, 5, 1}, {65, 3, 1}, {65, 1, 0}, {65, 2, 0}, {97, 11, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.code) << "/" << int(c.subCode));
+        PanelFixture f;
+        QuietMedia media;
+        f.services.state().context.media = &media;
+        f.cpu.setRam(0xC0, c.code);
+        f.cpu.setRam(0xC1, c.subCode);
+        f.services.serveRequest(f.cpu, 0);
+        EXPECT_EQ(f.dirty.load(), c.dirty);
+    }
+}
+
 } // namespace
 } // namespace qv::sim::test

@@ -39,6 +39,8 @@ void main(void)
     for (i = 0; i < 300; i++) M8(0x3000 + i) = 'A' + (i % 26);
     M8(0x3000 + 300) = 0;
     P1(0x3200); P2(0x3000); CALL(34); M8(0x2000) = CmdAdr1;
+    M8(0x3700) = 'A'; M8(0x3701) = 'B'; M8(0x3702) = 0;
+    P1(0x3701); P2(0x3700); CALL(34); M8(0x2008) = CmdAdr1;          /* runs into its own copy */
     P1(0x10); P2(0xFFF0); P3(0x3000); CALL(35); M8(0x2001) = CmdAdr1;
     P1(0); P2(0x3600); P3(0x3000); CALL(35); M8(0x2002) = CmdAdr1;
     P1(4); P2(0x3600); P3(0x3000); CALL(35); M8(0x2003) = CmdAdr1;
@@ -58,6 +60,9 @@ void main(void)
     EXPECT_EQ(m.byteAt(0x2000), 255) << "34 copies 255 of 300";
     EXPECT_EQ(bankText(m, 0x3000).substr(0, 255), std::string(reinterpret_cast<const char*>(m.snapshot().data()) + 0x3200, 255));
     EXPECT_EQ(m.byteAt(0x3200 + 255), 0) << "nothing past the 255th byte";
+    EXPECT_EQ(m.byteAt(0x2008), 255) << "34 reads the bytes it copied: the NUL is overwritten";
+    for (std::uint16_t a = 0x3701; a <= 0x37FF; ++a)
+        EXPECT_EQ(m.byteAt(a), 'A') << std::hex << a;
     EXPECT_EQ(m.byteAt(0x2001), 0) << "35 refuses 0xFFF0 + 0x10";
     EXPECT_EQ(m.byteAt(0x2002), 1) << "35 with count 0";
     EXPECT_EQ(m.byteAt(0x2003), 1);

@@ -203,6 +203,8 @@ TEST(PlcTick, PortWithoutRecordsServesWritesAndTimesOutByTheSlot)
     EXPECT_TRUE(rig.live->write(10, 2, 0xBEEF));
     rig.tick();
     EXPECT_EQ(rig.io.last(), withCrc({3, 6, 0, 40, 0xBE, 0xEF}));
+    EXPECT_EQ(rig.ticksIn(Sent, 250), 67); // 200 units of 5 ms, 3 a tick: sent again after that
+    EXPECT_EQ(rig.io.sentCount(), 1u);
     for (int i = 0; i < 250; ++i)
         rig.tick();
     EXPECT_EQ(rig.links.currentRecord(1), kNoRecord);
@@ -249,6 +251,7 @@ TEST(PlcWrites, UserCodeRequestsTakeTheSlotOfAModbusMasterOnly)
     const auto requests = MakePlcRequests(rig.links);
     EXPECT_FALSE(requests->QueueSerialWrite(2, 1, 1, 0, 0)); // not Modbus
     EXPECT_FALSE(requests->QueueSerialWrite(3, 1, 1, 0, 0));
+    EXPECT_FALSE(requests->QueueSerialWrite(1, 1, 0, 7, 20)); // no register: the PLC refuses it
     EXPECT_FALSE(requests->IsSerialRequestBusy(1));
     EXPECT_TRUE(requests->QueueSerialWrite(1, 1, 2, 7, 20));
     EXPECT_TRUE(requests->IsSerialRequestBusy(1));

@@ -238,8 +238,14 @@ TEST_F(SimRebuild, StartLoadsDriversAndTheCompileTakesTheBlock)
         << plcmap::EncodeDriverFile("Modbus", rows);
     app->RebuildSimulation(); // no start request: drivers stay as they are
     EXPECT_EQ(runtime->Block().count(), 0);
+    project->SetSetting(settings::kPorts[1].protocol, 5);
+    drainOutput();
     app->m_bLoadSavedVars = 1;
     app->RebuildSimulation();
+    // The ports are linked where the user links them (the project's open, the settings page):
+    // the start neither opens nor names one.
+    EXPECT_EQ(project->m_bPort1Connected, 0);
+    EXPECT_EQ(drainOutput().find("串口"), std::string::npos);
     EXPECT_EQ(app->m_bLoadSavedVars.load(), 0);
     EXPECT_EQ(runtime->Block().count(), 3);
     EXPECT_EQ(app->m_nTimer0Period.load(), 50);
@@ -327,7 +333,8 @@ TEST_F(SimRebuild, TextKeyboardLatchesStartOff)
     EXPECT_EQ(app->m_nPinyinPage, 0);
 }
 
-// Without code nothing runs and nothing is said; a broken file shows the reader's text.
+// Without code nothing runs and nothing is said; a broken file shows the reader's text. The
+// start empties the serial ring all the same.
 TEST_F(SimRebuild, NoCodeMeansNoThreadAndABrokenFileIsShown)
 {
     struct Case {
@@ -350,8 +357,10 @@ TEST_F(SimRebuild, NoCodeMeansNoThreadAndABrokenFileIsShown)
             std::ofstream(dir / "MC8051" / "MC8051.hex") << c.hex;
         }
         prompts.messages.clear();
+        runtime->SerialRing().push(1, 0x55);
         app->m_bLoadSavedVars = 1;
         app->RebuildSimulation();
+        EXPECT_EQ(runtime->SerialRing().pending().load(), 0);
         EXPECT_FALSE(runtime->HasUserCodeThread());
         EXPECT_EQ(MC8051Running.load(), 0);
         const std::vector<std::string> shown = c.shown.empty() ? std::vector<std::string>{} : std::vector{c.shown};
