@@ -2,6 +2,11 @@
 // What a variable the user typed must be before it enters the table: a name of printing
 // characters, one of the six types, a decimal initial value the type can hold, text GBK
 // can hold, and an address aligned for the type.
+// Beyond alignment and unique names each rule mends a fault: an empty name or one with a
+// blank or line break writes a "#define" of another name (or none) into the user code's
+// header and splits the backup's one value a line; a value that is no decimal number in the
+// type's range starts the panel with another value; a character GBK cannot hold would be
+// lost from the stored text.
 #include "platform/report/result.h"
 
 #include <cstdint>
