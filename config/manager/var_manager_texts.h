@@ -9,7 +9,6 @@ inline constexpr OwnText kModifyPrefix = "修改失败!";
 inline constexpr OwnText kSameName = "存在相同的变量名字";
 inline constexpr OwnText kShortAlign = "short类型的变量的地址必须是2的倍数";
 inline constexpr OwnText kIntAlign = "int类型的变量的地址必须是4的倍数";
-inline constexpr OwnText kAddressOverlaps = "变量的地址与已有的变量重叠：";
 inline constexpr OwnText kCannotDeleteSystem = "不能删除系统变量";
 inline constexpr OwnText kCannotCutSystem = "不能剪贴系统变量";
 inline constexpr OwnText kWrongPassword = "密码错误!!!";

@@ -77,10 +77,8 @@ public:
                                        : GetOpenFileName(parent, QString(), filter);
         if (file.isEmpty())
             return std::nullopt;
-        std::filesystem::path p(file.toStdU16String());
-        if (forExport && p.extension().empty())
-            p += u8".bak";
-        return p;
+        const std::filesystem::path p(file.toStdU16String());
+        return forExport ? WithBackupExtension(p) : p;
     }
     void Message(QWidget* parent, const std::string& textGbk, bool error) override
     {
