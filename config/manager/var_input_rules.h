@@ -45,8 +45,9 @@ std::optional<InputRefusal> FirstInputFault(const HmiVarInput& input);
 // Done, or the text of FirstInputFault.
 Result<void> CheckInput(const HmiVarInput& input);
 
-// The description as the table keeps it: line breaks become one blank each run, since the
-// backup file holds one value a line and the headers one variable a line.
+// The description as the table keeps it: line breaks become one blank each run. Mends a
+// table the backup cannot hold (one value a line: every later row would read shifted) and a
+// header comment whose next line would be compiled as the user code's own.
 std::string OneLineText(std::string_view text);
 
 // The initial value of a row as a number (nullopt for anything but a decimal integer).

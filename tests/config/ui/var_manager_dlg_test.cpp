@@ -4,6 +4,7 @@
 #include "tests/app/qt_app.h"
 #include "tests/config/manager_fixture.h"
 #include "config/adjust/var_adjust.h"
+#include "config/backup/var_backup.h"
 #include "config/ui/hmi_var_manager_dlg.h"
 #include "config/ui/plc_map_dlg.h"
 #include "config/ui/var_adjust_progress.h"
@@ -45,7 +46,8 @@ struct ScriptedAsk : VarManagerAsk {
         return v;
     }
     std::optional<std::string> VarName(QWidget*) override { return std::string("u17"); }
-    std::optional<std::filesystem::path> BackupFile(QWidget*, bool) override { return std::nullopt; }
+    std::optional<std::filesystem::path> backup; // the file 导入 and 导出 choose
+    std::optional<std::filesystem::path> BackupFile(QWidget*, bool) override { return backup; }
     void Message(QWidget*, const std::string& text, bool) override { messages.push_back(text); }
     bool AdjustAddresses(QWidget*, CEditorApp& app) override
     {
@@ -137,6 +139,21 @@ TEST_F(VarManagerDlgTest, TheListShowsTheStoredAddressesAndTheAdjustmentSelectsR
     EXPECT_EQ(cell(16, 0), QStringLiteral("28"));
     EXPECT_EQ(cell(17, 0), QStringLiteral("48")); // behind the string's 20 bytes
     EXPECT_EQ(dlg->SelectedRow(), 0);
+}
+
+TEST_F(VarManagerDlgTest, AnImportEndsWithItsLastRowSelected)
+{
+    HmiVarTable imported = table();
+    imported.AppendRow("28", "unsigned char", "m_In", "0", "");
+    imported.AppendRow("29", "unsigned char", "m_Last", "0", "");
+    ask->backup = base() / "in.bak";
+    ASSERT_TRUE(ExportHmiVarBackup(imported, *ask->backup));
+    dlg->SelectRow(3);
+    click(CDlgHmiVarManager::Button::Import);
+    ASSERT_EQ(dlg->list()->rowCount(), 18);
+    EXPECT_EQ(cell(17, 2), QStringLiteral("m_Last"));
+    EXPECT_EQ(dlg->SelectedRow(), 17);
+    EXPECT_TRUE(ask->messages.empty());
 }
 
 TEST_F(VarManagerDlgTest, ThePlcRowEditorSaysWhichVariableTheAddressFallsIn)
