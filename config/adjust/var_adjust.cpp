@@ -171,6 +171,8 @@ bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjus
     CDrawDoc* project = app.ProjectDoc();
     if (!project)
         return false;
+    // Mends a table edited while the worker ran getting addresses laid out for another one
+    // (rows shifted, columns of different lengths).
     if (!sameRows(project->m_varTable, input.table) || !project->m_varTable.IsParallel()) {
         app.Prompt().ShowMessage(txt::kTableChanged, UiPrompts::Icon::Warning);
         return false;

@@ -9,13 +9,11 @@ inline constexpr OwnText kOrdinalBefore = "第";
 inline constexpr OwnText kOrdinalAfter = "个变量";
 inline constexpr OwnText kOpenBracket = "（";
 inline constexpr OwnText kCloseBracket = "）";
-inline constexpr OwnText kColon = "：";
 
-// After a variable's ordinal, for a row of the file that cannot be imported.
-inline constexpr OwnText kNotGbk = "含有无效的文字（不是GBK编码）";
-inline constexpr OwnText kBadType = "的类型无效：";
-inline constexpr OwnText kBadAddress = "的地址无效：";
-inline constexpr OwnText kShouldBeSystemVar = "应为系统变量";
+// "第<n>个变量是系统变量，应在地址<a>，长度与<type>相同，文件中为：<address> <type>".
+inline constexpr OwnText kSystemVarAt = "是系统变量，应在地址";
+inline constexpr OwnText kSystemVarWidthOf = "，长度与";
+inline constexpr OwnText kSystemVarWidthAfter = "相同";
 inline constexpr OwnText kFileHolds = "，文件中为：";
 
 inline constexpr OwnText kTableDamaged = "变量表已损坏（各列行数不一致），无法导出";
@@ -25,15 +23,6 @@ inline constexpr OwnText kBadCount = "备份文件的变量个数无效：";
 inline constexpr OwnText kIncompleteBefore = "备份文件不完整：应有";
 inline constexpr OwnText kIncompleteMiddle = "个变量，文件中只有";
 inline constexpr OwnText kIncompleteAfter = "个";
-// "备份文件在<n>个变量之后还有多余的内容（第<i>行）".
-inline constexpr OwnText kExtraBefore = "备份文件在";
-inline constexpr OwnText kExtraMiddle = "个变量之后还有多余的内容（第";
-inline constexpr OwnText kExtraAfter = "行）";
-// "备份文件第<i>行（<ordinal>）...".
-inline constexpr OwnText kFileLineBefore = "备份文件第";
-inline constexpr OwnText kFileLineAfter = "行（";
-inline constexpr OwnText kCarriageReturnNoImport = "）含有回车符，无法导入";
-inline constexpr OwnText kFileLineReason = "）：";
 // "备份文件将有<n>字节，超过导入能读的上限<max>字节（<m> MiB），没有导出，原来的文件保持不变".
 inline constexpr OwnText kTooLargeBefore = "备份文件将有";
 inline constexpr OwnText kTooLargeMiddle = "字节，超过导入能读的上限";

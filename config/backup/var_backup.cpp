@@ -2,7 +2,6 @@
 
 
 #include "config/backup/backup_texts.h"
-#include "config/manager/var_manager_texts.h"
 #include "model/app/editor_app.h"
 #include "model/project/file_copies.h"
 #include "model/project/var_table_commit.h"
@@ -10,13 +9,10 @@
 #include "model/vars/system_vars.h"
 #include "model/vars/var_types.h"
 #include "platform/files/atomic_file.h"
-#include "platform/text/gbk.h"
-#include "config/manager/var_input_rules.h"
 
 #include <array>
-#include <unordered_set>
+#include <optional>
 #include <utility>
-#include <vector>
 
 namespace qv {
 
@@ -39,79 +35,44 @@ std::array<const std::vector<std::string>*, kFieldsPerVar> columns(const HmiVarT
     return {&t.address, &t.type, &t.name, &t.initValue, &t.description};
 }
 
-bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+// A lone CR reads back as it was written; an LF would start the next value.
+bool holdsLineBreak(std::string_view text) { return text.find('\n') != std::string_view::npos; }
 
-// The lines of a text read the way a text-mode stream reads them: split at LF, one CR
-// before it dropped. LF and CR are never second bytes of a GBK character.
-std::vector<std::string_view> textLines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        const std::size_t lf = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lf);
+// The lines of a text read one at a time the way a text-mode stream reads them: split at
+// LF, one CR before it dropped. LF and CR are never second bytes of a GBK character.
+class TextLines {
+public:
+    explicit TextLines(std::string_view bytes) : m_rest(bytes), m_more(!bytes.empty()) {}
+    std::optional<std::string_view> next()
+    {
+        if (!m_more)
+            return std::nullopt;
+        const std::size_t lf = m_rest.find('\n');
+        std::string_view line = m_rest.substr(0, lf);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(line);
-        if (lf == std::string_view::npos)
-            break;
-        bytes.remove_prefix(lf + 1);
+        m_more = lf != std::string_view::npos && lf + 1 < m_rest.size();
+        m_rest.remove_prefix(lf == std::string_view::npos ? m_rest.size() : lf + 1);
+        return line;
     }
-    return lines;
-}
 
-// Why row `row` (its five values) cannot stand in a project's table, or empty.
-std::string rowFault(std::size_t row, std::span<const std::string_view, kFieldsPerVar> v)
+private:
+    std::string_view m_rest;
+    bool m_more;
+};
+
+// Why row `row` of the file cannot stand in a project's table, or empty. Mends a system
+// variable's bytes moving: the panel's firmware reads rows 0..15 at fixed addresses, so each
+// keeps its address and its type's width (its name, value and text are the file's).
+std::string systemRowFault(std::size_t row, std::string_view address, std::string_view type)
 {
-    for (std::string_view field : v)
-        if (!gbkToUtf8(field))
-            return varOrdinal(row) + text::kNotGbk;
-    const int width = hmiVarTypeWidth(v[1]);
-    if (width == 0)
-        return varOrdinal(row) + text::kBadType + std::string(v[1]);
-    const auto address = parseDecimal(v[0]);
-    if (!address || *address < 0 || *address + width > kMemorySize)
-        return varOrdinal(row) + text::kBadAddress + std::string(v[0]);
-    if (row < static_cast<std::size_t>(kSystemVarCount) && v[2] != systemVarRows()[row].name)
-        return varOrdinal(row) + text::kShouldBeSystemVar + std::string(systemVarRows()[row].name) + text::kFileHolds + std::string(v[2]);
-    return {};
-}
-
-// Fields of a row in the file, counted from its first line.
-enum Field : std::size_t { kAddressField = 0, kTypeField = 1, kNameField = 2, kInitialField = 3, kDescriptionField = 4 };
-
-// The manager's refusal of the row (its name, type, initial value and text as the variable
-// dialog checks them; a name the rows before it hold; an address unaligned for the type or
-// overlapping a row before it) with the field it names, or an empty text. `occupied` gets
-// the row's bytes and `names` its name when it passes.
-std::pair<std::size_t, std::string> managerFault(std::span<const std::string_view, kFieldsPerVar> v,
-                                                 const HmiVarTable& before, std::vector<int>& occupied,
-                                                 std::unordered_set<std::string>& names)
-{
-    HmiVarInput input;
-    input.address = std::string(v[kAddressField]);
-    input.type = std::string(v[kTypeField]);
-    input.name = std::string(v[kNameField]);
-    input.initValue = std::string(v[kInitialField]);
-    input.description = std::string(v[kDescriptionField]);
-    if (auto refusal = FirstInputFault(input)) {
-        // The row's own lines, in the order of InputField.
-        constexpr std::array<std::size_t, 4> kLineOf{kTypeField, kNameField, kInitialField, kDescriptionField};
-        return {kLineOf[static_cast<std::size_t>(refusal->field)], std::move(refusal->text)};
-    }
-    if (names.count(input.name))
-        return {kNameField, std::string(vars::text::kSameName) + text::kColon + input.name};
-    const std::int64_t address = *parseDecimal(input.address);
-    if (Result<void> aligned = CheckAlignment(input.type, address); !aligned)
-        return {kAddressField, aligned.Message()};
-    const int width = hmiVarTypeWidth(input.type);
-    for (std::int64_t at = address; at < address + width; ++at)
-        if (const int other = occupied[static_cast<std::size_t>(at)]; other >= 0)
-            return {kAddressField, std::string(vars::text::kAddressOverlaps) + varOrdinal(static_cast<std::size_t>(other)) +
-                                       text::kOpenBracket + before.name[static_cast<std::size_t>(other)] + text::kCloseBracket};
-    for (std::int64_t at = address; at < address + width; ++at)
-        occupied[static_cast<std::size_t>(at)] = static_cast<int>(before.size());
-    names.insert(input.name);
-    return {};
+    if (row >= static_cast<std::size_t>(kSystemVarCount))
+        return {};
+    const SystemVarRow& sys = systemVarRows()[row];
+    if (parseDecimal(address) == parseDecimal(sys.address) && hmiVarTypeWidth(type) == hmiVarTypeWidth(sys.type))
+        return {};
+    return varOrdinal(row) + text::kSystemVarAt + std::string(sys.address) + text::kSystemVarWidthOf + std::string(sys.type) +
+           text::kSystemVarWidthAfter + text::kFileHolds + std::string(address) + " " + std::string(type);
 }
 
 } // namespace
@@ -143,46 +104,43 @@ Result<std::string> FormatHmiVarBackup(const HmiVarTable& table)
 
 Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes)
 {
-    const std::vector<std::string_view> lines = textLines(bytes);
-    if (lines.empty() || lines[0] != kVarBackupMagic) {
+    TextLines lines(bytes);
+    if (lines.next() != kVarBackupMagic) {
         return Failure{backup::text::kWrongFormat};
     }
-    const auto count = lines.size() > 1 ? parseDecimal(lines[1]) : std::nullopt;
+    const std::optional<std::string_view> countLine = lines.next();
+    const auto count = countLine ? parseDecimal(*countLine) : std::nullopt;
+    // Mends a table without its system rows (a count that is no number reads as none), and a
+    // stranger's count past the memory's bytes: every row costs some 160 bytes however empty
+    // its lines, so 16 MiB of line ends would take half a gigabyte.
     if (!count || *count < kSystemVarCount || *count > kMemorySize) {
-        return Failure{text::kBadCount + std::string(lines.size() > 1 ? lines[1] : std::string_view())};
+        return Failure{text::kBadCount + std::string(countLine.value_or(std::string_view()))};
     }
     const std::size_t n = static_cast<std::size_t>(*count);
-    const std::size_t held = (lines.size() - 2) / kFieldsPerVar;
-    if (held < n) {
-        return Failure{text::kIncompleteBefore + number(n) + text::kIncompleteMiddle + number(held) + text::kIncompleteAfter};
-    }
-    for (std::size_t i = 2 + n * kFieldsPerVar; i < lines.size(); ++i) {
-        if (!lines[i].empty()) {
-            return Failure{text::kExtraBefore + number(n) + text::kExtraMiddle + number(i + 1) + text::kExtraAfter};
-        }
-    }
+    // The values are taken as they stand, and lines after the last variable are not read.
     HmiVarTable parsed;
-    std::vector<int> occupied(kMemorySize, -1); // the row holding each byte of the memory
-    std::unordered_set<std::string> names;
     for (std::size_t row = 0; row < n; ++row) {
-        const std::size_t firstLine = 2 + row * kFieldsPerVar;
-        const std::span<const std::string_view, kFieldsPerVar> v(lines.data() + firstLine, kFieldsPerVar);
-        // A carriage return inside a value could never be exported again.
-        for (std::size_t f = 0; f < kFieldsPerVar; ++f) {
-            if (v[f].find('\r') != std::string_view::npos) {
-                return Failure{text::kFileLineBefore + number(firstLine + f + 1) + text::kFileLineAfter + varOrdinal(row) + text::kCarriageReturnNoImport};
+        std::array<std::string_view, kFieldsPerVar> v;
+        for (std::string_view& field : v) {
+            const std::optional<std::string_view> line = lines.next();
+            if (!line) {
+                return Failure{text::kIncompleteBefore + number(n) + text::kIncompleteMiddle + number(row) + text::kIncompleteAfter};
             }
+            field = *line;
         }
-        if (std::string fault = rowFault(row, v); !fault.empty()) {
+        if (std::string fault = systemRowFault(row, v[0], v[1]); !fault.empty()) {
             return Failure{std::move(fault)};
-        }
-        // What the manager's add and modify refuse is refused here too, naming the line.
-        if (const auto [field, fault] = managerFault(v, parsed, occupied, names); !fault.empty()) {
-            return Failure{text::kFileLineBefore + number(firstLine + field + 1) + text::kFileLineAfter + varOrdinal(row) + text::kFileLineReason + fault};
         }
         parsed.AppendRow(std::string(v[0]), std::string(v[1]), std::string(v[2]), std::string(v[3]), std::string(v[4]));
     }
     return parsed;
+}
+
+std::filesystem::path WithBackupExtension(std::filesystem::path chosen)
+{
+    if (chosen.extension().empty())
+        chosen += ".BAK";
+    return chosen;
 }
 
 Result<void> ExportHmiVarBackup(const HmiVarTable& table, const std::filesystem::path& file)

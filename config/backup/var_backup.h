@@ -16,21 +16,24 @@ namespace qv {
 class CEditorApp;
 
 inline constexpr std::string_view kVarBackupMagic = "HmivarFile";
-// The largest backup the import reads, and so the largest the export writes. A whole bank of
-// one-byte variables with long names and descriptions stays far below this.
+// The largest backup the import reads, and so the largest the export writes: mends a
+// stranger's file of any size read whole into memory. A whole bank of one-byte variables
+// with long names and descriptions stays far below this.
 inline constexpr std::uint64_t kMaxVarBackupBytes = std::uint64_t{16} << 20;
 
-// The backup text of `table`; a failure when a value holds a line break, the text passes
+// The backup text of `table`; a failure when a value holds an LF, the text passes
 // kMaxVarBackupBytes (the file would not read back) or the columns differ in length.
 Result<std::string> FormatHmiVarBackup(const HmiVarTable& table);
 
-// Reads a backup text. The whole text is checked before `table` is touched: the first line
-// "HmivarFile" exactly (else backup::text::kWrongFormat), a count that the lines really hold,
-// every type one of the six, every address inside the variable memory, valid GBK, the
-// system variables first, and every row what the variable manager would take (name, initial
-// value in its type, no name twice, an aligned address overlapping no row before it; the
-// message names the line). The table, or the first fault.
+// Reads a backup text. The values are taken as they stand, and lines after the last variable
+// are not read. Refused, with `table` untouched: a first line other than "HmivarFile" exactly
+// (backup::text::kWrongFormat); a count that is no number, below the 16 system rows or past
+// the 64 KiB memory's bytes; fewer lines than the count needs; a system row off its address
+// or its type's width. The table, or the first fault.
 Result<HmiVarTable> ParseHmiVarBackup(std::string_view bytes);
+
+// The export's file name: one typed without an extension gets the default ".BAK".
+std::filesystem::path WithBackupExtension(std::filesystem::path chosen);
 
 // Writes the backup of `table` to `file` (replaced atomically; an old file stays whole
 // when the write fails or the backup is refused).

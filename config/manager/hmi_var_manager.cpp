@@ -71,10 +71,9 @@ VarButtonStates HmiVarManager::ButtonsFor(int r) const
     VarButtonStates s;
     if (!isRow(t, r))
         return s;
-    const bool last = static_cast<std::size_t>(r) + 1 == t->size();
     s.remove = r >= kSystemVarCount;
     s.cut = s.remove;
-    s.moveDown = s.remove && !last;
+    s.moveDown = s.remove; // on the last row the move does nothing
     s.moveUp = r > kSystemVarCount;
     s.paste = r >= kSystemVarCount - 1 && m_nCutRow != 0;
     return s;
@@ -136,7 +135,7 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
     // multiple of 4 past every variable and every curve and string buffer.
     const int width = hmiVarTypeWidth(input.type);
     const std::int64_t base = roundUp(GetVariableMemorySize(m_app) / 2, 4);
-    if (base + width > kVarMemoryBytes)
+    if (base + width > kVarMemoryBytes) // no byte of the memory left for it
         return {false, prefix + std::string(txt::kMemoryFull)};
     if (Result<void> aligned = CheckAlignment(input.type, base); !aligned)
         return {false, prefix + aligned.Message()};
@@ -151,15 +150,16 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
         std::string name = input.name + "_" + std::to_string(k);
         const std::int64_t address = base + std::int64_t{k} * width;
         const std::string value = std::to_string(initial + k);
+        // Mends copies placed past the 64 KiB memory, where nothing can hold them.
         if (address + width > kVarMemoryBytes) {
             skipped.push_back(name + txt::kCopiesTo + input.name + "_" + std::to_string(copies - 1) + txt::kWhyOpen +
                               txt::kMemoryFull + txt::kWhyClose);
             break;
         }
-        if (names.count(name)) {
-            skipped.push_back(name + txt::kWhyOpen + txt::kSameName + txt::kWhyClose);
-            continue;
-        }
+        if (names.count(name))
+            continue; // skipped without a word, as the user's own names are
+        // Mends a copy whose counted-up value its type cannot hold: the panel would start it
+        // cut to the type's bytes. It is named, since nothing else tells why it is missing.
         if (!CheckInitValue(input.type, value)) {
             skipped.push_back(name + txt::kWhyOpen + txt::kInitOutOfRange + value + txt::kWhyClose);
             continue;
@@ -169,6 +169,8 @@ VarEditOutcome HmiVarManager::Add(const HmiVarInput& input)
         m_nCutRow = 0;
     }
     // Rows are only appended: no index of an existing row changes, so no window is touched.
+    // Saved and written once for the whole batch: a save and header rewrite per copy would
+    // cost time quadratic in the count, hours for a batch of thousands with the editor frozen.
     CDrawDoc* project = m_app.ProjectDoc();
     project->SetModifiedFlag();
     (void)project->DoFileSave(); // a failure has been shown; the edit stays in memory
@@ -191,8 +193,10 @@ VarEditOutcome HmiVarManager::Modify(int row, const HmiVarInput& input)
         return {};
     if (Result<void> checked = CheckInput(input); !checked)
         return {false, prefix + checked.Message()};
-    if (row < kSystemVarCount && (input.name != t->name[row] || input.type != t->type[row]))
-        return {false, prefix + std::string(txt::kSystemNameFixed)};
+    // Mends a system variable's bytes moving: another width would lay it and the system rows
+    // after it out elsewhere, where the panel's firmware does not read them.
+    if (row < kSystemVarCount && hmiVarTypeWidth(input.type) != hmiVarTypeWidth(t->type[row]))
+        return {false, prefix + std::string(txt::kSystemWidthFixed)};
     for (std::size_t i = 0; i < t->size(); ++i)
         if (i != static_cast<std::size_t>(row) && t->name[i] == input.name)
             return {false, prefix + std::string(txt::kSameName)};

@@ -51,10 +51,10 @@ public:
     // The new rows go to the end of the used memory (in the 64 KiB memory), so they never
     // overlap another variable even when the adjustment is switched off; batch copies are
     // named name_1, name_2 ... with the initial value counting up; copies whose name exists
-    // or that no longer fit are left out and named in the message.
+    // are left out, and those whose value or bytes no longer fit are left out and named.
     VarEditOutcome Add(const HmiVarInput& input);
     // The address stays; name, type, initial value and description change. The 16 system
-    // rows keep their name and type.
+    // rows keep their type's width.
     VarEditOutcome Modify(int row, const HmiVarInput& input);
     VarEditOutcome Delete(int row);
     // Removes every user row when `password` is the manager's password.

@@ -2,6 +2,11 @@
 // What a variable the user typed must be before it enters the table: a name of printing
 // characters, one of the six types, a decimal initial value the type can hold, text GBK
 // can hold, and an address aligned for the type.
+// Beyond alignment and unique names each rule mends a fault: an empty name or one with a
+// blank or line break writes a "#define" of another name (or none) into the user code's
+// header and splits the backup's one value a line; a value that is no decimal number in the
+// type's range starts the panel with another value; a character GBK cannot hold would be
+// lost from the stored text.
 #include "platform/report/result.h"
 
 #include <cstdint>
@@ -40,8 +45,9 @@ std::optional<InputRefusal> FirstInputFault(const HmiVarInput& input);
 // Done, or the text of FirstInputFault.
 Result<void> CheckInput(const HmiVarInput& input);
 
-// The description as the table keeps it: line breaks become one blank each run, since the
-// backup file holds one value a line and the headers one variable a line.
+// The description as the table keeps it: line breaks become one blank each run. Mends a
+// table the backup cannot hold (one value a line: every later row would read shifted) and a
+// header comment whose next line would be compiled as the user code's own.
 std::string OneLineText(std::string_view text);
 
 // The initial value of a row as a number (nullopt for anything but a decimal integer).

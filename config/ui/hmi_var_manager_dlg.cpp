@@ -3,7 +3,6 @@
 #include "model/app/editor_app.h"
 #include "platform/qt/file_filters.h"
 #include "platform/qt/qtext.h"
-#include "config/adjust/var_adjust.h"
 #include "config/backup/var_backup.h"
 #include "config/ui/var_adjust_progress.h"
 #include "config/ui/var_small_dialogs.h"
@@ -19,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 #include "platform/widgets/file_dialogs.h"
 
 namespace qv {
@@ -77,10 +77,8 @@ public:
                                        : GetOpenFileName(parent, QString(), filter);
         if (file.isEmpty())
             return std::nullopt;
-        std::filesystem::path p(file.toStdU16String());
-        if (forExport && p.extension().empty())
-            p += u8".bak";
-        return p;
+        const std::filesystem::path p(file.toStdU16String());
+        return forExport ? WithBackupExtension(p) : p;
     }
     void Message(QWidget* parent, const std::string& textGbk, bool error) override
     {
@@ -155,24 +153,22 @@ void CDlgHmiVarManager::FillList()
 {
     const HmiVarTable* t = m_manager.Table();
     const int rows = t ? static_cast<int>(t->size()) : 0;
-    // The addresses the closing adjustment will store, so a listed address is one the user can
-    // copy (into a PLC map row, say); the stored ones where the project keeps them as they are.
-    std::optional<VarAdjustResult> laidOut;
-    if (t && !m_manager.NoAutoAdjust())
-        if (laidOut = PreviewVarAdjust(m_app); laidOut && !laidOut->fits)
-            laidOut.reset();
     m_list->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
-        const std::string& address = laidOut ? laidOut->addresses[r] : t->address[r];
-        const std::string* texts[] = {&address, &t->type[r], &t->name[r], &t->initValue[r], &t->description[r]};
+        const std::string* texts[] = {&t->address[r], &t->type[r], &t->name[r], &t->initValue[r], &t->description[r]};
         for (int c = 0; c < static_cast<int>(std::size(texts)); ++c)
             m_list->setItem(r, c, new QTableWidgetItem(toQString(*texts[c])));
     }
     m_promStart->setText(QString::number(m_manager.PromRamStart()));
     m_promLength->setText(QString::number(m_manager.PromRamLength()));
     m_noAdjust->setChecked(m_manager.NoAutoAdjust());
-    if (rows > 0 && SelectedRow() < 0)
+    const int select = std::exchange(m_reselect, -1);
+    if (select >= 0 && select < rows) {
+        SelectRow(select);
+        m_list->setFocus();
+    } else if (rows > 0) {
         SelectRow(0);
+    }
     UpdateButtons();
 }
 
@@ -211,10 +207,12 @@ void CDlgHmiVarManager::UpdateButtons()
 
 void CDlgHmiVarManager::Show(const VarEditOutcome& out)
 {
-    if (out.changed)
+    if (out.changed) {
+        m_reselect = out.select >= 0 ? out.select : SelectedRow();
         FillList();
-    if (out.select >= 0)
+    } else if (out.select >= 0) {
         SelectRow(out.select);
+    }
     if (!out.messageGbk.empty())
         m_ask->Message(this, out.messageGbk, !out.changed);
     UpdateButtons();
@@ -265,14 +263,20 @@ void CDlgHmiVarManager::OnButton(Button b)
     case Button::Special:
         if (m_specialVars) {
             m_specialVars(this);
+            m_reselect = r; // the PROM_RAM fields refilled, the selection kept
             FillList();
         }
         break;
     case Button::Import:
         if (auto file = m_ask->BackupFile(this, false)) {
-            if (Result<void> imported = ImportHmiVarBackup(m_app, *file); !imported)
+            if (Result<void> imported = ImportHmiVarBackup(m_app, *file); !imported) {
                 m_ask->Message(this, imported.Message(), true);
-            FillList();
+            } else {
+                // Each imported row is selected in turn: the last one stays selected.
+                if (const HmiVarTable* t = m_manager.Table())
+                    m_reselect = static_cast<int>(t->size()) - 1;
+                FillList();
+            }
         }
         break;
     case Button::Export:

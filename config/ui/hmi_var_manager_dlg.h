@@ -41,6 +41,7 @@ public:
     CDlgHmiVarManager(CEditorApp& app, QWidget* parent = nullptr, std::unique_ptr<VarManagerAsk> ask = nullptr);
     ~CDlgHmiVarManager() override;
 
+    // The table's rows as stored; the row of a pending reselect request is selected, else row 0.
     void FillList();
     int SelectedRow() const;
     void SelectRow(int row);
@@ -73,6 +74,7 @@ private:
     QLabel* m_headerPlace;
     std::map<Button, QPushButton*> m_buttons;
     bool m_closing = false;
+    int m_reselect = -1; // the row the next FillList selects; -1: none
 };
 
 } // namespace qv

@@ -45,8 +45,9 @@ int CDlgVarAdjustProgress::exec()
 
 void CDlgVarAdjustProgress::reject()
 {
-    // The layout is stored whatever the user presses meanwhile; a run that never started
-    // (no project, no thread) has nothing to wait for.
+    // Mends a close before the worker ends: the caller would go on, and the user edit the
+    // table, while the layout is still being worked out, which then lands on the edited table
+    // or is dropped. A run that never started (no project, no thread) has nothing to wait for.
     if (m_finished || !m_started)
         QDialog::reject();
 }

@@ -105,6 +105,22 @@ TEST_F(VarAdjustTest, ALayoutPastTheMemoryIsRefusedWithTheTableKept)
     EXPECT_EQ(g_managerHeaderWrites, 0);
 }
 
+TEST_F(VarAdjustTest, ATableEditedWhileTheWorkerRunsKeepsItsAddresses)
+{
+    table().AppendRow("64", "unsigned char", "m_A", "0", "");
+    ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
+    ReportQueue queue;
+    VarAdjustJob job;
+    ASSERT_TRUE(job.Start(*app, queue));
+    table().AppendRow("100", "unsigned short", "m_Added", "0", "");
+    const HmiVarTable before = table();
+    EXPECT_FALSE(job.Finish(*app));
+    EXPECT_TRUE(sameTable(table(), before));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), "变量表在地址调整期间被修改，变量地址没有调整");
+    EXPECT_EQ(g_managerHeaderWrites, 0);
+}
+
 TEST_F(VarAdjustTest, AnUnreadableWindowIsReportedAndTheRestLaidOut)
 {
     table().AppendRow("64", "unsigned char", "m_A", "0", "");

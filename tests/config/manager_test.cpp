@@ -53,9 +53,22 @@ TEST_F(VarManagerTest, BatchSkipsCopiesWhoseNameExistsOrValueLeavesTheType)
     ASSERT_TRUE(out.changed);
     std::vector<std::string> names(table().name.begin() + 16, table().name.end());
     EXPECT_EQ(names, (std::vector<std::string>{"m_Temp_1", "m_Temp", "m_Temp_2"}));
+    // A copy whose name exists is skipped without a word; one whose value leaves the type is named.
     const std::string msg = gbkToUtf8Lossy(out.messageGbk);
-    EXPECT_NE(msg.find("m_Temp_1"), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("m_Temp_1"), std::string::npos) << msg;
     EXPECT_NE(msg.find("m_Temp_3"), std::string::npos) << msg; // 128 is no signed char
+
+    // Only names that exist: the copies are skipped and nothing is said.
+    ASSERT_TRUE(manager.Add(input("m_V_1")).changed);
+    const std::size_t before = table().size();
+    HmiVarInput batch = input("m_V");
+    batch.addSeveral = true;
+    batch.count = 3;
+    const VarEditOutcome quiet = manager.Add(batch);
+    ASSERT_TRUE(quiet.changed);
+    EXPECT_EQ(quiet.messageGbk, "");
+    EXPECT_EQ(table().size(), before + 2);
+    EXPECT_EQ(table().name.back(), "m_V_2");
 }
 
 TEST_F(VarManagerTest, RefusedInputLeavesTableAndFileAlone)
@@ -135,8 +148,22 @@ TEST_F(VarManagerTest, ModifyKeepsTheAddressAndChecksItsAlignment)
     table().address[16] = "29";
     table().type[16] = "unsigned char";
     EXPECT_EQ(manager.Modify(16, input("m_HuaMian")).messageGbk, std::string_view("修改失败!存在相同的变量名字"));
-    // The system rows keep the names and types the run time and the user code know them by.
-    EXPECT_EQ(manager.Modify(0, input("m_Screen")).messageGbk, std::string_view("修改失败!系统变量的名字和类型不能修改"));
+    // A system row takes another name, or a type of its width; another width would move the
+    // bytes the panel's firmware reads at fixed addresses.
+    const HmiVarInput screen = *manager.RowInput(0); // unsigned char
+    for (const char* type : {"unsigned short", "signed int"}) {
+        HmiVarInput wider = screen;
+        wider.type = type;
+        EXPECT_EQ(manager.Modify(0, wider).messageGbk, std::string_view("修改失败!系统变量不能改为其他长度的类型")) << type;
+        EXPECT_EQ(table().type[0], "unsigned char");
+    }
+    HmiVarInput renamed = screen;
+    renamed.name = "m_Screen";
+    renamed.type = "signed char";
+    ASSERT_TRUE(manager.Modify(0, renamed).changed);
+    EXPECT_EQ(table().name[0], "m_Screen");
+    EXPECT_EQ(table().type[0], "signed char");
+    EXPECT_EQ(table().address[0], "0");
     EXPECT_EQ(rowTexts(16)[1], "unsigned char");
 
     HmiVarInput in = input("m_Odd", "signed char", "-3");
@@ -224,7 +251,7 @@ TEST_F(VarManagerTest, MovesStayOutOfTheSystemRows)
         {15, {false, false, false, false, true}},
         {16, {true, false, true, true, true}},
         {17, {true, true, true, true, true}},
-        {18, {true, true, false, true, true}},
+        {18, {true, true, true, true, true}}, // the last row: 下移 shows, and does nothing
     };
     for (const Case& c : cases) {
         const VarButtonStates s = manager.ButtonsFor(c.row);

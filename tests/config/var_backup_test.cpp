@@ -60,6 +60,72 @@ std::string lines(std::initializer_list<std::string> ls)
     return out;
 }
 
+// The file's values go into the table as they stand, whatever the manager itself would
+// refuse, and what was imported exports and imports again unchanged.
+TEST(VarBackup, ValuesAreTakenAsTheyStand)
+{
+    const HmiVarTable user = withUserRows();
+    const std::string good = backupOf(user);
+    const std::string body = good.substr(good.find("\r\n", 12) + 2); // after the count line
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        return s.replace(s.find(from), from.size(), to);
+    };
+    // `column` of `row` of the user table set to `value`.
+    auto with = [&](std::vector<std::string> HmiVarTable::*column, std::size_t row, std::string value) {
+        HmiVarTable t = user;
+        (t.*column)[row] = std::move(value);
+        return t;
+    };
+    HmiVarTable first17 = user;
+    first17.EraseRow(17);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        HmiVarTable table;
+    };
+    const Case cases[] = {
+        {"lines beyond the count", "HmivarFile\r\n17\r\n" + body + "more\r\n", first17},
+        {"unknown type", replaced("\r\nsigned short\r\n", "\r\nshort\r\n"), with(&HmiVarTable::type, 16, "short")},
+        {"address past the memory", replaced("\r\n28\r\n", "\r\n65535\r\n"), with(&HmiVarTable::address, 16, "65535")},
+        {"address no number", replaced("\r\n28\r\n", "\r\n0x1C\r\n"), with(&HmiVarTable::address, 16, "0x1C")},
+        {"system row renamed", replaced("m_KeySound", "m_Beep"), with(&HmiVarTable::name, 11, "m_Beep")},
+        {"system row of its width", replaced("\r\nunsigned char\r\nm_KeySound", "\r\nsigned char\r\nm_KeySound"),
+         with(&HmiVarTable::type, 11, "signed char")},
+        {"not GBK", replaced("温度", "\xFF\xFF"), with(&HmiVarTable::name, 16, "\xFF\xFF")},
+        {"a carriage return inside a value", replaced("温度", "a\rb"), with(&HmiVarTable::name, 16, "a\rb")},
+        {"a carriage return ending a value", replaced("温度\r\n", "温度\r\r\n"), with(&HmiVarTable::name, 16, "温度\r")},
+        {"two rows of one name", replaced("\r\n淺\r\n", "\r\n温度\r\n"), with(&HmiVarTable::name, 17, "温度")},
+        {"a system row's name twice", replaced("\r\n淺\r\n", "\r\nm_KeySound\r\n"), with(&HmiVarTable::name, 17, "m_KeySound")},
+        {"a name with a blank", replaced("\r\n淺\r\n", "\r\na b\r\n"), with(&HmiVarTable::name, 17, "a b")},
+        {"initial value past unsigned char", replaced("\r\n淺\r\n0\r\n", "\r\n淺\r\n256\r\n"),
+         with(&HmiVarTable::initValue, 17, "256")},
+        {"initial value no number", replaced("\r\n淺\r\n0\r\n", "\r\n淺\r\nx\r\n"), with(&HmiVarTable::initValue, 17, "x")},
+        {"a 4-byte variable at address 3", replaced("\r\n30\r\nunsigned char\r\n", "\r\n3\r\nunsigned int\r\n"), [&] {
+             HmiVarTable t = with(&HmiVarTable::address, 17, "3");
+             t.type[17] = "unsigned int";
+             return t;
+         }()},
+        {"overlapping the row before", replaced("\r\n30\r\n", "\r\n29\r\n"), with(&HmiVarTable::address, 17, "29")},
+    };
+    for (const Case& c : cases) {
+        const Result<HmiVarTable> table = ParseHmiVarBackup(c.bytes);
+        ASSERT_TRUE(table) << c.what << ": " << gbkToUtf8Lossy(table.Message());
+        EXPECT_TRUE(sameTable(*table, c.table)) << c.what;
+        const Result<HmiVarTable> again = ParseHmiVarBackup(backupOf(*table));
+        ASSERT_TRUE(again) << c.what << ": " << gbkToUtf8Lossy(again.Message());
+        EXPECT_TRUE(sameTable(*again, c.table)) << c.what;
+    }
+
+    // As many rows as the memory has bytes.
+    std::string full = "HmivarFile\r\n65536\r\n" + body;
+    for (std::size_t row = user.size(); row < 65536; ++row)
+        full += "\r\n\r\n\r\n\r\n\r\n";
+    const Result<HmiVarTable> bank = ParseHmiVarBackup(full);
+    ASSERT_TRUE(bank) << gbkToUtf8Lossy(bank.Message());
+    EXPECT_EQ(bank->size(), 65536u);
+}
+
 TEST(VarBackup, DamagedFilesAreRefusedWithTheTableUntouched)
 {
     const std::string good = backupOf(withUserRows());
@@ -68,10 +134,13 @@ TEST(VarBackup, DamagedFilesAreRefusedWithTheTableUntouched)
         std::string s = good;
         return s.replace(s.find(from), from.size(), to);
     };
+    std::string pastTheMemory = "HmivarFile\r\n65537\r\n" + body;
+    for (std::size_t row = 18; row < 65537; ++row)
+        pastTheMemory += "\r\n\r\n\r\n\r\n\r\n";
     struct Case {
         const char* what;
         std::string bytes;
-        std::string errorStart;
+        std::string error;
     };
     const Case cases[] = {
         {"magic in other case", "hmivarFile\r\n" + good.substr(12), "文件格式不对"},
@@ -79,42 +148,28 @@ TEST(VarBackup, DamagedFilesAreRefusedWithTheTableUntouched)
         {"count no number", "HmivarFile\r\nmany\r\n" + body, "备份文件的变量个数无效：many"},
         {"count below the system rows", "HmivarFile\r\n2\r\n" + body, "备份文件的变量个数无效：2"},
         {"count beyond the lines", "HmivarFile\r\n19\r\n" + body, "备份文件不完整：应有19个变量，文件中只有18个"},
-        {"huge count", "HmivarFile\r\n4000000000\r\n" + body, "备份文件的变量个数无效"},
-        {"lines beyond the count", "HmivarFile\r\n17\r\n" + body, "备份文件在17个变量之后还有多余的内容"},
-        {"unknown type", replaced("\r\nsigned short\r\n", "\r\nshort\r\n"), "第17个变量的类型无效：short"},
-        {"address past the memory", replaced("\r\n28\r\n", "\r\n65535\r\n"), "第17个变量的地址无效：65535"},
-        {"address no number", replaced("\r\n28\r\n", "\r\n0x1C\r\n"), "第17个变量的地址无效：0x1C"},
-        {"system row renamed", replaced("m_KeySound", "m_Beep"), "第12个变量应为系统变量m_KeySound"},
-        {"not GBK", replaced("温度", "\xFF\xFF"), "第17个变量含有无效的文字"},
-        {"a carriage return inside a value", replaced("温度", "a\rb"), "备份文件第85行（第17个变量）含有回车符，无法导入"},
-        {"a carriage return ending a value", replaced("温度\r\n", "温度\r\r\n"), "备份文件第85行（第17个变量）含有回车符"},
-        {"a carriage return in a description", replaced("说明", "说\r明"), "备份文件第92行（第18个变量）含有回车符"},
-        // What the manager's own add and modify refuse, naming the line.
-        {"two rows of one name", replaced("\r\n淺\r\n", "\r\n温度\r\n"),
-         "备份文件第90行（第18个变量）：存在相同的变量名字：温度"},
-        {"a system row's name twice", replaced("\r\n淺\r\n", "\r\nm_KeySound\r\n"),
-         "备份文件第90行（第18个变量）：存在相同的变量名字：m_KeySound"},
-        {"a name with a blank", replaced("\r\n淺\r\n", "\r\na b\r\n"), "备份文件第90行（第18个变量）：变量名字不能含有空格"},
-        {"initial value past unsigned char", replaced("\r\n淺\r\n0\r\n", "\r\n淺\r\n99999\r\n"),
-         "备份文件第91行（第18个变量）：初始值超出变量类型的范围：99999"},
-        {"initial value 256 for unsigned char", replaced("\r\n淺\r\n0\r\n", "\r\n淺\r\n256\r\n"),
-         "备份文件第91行（第18个变量）：初始值超出变量类型的范围：256"},
-        {"initial value no number", replaced("\r\n淺\r\n0\r\n", "\r\n淺\r\nx\r\n"),
-         "备份文件第91行（第18个变量）：初始值必须是十进制整数：x"},
-        {"a 4-byte variable at address 3", replaced("\r\n30\r\nunsigned char\r\n", "\r\n3\r\nunsigned int\r\n"),
-         "备份文件第88行（第18个变量）：int类型的变量的地址必须是4的倍数"},
-        {"overlapping a system row", replaced("\r\n30\r\nunsigned char\r\n", "\r\n12\r\nunsigned int\r\n"),
-         "备份文件第88行（第18个变量）：变量的地址与已有的变量重叠：第12个变量（m_KeySound）"},
-        {"overlapping the row before", replaced("\r\n30\r\n", "\r\n29\r\n"),
-         "备份文件第88行（第18个变量）：变量的地址与已有的变量重叠：第17个变量（温度）"},
+        {"huge count", "HmivarFile\r\n4000000000\r\n" + body, "备份文件的变量个数无效：4000000000"},
+        {"more rows than the memory has bytes", pastTheMemory, "备份文件的变量个数无效：65537"},
+        // The panel's firmware reads the system variables at fixed addresses.
+        {"a system row wider", replaced("\r\nunsigned char\r\nm_KeySound", "\r\nunsigned short\r\nm_KeySound"),
+         "第12个变量是系统变量，应在地址12，长度与unsigned char相同，文件中为：12 unsigned short"},
+        {"a system row moved", replaced("\r\n12\r\nunsigned char\r\nm_KeySound", "\r\n14\r\nunsigned char\r\nm_KeySound"),
+         "第12个变量是系统变量，应在地址12，长度与unsigned char相同，文件中为：14 unsigned char"},
         {"system rows missing", lines({"HmivarFile", "17"}) + body.substr(body.find("m_ChildWindow") - 18),
-         "第1个变量应为系统变量m_HuaMian"},
+         "第1个变量是系统变量，应在地址0，长度与unsigned char相同，文件中为：1 unsigned char"},
     };
     for (const Case& c : cases) {
         const Result<HmiVarTable> table = ParseHmiVarBackup(c.bytes);
         EXPECT_FALSE(table) << c.what;
-        EXPECT_TRUE(table.Message().starts_with(c.errorStart)) << c.what << ": " << gbkToUtf8Lossy(table.Message());
+        EXPECT_EQ(table.Message(), c.error) << c.what << ": " << gbkToUtf8Lossy(table.Message());
     }
+}
+
+TEST(VarBackup, AnExportWithoutAnExtensionTakesTheDefaultOne)
+{
+    EXPECT_EQ(WithBackupExtension("/p/vars"), fs::path("/p/vars.BAK"));
+    EXPECT_EQ(WithBackupExtension("/p/vars.bak"), fs::path("/p/vars.bak"));
+    EXPECT_EQ(WithBackupExtension("/p/vars.txt"), fs::path("/p/vars.txt"));
 }
 
 TEST(VarBackup, ExportRefusesALineBreakAndKeepsTheOldFile)
@@ -160,11 +215,16 @@ TEST_F(ImportIntoProject, ReplacesTheTableSavesItAndRewritesTheHeaders)
 {
     writeText(folder / "MC8051" / "MC8051.HEX", ":00000001FF\r\n");
     const fs::path file = base() / "in.bak";
-    writeText(file, backupOf(withUserRows()));
+    // Values the manager would refuse come in as they stand.
+    HmiVarTable odd = withUserRows();
+    odd.name[17] = odd.name[16];
+    odd.type[16] = "short";
+    odd.address[17] = "70000";
+    writeText(file, backupOf(odd));
     const Result<void> imported = ImportHmiVarBackup(*app, file);
     ASSERT_TRUE(imported) << gbkToUtf8Lossy(imported.Message());
-    EXPECT_TRUE(sameTable(app->ProjectDoc()->m_varTable, withUserRows()));
-    EXPECT_TRUE(sameTable(load(hmi())->m_varTable, withUserRows()));
+    EXPECT_TRUE(sameTable(app->ProjectDoc()->m_varTable, odd));
+    EXPECT_TRUE(sameTable(load(hmi())->m_varTable, odd));
     EXPECT_EQ(g_headerWrites, 1);
     EXPECT_FALSE(fs::exists(folder / "MC8051" / "MC8051.HEX"));
 }

@@ -4,6 +4,7 @@
 #include "tests/app/qt_app.h"
 #include "tests/config/manager_fixture.h"
 #include "config/adjust/var_adjust.h"
+#include "config/backup/var_backup.h"
 #include "config/ui/hmi_var_manager_dlg.h"
 #include "config/ui/plc_map_dlg.h"
 #include "config/ui/var_adjust_progress.h"
@@ -45,7 +46,8 @@ struct ScriptedAsk : VarManagerAsk {
         return v;
     }
     std::optional<std::string> VarName(QWidget*) override { return std::string("u17"); }
-    std::optional<std::filesystem::path> BackupFile(QWidget*, bool) override { return std::nullopt; }
+    std::optional<std::filesystem::path> backup; // the file 导入 and 导出 choose
+    std::optional<std::filesystem::path> BackupFile(QWidget*, bool) override { return backup; }
     void Message(QWidget*, const std::string& text, bool) override { messages.push_back(text); }
     bool AdjustAddresses(QWidget*, CEditorApp& app) override
     {
@@ -88,7 +90,10 @@ TEST_F(VarManagerDlgTest, AddCutPasteAndCloseThroughTheButtons)
     EXPECT_EQ(dlg->SelectedRow(), 18);
     EXPECT_EQ(cell(17, 2), QStringLiteral("u16_1"));
     EXPECT_TRUE(dlg->button(CDlgHmiVarManager::Button::Delete)->isEnabled());
-    EXPECT_FALSE(dlg->button(CDlgHmiVarManager::Button::MoveDown)->isEnabled());
+    EXPECT_TRUE(dlg->button(CDlgHmiVarManager::Button::MoveDown)->isEnabled()); // and does nothing there
+    click(CDlgHmiVarManager::Button::MoveDown);
+    EXPECT_EQ(dlg->SelectedRow(), 18);
+    EXPECT_EQ(cell(18, 2), QStringLiteral("u16_2"));
 
     click(CDlgHmiVarManager::Button::Cut);
     dlg->SelectRow(15);
@@ -108,43 +113,47 @@ TEST_F(VarManagerDlgTest, AddCutPasteAndCloseThroughTheButtons)
     EXPECT_EQ(load(hmi())->m_varTable.name[16], "u16_2");
 }
 
-TEST_F(VarManagerDlgTest, TheListedAddressIsTheOneStoredWhenTheManagerCloses)
+// The list shows the table as stored, until an adjustment stores other addresses; an edit
+// selects its row, a refill after the adjustment row 0.
+TEST_F(VarManagerDlgTest, TheListShowsTheStoredAddressesAndTheAdjustmentSelectsRowZero)
 {
-    // A 20-character string on a variable not laid out yet: it and the variables added after
-    // it are laid out behind the system rows and its bytes, not where they were created.
     table().AppendRow("100", "unsigned char", "m_Text", "0", "");
+    table().AppendRow("104", "unsigned char", "m_Next", "0", "");
     ASSERT_TRUE(app->ProjectDoc()->DoFileSave());
     addWindow("w.drw")->AddObject(stringControl(16, 20));
     ask->realAdjust = true;
     dlg->FillList();
+    EXPECT_EQ(cell(16, 0), QStringLiteral("100"));
+    EXPECT_EQ(cell(17, 0), QStringLiteral("104"));
 
-    HmiVarInput in = dlg->manager().NewVarInput();
-    in.name = "m_Word";
-    in.type = "unsigned short";
-    in.addSeveral = true;
-    in.count = 2;
+    dlg->SelectRow(17);
+    HmiVarInput in = *dlg->manager().RowInput(17);
+    in.initValue = "7";
     ask->inputs.push_back(in);
-    click(CDlgHmiVarManager::Button::Add);
-    ASSERT_EQ(dlg->list()->rowCount(), 19);
-    std::vector<std::string> listed;
-    for (int r = 0; r < 19; ++r)
-        listed.push_back(cell(r, 0).toStdString());
-    EXPECT_EQ(listed[16], "28");
-    EXPECT_EQ(listed[17], "48");
-    EXPECT_EQ(listed[18], "50");
-    EXPECT_NE(table().address[17], listed[17]); // stored where it was created until the close
+    click(CDlgHmiVarManager::Button::Modify);
+    EXPECT_EQ(cell(17, 3), QStringLiteral("7"));
+    EXPECT_EQ(dlg->SelectedRow(), 17);
 
-    dlg->reject();
-    EXPECT_EQ(table().address, listed);
-    EXPECT_EQ(load(hmi())->m_varTable.address, listed);
+    click(CDlgHmiVarManager::Button::Adjust);
+    EXPECT_EQ(adjustCalls, 1);
+    EXPECT_EQ(cell(16, 0), QStringLiteral("28"));
+    EXPECT_EQ(cell(17, 0), QStringLiteral("48")); // behind the string's 20 bytes
+    EXPECT_EQ(dlg->SelectedRow(), 0);
 }
 
-TEST_F(VarManagerDlgTest, TheListShowsStoredAddressesWhereTheProjectForbidsTheAdjustment)
+TEST_F(VarManagerDlgTest, AnImportEndsWithItsLastRowSelected)
 {
-    table().AppendRow("100", "unsigned char", "m_Kept", "0", "");
-    app->ProjectDoc()->SetSetting(settings::kNoAutoAddressAdjust, 1);
-    dlg->FillList();
-    EXPECT_EQ(cell(16, 0), QStringLiteral("100"));
+    HmiVarTable imported = table();
+    imported.AppendRow("28", "unsigned char", "m_In", "0", "");
+    imported.AppendRow("29", "unsigned char", "m_Last", "0", "");
+    ask->backup = base() / "in.bak";
+    ASSERT_TRUE(ExportHmiVarBackup(imported, *ask->backup));
+    dlg->SelectRow(3);
+    click(CDlgHmiVarManager::Button::Import);
+    ASSERT_EQ(dlg->list()->rowCount(), 18);
+    EXPECT_EQ(cell(17, 2), QStringLiteral("m_Last"));
+    EXPECT_EQ(dlg->SelectedRow(), 17);
+    EXPECT_TRUE(ask->messages.empty());
 }
 
 TEST_F(VarManagerDlgTest, ThePlcRowEditorSaysWhichVariableTheAddressFallsIn)
