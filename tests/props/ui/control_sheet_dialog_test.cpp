@@ -818,6 +818,59 @@ TEST_F(ControlSheetDialogTest, SwitchedLinkStartsAtThePortsStation)
     }
 }
 
+// A group's numbers are checked at every change of the group, as the user types, and a stored
+// input or output number the PLC cannot have is refused as the page opens.
+TEST_F(ControlSheetDialogTest, GroupNumbersArePromptedAsTheyChangeAndABadStoredInputAtOpening)
+{
+    SheetSources sources;
+    sources.protocol1 = 5;  // Mitsubishi: bit types "X", "Y", "M", "D_Bit"
+    sources.varNames = {"a"};
+    const QString positive = u8q(u8"请填入一个正整数。");
+    const struct {
+        const char* what;
+        std::uint32_t storedNumber;
+        std::function<void(AddressGroupWidget&)> act;
+        QStringList messages;
+        std::uint32_t applied;  // the element number OK keeps
+    } cases[] = {
+        {"stored X 18 at opening", 18, [](AddressGroupWidget&) {}, {u8q(u8"PLC地址大小错误!!请注意PLC输入点和输出点的编号规则")}, 0},
+        {"stored X 17 opens quietly", 17, [](AddressGroupWidget&) {}, {}, 17},
+        {"station 256, then each further change", 17,
+         [](AddressGroupWidget& g) {
+             g.station()->setText(QStringLiteral("256"));
+             g.elementNumber()->setText(QStringLiteral("16"));
+         },
+         {u8q(u8"请填入一个在0和255之间的整数。"), u8q(u8"请填入一个在0和255之间的整数。")}, 17},
+        {"an emptied station", 17, [](AddressGroupWidget& g) { g.station()->clear(); }, {positive}, 17},
+        {"element 65536, the panel's requests carry 16 bits", 17,
+         [](AddressGroupWidget& g) { g.elementNumber()->setText(QStringLiteral("65536")); },
+         {u8q(u8"请填入一个在0和65535之间的整数。")}, 17},
+        {"a station mended, the group takes the change", 17,
+         [](AddressGroupWidget& g) {
+             g.station()->setText(QStringLiteral("x"));
+             g.station()->setText(QStringLiteral("3"));
+             g.elementNumber()->setText(QStringLiteral("27"));
+         },
+         {positive}, 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pageMessages.clear();
+        std::array<std::uint8_t, 1024> block{};
+        AddressGroup model = LoadCommonGroup(CommonGroup::Hide, ShapeKind::BitSwitch, block);
+        model.use = 1;
+        model.state.linkTarget = 1;
+        model.state.station = 1;
+        model.state.elementNumber = c.storedNumber;
+        QWidget page;
+        AddressGroupWidget group(model, sources, {u8"读取地址", u8"使用隐藏/显示控制", true}, &page);
+        c.act(group);
+        EXPECT_EQ(pageMessages, c.messages);
+        group.Apply();
+        EXPECT_EQ(model.state.elementNumber, c.applied);
+    }
+}
+
 // The picture font dialog's OK only hands its choice to the page: the sheet's Cancel keeps
 // the object's pictures and transparency, and copies no picture into the project.
 TEST_F(ControlSheetDialogTest, PictureFontWaitsForTheSheetsOk)
