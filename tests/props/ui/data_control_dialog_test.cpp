@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <algorithm>
 #include <array>
@@ -150,6 +151,40 @@ TEST_F(DataControlDialogTest, CharacterFontColourShowsInItsSwatch)
         closeSheet(sheet, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(blockReadU(text->m_Params, 0, 4), 0x00405060u ^ 0x00102030u);
+}
+
+// The character page's four numbers have spin arrows: a step adds one to what the edit holds,
+// within the field's range (the spacings within a spin button's own 0..100).
+TEST_F(DataControlDialogTest, CharacterSpinArrowsStepTheirEditsWithinTheirRanges)
+{
+    const struct {
+        const char* widget;
+        int offset;
+        std::uint32_t stored;
+        const char* arrow;
+        std::uint32_t expected;
+    } cases[] = {
+        {"charSpacing", 24, 5, "up", 6},      {"charSpacing", 24, 0, "down", 0},
+        {"lineSpacing", 28, 100, "up", 100},  {"lineSpacing", 28, 7, "down", 6},
+        {"cursorWidth", 84, 1, "down", 1},    {"cursorWidth", 84, 255, "up", 255},
+        {"cursorWidth", 84, 9, "up", 10},     {"maxChars", 32, 29999, "up", 30000},
+        {"maxChars", 32, 2, "down", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.widget) + " " + c.arrow + " from " + std::to_string(c.stored));
+        CDrawObj* obj = addObject({100, 100, 180, 150}, ShapeKind::Character);
+        blockWriteU(obj->m_Params, c.offset, 4, c.stored);
+        view->SelectShape(obj);
+        openSheet(*obj, [&](CMyPropertySheet& sheet) {
+            auto* edit = find<QLineEdit>(sheet, 0, c.widget);
+            auto* arrow = edit->parentWidget()->findChild<QToolButton*>(QString::fromLatin1(c.arrow));
+            ASSERT_NE(arrow, nullptr);
+            arrow->click();
+            closeSheet(sheet, QDialogButtonBox::Ok);
+        });
+        EXPECT_EQ(blockReadU(obj->m_Params, c.offset, 4), c.expected);
+        clearObjects();
+    }
 }
 
 TEST_F(DataControlDialogTest, PagesShowWhatTheirChoicesAllow)
