@@ -217,7 +217,7 @@ bool TextPageWidget::Validate()
 {
     // The text is stored as GBK; a character it cannot hold is refused, not turned into '?'.
     if (!fromQString(m_text->toPlainText())) {
-        QMessageBox::warning(this, u8text(u8"Quorvane"), toQString(props::text::kUnsavableCharacters));
+        ShowPageMessage(this, toQString(props::text::kUnsavableCharacters));
         m_text->setFocus();
         return false;
     }

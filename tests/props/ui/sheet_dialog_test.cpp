@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QToolButton>
 #include <QSpinBox>
@@ -130,6 +131,33 @@ TEST_F(SheetDialogTest, RectangleLineWidthIsCheckedAtEveryOk)
         view->DeselectShape(rect);
         doc->RemoveObject(rect);
     }
+    SetPageDialogs(previous);
+}
+
+// The static text is stored as GBK: a character it cannot hold is refused on OK, the sheet
+// stays open and the stored text is kept, never turned into '?'.
+TEST_F(SheetDialogTest, StaticTextGbkCannotHoldIsRefused)
+{
+    QStringList messages;
+    PageDialogs scripted;
+    scripted.message = [&](QWidget*, const QString& t) { messages << t; };
+    const PageDialogs previous = SetPageDialogs(std::move(scripted));
+    CDrawObj* text = addObject({100, 100, 200, 160}, ShapeKind::Text);
+    text->m_strName = "abc";
+    bool stayedOpen = false;
+    whenSheetOpens([&](CMyPropertySheet& sheet) {
+        auto* page = qobject_cast<TextPageWidget*>(sheet.tabs()->widget(0));
+        ASSERT_NE(page, nullptr);
+        page->text()->setPlainText(QString::fromUtf8(u8"文字\U0001F600"));
+        press(sheet, QDialogButtonBox::Ok);
+        stayedOpen = sheet.isVisible();
+        if (stayedOpen)
+            press(sheet, QDialogButtonBox::Cancel);
+    });
+    EditObjectProperties(*view, *text, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(u8"内容中有无法保存的字符。")});
+    EXPECT_EQ(text->m_strName, "abc");
     SetPageDialogs(previous);
 }
 
