@@ -516,7 +516,7 @@ void FillPage(ControlPageWidget* self, ProgressShapePage& p, const SheetSources&
     auto style = std::make_shared<std::uint32_t>(p.style);
     // The swatch shows the style's gradient between the colours as they stand.
     auto showStyle = [fill, highlight, style, styleSwatch] {
-        styleSwatch->setPixmap(GradientSwatch(fill->color(), highlight->color(), *style, 60, 20));
+        ShowFillStyle(styleSwatch, fill->color(), highlight->color(), *style, 60, 20);
     };
     QObject::connect(styleButton, &QPushButton::clicked, self, [self, fill, highlight, style, showStyle] {
         CDlgFillStyle dialog(fill->color(), highlight->color(), *style, self);

@@ -20,16 +20,19 @@
 #include "props/ui/control_page_widgets.h"
 #include "props/ui/page_seams.h"
 #include "tests/props/ui/control_sheet_fixture.h"
+#include "tests/app/modal_driver.h"
 #include "config/adjust/var_layout.h"
 #include "tests/fixtures/result_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cstdlib>
 #include <fstream>
@@ -539,6 +542,25 @@ TEST_F(ControlSheetDialogTest, UserCodeFileOutsideTheProjectIsRefusedOnChoosing)
         closeSheet(sheet, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(button->m_strFiles.at(4), "\\code\\typed.hex");
+
+    // The file dialog adds "HEX" to a name typed without an extension.
+    std::ofstream(inside.parent_path() / "u2.HEX") << ":00000001FF\n";
+    PageDialogs scripted = SetPageDialogs({});
+    PageDialogs qtFileDialog = scripted;
+    qtFileDialog.pickOpenFile = nullptr;
+    SetPageDialogs(qtFileDialog);
+    openSheet(*button, [&](CMyPropertySheet& sheet) {
+        whenModal<QFileDialog>([&](QFileDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdU16String((inside.parent_path() / "u2").u16string()));
+            static_cast<QDialog&>(d).accept();
+        });
+        find<QPushButton>(sheet, 1, "chooseUserCode")->click();
+        EXPECT_EQ(find<QLineEdit>(sheet, 1, "userCodeFile")->text(), QStringLiteral("\\code\\u2.HEX"));
+        closeSheet(sheet, QDialogButtonBox::Cancel);
+    });
+    SetPageDialogs(scripted);
 }
 
 TEST_F(ControlSheetDialogTest, BitSwitchOnMitsubishiMCreatesOneSharedHiddenVariable)
@@ -971,6 +993,29 @@ TEST_F(ControlSheetDialogTest, EachSwitchPreviewIsPaintedByItself)
         EXPECT_FALSE(off->pixmap().isNull());
         press(sheet, QDialogButtonBox::Cancel);
     });
+}
+
+// A switch's picture path is an edit: a path typed there is the picture OK copies in. A text
+// typed for a state is stored though the list held only the two pictures.
+TEST_F(ControlSheetDialogTest, ASwitchTakesATypedPathAndTextWhateverItsListHeld)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const std::filesystem::path typed = dir.path() / "typed.bmp";
+    ASSERT_TRUE(red.save(QString::fromStdU16String(typed.u16string()), "BMP"));
+    CDrawObj* sw = addObject({100, 100, 180, 150}, ShapeKind::BitSwitch);
+    sw->m_strFiles = {"", ""};
+    view->SelectShape(sw);
+    openSheet(*sw, [&](CMyPropertySheet& sheet) {
+        auto* edit = find<QWidget>(sheet, 0, "pictureOn")->findChild<QLineEdit*>();
+        ASSERT_FALSE(edit->isReadOnly());
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdU16String(typed.u16string()));
+        find<QLineEdit>(sheet, 0, "textOff")->setText(QStringLiteral("OFF"));
+        press(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(sw->m_strFiles, (std::vector<std::string>{"\\UserPicture\\typed.bmp", "", "", "OFF"}));
+    EXPECT_TRUE(std::filesystem::exists(app->m_strProjectDir / "UserPicture" / "typed.bmp"));
 }
 
 TEST_F(ControlSheetDialogTest, NewUserBindsTwoButtonsThatSurviveSaveAndReopen)

@@ -648,6 +648,13 @@ TEST_F(DataControlDialogTest, ProgressStyleSwatchShowsTheGradient)
         closeSheet(sheet, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(bar->Param(pb::kGradientDirection), 1);
+
+    // A stored style the dialog does not offer is drawn as neither gradient.
+    bar->SetParam(pb::kGradientDirection, 2);
+    openSheet(*bar, [&](CMyPropertySheet& sheet) {
+        EXPECT_TRUE(find<QLabel>(sheet, 0, "styleSwatch")->pixmap().isNull());
+        closeSheet(sheet, QDialogButtonBox::Cancel);
+    });
 }
 
 TEST_F(DataControlDialogTest, AreaPageFollowsItsOwnWindow)
@@ -678,6 +685,29 @@ TEST_F(DataControlDialogTest, AreaPageFollowsItsOwnWindow)
     });
     EXPECT_EQ(area->m_Params[0], 1);
     EXPECT_EQ(area->m_strName, "menu.dlg");
+}
+
+// The sub-window combo is sorted as the users' language sorts: letters whatever their case,
+// then hanzi by pinyin.
+TEST_F(DataControlDialogTest, AreaSubWindowsAreSortedInTheUsersLanguage)
+{
+    for (const char8_t* name : {u8"张.dlg", u8"B.dlg", u8"安.dlg", u8"a.dlg"})
+        ASSERT_TRUE(project->AddSubWindowName(fromQString(u8q(name)).value_or("?")));
+    CDrawObj* area = addObject({100, 100, 180, 150}, ShapeKind::AreaControl);
+    area->m_strName = fromQString(u8q(u8"安.dlg")).value_or("?");
+    area->m_Params[0] = 1;
+    view->SelectShape(area);
+    openSheet(*area, [&](CMyPropertySheet& sheet) {
+        auto* subWindow = find<QComboBox>(sheet, 0, "subWindow");
+        QStringList shown;
+        for (int i = 0; i < subWindow->count(); ++i)
+            shown << subWindow->itemText(i);
+        EXPECT_EQ(shown, (QStringList{u8q(u8"a.dlg"), u8q(u8"B.dlg"), u8q(u8"安.dlg"), u8q(u8"张.dlg")}));
+        EXPECT_EQ(subWindow->currentText(), u8q(u8"安.dlg"));
+        subWindow->setCurrentIndex(1);
+        closeSheet(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(area->m_strName, "B.dlg");
 }
 
 TEST_F(DataControlDialogTest, BatchDialogEditsTheSelectedCharacterControls)
