@@ -76,8 +76,9 @@ std::string HiddenVarTypeOf(HiddenVarType type, std::uint32_t widthCode);
 // allow-other flag is clear (the caller passes whether a write group is in use at all).
 std::string HiddenVarNeeded(AddressGroup& group, const LinkFillContext& context);
 
-// What the group's fields accept: a station is a byte (kMaxStation, link_targets.h), element
-// numbers are the driver files' 16-bit addresses, a bit lies in a 32-bit value.
+// What the group's fields accept: a station is a byte (kMaxStation, link_targets.h). The two
+// limits below mend wrong links: the panel's requests carry 16-bit element numbers, so 65536
+// would poll element 0, and a bit past 31 lies outside the 32-bit value the control tests.
 inline constexpr std::uint32_t kMaxElementNumber = 65535;
 inline constexpr std::uint32_t kMaxBit = 31;
 

@@ -27,6 +27,8 @@ TextSlot loadText(const CDrawObj& obj, std::size_t i)
 
 void commitText(const TextSlot& slot, CDrawObj& obj, std::size_t i)
 {
+    // A text typed on the page is stored though the list held only the pictures: dropping it
+    // would lose what the user typed without a word.
     if (slot.changed())
         SetStoredEntry(obj, i, slot.text);
 }

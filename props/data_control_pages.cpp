@@ -61,7 +61,18 @@ AreaChoices AreaChoicesFor(const std::string& title)
 std::vector<std::string> AreaSubWindows(std::vector<std::string> names)
 {
     std::erase_if(names, [](const std::string& n) { return isSystemSubWindow(n); });
-    std::sort(names.begin(), names.end());
+    // A sorted combo orders as the users' language does: letters whatever their case (GBK's
+    // hanzi come after them, in pinyin order), not by the names' bytes alone.
+    const auto folded = [](std::string s) {
+        for (char& ch : s)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch - 'A' + 'a');
+        return s;
+    };
+    std::stable_sort(names.begin(), names.end(), [&folded](const std::string& a, const std::string& b) {
+        const std::string fa = folded(a), fb = folded(b);
+        return fa != fb ? fa < fb : a < b;
+    });
     return names;
 }
 

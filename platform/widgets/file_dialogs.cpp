@@ -41,10 +41,12 @@ private:
     QLocale locale_{QLocale::Chinese, QLocale::China};
 };
 
-QString runDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode)
+QString runDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
+                  const QString& defaultSuffix = {})
 {
     QFileDialog dialog(parent, caption, QString(), filter);
     dialog.setAcceptMode(mode);
+    dialog.setDefaultSuffix(defaultSuffix);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     UseChineseFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -60,9 +62,9 @@ void UseChineseFileDialog(QFileDialog& dialog)
     dialog.setProxyModel(new ChineseColumns(&dialog));
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter)
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& defaultSuffix)
 {
-    return runDialog(parent, caption, filter, QFileDialog::AcceptOpen);
+    return runDialog(parent, caption, filter, QFileDialog::AcceptOpen, defaultSuffix);
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& filter)

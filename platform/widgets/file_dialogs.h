@@ -13,8 +13,10 @@ namespace qv {
 // Makes `dialog` Qt's own (not the desktop's) with the Chinese size, kind and date columns.
 void UseChineseFileDialog(QFileDialog& dialog);
 
-// The file chosen to open or to save, or empty when cancelled; `filter` in Qt's form.
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
+// The file chosen to open or to save, or empty when cancelled; `filter` in Qt's form. A name
+// typed without an extension gets `defaultSuffix`, when given.
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& defaultSuffix = {});
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& filter);
 
 } // namespace qv

@@ -38,13 +38,6 @@ bool parseUnsigned(const QLineEdit* edit, std::uint32_t& out)
     return ok;
 }
 
-void markOutOfRange(QLineEdit* edit, std::uint32_t high)
-{
-    std::uint32_t v = 0;
-    const bool bad = !parseUnsigned(edit, v) || v > high;
-    edit->setStyleSheet(bad ? QStringLiteral("background: #ffd0d0") : QString());
-}
-
 } // namespace
 
 AddressGroupWidget::AddressGroupWidget(AddressGroup& model, const SheetSources& sources, const GroupTexts& texts,
@@ -157,8 +150,36 @@ void AddressGroupWidget::userChanged()
     if (m_updating)
         return;
     m_touched = true;
+    // Every change takes the group's numbers in: one the field cannot hold is prompted at
+    // once, and the group is refreshed again only when they all hold.
+    if (checking() && !CheckNumbers()) {
+        emit changed();
+        return;
+    }
     refresh();
     emit changed();
+}
+
+bool AddressGroupWidget::checking() const { return m_active && (!m_use || m_work.use != 0); }
+
+bool AddressGroupWidget::CheckNumbers()
+{
+    struct Field {
+        QLineEdit* edit;
+        std::uint32_t high;
+        bool checked;
+    } const fields[] = {
+        {m_station, kMaxStation, m_work.state.linkTarget != 0},
+        {m_number, kMaxElementNumber, m_work.state.linkTarget != 0},
+        {m_bit, kMaxBit, m_bit && m_bit->isEnabled()},
+    };
+    for (const Field& f : fields) {
+        if (!f.edit || !f.checked || CheckUnsignedText(this, f.edit->text(), 0, f.high))
+            continue;
+        f.edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void AddressGroupWidget::setActive(bool active)
@@ -183,20 +204,17 @@ void AddressGroupWidget::refresh()
 {
     m_updating = true;
     LinkGroupState& s = m_work.state;
-    // Out-of-range numbers are marked here and refused on OK, not prompted per keystroke.
     parseUnsigned(m_station, s.station);
     parseUnsigned(m_number, s.elementNumber);
-    markOutOfRange(m_station, kMaxStation);
-    markOutOfRange(m_number, kMaxElementNumber);
-    if (m_bit) {
+    if (m_bit)
         parseUnsigned(m_bit, s.bit);
-        markOutOfRange(m_bit, kMaxBit);
-    }
 
     const LinkFill fill = FillGroup(m_work, m_sources.linkContext());
-    if (!fill.refusal.empty() && m_touched) {
+    // A refused number, stored or typed, is told and goes back to the block as 0.
+    if (!fill.refusal.empty()) {
         ShowPageMessage(this, toQString(fill.refusal));
         m_number->setText(QStringLiteral("0"));
+        m_touched = true;
     }
     fillCombo(m_target, fill.targets, fill.targetSelection);
     fillCombo(m_elementType, fill.elementTypes, fill.elementTypeSelection);
@@ -224,29 +242,14 @@ void AddressGroupWidget::refresh()
 
 bool AddressGroupWidget::Validate()
 {
-    if (!m_touched || !m_active || (m_use && m_work.use == 0))
+    if (!m_touched || !checking())
         return true;
     if (m_beforeUnbound && m_work.state.linkTarget == 0 && m_work.state.varIndex < 0) {
         ShowChooseVariablePrompt(this, title());
         m_variable->setFocus();
         return false;
     }
-    struct Field {
-        QLineEdit* edit;
-        std::uint32_t high;
-        bool checked;
-    } const fields[] = {
-        {m_station, kMaxStation, m_work.state.linkTarget != 0},
-        {m_number, kMaxElementNumber, m_work.state.linkTarget != 0},
-        {m_bit, kMaxBit, m_bit && m_bit->isEnabled()},
-    };
-    for (const Field& f : fields) {
-        if (!f.edit || !f.checked || CheckUnsignedText(this, f.edit->text(), 0, f.high))
-            continue;
-        f.edit->setFocus();
-        return false;
-    }
-    return true;
+    return CheckNumbers();
 }
 
 void AddressGroupWidget::Apply()

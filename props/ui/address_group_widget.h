@@ -1,8 +1,8 @@
 #pragma once
 // One address group on a page: the use check (common pages), the link target, station,
 // element type and number, "允许连接至其它HMI变量", the variable combo and, for bit groups,
-// the bit edit. Every change refreshes the group through its fill operation; the group
-// goes back to the page model only when the user changed it.
+// the bit edit. Every change checks the numbers and refreshes the group through its fill
+// operation; the group goes back to the page model only when it changed.
 #include "props/sheet_values.h"
 
 #include <QGroupBox>
@@ -55,6 +55,10 @@ signals:
 
 private:
     void userChanged();
+    // The group's fields are checked: it is shown and in use.
+    bool checking() const;
+    // The framework's prompt for the first number the group cannot take, that field focused.
+    bool CheckNumbers();
     void refresh();
 
     AddressGroup& m_model;

@@ -186,7 +186,7 @@ void FillPage(ControlPageWidget* self, ButtonControlPage& p, const SheetSources&
     });
     const std::filesystem::path projectDir = sources.projectDir;
     QObject::connect(choose, &QPushButton::clicked, self, [self, file, projectDir] {
-        const QString path = PickOpenFile(self, file_filter::Text(file_filter::kUserCode));
+        const QString path = PickOpenFile(self, file_filter::Text(file_filter::kUserCode), QStringLiteral("HEX"));
         if (path.isEmpty())
             return;
         const std::optional<std::string> stored = UserCodeStoredName(projectDir, std::filesystem::path(path.toStdU16String()));
@@ -464,14 +464,14 @@ QLabel* gradientPreview(QWidget* parent, ColorRef from, ColorRef to, std::uint32
 
 } // namespace
 
-void ShowFillStyle(QLabel* swatch, ColorRef fill, ColorRef highlight, std::uint32_t style)
+void ShowFillStyle(QLabel* swatch, ColorRef fill, ColorRef highlight, std::uint32_t style, int width, int height)
 {
     // A style other than the two the dialog offers is drawn as neither.
     if (style > 1) {
         swatch->clear();
         return;
     }
-    swatch->setPixmap(GradientSwatch(fill, highlight, style, 80, 40));
+    swatch->setPixmap(GradientSwatch(fill, highlight, style, width, height));
 }
 
 CDlgFillStyle::CDlgFillStyle(ColorRef fill, ColorRef highlight, std::uint32_t style, QWidget* parent)

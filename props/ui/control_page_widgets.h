@@ -21,7 +21,8 @@ namespace qv {
 QPixmap GradientSwatch(ColorRef from, ColorRef to, std::uint32_t style, int width, int height);
 // A fill-style swatch on a page: that gradient, vertical for style 0 and horizontal for style
 // 1, as the painters draw it; a style the dialog does not offer shows nothing.
-void ShowFillStyle(QLabel* swatch, ColorRef fill, ColorRef highlight, std::uint32_t style);
+void ShowFillStyle(QLabel* swatch, ColorRef fill, ColorRef highlight, std::uint32_t style, int width = 80,
+                   int height = 40);
 
 // "填充样式": the style (0 vertical, 1 horizontal gradient) from the fill to the highlight colour.
 class CDlgFillStyle : public QDialog {

@@ -4,6 +4,7 @@
 #include "platform/picture/surface_image.h"
 #include "platform/qt/qtext.h"
 #include "platform/widgets/keep_place.h"
+#include "platform/widgets/spin_buttons.h"
 #include "props/curve_records.h"
 #include "props/ui/page_seams.h"
 
@@ -96,10 +97,15 @@ void FillPage(ControlPageWidget* self, CharacterShapePage& p, const SheetSources
     addRow(form, u8"字色:", fontColor);
     form->addRow(named(b.color(u8text(u8"背景色..."), p.backColor), "backColor"));
     form->addRow(named(b.color(u8text(u8"光标颜色"), p.cursorColor), "cursorColor"));
-    addRow(form, u8"字距:", named(b.signedEdit(p.charSpacing), "charSpacing"));
-    addRow(form, u8"行距:", named(b.signedEdit(p.lineSpacing), "lineSpacing"));
-    addRow(form, u8"宽度:", named(b.unsignedEdit(p.cursorWidth, kMinCursorWidth, kMaxCursorWidth), "cursorWidth"));
-    addRow(form, u8"最大字符数:", named(b.unsignedEdit(p.maxChars, kMinCharacters, kMaxCharacters), "maxChars"));
+    // The spacings' arrows keep a spin button's own range, 0..100; the others their fields'.
+    addRow(form, u8"字距:", WithSpinButtons(named(b.signedEdit(p.charSpacing), "charSpacing"), 0, kSpinDefaultHigh));
+    addRow(form, u8"行距:", WithSpinButtons(named(b.signedEdit(p.lineSpacing), "lineSpacing"), 0, kSpinDefaultHigh));
+    addRow(form, u8"宽度:",
+           WithSpinButtons(named(b.unsignedEdit(p.cursorWidth, kMinCursorWidth, kMaxCursorWidth), "cursorWidth"),
+                           static_cast<int>(kMinCursorWidth), static_cast<int>(kMaxCursorWidth)));
+    addRow(form, u8"最大字符数:",
+           WithSpinButtons(named(b.unsignedEdit(p.maxChars, kMinCharacters, kMaxCharacters), "maxChars"),
+                           static_cast<int>(kMinCharacters), static_cast<int>(kMaxCharacters)));
     addRow(form, u8"弹出键盘位置X：", named(b.unsignedEdit(p.keyboardX), "keyboardX"));
     addRow(form, u8"弹出键盘位置Y：", named(b.unsignedEdit(p.keyboardY), "keyboardY"));
     box->addLayout(form);
@@ -510,7 +516,7 @@ void FillPage(ControlPageWidget* self, ProgressShapePage& p, const SheetSources&
     auto style = std::make_shared<std::uint32_t>(p.style);
     // The swatch shows the style's gradient between the colours as they stand.
     auto showStyle = [fill, highlight, style, styleSwatch] {
-        styleSwatch->setPixmap(GradientSwatch(fill->color(), highlight->color(), *style, 60, 20));
+        ShowFillStyle(styleSwatch, fill->color(), highlight->color(), *style, 60, 20);
     };
     QObject::connect(styleButton, &QPushButton::clicked, self, [self, fill, highlight, style, showStyle] {
         CDlgFillStyle dialog(fill->color(), highlight->color(), *style, self);

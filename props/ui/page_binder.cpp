@@ -225,7 +225,6 @@ QWidget* PageBinder::picture(PictureSlot& slot, const QString& buttonText, QLabe
     layout->setContentsMargins(0, 0, 0, 0);
     auto* edit = new QLineEdit(pathText(slot.path), row);
     edit->setPlaceholderText(toQString(slot.prompt));
-    edit->setReadOnly(true);
     auto* button = new QPushButton(buttonText, row);
     layout->addWidget(edit);
     layout->addWidget(button);
@@ -234,7 +233,12 @@ QWidget* PageBinder::picture(PictureSlot& slot, const QString& buttonText, QLabe
         preview->setScaledContents(true);
         preview->setMinimumSize(48, 48);
     }
+    // Each preview is painted by itself: one picture that does not open would otherwise leave
+    // the pictures that do without their previews.
     showPreview(preview, slot.path);
+    // A path typed into the edit is the choice as well; the preview waits for "路径".
+    QObject::connect(edit, &QLineEdit::textEdited, row,
+                     [chosen](const QString& text) { *chosen = std::filesystem::path(text.toStdU16String()); });
     QObject::connect(button, &QPushButton::clicked, row, [this, edit, chosen, preview] {
         const QString file = PickOpenFile(m_page, PictureFileFilter());
         if (file.isEmpty())

@@ -43,8 +43,8 @@ public:
     void requireWhenOn(QCheckBox* on, QComboBox* variable, const QString& what);
     // A multi-line text (GBK in the model), refused like `text` when GBK cannot hold it.
     QPlainTextEdit* multiText(TextSlot& slot);
-    // A picture path with its choose button and, when given, a preview of its own (a
-    // picture that cannot be read leaves only its own preview empty).
+    // A picture path, typed or chosen with its button, and, when given, a preview of its own
+    // (a picture that cannot be read leaves only its own preview empty).
     QWidget* picture(PictureSlot& slot, const QString& buttonText, QLabel* preview = nullptr);
     // A font button; with `color` the colour dialog follows the font dialog, and `swatch`
     // (when given) shows the colour chosen.

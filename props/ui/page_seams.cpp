@@ -51,11 +51,11 @@ bool PickFontAndColor(QWidget* parent, LogFont& font, ColorRef* color)
     return true;
 }
 
-QString PickOpenFile(QWidget* parent, const QString& filter)
+QString PickOpenFile(QWidget* parent, const QString& filter, const QString& defaultSuffix)
 {
     if (g_dialogs.pickOpenFile)
         return g_dialogs.pickOpenFile(parent, filter);
-    return GetOpenFileName(parent, QString(), filter);
+    return GetOpenFileName(parent, QString(), filter, defaultSuffix);
 }
 
 void ShowPageMessage(QWidget* parent, const QString& text)

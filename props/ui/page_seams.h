@@ -32,7 +32,8 @@ std::optional<QFont> PickFont(QWidget* parent, const QFont& current);
 // colour dialog (the desktop's font dialog has no colour of its own). False when the font
 // dialog is cancelled; a cancelled colour keeps the colour.
 [[nodiscard]] bool PickFontAndColor(QWidget* parent, LogFont& font, ColorRef* color);
-QString PickOpenFile(QWidget* parent, const QString& filter);
+// `defaultSuffix` goes to the Qt dialog: a name typed without an extension gets it.
+QString PickOpenFile(QWidget* parent, const QString& filter, const QString& defaultSuffix = {});
 void ShowPageMessage(QWidget* parent, const QString& text);
 [[nodiscard]] bool RunPageDialog(QDialog& dialog);
 

@@ -4,6 +4,8 @@
 #include "platform/picture/surface_image.h"
 #include "platform/qt/qtext.h"
 #include "props/props_texts.h"
+#include "platform/widgets/spin_buttons.h"
+#include "props/ui/page_binder.h"
 #include "props/ui/page_builder.h"
 #include "props/ui/page_seams.h"
 
@@ -40,27 +42,26 @@ void applyCheck(const QCheckBox* check, std::uint32_t& member)
 // ---- line and fill -----------------------------------------------------------------------
 
 RectPageWidget::RectPageWidget(RectPage& model, QWidget* parent)
-    : PropertyPage(u8text(u8"外观"), parent), m_model(model), m_width(new QSpinBox(this)),
+    : PropertyPage(u8text(u8"外观"), parent), m_model(model), m_binder(this),
+      m_width(m_binder.checkedUnsignedEdit(model.lineWidth, 0, RectPage::kMaxLineWidth)),
       m_lineColor(new ColorButton(u8text(u8"线条色"), model.lineColor, this)), m_lineType(new QComboBox(this)),
       m_noFill(new QCheckBox(u8text(u8"不填充"), this)),
       m_fillColor(new ColorButton(u8text(u8"填充色"), model.fillColor, this))
 {
     auto* box = new QVBoxLayout(this);
-    auto* line = new QGroupBox(u8text(u8"线条"), this);
-    auto* lineForm = new QFormLayout(line);
-    m_width->setRange(0, static_cast<int>(RectPage::kMaxLineWidth));
-    m_width->setValue(static_cast<int>(std::min(model.lineWidth, RectPage::kMaxLineWidth)));
-    lineForm->addRow(u8text(u8"线宽:"), m_width);
+    auto* lineForm = new QFormLayout;
+    const auto widthLimit = static_cast<int>(RectPage::kMaxLineWidth);
+    lineForm->addRow(u8text(u8"线宽:"), WithSpinButtons(m_width, 0, widthLimit));
     m_lineColor->setLineSwatch(true);
     lineForm->addRow(m_lineColor);
     for (const char8_t* type : kLineTypes)
         m_lineType->addItem(u8text(type));
     m_lineType->setCurrentIndex(model.lineType < std::size(kLineTypes) ? static_cast<int>(model.lineType) : -1);
-    auto* typeLabel = new QLabel(u8text(u8"线型:"), line);
+    auto* typeLabel = new QLabel(u8text(u8"线型:"), this);
     lineForm->addRow(typeLabel, m_lineType);
     typeLabel->setVisible(model.showLineType);
     m_lineType->setVisible(model.showLineType);
-    box->addWidget(line);
+    box->addLayout(lineForm);
 
     auto* fill = new QGroupBox(u8text(u8"填充"), this);
     auto* fillBox = new QVBoxLayout(fill);
@@ -72,11 +73,11 @@ RectPageWidget::RectPageWidget(RectPage& model, QWidget* parent)
     box->addStretch();
 }
 
+bool RectPageWidget::Validate() { return m_binder.Validate(); }
+
 void RectPageWidget::Apply()
 {
-    // The spin box holds the width to 0..100; a stored width past it stays unless changed.
-    if (static_cast<std::uint32_t>(m_width->value()) != std::min(m_model.lineWidth, RectPage::kMaxLineWidth))
-        m_model.lineWidth = static_cast<std::uint32_t>(m_width->value());
+    m_binder.Apply();
     m_model.lineColor = m_lineColor->color();
     if (m_lineType->currentIndex() >= 0 && static_cast<std::uint32_t>(m_lineType->currentIndex()) != m_model.lineType)
         m_model.lineType = static_cast<std::uint32_t>(m_lineType->currentIndex());
@@ -216,7 +217,7 @@ bool TextPageWidget::Validate()
 {
     // The text is stored as GBK; a character it cannot hold is refused, not turned into '?'.
     if (!fromQString(m_text->toPlainText())) {
-        QMessageBox::warning(this, u8text(u8"Quorvane"), toQString(props::text::kUnsavableCharacters));
+        ShowPageMessage(this, toQString(props::text::kUnsavableCharacters));
         m_text->setFocus();
         return false;
     }

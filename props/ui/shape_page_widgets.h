@@ -1,6 +1,7 @@
 #pragma once
 // The pages of the plain shapes (line and fill, picture, text) and the position page.
 #include "props/shape_pages.h"
+#include "props/ui/page_binder.h"
 #include "props/ui/property_page.h"
 
 class QCheckBox;
@@ -16,9 +17,10 @@ class RectPageWidget : public PropertyPage {
     Q_OBJECT
 public:
     RectPageWidget(RectPage& model, QWidget* parent = nullptr);
+    [[nodiscard]] bool Validate() override;
     void Apply() override;
 
-    QSpinBox* lineWidth() const { return m_width; }
+    QLineEdit* lineWidth() const { return m_width; }
     ColorButton* lineColor() const { return m_lineColor; }
     QComboBox* lineType() const { return m_lineType; }
     QCheckBox* noFill() const { return m_noFill; }
@@ -26,7 +28,8 @@ public:
 
 private:
     RectPage& m_model;
-    QSpinBox* m_width;
+    PageBinder m_binder;
+    QLineEdit* m_width;
     ColorButton* m_lineColor;
     QComboBox* m_lineType;
     QCheckBox* m_noFill;

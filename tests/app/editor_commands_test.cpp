@@ -116,8 +116,10 @@ TEST_F(EditorCommands, ControlNumbersRepaintTheActiveWindow)
 TEST_F(EditorCommands, RecipeManagerOpensAndChangesNothing)
 {
     int opened = 0;
-    bindRecipeManager(*frame, [&opened](QWidget* parent) {
+    QWidget* owner = nullptr;
+    bindRecipeManager(*frame, [&opened, &owner](QWidget* parent) {
         ++opened;
+        owner = parent;
         QDialog dlg(parent);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
@@ -129,6 +131,7 @@ TEST_F(EditorCommands, RecipeManagerOpensAndChangesNothing)
     ASSERT_TRUE(act->isEnabled());
     act->trigger();
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(owner, frame->ActiveDocumentWindow()->widget()) << "the view's command: the view owns its dialog";
     for (CDrawDoc* d : app->GetDocManager().AllDocuments())
         EXPECT_FALSE(d->IsModified()) << d->GetTitle();
     app->m_bCompiling = 1;

@@ -65,8 +65,11 @@ void bindRecipeManager(CMainFrame& frame, std::function<void(QWidget* parent)> o
 {
     CMainFrame* f = &frame;
     frame.commands().bind(cmd::RecipeManager, [f, open = std::move(open)] {
-        if (open)
-            open(f);
+        if (!open)
+            return;
+        // The command is the view's: its dialogs belong to the active window's view.
+        CSplitFrame* active = f->ActiveDocumentWindow();
+        open(active && active->widget() ? active->widget() : static_cast<QWidget*>(f));
     });
 }
 

@@ -22,7 +22,8 @@ CDrawDoc* ActiveDrawDocument(CMainFrame& frame);
 // a project that is gone or no longer opens leaves the list. `recent` outlives the frame.
 void installRecentFiles(CMainFrame& frame, CEditorApp& app, RecentFileList& recent);
 
-// "配方管理" runs `open` with the main window as parent (the recipe dialogs' owner installs it).
+// "配方管理" runs `open` with the active window's view as parent, the main window when none is
+// active (the recipe dialogs' owner installs it).
 void bindRecipeManager(CMainFrame& frame, std::function<void(QWidget* parent)> open);
 
 } // namespace qv

@@ -20,16 +20,19 @@
 #include "props/ui/control_page_widgets.h"
 #include "props/ui/page_seams.h"
 #include "tests/props/ui/control_sheet_fixture.h"
+#include "tests/app/modal_driver.h"
 #include "config/adjust/var_layout.h"
 #include "tests/fixtures/result_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cstdlib>
 #include <fstream>
@@ -539,6 +542,25 @@ TEST_F(ControlSheetDialogTest, UserCodeFileOutsideTheProjectIsRefusedOnChoosing)
         closeSheet(sheet, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(button->m_strFiles.at(4), "\\code\\typed.hex");
+
+    // The file dialog adds "HEX" to a name typed without an extension.
+    std::ofstream(inside.parent_path() / "u2.HEX") << ":00000001FF\n";
+    PageDialogs scripted = SetPageDialogs({});
+    PageDialogs qtFileDialog = scripted;
+    qtFileDialog.pickOpenFile = nullptr;
+    SetPageDialogs(qtFileDialog);
+    openSheet(*button, [&](CMyPropertySheet& sheet) {
+        whenModal<QFileDialog>([&](QFileDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdU16String((inside.parent_path() / "u2").u16string()));
+            static_cast<QDialog&>(d).accept();
+        });
+        find<QPushButton>(sheet, 1, "chooseUserCode")->click();
+        EXPECT_EQ(find<QLineEdit>(sheet, 1, "userCodeFile")->text(), QStringLiteral("\\code\\u2.HEX"));
+        closeSheet(sheet, QDialogButtonBox::Cancel);
+    });
+    SetPageDialogs(scripted);
 }
 
 TEST_F(ControlSheetDialogTest, BitSwitchOnMitsubishiMCreatesOneSharedHiddenVariable)
@@ -818,6 +840,59 @@ TEST_F(ControlSheetDialogTest, SwitchedLinkStartsAtThePortsStation)
     }
 }
 
+// A group's numbers are checked at every change of the group, as the user types, and a stored
+// input or output number the PLC cannot have is refused as the page opens.
+TEST_F(ControlSheetDialogTest, GroupNumbersArePromptedAsTheyChangeAndABadStoredInputAtOpening)
+{
+    SheetSources sources;
+    sources.protocol1 = 5;  // Mitsubishi: bit types "X", "Y", "M", "D_Bit"
+    sources.varNames = {"a"};
+    const QString positive = u8q(u8"请填入一个正整数。");
+    const struct {
+        const char* what;
+        std::uint32_t storedNumber;
+        std::function<void(AddressGroupWidget&)> act;
+        QStringList messages;
+        std::uint32_t applied;  // the element number OK keeps
+    } cases[] = {
+        {"stored X 18 at opening", 18, [](AddressGroupWidget&) {}, {u8q(u8"PLC地址大小错误!!请注意PLC输入点和输出点的编号规则")}, 0},
+        {"stored X 17 opens quietly", 17, [](AddressGroupWidget&) {}, {}, 17},
+        {"station 256, then each further change", 17,
+         [](AddressGroupWidget& g) {
+             g.station()->setText(QStringLiteral("256"));
+             g.elementNumber()->setText(QStringLiteral("16"));
+         },
+         {u8q(u8"请填入一个在0和255之间的整数。"), u8q(u8"请填入一个在0和255之间的整数。")}, 17},
+        {"an emptied station", 17, [](AddressGroupWidget& g) { g.station()->clear(); }, {positive}, 17},
+        {"element 65536, the panel's requests carry 16 bits", 17,
+         [](AddressGroupWidget& g) { g.elementNumber()->setText(QStringLiteral("65536")); },
+         {u8q(u8"请填入一个在0和65535之间的整数。")}, 17},
+        {"a station mended, the group takes the change", 17,
+         [](AddressGroupWidget& g) {
+             g.station()->setText(QStringLiteral("x"));
+             g.station()->setText(QStringLiteral("3"));
+             g.elementNumber()->setText(QStringLiteral("27"));
+         },
+         {positive}, 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pageMessages.clear();
+        std::array<std::uint8_t, 1024> block{};
+        AddressGroup model = LoadCommonGroup(CommonGroup::Hide, ShapeKind::BitSwitch, block);
+        model.use = 1;
+        model.state.linkTarget = 1;
+        model.state.station = 1;
+        model.state.elementNumber = c.storedNumber;
+        QWidget page;
+        AddressGroupWidget group(model, sources, {u8"读取地址", u8"使用隐藏/显示控制", true}, &page);
+        c.act(group);
+        EXPECT_EQ(pageMessages, c.messages);
+        group.Apply();
+        EXPECT_EQ(model.state.elementNumber, c.applied);
+    }
+}
+
 // The picture font dialog's OK only hands its choice to the page: the sheet's Cancel keeps
 // the object's pictures and transparency, and copies no picture into the project.
 TEST_F(ControlSheetDialogTest, PictureFontWaitsForTheSheetsOk)
@@ -918,6 +993,29 @@ TEST_F(ControlSheetDialogTest, EachSwitchPreviewIsPaintedByItself)
         EXPECT_FALSE(off->pixmap().isNull());
         press(sheet, QDialogButtonBox::Cancel);
     });
+}
+
+// A switch's picture path is an edit: a path typed there is the picture OK copies in. A text
+// typed for a state is stored though the list held only the two pictures.
+TEST_F(ControlSheetDialogTest, ASwitchTakesATypedPathAndTextWhateverItsListHeld)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const std::filesystem::path typed = dir.path() / "typed.bmp";
+    ASSERT_TRUE(red.save(QString::fromStdU16String(typed.u16string()), "BMP"));
+    CDrawObj* sw = addObject({100, 100, 180, 150}, ShapeKind::BitSwitch);
+    sw->m_strFiles = {"", ""};
+    view->SelectShape(sw);
+    openSheet(*sw, [&](CMyPropertySheet& sheet) {
+        auto* edit = find<QWidget>(sheet, 0, "pictureOn")->findChild<QLineEdit*>();
+        ASSERT_FALSE(edit->isReadOnly());
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdU16String(typed.u16string()));
+        find<QLineEdit>(sheet, 0, "textOff")->setText(QStringLiteral("OFF"));
+        press(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(sw->m_strFiles, (std::vector<std::string>{"\\UserPicture\\typed.bmp", "", "", "OFF"}));
+    EXPECT_TRUE(std::filesystem::exists(app->m_strProjectDir / "UserPicture" / "typed.bmp"));
 }
 
 TEST_F(ControlSheetDialogTest, NewUserBindsTwoButtonsThatSurviveSaveAndReopen)

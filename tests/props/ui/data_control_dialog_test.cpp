@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <algorithm>
 #include <array>
@@ -150,6 +151,40 @@ TEST_F(DataControlDialogTest, CharacterFontColourShowsInItsSwatch)
         closeSheet(sheet, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(blockReadU(text->m_Params, 0, 4), 0x00405060u ^ 0x00102030u);
+}
+
+// The character page's four numbers have spin arrows: a step adds one to what the edit holds,
+// within the field's range (the spacings within a spin button's own 0..100).
+TEST_F(DataControlDialogTest, CharacterSpinArrowsStepTheirEditsWithinTheirRanges)
+{
+    const struct {
+        const char* widget;
+        int offset;
+        std::uint32_t stored;
+        const char* arrow;
+        std::uint32_t expected;
+    } cases[] = {
+        {"charSpacing", 24, 5, "up", 6},      {"charSpacing", 24, 0, "down", 0},
+        {"lineSpacing", 28, 100, "up", 100},  {"lineSpacing", 28, 7, "down", 6},
+        {"cursorWidth", 84, 1, "down", 1},    {"cursorWidth", 84, 255, "up", 255},
+        {"cursorWidth", 84, 9, "up", 10},     {"maxChars", 32, 29999, "up", 30000},
+        {"maxChars", 32, 2, "down", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.widget) + " " + c.arrow + " from " + std::to_string(c.stored));
+        CDrawObj* obj = addObject({100, 100, 180, 150}, ShapeKind::Character);
+        blockWriteU(obj->m_Params, c.offset, 4, c.stored);
+        view->SelectShape(obj);
+        openSheet(*obj, [&](CMyPropertySheet& sheet) {
+            auto* edit = find<QLineEdit>(sheet, 0, c.widget);
+            auto* arrow = edit->parentWidget()->findChild<QToolButton*>(QString::fromLatin1(c.arrow));
+            ASSERT_NE(arrow, nullptr);
+            arrow->click();
+            closeSheet(sheet, QDialogButtonBox::Ok);
+        });
+        EXPECT_EQ(blockReadU(obj->m_Params, c.offset, 4), c.expected);
+        clearObjects();
+    }
 }
 
 TEST_F(DataControlDialogTest, PagesShowWhatTheirChoicesAllow)
@@ -613,6 +648,13 @@ TEST_F(DataControlDialogTest, ProgressStyleSwatchShowsTheGradient)
         closeSheet(sheet, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(bar->Param(pb::kGradientDirection), 1);
+
+    // A stored style the dialog does not offer is drawn as neither gradient.
+    bar->SetParam(pb::kGradientDirection, 2);
+    openSheet(*bar, [&](CMyPropertySheet& sheet) {
+        EXPECT_TRUE(find<QLabel>(sheet, 0, "styleSwatch")->pixmap().isNull());
+        closeSheet(sheet, QDialogButtonBox::Cancel);
+    });
 }
 
 TEST_F(DataControlDialogTest, AreaPageFollowsItsOwnWindow)
@@ -643,6 +685,29 @@ TEST_F(DataControlDialogTest, AreaPageFollowsItsOwnWindow)
     });
     EXPECT_EQ(area->m_Params[0], 1);
     EXPECT_EQ(area->m_strName, "menu.dlg");
+}
+
+// The sub-window combo is sorted as the users' language sorts: letters whatever their case,
+// then hanzi by pinyin.
+TEST_F(DataControlDialogTest, AreaSubWindowsAreSortedInTheUsersLanguage)
+{
+    for (const char8_t* name : {u8"张.dlg", u8"B.dlg", u8"安.dlg", u8"a.dlg"})
+        ASSERT_TRUE(project->AddSubWindowName(fromQString(u8q(name)).value_or("?")));
+    CDrawObj* area = addObject({100, 100, 180, 150}, ShapeKind::AreaControl);
+    area->m_strName = fromQString(u8q(u8"安.dlg")).value_or("?");
+    area->m_Params[0] = 1;
+    view->SelectShape(area);
+    openSheet(*area, [&](CMyPropertySheet& sheet) {
+        auto* subWindow = find<QComboBox>(sheet, 0, "subWindow");
+        QStringList shown;
+        for (int i = 0; i < subWindow->count(); ++i)
+            shown << subWindow->itemText(i);
+        EXPECT_EQ(shown, (QStringList{u8q(u8"a.dlg"), u8q(u8"B.dlg"), u8q(u8"安.dlg"), u8q(u8"张.dlg")}));
+        EXPECT_EQ(subWindow->currentText(), u8q(u8"安.dlg"));
+        subWindow->setCurrentIndex(1);
+        closeSheet(sheet, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(area->m_strName, "B.dlg");
 }
 
 TEST_F(DataControlDialogTest, BatchDialogEditsTheSelectedCharacterControls)

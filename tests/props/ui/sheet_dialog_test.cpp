@@ -6,12 +6,16 @@
 #include "app/drawing_tools/object_properties.h"
 #include "app/drawing_tools/tool_shapes.h"
 #include "props/ui/shape_page_widgets.h"
+#include "props/ui/page_seams.h"
 #include "platform/archive/archive.h"
 #include "tests/props/ui/sheet_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,7 +40,7 @@ TEST_F(SheetDialogTest, DoubleClickOpensTheSheetAndOkChangesLineColourAndWidth)
         auto* page = qobject_cast<RectPageWidget*>(sheet.tabs()->widget(0));
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->lineType()->isVisibleTo(page));
-        page->lineWidth()->setValue(widthBefore + 3);
+        page->lineWidth()->setText(QString::number(widthBefore + 3));
         page->lineColor()->setColor(0x0000FF);
         press(sheet, QDialogButtonBox::Ok);
     });
@@ -64,7 +68,7 @@ TEST_F(SheetDialogTest, CancelChangesNothing)
         opened = true;
         auto* page = qobject_cast<RectPageWidget*>(sheet.tabs()->widget(0));
         ASSERT_NE(page, nullptr);
-        page->lineWidth()->setValue(9);
+        page->lineWidth()->setText(QStringLiteral("9"));
         page->lineColor()->setColor(0x00FF00);
         press(sheet, QDialogButtonBox::Cancel);
     });
@@ -75,6 +79,86 @@ TEST_F(SheetDialogTest, CancelChangesNothing)
     rect->Serialize(after);
     EXPECT_EQ(after.Bytes(), before.Bytes());
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The line width is an edit with spin arrows held to 0..100; what the edit holds, typed or
+// stored, is checked at every OK, and a width past the range keeps the sheet open.
+TEST_F(SheetDialogTest, RectangleLineWidthIsCheckedAtEveryOk)
+{
+    QStringList messages;
+    PageDialogs scripted;
+    scripted.message = [&](QWidget*, const QString& t) { messages << t; };
+    const PageDialogs previous = SetPageDialogs(std::move(scripted));
+    const QString range = QString::fromUtf8(u8"请填入一个在0和100之间的整数。");
+    const struct {
+        const char* what;
+        std::int32_t stored;
+        std::function<void(RectPageWidget&)> act;
+        QStringList messages;
+        std::int32_t kept;  // the width after OK (the stored one when the sheet stays open)
+    } cases[] = {
+        {"typed 101", 1, [](RectPageWidget& p) { p.lineWidth()->setText(QStringLiteral("101")); }, {range}, 1},
+        {"stored 150, OK unchanged", 150, [](RectPageWidget&) {}, {range}, 150},
+        {"the up arrow on 7", 7, [](RectPageWidget& p) { p.findChild<QToolButton*>(QStringLiteral("up"))->click(); }, {}, 8},
+        {"the up arrow stops at 100", 100,
+         [](RectPageWidget& p) { p.findChild<QToolButton*>(QStringLiteral("up"))->click(); }, {}, 100},
+        {"the down arrow stops at 0", 0,
+         [](RectPageWidget& p) { p.findChild<QToolButton*>(QStringLiteral("down"))->click(); }, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        CDrawObj* rect = addObject({100, 100, 200, 160});
+        SetParamI32(*rect, 0, c.stored);
+        bool stayedOpen = false;
+        QStringList groups;
+        whenSheetOpens([&](CMyPropertySheet& sheet) {
+            auto* page = qobject_cast<RectPageWidget*>(sheet.tabs()->widget(0));
+            ASSERT_NE(page, nullptr);
+            for (const QGroupBox* g : page->findChildren<QGroupBox*>())
+                groups << g->title();
+            c.act(*page);
+            press(sheet, QDialogButtonBox::Ok);
+            stayedOpen = sheet.isVisible();
+            if (stayedOpen)
+                press(sheet, QDialogButtonBox::Cancel);
+        });
+        EditObjectProperties(*view, *rect, 1);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(stayedOpen, !c.messages.empty());
+        EXPECT_EQ(ParamI32(*rect, 0), c.kept);
+        EXPECT_EQ(groups, QStringList{QString::fromUtf8(u8"填充")});  // the line's controls stand in no group
+        view->DeselectShape(rect);
+        doc->RemoveObject(rect);
+    }
+    SetPageDialogs(previous);
+}
+
+// The static text is stored as GBK: a character it cannot hold is refused on OK, the sheet
+// stays open and the stored text is kept, never turned into '?'.
+TEST_F(SheetDialogTest, StaticTextGbkCannotHoldIsRefused)
+{
+    QStringList messages;
+    PageDialogs scripted;
+    scripted.message = [&](QWidget*, const QString& t) { messages << t; };
+    const PageDialogs previous = SetPageDialogs(std::move(scripted));
+    CDrawObj* text = addObject({100, 100, 200, 160}, ShapeKind::Text);
+    text->m_strName = "abc";
+    bool stayedOpen = false;
+    whenSheetOpens([&](CMyPropertySheet& sheet) {
+        auto* page = qobject_cast<TextPageWidget*>(sheet.tabs()->widget(0));
+        ASSERT_NE(page, nullptr);
+        page->text()->setPlainText(QString::fromUtf8(u8"文字\U0001F600"));
+        press(sheet, QDialogButtonBox::Ok);
+        stayedOpen = sheet.isVisible();
+        if (stayedOpen)
+            press(sheet, QDialogButtonBox::Cancel);
+    });
+    EditObjectProperties(*view, *text, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(u8"内容中有无法保存的字符。")});
+    EXPECT_EQ(text->m_strName, "abc");
+    SetPageDialogs(previous);
 }
 
 TEST_F(SheetDialogTest, LinePageHidesFillAndPositionEditMovesTheObject)
