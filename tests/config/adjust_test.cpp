@@ -141,9 +141,8 @@ TEST_F(VarAdjustTest, ProgressReachesTheQueueFromTheWorker)
     ReportQueue queue;
     VarAdjustJob job;
     ASSERT_TRUE(job.Start(*app, queue));
-    while (!job.Done())
-        std::this_thread::yield();
-    ASSERT_TRUE(job.Finish(*app));
+    ASSERT_TRUE(job.Finish(*app)); // joins the worker
+    EXPECT_TRUE(job.Done());
     int last = -1;
     queue.drain([&](Report& r) {
         if (auto* p = std::get_if<ReportProgress>(&r))
