@@ -76,8 +76,9 @@ std::string HiddenVarTypeOf(HiddenVarType type, std::uint32_t widthCode);
 // allow-other flag is clear (the caller passes whether a write group is in use at all).
 std::string HiddenVarNeeded(AddressGroup& group, const LinkFillContext& context);
 
-// What the group's fields accept: a station is a byte (kMaxStation, link_targets.h), element
-// numbers are the driver files' 16-bit addresses, a bit lies in a 32-bit value.
+// What the group's fields accept: a station is a byte (kMaxStation, link_targets.h). Refused
+// beyond: an element number the driver file would cut to 16 bits (another element polled), a
+// bit past the 32-bit value (a bit no value has).
 inline constexpr std::uint32_t kMaxElementNumber = 65535;
 inline constexpr std::uint32_t kMaxBit = 31;
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/keep_place.h"
 #include "props/ui/page_binder.h"
 #include "props/ui/page_seams.h"
+#include "props/ui/property_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,6 +159,11 @@ void AddressGroupWidget::userChanged()
         return;
     m_touched = true;
     refresh();
+    // A station past its range is named at once and again at every further change while it stays there.
+    std::uint32_t station = 0;
+    if (m_work.state.linkTarget != 0 && m_station->isVisibleTo(this) && parseUnsigned(m_station, station) &&
+        station > kMaxStation)
+        ShowRangePrompt(this, 0, kMaxStation);
     emit changed();
 }
 
@@ -183,10 +189,9 @@ void AddressGroupWidget::refresh()
 {
     m_updating = true;
     LinkGroupState& s = m_work.state;
-    // Out-of-range numbers are marked here and refused on OK, not prompted per keystroke.
+    // Element numbers and bits past their limits are marked here and refused on OK.
     parseUnsigned(m_station, s.station);
     parseUnsigned(m_number, s.elementNumber);
-    markOutOfRange(m_station, kMaxStation);
     markOutOfRange(m_number, kMaxElementNumber);
     if (m_bit) {
         parseUnsigned(m_bit, s.bit);
