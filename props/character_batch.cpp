@@ -32,7 +32,8 @@ void copyField(const CDrawObj& from, CDrawObj& to, int offset, int width = 4)
 }
 
 // The whole group: switch, reference with its cached address and type, and the link with its
-// width code, so the target's colour page shows the model's link.
+// width code. The reference alone would leave the target's own link on its colour page, a
+// link the control no longer reads.
 void copyGroup(const CDrawObj& from, CDrawObj& to, CommonGroup group)
 {
     const ControlRef* r = CommonGroupRef(group, ShapeKind::Character);
@@ -80,10 +81,10 @@ void ApplyCharacterBatch(CEditorApp& app, CDrawObj& model, const CharacterBatchO
 {
     if (!o.any())
         return;
-    const CDrawObj source = model;  // the model is among the targets
-    const Rect size = source.m_rcPosition.normalized();
-    std::vector<CDrawDoc*> windows;
+    // The model is among the targets: a later target takes the model as the loop has left it.
+    const CDrawObj& source = model;
     for (CDrawObj* t : CharacterBatchTargets(app, model, o.wholeProject != 0)) {
+        const Rect size = source.m_rcPosition.normalized();
         const WindowFrame frame = WindowFrameOf(app.m_nMarginX.load(), app.m_nMarginY.load(), t->m_pOwnerDoc);
         if (o.sameFont)
             t->m_logfont = source.m_logfont;
@@ -109,13 +110,10 @@ void ApplyCharacterBatch(CEditorApp& app, CDrawObj& model, const CharacterBatchO
         if (o.sameMaxChars)
             copyShapeField(source, *t, &CharacterShapePage::maxChars);
         if (CDrawDoc* owner = t->m_pOwnerDoc) {
-            owner->UpdateAllViews(nullptr, 0, t);
-            if (std::find(windows.begin(), windows.end(), owner) == windows.end())
-                windows.push_back(owner);
+            owner->UpdateAllViews(nullptr, 0, &model);
+            owner->SnapshotAndSetModified();
         }
     }
-    for (CDrawDoc* w : windows)
-        w->SnapshotAndSetModified();
     app.RequestSimulationRebuild();
 }
 

@@ -135,6 +135,7 @@ void commitSwitchShape(const decltype(kBitSwitchShapeFields)& fields, const Swit
     CommitPageFields(fields, p, obj);
     for (std::size_t i = 0; i < 2; ++i)
         CommitPictureSlot(p.pictures[i], obj, i, context);
+    // Grows a list of two (a control not saved yet): the state texts typed would be dropped otherwise.
     for (std::size_t i = 0; i < 2; ++i)
         commitText(p.texts[i], obj, 2 + i);
     obj.m_logfont = p.font;
@@ -358,12 +359,19 @@ std::string KeepStoredUserCodeWhenMissing(SheetValues& values, const SheetContex
 
 std::vector<HiddenVarRequest> HiddenVarsNeeded(SheetValues& values, const SheetContext& context)
 {
+    // Page by page in the sheet's order, so new variables join the table in that order: the
+    // control page comes second on every sheet, before the common pages.
     std::vector<HiddenVarRequest> out;
-    for (std::optional<AddressGroup>* g : {&values.common.hide, &values.common.writeEnable, &values.common.move,
-                                           &values.common.fontColor, &values.common.backColor})
-        if (*g)
-            collect(out, **g, context);
     std::visit(GroupCollector{out, context}, values.control);
+    const std::pair<PageId, std::optional<AddressGroup>*> common[] = {
+        {PageId::Hide, &values.common.hide},          {PageId::WriteEnable, &values.common.writeEnable},
+        {PageId::Move, &values.common.move},          {PageId::ColorControl, &values.common.fontColor},
+        {PageId::ColorControl, &values.common.backColor},
+    };
+    for (const PageId page : KindSheetOf(values.kind).pages)
+        for (const auto& [id, group] : common)
+            if (id == page && *group)
+                collect(out, **group, context);
     return out;
 }
 

@@ -50,6 +50,7 @@ bool ConfirmSheet(CEditorApp& app, SheetValues& values, const SheetContext& cont
     for (HiddenVarRequest& r : requests) {
         const Result<AddedVar> added = FindOrAddVarRow(app, table, r.type, r.name, kHiddenVarInitial, kHiddenVarDescription);
         if (!added) {
+            // A refused OK stores nothing: rows made for the groups before would be bound to no control.
             while (table.size() > rowsBefore)
                 table.EraseRow(table.size() - 1);
             app.Prompt().ShowMessage(added.Message(), UiPrompts::Icon::Error);
@@ -79,7 +80,9 @@ bool runSheet(CEditorApp& app, CDrawObj& obj, const KindSheet& sheet, const Prop
         return false;
     }
 
-    const std::string missingUserCode = KeepStoredUserCodeWhenMissing(values, context);
+    // Told during the copy-back, before the views show the edit.
+    if (const std::string missingUserCode = KeepStoredUserCodeWhenMissing(values, context); !missingUserCode.empty())
+        app.Prompt().ShowMessage(missingUserCode, UiPrompts::Icon::Warning);
     CommitSheet(values, obj, context);
     // The pages change only indices; the cached address and type follow from them. Without
     // a project there is no table to follow, and the cached values stay.
@@ -88,12 +91,12 @@ bool runSheet(CEditorApp& app, CDrawObj& obj, const KindSheet& sheet, const Prop
     CDrawDoc* owner = obj.m_pOwnerDoc;
     if (owner)
         owner->UpdateAllViews(nullptr, 0, &obj);
+    // After the whole copy-back for every kind: a rebuild amid it would run a dynamic picture on
+    // its old frame reference and location until the next one.
     if (sheet.rebuildSimulation)
         app.RequestSimulationRebuild();
     if (owner)
         owner->SnapshotAndSetModified();
-    if (!missingUserCode.empty())
-        app.Prompt().ShowMessage(missingUserCode, UiPrompts::Icon::Warning);
     return true;
 }
 

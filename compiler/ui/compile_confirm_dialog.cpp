@@ -2,6 +2,7 @@
 
 #include "compiler/image/flash_size_choices.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/range_prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,8 +11,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -36,10 +39,13 @@ std::uint8_t selected(const QComboBox* combo, std::uint8_t loaded)
     return combo->currentIndex() >= 0 ? static_cast<std::uint8_t>(combo->currentIndex()) : loaded;
 }
 
+constexpr const char8_t* kBuzzerLabel = u8"蜂鸣器频率系数:";
+
 } // namespace
 
 CDlgCompileConfirm::CDlgCompileConfirm(QWidget* parent) : QDialog(parent)
 {
+    showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     using namespace qv::compile;
     setWindowTitle(QString::fromUtf8(u8"编译确认"));
 
@@ -51,8 +57,9 @@ CDlgCompileConfirm::CDlgCompileConfirm(QWidget* parent) : QDialog(parent)
     flashSize_ = comboOf(flashTexts);
     mouseMode_ = comboOf(mouseModeTexts());
     updateLayers_ = comboOf(updateLayerTexts());
-    buzzer_ = new QSpinBox;
-    buzzer_->setRange(kMinBuzzerCoefficient, kMaxBuzzerCoefficient);
+    // The stored coefficient shows as it stands; OK refuses one outside its range.
+    buzzer_ = new QLineEdit;
+    buzzer_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), buzzer_));
     testButton_ = new QPushButton(QString::fromUtf8(u8"测试获取"));
     rotated_ = new QCheckBox(QString::fromUtf8(u8"LCD逆时针旋转90度使用"));
 
@@ -66,7 +73,7 @@ CDlgCompileConfirm::CDlgCompileConfirm(QWidget* parent) : QDialog(parent)
     form->addRow(QString::fromUtf8(u8"FLASH容量:"), flashSize_);
     form->addRow(QString::fromUtf8(u8"鼠标模式:"), mouseMode_);
     form->addRow(QString::fromUtf8(u8"更新检测层数:"), updateLayers_);
-    form->addRow(QString::fromUtf8(u8"蜂鸣器频率系数:"), buzzerRow);
+    form->addRow(QString::fromUtf8(kBuzzerLabel), buzzerRow);
     form->addRow(rotated_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -92,7 +99,7 @@ void CDlgCompileConfirm::setOptions(const qv::compile::CompileOptions& o)
     select(flashSize_, o.flashSizeCode);
     select(mouseMode_, o.mouseMode);
     select(updateLayers_, o.updateCheckLayers);
-    buzzer_->setValue(o.buzzerCoefficient);
+    buzzer_->setText(QString::number(o.buzzerCoefficient));
     rotated_->setChecked(o.lcdRotated != 0);
 }
 
@@ -103,7 +110,10 @@ qv::compile::CompileOptions CDlgCompileConfirm::options() const
     o.flashSizeCode = selected(flashSize_, loaded_.flashSizeCode);
     o.mouseMode = selected(mouseMode_, loaded_.mouseMode);
     o.updateCheckLayers = selected(updateLayers_, loaded_.updateCheckLayers);
-    o.buzzerCoefficient = buzzer_->value();
+    bool number = false;
+    o.buzzerCoefficient = buzzer_->text().toInt(&number);
+    if (!number)
+        o.buzzerCoefficient = -1;
     o.lcdRotated = rotated_->isChecked() ? 1 : 0;
     return o;
 }
@@ -113,7 +123,19 @@ void CDlgCompileConfirm::runBuzzerTest()
     if (!buzzerTest_)
         return;
     if (auto coefficient = buzzerTest_())
-        buzzer_->setValue(*coefficient);
+        buzzer_->setText(QString::number(*coefficient));
+}
+
+void CDlgCompileConfirm::accept()
+{
+    using namespace qv::compile;
+    if (const int c = options().buzzerCoefficient; c < kMinBuzzerCoefficient || c > kMaxBuzzerCoefficient) {
+        showMessage(RangePromptText(kMinBuzzerCoefficient, kMaxBuzzerCoefficient, QString::fromUtf8(kBuzzerLabel)));
+        buzzer_->setFocus();
+        buzzer_->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 } // namespace qv

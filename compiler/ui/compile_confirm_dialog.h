@@ -10,7 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QSpinBox;
+class QLineEdit;
 class QPushButton;
 
 namespace qv {
@@ -23,7 +23,12 @@ public:
     void setOptions(const qv::compile::CompileOptions& options);
     // The options as shown; a combo whose stored value was outside its list and that the
     // user left alone keeps that value (the compile then refuses it with its message).
+    // A coefficient field holding no number reads -1.
     qv::compile::CompileOptions options() const;
+    // OK refuses a coefficient outside 1..1000 with the range prompt and focuses its field.
+    void accept() override;
+    // Where that refusal goes; a warning box unless replaced (tests).
+    std::function<void(const QString&)> showMessage;
 
     // "测试获取": runs the device scan and the buzzer test; the coefficient it ends with
     // (if any) goes into the field.
@@ -33,7 +38,7 @@ public:
     QComboBox* flashSizeCombo() const { return flashSize_; }
     QComboBox* mouseModeCombo() const { return mouseMode_; }
     QComboBox* updateLayersCombo() const { return updateLayers_; }
-    QSpinBox* buzzerSpin() const { return buzzer_; }
+    QLineEdit* buzzerEdit() const { return buzzer_; }
     QCheckBox* rotatedCheck() const { return rotated_; }
     QPushButton* buzzerTestButton() const { return testButton_; }
 
@@ -44,7 +49,7 @@ private:
     QComboBox* flashSize_ = nullptr;
     QComboBox* mouseMode_ = nullptr;
     QComboBox* updateLayers_ = nullptr;
-    QSpinBox* buzzer_ = nullptr;
+    QLineEdit* buzzer_ = nullptr;
     QCheckBox* rotated_ = nullptr;
     QPushButton* testButton_ = nullptr;
     qv::compile::CompileOptions loaded_;

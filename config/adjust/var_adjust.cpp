@@ -156,14 +156,6 @@ std::optional<VarAdjustResult> PreviewVarAdjust(CEditorApp& app)
         closedWindowsOf(app, *project), {});
 }
 
-std::optional<VarByteMap> VarBytesNow(CEditorApp& app)
-{
-    const auto preview = PreviewVarAdjust(app);
-    if (!preview)
-        return std::nullopt;
-    return VarByteMap(app.ProjectDoc()->m_varTable, preview->sizes);
-}
-
 bool ApplyVarAdjust(CEditorApp& app, const VarAdjustInput& input, const VarAdjustResult& result)
 {
     for (const auto& line : result.unreadWindows)

@@ -54,10 +54,6 @@ VarAdjustResult ComputeVarAdjust(const VarAdjustInput& input, ReportQueue& repor
 // nullopt without an open project.
 std::optional<VarAdjustResult> PreviewVarAdjust(CEditorApp& app);
 
-// The bytes each variable holds now: its stored address and as many bytes as its controls
-// need. nullopt without an open project.
-std::optional<VarByteMap> VarBytesNow(CEditorApp& app);
-
 // User-interface side. When the table changed: new addresses stored, the project saved,
 // every window's references re-resolved, the headers rewritten (saved variables deleted), and
 // the PLC map rows that pointed into a moved variable moved with it (output lines name them).

@@ -50,6 +50,8 @@ MappingEdit DefaultEdit(int protocol)
 
 Result<void> CheckEdit(int protocol, const MappingEdit& edit)
 {
+    // The dialog refuses these before it closes; a caller past it must not store a value
+    // cut to the record's field.
     for (const RangeRule& r : kRanges) {
         const int v = edit.*r.field;
         if (v < r.low || v > r.high)
@@ -65,11 +67,11 @@ Result<void> CheckEdit(int protocol, const MappingEdit& edit)
         if (value % r.multiple != 0)
             return Failure{std::string(r.message)};
     }
+    if (edit.count > kMaxCount)
+        return Failure{text::kCountTooLarge};
     for (const protocol::ElementLimit& l : master->limits)
         if (l.types.holds(edit.elementType) && edit.elementNumber + edit.count > l.end)
             return Failure{std::string(l.message)};
-    if (edit.count > kMaxCount)
-        return Failure{text::kCountTooLarge};
     if (!protocol::RowInVariableMemory(protocol, edit.elementType, static_cast<std::uint32_t>(edit.elementNumber),
                                        edit.count, edit.hmiAddress))
         return Failure{formatGbk(text::kPastVariableMemory, edit.hmiAddress,

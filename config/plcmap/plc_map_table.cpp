@@ -45,6 +45,7 @@ Result<DriverFileRead> ReadDriverFile(const std::filesystem::path& file, int pro
     } else if (Result<MappingTable> read = DecodeDriverRecords(bytes); !read) {
         why = read.Message();
     } else if (!protocol::TagFitsProtocol(protocol, read->tag)) {
+        // Said aloud: shown as an empty table, the file would be replaced at the first change unseen.
         why = text::kForeignTag;
     } else {
         table = std::move(read).Value();

@@ -26,13 +26,6 @@ inline constexpr OwnText kMapNotWritten = "映射表文件写入失败";
 // A row reaching past the variable memory: its HMI address, the bytes it fills, the memory's size.
 inline constexpr OwnText kPastVariableMemory = "HMI变量地址%d起的%d字节超出HMI变量内存（%d字节）";
 
-// Where an HMI address lies: "该地址属于变量 <name>（起始地址 <start>，偏移 <offset> 字节）".
-inline constexpr OwnText kHintInVariable = "该地址属于变量 ";
-inline constexpr OwnText kHintStartsAt = "（起始地址 ";
-inline constexpr OwnText kHintOffset = "，偏移 ";
-inline constexpr OwnText kHintBytes = " 字节）";
-inline constexpr OwnText kHintInNone = "该地址不属于任何HMI变量";
-
 // The rows that follow an address adjustment: "PLC映射表 <file> 第<n>行：HMI变量地址 <from>"
 // and then what became of the row.
 inline constexpr OwnText kRowPrefix = "PLC映射表 ";

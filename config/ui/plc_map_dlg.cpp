@@ -10,36 +10,44 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "config/plcmap/plcmap_texts.h"
 #include "model/app/editor_app.h"
 #include "platform/qt/qtext.h"
-#include "config/adjust/var_adjust.h"
-#include "config/plcmap/address_hint.h"
 #include "model/protocols/plc_master_files.h"
 #include "config/ui/hmi_var_manager_dlg.h"
+#include "config/ui/number_fields.h"
 #include "config/ui/var_small_dialogs.h"
 
 namespace qv {
 namespace {
 
-// A spin box over the range the mapping rules give the edit's field.
-QSpinBox* Spin(const plcmap::MappingEdit& e, int plcmap::MappingEdit::*field, QWidget* parent)
-{
-    const plcmap::FieldRange range = plcmap::RangeOf(field);
-    auto* s = new QSpinBox(parent);
-    s->setRange(range.low, range.high);
-    s->setValue(e.*field);
-    return s;
-}
+using Edit = plcmap::MappingEdit;
+
+// The row editor's number fields in the order OK checks them, with the labels they show.
+struct EditField {
+    int Edit::*member;
+    const char* label;
+};
+constexpr EditField kEditFields[] = {
+    {&Edit::station, "PLC设备地址(十进制值)："},
+    {&Edit::elementNumber, "元件编号"},
+    {&Edit::count, "映射数量"},
+    {&Edit::hmiAddress, "HMI变量地址"},
+    {&Edit::commDelayMs, "通讯延时(豪秒)"},
+    {&Edit::timeoutMs, "超时延时(豪秒)"},
+    {&Edit::ackDelayMs, "Ack延时(豪秒)"},
+    {&Edit::screen, "命令发送限于具体画面(画面号，十进制值)："},
+};
+static_assert(std::size(kEditFields) == CDlgPlcMapEdit::kFieldCount);
 
 } // namespace
 
-CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidget* parent, PlcAddressHint hint)
-    : QDialog(parent), m_protocol(protocol), m_hint(std::move(hint))
+CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidget* parent)
+    : QDialog(parent), showMessage(WarningBoxOver(this)), m_protocol(protocol)
 {
     setWindowTitle(toQString("映射编辑..."));
     auto* form = new QFormLayout;
@@ -48,40 +56,32 @@ CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidg
     for (std::size_t i = 1; i < types.size(); ++i)
         m_type->addItem(toQString(types[i]));
     m_type->setCurrentIndex(e.elementType - 1);
-    using Edit = plcmap::MappingEdit;
-    m_station = Spin(e, &Edit::station, this);
-    m_number = Spin(e, &Edit::elementNumber, this);
-    m_count = Spin(e, &Edit::count, this);
-    m_address = Spin(e, &Edit::hmiAddress, this);
-    m_commDelay = Spin(e, &Edit::commDelayMs, this);
-    m_screen = Spin(e, &Edit::screen, this);
-    m_timeout = Spin(e, &Edit::timeoutMs, this);
-    m_ackDelay = Spin(e, &Edit::ackDelayMs, this);
+    // The row's values as they stand, also those outside a field's range (from a file made
+    // elsewhere): OK names such a field rather than storing another value unseen.
+    std::array<QLabel*, std::size(kEditFields)> labels{};
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i] = NumberEdit(this);
+        m_fields[i]->setText(QString::number(e.*kEditFields[i].member));
+        labels[i] = new QLabel(toQString(kEditFields[i].label), this);
+        labels[i]->setBuddy(m_fields[i]);
+    }
     m_writeOnly = new QCheckBox(toQString("仅写不读"), this);
     m_writeOnly->setChecked(e.writeOnly);
-    m_stationLabel = new QLabel(toQString("PLC设备地址(十进制值)："), this);
-    form->addRow(m_stationLabel, m_station);
+    const auto row = [&](int Edit::*member) {
+        for (std::size_t i = 0; i < m_fields.size(); ++i)
+            if (kEditFields[i].member == member)
+                form->addRow(labels[i], m_fields[i]);
+    };
+    row(&Edit::station);
     form->addRow(toQString("元件类型"), m_type);
-    form->addRow(toQString("元件编号"), m_number);
-    form->addRow(toQString("映射数量"), m_count);
-    form->addRow(toQString("HMI变量地址"), m_address);
-    m_addressHint = new QLabel(this);
-    m_addressHint->setVisible(static_cast<bool>(m_hint));
-    form->addRow(QString(), m_addressHint);
-    if (m_hint) {
-        auto showHint = [this](int address) { m_addressHint->setText(toQString(m_hint(address))); };
-        connect(m_address, &QSpinBox::valueChanged, this, showHint);
-        showHint(m_address->value());
-    }
-    form->addRow(toQString("通讯延时(豪秒)"), m_commDelay);
-    form->addRow(toQString("超时延时(豪秒)"), m_timeout);
-    form->addRow(toQString("Ack延时(豪秒)"), m_ackDelay);
-    form->addRow(toQString("命令发送限于具体画面(画面号，十进制值)："), m_screen);
+    for (int Edit::*member : {&Edit::elementNumber, &Edit::count, &Edit::hmiAddress, &Edit::commDelayMs,
+                              &Edit::timeoutMs, &Edit::ackDelayMs, &Edit::screen})
+        row(member);
     form->addRow(m_writeOnly);
     const protocol::PlcMaster* info = protocol::PlcMasterOf(protocol);
-    m_stationLabel->setVisible(!info || info->usesStation);
-    m_station->setVisible(!info || info->usesStation);
-    m_ackDelay->setEnabled(protocol::UsesAckDelay(protocol));
+    labels[0]->setVisible(!info || info->usesStation);
+    m_fields[0]->setVisible(!info || info->usesStation);
+    field(&Edit::ackDelayMs)->setEnabled(protocol::UsesAckDelay(protocol));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -90,20 +90,36 @@ CDlgPlcMapEdit::CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& e, QWidg
     layout->addWidget(buttons);
 }
 
+QLineEdit* CDlgPlcMapEdit::field(int plcmap::MappingEdit::*member) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (kEditFields[i].member == member)
+            return m_fields[i];
+    return nullptr;
+}
+
 plcmap::MappingEdit CDlgPlcMapEdit::Edit() const
 {
     plcmap::MappingEdit e;
-    e.station = m_station->value();
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        e.*kEditFields[i].member = NumberOf(m_fields[i]);
     e.elementType = m_type->currentIndex() + 1;
-    e.elementNumber = m_number->value();
-    e.count = m_count->value();
-    e.hmiAddress = m_address->value();
-    e.screen = m_screen->value();
-    e.commDelayMs = m_commDelay->value();
-    e.timeoutMs = m_timeout->value();
-    e.ackDelayMs = m_ackDelay->value();
     e.writeOnly = m_writeOnly->isChecked();
     return e;
+}
+
+void CDlgPlcMapEdit::accept()
+{
+    const plcmap::MappingEdit e = Edit();
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const plcmap::FieldRange range = plcmap::RangeOf(kEditFields[i].member);
+        if (const int v = e.*kEditFields[i].member; v < range.low || v > range.high) {
+            ShowFieldRefusal({static_cast<int>(i), {kEditFields[i].label, range.low, range.high}, {}}, m_fields[i],
+                             showMessage);
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int port, int protocol, QWidget* parent)
@@ -154,7 +170,8 @@ CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int po
             if (setUpManager)
                 setUpManager(dlg);
             dlg.exec();
-            // Its closing adjustment may have moved rows of this table in the file.
+            // Its closing adjustment may have moved rows of this table in the file: the rows held
+            // here would put them back at the addresses their variables left at the next change.
             LoadMappingTable();
         });
     addButton("退出", [this] { reject(); });
@@ -163,7 +180,7 @@ CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int po
     layout->addLayout(buttons);
 
     m_editPrompt = [this](int proto, const plcmap::MappingEdit& e) -> std::optional<plcmap::MappingEdit> {
-        CDlgPlcMapEdit dlg(proto, e, this, AddressHint());
+        CDlgPlcMapEdit dlg(proto, e, this);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
         return dlg.Edit();
@@ -175,18 +192,6 @@ CDlgPlcMap::CDlgPlcMap(CEditorApp* app, std::filesystem::path projectDir, int po
         return dlg.Password();
     };
     LoadMappingTable();
-}
-
-PlcAddressHint CDlgPlcMap::AddressHint() const
-{
-    if (!m_app || !m_app->ProjectDoc())
-        return {};
-    auto bytes = VarBytesNow(*m_app);
-    if (!bytes)
-        return {};
-    return [bytes = std::move(*bytes), table = m_app->ProjectDoc()->m_varTable](int address) {
-        return plcmap::AddressHintText(bytes, table, address);
-    };
 }
 
 void CDlgPlcMap::SetPrompts(PlcMapEditPrompt edit, PlcMapPasswordPrompt password)

@@ -1,5 +1,6 @@
 #pragma once
 // The mapping table of one serial port (CDlgPlcMap) and the editor of one row (CDlgPlcMapEdit).
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,7 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QSpinBox;
+class QLineEdit;
 class QTableWidget;
 
 namespace qv {
@@ -23,32 +24,24 @@ class CEditorApp;
 // Readies a variable manager before it runs (binds its special-variables page, say).
 using VarManagerSetup = std::function<void(CDlgHmiVarManager&)>;
 
-// The text shown under the HMI address for a typed address (which variable holds it).
-using PlcAddressHint = std::function<std::string(int address)>;
-
 class CDlgPlcMapEdit : public QDialog {
 public:
-    // `hint` may be empty (no line under the address then).
-    CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& edit, QWidget* parent = nullptr, PlcAddressHint hint = {});
-    plcmap::MappingEdit Edit() const;
+    static constexpr std::size_t kFieldCount = 8;
 
-    QSpinBox* addressField() const { return m_address; }
-    QLabel* addressHint() const { return m_addressHint; }
+    CDlgPlcMapEdit(int protocol, const plcmap::MappingEdit& edit, QWidget* parent = nullptr);
+    // The fields as they stand; a field holding no number reads -1.
+    plcmap::MappingEdit Edit() const;
+    // OK refuses the first field outside its range with the range prompt and focuses it.
+    void accept() override;
+
+    QLineEdit* field(int plcmap::MappingEdit::*member) const;
+    // Where OK's refusals go; a warning box unless replaced (tests).
+    std::function<void(const QString&)> showMessage;
 
 private:
     int m_protocol;
-    PlcAddressHint m_hint;
-    QLabel* m_addressHint;
     QComboBox* m_type;
-    QLabel* m_stationLabel;
-    QSpinBox* m_station;
-    QSpinBox* m_number;
-    QSpinBox* m_count;
-    QSpinBox* m_address;
-    QSpinBox* m_commDelay;
-    QSpinBox* m_screen;
-    QSpinBox* m_timeout;
-    QSpinBox* m_ackDelay;
+    std::array<QLineEdit*, kFieldCount> m_fields{};
     QCheckBox* m_writeOnly;
 };
 
@@ -75,9 +68,6 @@ public:
 
     QTableWidget* list() const { return m_list; }
     const plcmap::PlcMapTable& table() const { return m_table; }
-    // The row editor's address hint over the project's variables as they are now; empty
-    // without a project.
-    PlcAddressHint AddressHint() const;
 
 private:
     void Refill();

@@ -31,7 +31,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 
@@ -198,7 +198,7 @@ TEST_F(CompileCommand, OkCompilesTheProjectWhileTheCloseBoxIsRefused)
     // The stored coefficient 0 is offered as 15; the FLASH size is changed in the dialog.
     int offeredBuzzer = 0;
     answerConfirm(QDialogButtonBox::Ok, [&](CDlgCompileConfirm& d) {
-        offeredBuzzer = d.buzzerSpin()->value();
+        offeredBuzzer = d.buzzerEdit()->text().toInt();
         d.flashSizeCombo()->setCurrentIndex(1);
     });
     ASSERT_TRUE(triggerCompile());

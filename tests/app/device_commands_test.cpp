@@ -119,7 +119,7 @@ TEST_F(DeviceCommandsOnTheWindow, CompileOptionsTakeTheLastBuzzerTrial)
             d.reject();
         });
         QTest::mouseClick(confirm.buzzerTestButton(), Qt::LeftButton); // "测试获取"
-        offered = confirm.buzzerSpin()->value();
+        offered = confirm.buzzerEdit()->text().toInt();
         confirm.reject();
     });
     frame->RefreshCommands();

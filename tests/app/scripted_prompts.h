@@ -3,6 +3,7 @@
 #include "model/document/ui_prompts.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,12 @@ namespace qv::test {
 
 class ScriptedPrompts : public UiPrompts {
 public:
-    void ShowMessage(std::string_view textGbk, Icon) override { messages.emplace_back(textGbk); }
+    void ShowMessage(std::string_view textGbk, Icon) override
+    {
+        messages.emplace_back(textGbk);
+        if (onMessage)
+            onMessage();
+    }
     bool AskYesNo(std::string_view textGbk) override
     {
         messages.emplace_back(textGbk);
@@ -23,6 +29,7 @@ public:
     std::optional<std::uint32_t> ChooseColor(std::uint32_t) override { return std::nullopt; }
 
     std::vector<std::string> messages; // GBK
+    std::function<void()> onMessage;   // called after each message is recorded
     std::deque<bool> answers;
 };
 

@@ -55,7 +55,9 @@ protected:
     // Every row of every table against the open project's layout.
     Placements placements()
     {
-        const auto bytes = VarBytesNow(*app);
+        // The bytes each variable holds now: its stored address and as many as its controls need.
+        const auto preview = PreviewVarAdjust(*app);
+        const auto bytes = preview ? std::optional<VarByteMap>(std::in_place, table(), preview->sizes) : std::nullopt;
         if (!bytes) {
             ADD_FAILURE() << "no variable layout to place the rows in";
             return {};

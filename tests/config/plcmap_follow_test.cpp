@@ -1,10 +1,8 @@
 // PLC map rows follow their variables through the address adjustment: a row moves to the same
 // offset inside its variable's new bytes, a row at bytes no variable holds is left and named,
-// every driver file of the project is rewritten with its other bytes kept; and the row
-// editor's hint names the variable a typed address falls in.
+// every driver file of the project is rewritten with its other bytes kept.
 #include "tests/config/plcmap_follow_fixture.h"
 #include "config/adjust/var_adjust.h"
-#include "config/plcmap/address_hint.h"
 #include "model/protocols/serial_protocols.h"
 
 #include <algorithm>
@@ -157,37 +155,6 @@ TEST(PlcRowsFollow, ARowCoversTheBytesItsReadStores)
         EXPECT_EQ(plan[i].to, cases[i].to);
         EXPECT_EQ(plan[i].separated, cases[i].to ? std::vector<int>{} : (std::vector<int>{17, 18}));
     }
-}
-
-TEST(PlcAddressHint, NamesTheVariableHoldingTheAddress)
-{
-    HmiVarTable t = systemRowsTable();
-    t.AppendRow("28", "unsigned char", "m_Text", "0", "");   // 20 bytes: 28..47
-    t.AppendRow("48", "unsigned short", "m_Word", "0", "");
-    t.AppendRow("64", "unsigned int", "m_New", "0", "");     // not laid out: overlaps m_Old
-    t.AppendRow("62", "unsigned int", "m_Old", "0", "");
-    t.AppendRow("abc", "unsigned int", "m_Unbound", "0", "");
-    std::vector<unsigned> sizes(t.size(), 1);
-    sizes[16] = 20;
-    const VarByteMap bytes(t, sizes);
-    const struct {
-        int address;
-        const char* text;
-    } cases[] = {
-        {0, "该地址属于变量 m_HuaMian（起始地址 0，偏移 0 字节）"},
-        {3, "该地址属于变量 m_ClockYear（起始地址 2，偏移 1 字节）"},
-        {28, "该地址属于变量 m_Text（起始地址 28，偏移 0 字节）"},
-        {40, "该地址属于变量 m_Text（起始地址 28，偏移 12 字节）"},
-        {47, "该地址属于变量 m_Text（起始地址 28，偏移 19 字节）"},
-        {48, "该地址属于变量 m_Word（起始地址 48，偏移 0 字节）"},
-        {50, "该地址不属于任何HMI变量"},
-        {63, "该地址属于变量 m_Old（起始地址 62，偏移 1 字节）"},
-        {65, "该地址属于变量 m_New（起始地址 64，偏移 1 字节）"},
-        {68, "该地址不属于任何HMI变量"},
-        {65535, "该地址不属于任何HMI变量"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(plcmap::AddressHintText(bytes, t, c.address), c.text) << c.address;
 }
 
 } // namespace

@@ -117,6 +117,10 @@ TEST(PlcMapTable, ElementRulesOfEachProtocol)
     }
     EXPECT_TRUE(CheckEdit(3, Edit(1, 0, 0, 60)).Ok());
     EXPECT_EQ(CheckEdit(3, Edit(1, 0, 0, 61)).Message(), "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
+    // The count's limit comes before the element range's end, after the element rules.
+    EXPECT_EQ(CheckEdit(5, Edit(3, 63480, 0, 61)).Message(), "影射数量不得大于60，大于60的可以拆分成几条分别影射!!!");
+    EXPECT_EQ(CheckEdit(5, Edit(3, 63484, 0, 60)).Message(), fxM);
+    EXPECT_EQ(CheckEdit(5, Edit(3, 63480, 0, 9)).Message(), "PLC三菱FX系列M（中间继电器）类型元件编号加映射数量不得大于63488");
     EXPECT_FALSE(CheckEdit(3, Edit(9, 0, 0)).Ok()); // no such element type
 }
 

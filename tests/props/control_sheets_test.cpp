@@ -47,6 +47,23 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    // A real-time number on a Siemens port 1 whose read group links VB 10.
+    struct SiemensNumber {
+        SheetContext ctx;
+        SheetValues values;
+    };
+    SiemensNumber siemensNumberReadingVb10()
+    {
+        project->SetSetting(settings::kPorts[0].protocol, 6);
+        CDrawObj& number = addObject(ShapeKind::RealTimeNumber);
+        SiemensNumber n{SheetContextFor(*app, number), {}};
+        n.values = LoadSheet(number, n.ctx);
+        auto& ctl = std::get<NumberControlPage>(n.values.control);
+        ctl.read.state = {1, 0, 1, 10, 0, -1, 0, 0};
+        ctl.read.changed = true;
+        return n;
+    }
+
     CDrawDoc* project = nullptr;
     HeaderWriters saved;
 };
@@ -88,6 +105,30 @@ TEST_F(ControlSheetsTest, BitSwitchPagesLandAtTheirOffsets)
         for (int i = 0; i < (cached == 24 || cached == 128 || cached == 41 || cached == 64 ? 1 : 4); ++i)
             after[static_cast<std::size_t>(cached + i)] = before[static_cast<std::size_t>(cached + i)];
     expectLandings(before, after, landings);
+}
+
+// A bit switch or indicator not saved yet holds its two pictures only; the state texts typed
+// on its appearance page are stored all the same, and untouched ones add nothing.
+TEST_F(ControlSheetsTest, StateTextsTypedForAControlWithTwoEntriesAreKept)
+{
+    for (const ShapeKind kind : {ShapeKind::BitSwitch, ShapeKind::Indicator}) {
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + (typed ? " typed" : " untouched"));
+            CDrawObj& obj = addObject(kind);
+            obj.m_strFiles = {"\\UserPicture\\on.bmp", "\\UserPicture\\off.bmp"};
+            const SheetContext ctx = SheetContextFor(*app, obj);
+            SheetValues v = LoadSheet(obj, ctx);
+            auto& shape = std::get<SwitchShapePage>(v.appearance);
+            EXPECT_EQ(shape.texts[0].text, "");
+            if (typed) {
+                shape.texts[0].text = "ON";
+                shape.texts[1].text = "OFF";
+            }
+            CommitSheet(v, obj, ctx);
+            EXPECT_EQ(obj.m_strFiles, typed ? (std::vector<std::string>{"\\UserPicture\\on.bmp", "\\UserPicture\\off.bmp", "ON", "OFF"})
+                                            : (std::vector<std::string>{"\\UserPicture\\on.bmp", "\\UserPicture\\off.bmp"}));
+        }
+    }
 }
 
 TEST_F(ControlSheetsTest, NumberButtonIndicatorAndRadioFieldsLandAtTheirOffsets)
@@ -238,15 +279,34 @@ TEST_F(ControlSheetsTest, WriteGroupWithoutDifferentWriteAndUnusedHideGroupCreat
     EXPECT_TRUE(HiddenVarsNeeded(v, ctx).empty());
 }
 
+// New hidden variables join the table page by page in the sheet's order: the control page's
+// groups, then the colour page (font before background), hide and move.
+TEST_F(ControlSheetsTest, HiddenVariablesAreMadeInTheSheetsPageOrder)
+{
+    SiemensNumber n = siemensNumberReadingVb10();
+    SheetValues& v = n.values;
+    const SheetContext& ctx = n.ctx;
+    const std::pair<std::optional<AddressGroup>*, std::uint32_t> groups[] = {
+        {&v.common.hide, 30}, {&v.common.move, 40}, {&v.common.backColor, 60}, {&v.common.fontColor, 50}};
+    for (const auto& [group, element] : groups) {
+        ASSERT_TRUE(group->has_value());
+        (*group)->use = 1;
+        (*group)->state = {1, 0, 1, element, 0, -1, 0, 0};
+        (*group)->changed = true;
+    }
+    std::vector<std::string> elements;
+    for (const HiddenVarRequest& r : HiddenVarsNeeded(v, ctx))
+        elements.push_back(r.name.substr(r.name.find_last_not_of("0123456789") + 1));
+    // The hide group's bit link names its byte: element 30 is byte 3.
+    EXPECT_EQ(elements, (std::vector<std::string>{"10", "50", "60", "3", "40"}));
+}
+
 TEST_F(ControlSheetsTest, RefusedHiddenVariableTakesBackTheOnesCreatedBeforeIt)
 {
-    project->SetSetting(settings::kPorts[0].protocol, 6);  // Siemens
-    CDrawObj& number = addObject(ShapeKind::RealTimeNumber);
-    const SheetContext ctx = SheetContextFor(*app, number);
-    SheetValues v = LoadSheet(number, ctx);
+    SiemensNumber n = siemensNumberReadingVb10();  // VB 10 fits
+    SheetValues& v = n.values;
+    const SheetContext& ctx = n.ctx;
     auto& ctl = std::get<NumberControlPage>(v.control);
-    ctl.read.state = {1, 0, 1, 10, 0, -1, 0, 0};  // VB 10: fits
-    ctl.read.changed = true;
     ctl.differentWrite = 1;
     ctl.write.state = {1, 2, 1, 20, 0, -1, 0, 0};  // VD 20
     ctl.write.changed = true;

@@ -10,6 +10,7 @@
 #include "props/curve_records.h"
 #include "props/data_control_sheets.h"
 #include "props/property_edit.h"
+#include "props/window_frame.h"
 #include "tests/props/landings.h"
 #include "tests/props/props_fixture.h"
 
@@ -489,7 +490,7 @@ protected:
     CDrawObj* third = nullptr;
 };
 
-TEST_F(CharacterBatchTest, EachOptionLandsOnEveryTargetWithOneUndoStepPerWindow)
+TEST_F(CharacterBatchTest, EachOptionLandsOnEveryTargetWithOneUndoStepPerTarget)
 {
     for (bool whole : {false, true}) {
         SCOPED_TRACE(whole);
@@ -515,10 +516,11 @@ TEST_F(CharacterBatchTest, EachOptionLandsOnEveryTargetWithOneUndoStepPerWindow)
             EXPECT_EQ(t->m_rcPosition.width(), 50);
             EXPECT_EQ(t->m_rcPosition.height(), 30);
         }
-        EXPECT_EQ(std::count(views[0].updated.begin(), views[0].updated.end(), second), 1);
-        EXPECT_EQ(doc->m_nUndoDepth, undo0 + 1);
+        // Each target updates its window's views with the model as the hint and takes its step.
+        EXPECT_EQ(views[0].updated, (std::vector<CDrawObj*>{model, model}));
+        EXPECT_EQ(doc->m_nUndoDepth, undo0 + 2);
         if (whole) {
-            EXPECT_EQ(views[1].updated, std::vector<CDrawObj*>{third});
+            EXPECT_EQ(views[1].updated, std::vector<CDrawObj*>{model});
             EXPECT_EQ(other->m_nUndoDepth, undo1 + 1);
             EXPECT_TRUE(other->IsModified());
         } else {
@@ -596,6 +598,19 @@ TEST_F(CharacterBatchTest, UndoAfterTheBatchAndAnAdjustmentReadsTheMovedStrings)
     ASSERT_TRUE(doc->Redo());
     ASSERT_NE(secondNow(), nullptr);
     EXPECT_EQ(ReadControlRef(*secondNow(), "string").address, moved);
+}
+
+// The model is a target too, first in its window's selection: one that reaches past its window
+// is shrunk to it there, and the targets after it take that height.
+TEST_F(CharacterBatchTest, TargetsAfterTheModelTakeItsHeightAsTheLoopLeftIt)
+{
+    const WindowFrame frame = WindowFrameOf(app->m_nMarginX.load(), app->m_nMarginY.load(), doc);
+    model->m_rcPosition = {frame.x0 + 10, frame.y1 - 20, frame.x0 + 60, frame.y1 + 10};  // 30 high, 10 past
+    CharacterBatchOptions o;
+    o.sameHeight = 1;
+    ApplyCharacterBatch(*app, *model, o);
+    EXPECT_EQ(model->m_rcPosition.bottom, frame.y1);
+    EXPECT_EQ(second->m_rcPosition.normalized().height(), 20);
 }
 
 TEST_F(CharacterBatchTest, NoOptionChangesNothing)

@@ -1,11 +1,18 @@
 // The edit road: which selections open a sheet, what OK and Cancel do to the object and
 // the document, and when the address adjustment follows.
 #include "props/property_edit.h"
+#include "props/control_pages.h"
+#include "props/data_control_pages.h"
+#include "model/app/simulation_services.h"
+#include "model/params/block_bytes.h"
+#include "model/params/blocks/dynamic_picture_block.h"
 #include "tests/fixtures/param_bytes.h"
 #include "model/vars/hmi_vars.h"
 #include "tests/props/props_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qv::test {
 namespace {
@@ -118,6 +125,68 @@ TEST_F(PropertyEditTest, OkRefreshesTheCachedAddressesOfTheKindsReferences)
     GetVariableAddress(*app, 3, address, type);
     EXPECT_EQ(ParamI32(light, 20), address);
     EXPECT_EQ(captions, std::vector<std::string>{utf8(u8"指示灯属性")});
+}
+
+// A user-code file that is missing is told during the copy-back: the button and the document
+// are still as they were while the message shows; the rest of the edit is stored after it.
+TEST_F(PropertyEditTest, AMissingUserCodeFileIsToldBeforeTheEditIsShownAndSaved)
+{
+    CDrawObj& button = addObject(ShapeKind::Button);
+    button.m_strFiles = {"", "", "", kUserCodeAction, "\\nofile.hex"};
+    doc->TakeUndoSnapshot();
+    doc->SetModifiedFlag(false);
+    const Rect before = button.m_rcPosition;
+    edit = [](SheetValues& v) { v.position.position.left -= 5; };
+    std::optional<bool> modifiedWhenTold;
+    std::optional<Rect> positionWhenTold;
+    prompts.onMessage = [&] {
+        modifiedWhenTold = doc->IsModified();
+        positionWhenTold = button.m_rcPosition;
+    };
+    ASSERT_TRUE(EditObjectProperties(*app, button, 1, hooks));
+    prompts.onMessage = nullptr;
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(modifiedWhenTold, false);
+    EXPECT_EQ(positionWhenTold, before);
+    EXPECT_EQ(button.m_rcPosition.left, before.left - 5);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(button.m_strFiles.at(4), "\\nofile.hex");
+}
+
+// Records what the rebuild reads of each dynamic picture.
+class PictureLocations : public SimulationServices {
+public:
+    void BeginObjects() override {}
+    void RegisterObjectRequests(CDrawObj& obj) override
+    {
+        if (obj.Kind() == ShapeKind::DynamicPicture)
+            seen.push_back(blockReadU(obj.m_Params, blocks::dynamic_picture::kUserArea.offset, 4));
+    }
+    void PrepareObject(CDrawObj&) override {}
+    void FinishObjects() override {}
+    void LoadSavedVars() override {}
+    void LoadProtocolDrivers() override {}
+    std::vector<std::uint8_t> ProtocolBlockImage() const override { return {}; }
+    void RestartUserCode() override {}
+    void StopUserCode() override {}
+    void AnimateObjects() override {}
+    void BlinkInputCaret() override {}
+    std::vector<std::uint32_t> seen;
+};
+
+// The rebuild after a dynamic picture's OK reads the picture as the whole copy-back left it:
+// the location the control page chose, not the one it held before.
+TEST_F(PropertyEditTest, TheRebuildReadsTheDynamicPictureWhole)
+{
+    CDrawObj& picture = addObject(ShapeKind::DynamicPicture);
+    blockWriteU(picture.m_Params, blocks::dynamic_picture::kUserArea.offset, 4, 0);
+    edit = [](SheetValues& v) { std::get<PictureDisplayControlPage>(v.control).location = 1; };
+    PictureLocations simulation;
+    app->SetSimulationServices(&simulation);
+    const bool changed = EditObjectProperties(*app, picture, 1, hooks);
+    app->SetSimulationServices(nullptr);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(simulation.seen, std::vector<std::uint32_t>{1});
 }
 
 } // namespace

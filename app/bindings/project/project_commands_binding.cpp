@@ -36,7 +36,8 @@ std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.
 QString fromPath(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
 
 // The new-project dialog: name and location under "工程路径", the display size under
-// "显示器分辨率". A size outside the range is refused with the range message, never replaced.
+// "显示器分辨率". A size outside the range is refused with the range message, never replaced:
+// past it the views' doubled extents and the work surfaces no longer fit (resolution_range.h).
 class NewProjectDialog : public QDialog {
 public:
     NewProjectDialog(QWidget* parent, const std::filesystem::path& location) : QDialog(parent)

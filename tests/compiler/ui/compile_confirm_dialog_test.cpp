@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,14 +48,40 @@ TEST(CDlgCompileConfirm, ShowsTheOptionsAndReturnsWhatTheUserChose)
     EXPECT_EQ(dlg.colourDepthCombo()->currentText(), QString::fromUtf8(u8"18位色"));
     EXPECT_EQ(dlg.mouseModeCombo()->currentText(), QString::fromUtf8(u8"总是使用"));
     EXPECT_EQ(dlg.updateLayersCombo()->currentText(), QString::fromUtf8(u8"两层"));
-    EXPECT_EQ(dlg.buzzerSpin()->value(), 15);
+    EXPECT_EQ(dlg.buzzerEdit()->text(), QStringLiteral("15"));
 
     dlg.show();
     dlg.flashSizeCombo()->setCurrentIndex(9);
     QTest::mouseClick(dlg.rotatedCheck(), Qt::LeftButton, {}, QPoint(4, dlg.rotatedCheck()->height() / 2));
-    dlg.buzzerSpin()->selectAll();
-    QTest::keyClicks(dlg.buzzerSpin(), QStringLiteral("2000"));
-    EXPECT_EQ(dlg.options(), (CompileOptions{1, 9, 2, 1, 200, 1})) << "the coefficient field holds at most 1000";
+    dlg.buzzerEdit()->selectAll();
+    QTest::keyClicks(dlg.buzzerEdit(), QStringLiteral("x20"));
+    EXPECT_EQ(dlg.options(), (CompileOptions{1, 9, 2, 1, 20, 1})) << "digits only";
+}
+
+// A coefficient outside 1..1000, typed or stored by an older settings block, shows as it
+// stands; OK names the field with the range prompt, keeps the dialog open and stores nothing.
+TEST(CDlgCompileConfirm, OkRefusesACoefficientOutsideItsRange)
+{
+    app();
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {{"2000", false}, {"0", false}, {"", false}, {"1000", true}, {"1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CDlgCompileConfirm dlg;
+        QStringList shown;
+        dlg.showMessage = [&shown](const QString& text) { shown << text; };
+        dlg.setOptions(CompileOptions{0, 0, 1, 0, 2000, 0});
+        EXPECT_EQ(dlg.buzzerEdit()->text(), QStringLiteral("2000"));
+        dlg.show();
+        dlg.buzzerEdit()->setText(QString::fromLatin1(c.text));
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(dlg.isVisible(), !c.accepted);
+        EXPECT_EQ(shown, c.accepted ? QStringList{}
+                                    : QStringList{QString::fromUtf8(u8"“蜂鸣器频率系数”：请填入一个在1和1000之间的整数。")});
+    }
 }
 
 // Each combo lists its codes' texts in code order: the entry at index n is code n.
@@ -108,10 +134,10 @@ TEST(CDlgCompileConfirm, BuzzerTestButtonTakesTheCoefficientItEndsWith)
     dlg.show();
     QTest::mouseClick(dlg.buzzerTestButton(), Qt::LeftButton);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(dlg.buzzerSpin()->value(), 321);
+    EXPECT_EQ(dlg.buzzerEdit()->text(), QStringLiteral("321"));
     result.reset();
     QTest::mouseClick(dlg.buzzerTestButton(), Qt::LeftButton);
-    EXPECT_EQ(dlg.buzzerSpin()->value(), 321) << "a cancelled test leaves the field";
+    EXPECT_EQ(dlg.buzzerEdit()->text(), QStringLiteral("321")) << "a cancelled test leaves the field";
 }
 
 } // namespace

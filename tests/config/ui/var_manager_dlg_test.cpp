@@ -14,12 +14,14 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
 
 #include <deque>
+#include <tuple>
 
 namespace qv::test {
 namespace {
@@ -156,25 +158,56 @@ TEST_F(VarManagerDlgTest, AnImportEndsWithItsLastRowSelected)
     EXPECT_TRUE(ask->messages.empty());
 }
 
-TEST_F(VarManagerDlgTest, ThePlcRowEditorSaysWhichVariableTheAddressFallsIn)
+// The row editor shows a row's values as they stand, also those a file made elsewhere holds
+// outside a field's range; OK names the first such field with the range prompt and stays open,
+// and a value at a range's end is taken as it is.
+TEST(PlcMapEditDialog, OkNamesAFieldOutsideItsRangeAndStoresNothingElse)
 {
-    table().AppendRow("28", "unsigned char", "m_Text", "0", "");
-    addWindow("w.drw")->AddObject(stringControl(16, 20));
-    CDlgPlcMap map(app.get(), folder, 1, 3);
-    const PlcAddressHint hint = map.AddressHint();
-    ASSERT_TRUE(hint);
-    plcmap::MappingEdit edit;
-    edit.hmiAddress = 30;
-    CDlgPlcMapEdit editor(3, edit, nullptr, hint);
-    EXPECT_EQ(editor.addressHint()->text(), QString::fromUtf8(u8"该地址属于变量 m_Text（起始地址 28，偏移 2 字节）"));
-    QTest::keyClick(editor.addressField(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor.addressField(), QStringLiteral("48"));
-    EXPECT_EQ(editor.addressHint()->text(), QString::fromUtf8(u8"该地址不属于任何HMI变量"));
+    qtApp();
+    using E = plcmap::MappingEdit;
+    const struct {
+        int E::*field;
+        int stored;
+        int highest;
+        const char8_t* prompt;
+    } cases[] = {
+        {&E::station, 250, 247, u8"“PLC设备地址(十进制值)”：请填入一个在0和247之间的整数。"},
+        {&E::count, 0, 65536, u8"“映射数量”：请填入一个在1和65536之间的整数。"},
+        {&E::commDelayMs, 1275, 1000, u8"“通讯延时(豪秒)”：请填入一个在0和1000之间的整数。"},
+        {&E::timeoutMs, 327675, 10000, u8"“超时延时(豪秒)”：请填入一个在0和10000之间的整数。"},
+        {&E::ackDelayMs, 1275, 1000, u8"“Ack延时(豪秒)”：请填入一个在0和1000之间的整数。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(c.prompt).toStdString());
+        E edit = plcmap::DefaultEdit(6);
+        edit.*c.field = c.stored;
+        CDlgPlcMapEdit dlg(6, edit);
+        QStringList shown;
+        dlg.showMessage = [&shown](const QString& text) { shown << text; };
+        EXPECT_EQ(dlg.field(c.field)->text(), QString::number(c.stored));
+        dlg.show();
+        dlg.accept();
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.prompt)});
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
 
-    CDlgPlcMap noProject(nullptr, folder, 1, 3);
-    EXPECT_FALSE(noProject.AddressHint());
-    CDlgPlcMapEdit plain(3, edit);
-    EXPECT_TRUE(plain.addressHint()->isHidden());
+        dlg.field(c.field)->setText(QString::number(c.highest));
+        dlg.accept();
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        edit.*c.field = c.highest;
+        const E taken = dlg.Edit();
+        EXPECT_EQ(std::tie(taken.station, taken.count, taken.commDelayMs, taken.timeoutMs, taken.ackDelayMs, taken.hmiAddress),
+                  std::tie(edit.station, edit.count, edit.commDelayMs, edit.timeoutMs, edit.ackDelayMs, edit.hmiAddress));
+    }
+
+    // An emptied field holds no number and is named too.
+    CDlgPlcMapEdit dlg(3, plcmap::DefaultEdit(3));
+    QStringList shown;
+    dlg.showMessage = [&shown](const QString& text) { shown << text; };
+    dlg.field(&E::screen)->clear();
+    dlg.accept();
+    EXPECT_EQ(shown, QStringList{QString::fromUtf8(u8"“命令发送限于具体画面(画面号，十进制值)”：请填入一个在0和255之间的整数。")});
 }
 
 TEST_F(VarManagerDlgTest, ThePlcMapReadiesItsManagerAndShowsItsRowsMovedWhenItCloses)

@@ -893,6 +893,35 @@ TEST_F(ControlSheetDialogTest, GroupNumbersArePromptedAsTheyChangeAndABadStoredI
     }
 }
 
+// A station typed past 255 is named with the range prompt as soon as it leaves the range and
+// again at every further change while it stays outside; the typed text stays in the field.
+TEST_F(ControlSheetDialogTest, AStationPastItsRangeIsNamedAtEveryChange)
+{
+    SheetSources sources;
+    sources.protocol1 = 3;
+    sources.stations = {1, 1};
+    sources.varNames = {"a"};
+    std::array<std::uint8_t, 1024> block{};
+    AddressGroup model = LoadCommonGroup(CommonGroup::Hide, ShapeKind::BitSwitch, block);
+    model.use = 1;
+    model.state.linkTarget = 1;
+    model.state.station = 2;
+    QWidget page;
+    AddressGroupWidget group(model, sources, {u8"读取地址", u8"使用隐藏/显示控制", true}, &page);
+    page.show();
+    pageMessages.clear();
+    group.station()->selectAll();
+    QTest::keyClicks(group.station(), QStringLiteral("300"));  // 3, 30: in range; 300: out
+    EXPECT_EQ(pageMessages.size(), 1);
+    QTest::keyClicks(group.station(), QStringLiteral("0"));     // 3000
+    group.elementNumber()->setText(QStringLiteral("10"));     // any change while it stays out
+    const QString prompt = u8q(u8"请填入一个在0和255之间的整数。");
+    EXPECT_EQ(pageMessages, (QStringList{prompt, prompt, prompt}));
+    EXPECT_EQ(group.station()->text(), QStringLiteral("3000"));
+    group.station()->setText(QStringLiteral("25"));
+    EXPECT_EQ(pageMessages.size(), 3);
+}
+
 // The picture font dialog's OK only hands its choice to the page: the sheet's Cancel keeps
 // the object's pictures and transparency, and copies no picture into the project.
 TEST_F(ControlSheetDialogTest, PictureFontWaitsForTheSheetsOk)
