@@ -24,6 +24,24 @@ if(QV_SAN_FLAGS)
   add_link_options(${QV_SAN_FLAGS})
 endif()
 
+# Unity builds: each target's sources are compiled eight to a unit, which parses each header
+# and instantiates each template once per unit instead of once per file (most of CI's time on
+# two cores). A file that cannot share a unit (a system header that clashes with another's, a
+# file-scope name its neighbours also define) is named with qv_alone() in its folder.
+option(QV_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${QV_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+function(qv_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# LLVM's linker links a sanitizer-built test program in half the time of the default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QV_HAS_LLD)
+if(QV_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Collect the sources of a folder: every .cpp/.h below it except the ui/ subfolder
 # (Qt dialogs, built by qv_ui_library) and the subfolders named in EXCLUDE, which
 # are targets of their own.
@@ -187,6 +205,9 @@ function(qv_test_dir name)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${srcs})
+  # Test files keep their helpers in anonymous namespaces under short common names: each is
+  # compiled alone.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)

@@ -6,6 +6,7 @@
 #include "platform/widgets/keep_place.h"
 #include "props/curve_records.h"
 #include "props/ui/page_seams.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 namespace qv {
 namespace {
 
-QString pathText(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
 
 QTableWidget* listWidget(QWidget* parent, const char* name, std::initializer_list<std::pair<const char8_t*, int>> columns)
 {
