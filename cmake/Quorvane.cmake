@@ -24,6 +24,24 @@ if(QV_SAN_FLAGS)
   add_link_options(${QV_SAN_FLAGS})
 endif()
 
+# Unity builds: each target's sources are compiled eight to a unit, which parses each header
+# and instantiates each template once per unit instead of once per file (most of CI's time on
+# two cores). A file that cannot share a unit (a system header that clashes with another's, a
+# file-scope name its neighbours also define) is named with qv_alone() in its folder.
+option(QV_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${QV_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+function(qv_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# LLVM's linker links a sanitizer-built test program in half the time of the default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QV_HAS_LLD)
+if(QV_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Collect the sources of a folder: every .cpp/.h below it except the ui/ subfolder
 # (Qt dialogs, built by qv_ui_library) and the subfolders named in EXCLUDE, which
 # are targets of their own.
@@ -166,13 +184,16 @@ endfunction()
 
 # qv_test_dir(<name> DEPS libs... [QT] [LABELS threads] [SOURCES files... PREFIX p]
 #             [SLOW patterns...]): every .cpp of the current tests folder (or only SOURCES) in
-# one GoogleTest program; each test case runs as its own CTest test (ctest -j), its name led
-# by PREFIX when given. QT brings Qt Widgets and the Qt test library.
+# one GoogleTest program; its tests run as CTest tests of about QV_TEST_GROUP_SIZE test cases
+# each (ctest -j; see QvTestShards.cmake), their names led by PREFIX when given. QT brings Qt
+# Widgets and the Qt test library.
 # Programs labelled "threads" (threaded, headless) run again under ThreadSanitizer.
-# A test may take a minute before it counts as hung; the few that need longer (GoogleTest
-# patterns under SLOW, e.g. "UndoRingCap.*") get five and the label "slow".
+# A test case may take a minute before the program's watchdog names it as hung and ends the
+# run; the few that need longer (GoogleTest patterns under SLOW, e.g. "UndoRingCap.*") run
+# alone with five minutes and the label "slow".
 set(QV_TEST_TIMEOUT 60)
 set(QV_SLOW_TEST_TIMEOUT 300)
+set(QV_TEST_GROUP_SIZE 20)
 function(qv_test_dir name)
   cmake_parse_arguments(A "QT" "PREFIX" "DEPS;LABELS;SOURCES;SLOW" ${ARGN})
   if(QV_THREAD_TESTS_ONLY AND NOT "threads" IN_LIST A_LABELS)
@@ -184,6 +205,9 @@ function(qv_test_dir name)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${srcs})
+  # Test files keep their helpers in anonymous namespaces under short common names: each is
+  # compiled alone.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   if(A_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -205,21 +229,28 @@ function(qv_test_dir name)
   target_precompile_headers(${name} REUSE_FROM qv_pch_${kind})
   qv_apply_flags(${name})
   # The launcher sets the shared test environment (offscreen Qt, dummy audio, leak
-  # suppressions) for discovery and for every run.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/run_test.sh)
-  set(props TIMEOUT ${QV_TEST_TIMEOUT})
-  if(A_LABELS)
-    list(APPEND props LABELS ${A_LABELS})
-  endif()
-  if(NOT A_SLOW)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" PROPERTIES ${props})
-    return()
-  endif()
-  list(JOIN A_SLOW ":" slow)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" TEST_FILTER "-${slow}"
-                       PROPERTIES ${props})
-  # A property's value cannot be a list here: the slow tests carry "slow" in place of their
-  # program's label (the ThreadSanitizer run takes them with -L "threads|slow").
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" TEST_FILTER "${slow}"
-                       PROPERTIES TIMEOUT ${QV_SLOW_TEST_TIMEOUT} LABELS slow)
+  # suppressions) for listing the tests and for every run.
+  set(launcher ${PROJECT_SOURCE_DIR}/tests/run_test.sh)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.txt)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D LAUNCHER=${launcher} -D PROGRAM=$<TARGET_FILE:${name}>
+            -D LIST=${list_file} -P ${PROJECT_SOURCE_DIR}/cmake/QvListTests.cmake
+    VERBATIM)
+  # CTest reads the list through this file; QvTestShards.cmake says how it groups the tests.
+  set(shards ${CMAKE_CURRENT_BINARY_DIR}/${name}_shards.cmake)
+  file(GENERATE OUTPUT ${shards} CONTENT
+"set(QV_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(QV_LIST [==[${list_file}]==])
+set(QV_LAUNCHER [==[${launcher}]==])
+set(QV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(QV_NAME [==[${name}]==])
+set(QV_PREFIX [==[${A_PREFIX}]==])
+set(QV_SLOW [==[${A_SLOW}]==])
+set(QV_LABELS [==[${A_LABELS}]==])
+set(QV_TIMEOUT ${QV_TEST_TIMEOUT})
+set(QV_SLOW_TIMEOUT ${QV_SLOW_TEST_TIMEOUT})
+set(QV_GROUP_SIZE ${QV_TEST_GROUP_SIZE})
+include([==[${PROJECT_SOURCE_DIR}/cmake/QvTestShards.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${shards})
 endfunction()

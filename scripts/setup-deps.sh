@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git universal-ctags
+  build-essential cmake ninja-build ccache lld pkg-config git universal-ctags
   libfmt-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core

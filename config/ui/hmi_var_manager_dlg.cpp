@@ -20,12 +20,12 @@
 #include <QVBoxLayout>
 #include <utility>
 #include "platform/widgets/file_dialogs.h"
+#include "platform/qt/qt_strings.h"
 
 namespace qv {
 
 namespace {
 
-QString u8q(const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); }
 
 struct ColumnSpec {
     const char8_t* title;

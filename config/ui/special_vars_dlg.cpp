@@ -4,6 +4,7 @@
 #include "config/ui/number_fields.h"
 #include "model/app/editor_app.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,7 +22,6 @@ namespace qv {
 
 namespace {
 
-QString u8q(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
 } // namespace
 

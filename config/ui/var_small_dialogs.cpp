@@ -3,6 +3,7 @@
 #include "config/manager/var_manager_texts.h"
 #include "model/vars/var_types.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,6 @@ constexpr TypeEntry kTypeEntries[] = {
     {"unsigned int", u8"(32位无符号数0～+4294967295)"},
 };
 
-QString u8q(const char8_t* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); }
 
 QDialogButtonBox* okCancel(QDialog* dlg)
 {

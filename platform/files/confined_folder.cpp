@@ -425,7 +425,11 @@ bool ConfinedFolder::removeFile(const fs::path& file) const
     why = faultAt(parent.dir.get(), parent.leaf.c_str());
     if (why == FileFault::Missing)
         return true;
-    if (why == FileFault::Folder || why == FileFault::Failed)
+    if (why == FileFault::Folder) {
+        errno = EISDIR; // the caller's message names why, not "Success"
+        return false;
+    }
+    if (why == FileFault::Failed)
         return false;
     return ::unlinkat(parent.dir.get(), parent.leaf.c_str(), 0) == 0 || errno == ENOENT;
 }

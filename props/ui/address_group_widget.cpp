@@ -5,6 +5,7 @@
 #include "platform/widgets/keep_place.h"
 #include "props/ui/page_binder.h"
 #include "props/ui/page_seams.h"
+#include "props/ui/page_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 namespace qv {
 namespace {
 
-QString u8text(const char8_t* s) { return QString::fromUtf8(s); }
 
 void fillCombo(QComboBox* combo, const std::vector<std::string>& items, int selection)
 {

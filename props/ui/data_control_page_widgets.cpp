@@ -7,6 +7,7 @@
 #include "platform/widgets/spin_buttons.h"
 #include "props/curve_records.h"
 #include "props/ui/page_seams.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 namespace qv {
 namespace {
 
-QString pathText(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
 
 QTableWidget* listWidget(QWidget* parent, const char* name, std::initializer_list<std::pair<const char8_t*, int>> columns)
 {

@@ -5,6 +5,7 @@
 #include "platform/qt/qtext.h"
 #include "props/props_texts.h"
 #include "props/ui/page_seams.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -202,7 +203,6 @@ QPlainTextEdit* PageBinder::multiText(TextSlot& slot) { return bindText(slot, &Q
 
 namespace {
 
-QString pathText(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
 
 void showPreview(QLabel* preview, const std::filesystem::path& path)
 {

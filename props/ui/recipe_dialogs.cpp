@@ -1,6 +1,7 @@
 #include "props/ui/recipe_dialogs.h"
 
 #include "props/ui/page_seams.h"
+#include "props/ui/page_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 namespace qv {
 namespace {
 
-QString u8text(const char8_t* s) { return QString::fromUtf8(s); }
 
 QDialogButtonBox* okCancel(QDialog* dialog)
 {

@@ -9,6 +9,7 @@
 #include "platform/serial/serial_framing.h"
 #include "sim/serial_debug/debug_frame.h"
 #include "sim/serial_debug/serial_debug_texts.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -35,13 +36,12 @@ constexpr int kLargestPort = 9;  // the combo names COM1..COM9
 // bounded refresh per interval, and the dialog answers in between.
 constexpr int kFlushIntervalMs = 40;
 
-QString u8(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
 QComboBox* comboOf(std::initializer_list<const char8_t*> items, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     for (const char8_t* item : items)
-        combo->addItem(u8(item));
+        combo->addItem(u8q(item));
     return combo;
 }
 
@@ -50,7 +50,7 @@ QComboBox* comboOf(std::initializer_list<const char8_t*> items, QWidget* parent)
 CSerialDebugDlg::CSerialDebugDlg(CEditorApp& app, QWidget* parent)
     : QDialog(parent), app_(app), project_(*app.ProjectDoc())
 {
-    setWindowTitle(u8(u8"串口调试变量"));
+    setWindowTitle(u8q(u8"串口调试变量"));
     baud_ = new QLineEdit(this);
     baud_->setValidator(DigitsValidator(1, 4000000, baud_));
     port_ = new QComboBox(this);
@@ -72,15 +72,15 @@ CSerialDebugDlg::CSerialDebugDlg(CEditorApp& app, QWidget* parent)
     flushTimer_ = new QTimer(this);
     flushTimer_->setSingleShot(true);
     flushTimer_->setInterval(kFlushIntervalMs);
-    connect_ = new QPushButton(u8(u8"连接"), this);
-    send_ = new QPushButton(u8(u8"发送"), this);
-    clear_ = new QPushButton(u8(u8"清除"), this);
-    colour_ = new QPushButton(u8(u8"<<取色"), this);
+    connect_ = new QPushButton(u8q(u8"连接"), this);
+    send_ = new QPushButton(u8q(u8"发送"), this);
+    clear_ = new QPushButton(u8q(u8"清除"), this);
+    colour_ = new QPushButton(u8q(u8"<<取色"), this);
 
     auto* grid = new QGridLayout;
     int row = 0;
     auto add = [&](const char8_t* label, QWidget* field, QWidget* extra = nullptr) {
-        grid->addWidget(new QLabel(u8(label), this), row, 0);
+        grid->addWidget(new QLabel(u8q(label), this), row, 0);
         grid->addWidget(field, row, 1);
         if (extra)
             grid->addWidget(extra, row, 2);
@@ -207,7 +207,7 @@ void CSerialDebugDlg::ReleasePort()
     project_.m_bPort1Connected = 0;
     project_.m_ComPort1.ClosePort();
     if (connect_)
-        connect_->setText(u8(u8"连接"));
+        connect_->setText(u8q(u8"连接"));
     if (send_)
         send_->setEnabled(false);
     ShowStatus(false);
@@ -218,7 +218,7 @@ void CSerialDebugDlg::EnableSettings(bool enabled)
     for (QWidget* w : {static_cast<QWidget*>(baud_), static_cast<QWidget*>(port_), static_cast<QWidget*>(dataBits_),
                        static_cast<QWidget*>(stopBits_), static_cast<QWidget*>(parity_)})
         w->setEnabled(enabled);
-    connect_->setText(enabled ? u8(u8"连接") : u8(u8"断开"));
+    connect_->setText(enabled ? u8q(u8"连接") : u8q(u8"断开"));
     send_->setEnabled(!enabled);
 }
 

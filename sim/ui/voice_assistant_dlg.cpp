@@ -5,6 +5,7 @@
 #include "platform/text/gbk.h"
 #include "sim/runtime/runtime_texts.h"
 #include "sim/voice/voice_texts.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 namespace qv {
 namespace {
 
-QString u8(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
 const char8_t* const kBuildText = u8"点击生成语音库文件......";
 const char8_t* const kAbortText = u8"中止创建";
@@ -37,30 +37,30 @@ const char8_t* const kAbortText = u8"中止创建";
 CDlgVoiceAssistant::CDlgVoiceAssistant(VoiceAssistantServices services, QWidget* parent)
     : QDialog(parent), services_(std::move(services))
 {
-    setWindowTitle(u8(u8"语音助手"));
+    setWindowTitle(u8q(u8"语音助手"));
     voice_ = new QComboBox(this);
     format_ = new QComboBox(this);
-    format_->addItem(u8(u8"8kHz 8位 单声道"));
+    format_->addItem(u8q(u8"8kHz 8位 单声道"));
     format_->hide(); // the library's format is fixed
     rate_ = new QSlider(Qt::Horizontal, this);
     rate_->setRange(-10, 10);
     rate_->setValue(0);
     rate_->setTickInterval(5);
     rate_->setTickPosition(QSlider::TicksBelow);
-    text_ = new QPlainTextEdit(u8(u8"请在这里输入您要朗读的文字。"), this);
-    build_ = new QPushButton(u8(kBuildText), this);
-    close_ = new QPushButton(u8(u8"关闭"), this);
-    speak_ = new QPushButton(u8(u8"朗读文本"), this);
-    stop_ = new QPushButton(u8(u8"停止朗读"), this);
-    wave_ = new QPushButton(u8(u8"点击生成生成wave文件......"), this);
+    text_ = new QPlainTextEdit(u8q(u8"请在这里输入您要朗读的文字。"), this);
+    build_ = new QPushButton(u8q(kBuildText), this);
+    close_ = new QPushButton(u8q(u8"关闭"), this);
+    speak_ = new QPushButton(u8q(u8"朗读文本"), this);
+    stop_ = new QPushButton(u8q(u8"停止朗读"), this);
+    wave_ = new QPushButton(u8q(u8"点击生成生成wave文件......"), this);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 100);
     progress_->setValue(0);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(u8(u8"语音"), this), 0, 0);
+    grid->addWidget(new QLabel(u8q(u8"语音"), this), 0, 0);
     grid->addWidget(voice_, 0, 1);
-    grid->addWidget(new QLabel(u8(u8"语速"), this), 1, 0);
+    grid->addWidget(new QLabel(u8q(u8"语速"), this), 1, 0);
     grid->addWidget(rate_, 1, 1);
     auto* speakRow = new QHBoxLayout;
     speakRow->addWidget(speak_);
@@ -265,7 +265,7 @@ void CDlgVoiceAssistant::SetBuilding(bool building)
                        static_cast<QWidget*>(stop_), static_cast<QWidget*>(wave_), static_cast<QWidget*>(close_)})
         w->setEnabled(!building);
     progress_->setValue(0);
-    build_->setText(u8(building ? kAbortText : kBuildText));
+    build_->setText(u8q(building ? kAbortText : kBuildText));
 }
 
 void CDlgVoiceAssistant::reject()

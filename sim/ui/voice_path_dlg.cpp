@@ -5,6 +5,7 @@
 #include "platform/qt/qtext.h"
 #include "sim/sound_service/sound_drives.h"
 #include "sim/voice/voice_texts.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -22,17 +23,16 @@ constexpr int kMaxName = 8;
 constexpr std::array kChoiceLetters{'U', 'S', 'F'};
 constexpr std::array<const char8_t*, 3> kChoiceLabels{u8"U  盘  里", u8"SD 卡 里", u8"FLASH里"};
 
-QString u8(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
 } // namespace
 
 CDlgVoicePath::CDlgVoicePath(std::filesystem::path projectFolder, const QString& presetName, QWidget* parent)
     : QDialog(parent), projectFolder_(std::move(projectFolder))
 {
-    setWindowTitle(u8(u8"语音存放路径"));
+    setWindowTitle(u8q(u8"语音存放路径"));
     auto* grid = new QGridLayout;
     for (int i = 0; i < 3; ++i) {
-        choices_[static_cast<std::size_t>(i)] = new QRadioButton(u8(kChoiceLabels[static_cast<std::size_t>(i)]), this);
+        choices_[static_cast<std::size_t>(i)] = new QRadioButton(u8q(kChoiceLabels[static_cast<std::size_t>(i)]), this);
         auto* path = new QLineEdit(this);
         path->setReadOnly(true);
         const sim::SoundDrive* drive = sim::SoundDriveOf(kChoiceLetters[static_cast<std::size_t>(i)]);
@@ -44,7 +44,7 @@ CDlgVoicePath::CDlgVoicePath(std::filesystem::path projectFolder, const QString&
     choices_[0]->setChecked(true);
     name_ = new QLineEdit(presetName, this);
     name_->setMaxLength(kMaxName);
-    grid->addWidget(new QLabel(u8(u8"文件名"), this), 3, 0);
+    grid->addWidget(new QLabel(u8q(u8"文件名"), this), 3, 0);
     grid->addWidget(name_, 3, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgVoicePath::accept);

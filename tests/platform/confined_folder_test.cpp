@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -185,7 +186,9 @@ TEST_P(ConfinedFolderTest, DeletesAndEmptiesNeverThroughALink)
 
     EXPECT_TRUE(folder.removeFile(root / "Drive" / "LINK.TXT")) << "the link itself goes";
     EXPECT_FALSE(fs::exists(fs::symlink_status(root / "Drive" / "LINK.TXT")));
+    errno = 0;
     EXPECT_FALSE(folder.removeFile(root / "Drive")) << "never a folder";
+    EXPECT_EQ(errno, EISDIR) << "the refusal says why";
     EXPECT_TRUE(folder.removeFile(root / "Drive" / "NONE"));
     expectOutsideUntouched();
 

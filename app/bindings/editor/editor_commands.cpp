@@ -8,13 +8,13 @@
 #include "model/app/editor_app.h"
 #include "model/project/lock_all.h"
 #include "model/project/recent_project.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QDir>
 
 namespace qv {
 namespace {
 
-std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
 } // namespace
 

@@ -24,14 +24,13 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include "platform/widgets/file_dialogs.h"
+#include "platform/qt/qt_strings.h"
 
 namespace qv {
 
 namespace {
 
-QString u8q(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
-std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
 QString fromPath(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
 

@@ -8,6 +8,7 @@
 #include "props/ui/page_seams.h"
 #include "props/ui/property_page.h"
 #include "tests/props/ui/sheet_fixture.h"
+#include "platform/qt/qt_strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,7 @@
 
 namespace qv::test {
 
-inline QString u8q(const char8_t* s) { return QString::fromUtf8(s); }
+using qv::u8q;
 
 // The pixel size of the font the scripted font dialog picks.
 inline constexpr int kScriptedFontPixels = 21;
