@@ -11,6 +11,9 @@
 // never followed; staged files without a journal were never committed and are removed.
 // What the new table makes stale besides (the user code's headers, its compiled code, the
 // values saved at the old addresses) is redone after the moves, before the journal goes.
+// A journal kept past its moves for headers that could not be written says so ("moved"): it
+// never moves or undoes anything again, and the next open writes the headers from whatever
+// table the project file holds by then.
 #include "platform/report/result.h"
 
 #include <cstdint>
@@ -59,6 +62,8 @@ struct CommitJournal {
     std::uint64_t table = 0;        // VarTableFingerprint of the project's table once the edit stands
     std::vector<std::string> files; // "<folder>/<name>" below the project folder (UTF-8), each once
     std::optional<UserCodeFollowUp> userCode;
+    // Every file is in place; the journal is kept only for the user code's follow-up.
+    bool moved = false;
     friend bool operator==(const CommitJournal&, const CommitJournal&) = default;
 };
 
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<HmiVarTable> table_;
     std::vector<std::string> lines_;
     bool pending_ = false;
+    bool laterTable_ = false; // the project file has saved another table since the moves
 };
 
 // Both steps at once, where the windows are already loaded (or there are none).
