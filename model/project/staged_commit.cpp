@@ -183,7 +183,7 @@ std::string headerNames()
 
 // After the moves: the user code's files redone from `table` (first free byte from
 // `firstFreeByte`, else the table's end), then the journal removed.
-void followAndClose(const fs::path& dir, const CommitJournal& journal, const HmiVarTable& table,
+void followAndClose(const fs::path& dir, CommitJournal& journal, const HmiVarTable& table,
                     const std::function<std::int64_t()>& firstFreeByte, Moved& out)
 {
     const bool movesLeft = out.pending;
@@ -204,7 +204,8 @@ void followAndClose(const fs::path& dir, const CommitJournal& journal, const Hmi
             if (!movesLeft && !journal.moved) {
                 CommitJournal done = journal;
                 done.moved = true;
-                (void)writeProjectFile(dir, CommitJournalPath(dir), EncodeCommitJournal(done)); // kept unmarked, it is read as before
+                // Kept unmarked, it is read as before.
+                journal.moved = writeProjectFile(dir, CommitJournalPath(dir), EncodeCommitJournal(done)).Ok();
             }
         }
     }
@@ -310,11 +311,19 @@ StagedCommit::StagedCommit(fs::path projectDir, std::string_view edit, const Hmi
     : dir_(absoluteDir(projectDir)), firstFreeByte_(std::move(firstFreeByte))
 {
     // A commit whose renames were refused goes first: this one starts from the files it left.
-    lines = FinishOrUndoCommit(dir_, now, firstFreeByte_);
+    PendingCommitAtOpen pending(dir_, now);
+    lines = pending.Finish(firstFreeByte_);
+    kept_ = pending.Kept();
     journal_.edit = edit;
+    // This commit's journal takes the place of one still kept: what that one owes goes with it.
+    if (kept_)
+        journal_.userCode = kept_->userCode;
 }
 
-void StagedCommit::FollowWithUserCode(UserCodeFollowUp followUp) { journal_.userCode = followUp; }
+void StagedCommit::FollowWithUserCode(UserCodeFollowUp followUp)
+{
+    journal_.userCode = UserCodeFollowUp{followUp.savedVars || (journal_.userCode && journal_.userCode->savedVars)};
+}
 
 StagedCommit::~StagedCommit()
 {
@@ -357,8 +366,11 @@ std::vector<std::string> StagedCommit::Conclude(bool projectSaved)
         followAndClose(dir_, journal_, *after_, firstFreeByte_, moved);
         return moved.lines;
     }
-    // The journal first: a kill after it leaves staged files that no journal names.
-    if (journaled_)
+    // The journal first: a kill after it leaves staged files that no journal names. One this
+    // commit's took the place of goes back, still owing what it did.
+    if (journaled_ && kept_)
+        (void)writeProjectFile(dir_, CommitJournalPath(dir_), EncodeCommitJournal(*kept_));
+    else if (journaled_)
         (void)removeProjectFile(dir_, CommitJournalPath(dir_));
     for (const std::string& relative : journal_.files)
         (void)removeProjectFile(dir_, StagedPathOf(dir_ / relative));
@@ -410,10 +422,12 @@ std::vector<std::string> PendingCommitAtOpen::Finish(const std::function<std::in
 {
     if (!finishing_)
         return std::move(lines_);
-    const CommitJournal journal = std::move(*finishing_);
+    CommitJournal journal = std::move(*finishing_);
     finishing_.reset();
     Moved moved{{}, pending_};
     followAndClose(dir_, journal, *table_, firstFreeByte, moved);
+    if (moved.pending)
+        kept_ = journal;
     if (laterTable_) {
         std::vector<std::string> lines{std::string(txt::kCommitBefore) + std::string(editName(journal.edit)) +
                                        std::string(txt::kCommitLaterTable) +

@@ -228,5 +228,32 @@ TEST_F(UserCodeKillTest, HeadersLeftPastTheMovesAreWrittenForTheTableALaterSaveS
     EXPECT_NE(now.sysVar.find("\nextra " + now.table.address.back()), std::string::npos) << now.sysVar;
 }
 
+TEST_F(UserCodeKillTest, AFollowUpStillOwedOutlivesTheNextEditsJournalAndItsFailedSave)
+{
+    resetProject();
+    // An adjustment whose headers could not be written: the journal waits with its files moved.
+    SetHeaderWriters({&refuseSysVar, &writeHmiVar});
+    const CommitJournal owed{"adjust", VarTableFingerprint(table()), {}, UserCodeFollowUp{.savedVars = true}, true};
+    writeText(CommitJournalPath(folder), EncodeCommitJournal(owed));
+    {
+        std::vector<std::string> lines;
+        StagedCommit next(folder, "modify", table(), lines, {});
+        next.FollowWithUserCode({});
+        ASSERT_TRUE(next.WriteJournal(table()));
+        // Cut here, the next open still owes the adjustment's part.
+        EXPECT_EQ(DecodeCommitJournal(readText(CommitJournalPath(folder))).value().userCode,
+                  UserCodeFollowUp{.savedVars = true});
+        (void)next.Conclude(false); // the project file could not be saved
+    }
+    EXPECT_EQ(DecodeCommitJournal(readText(CommitJournalPath(folder))), owed);
+
+    writeText(savedValues(), "values at the old addresses");
+    SetHeaderWriters({&writeSysVar, &writeHmiVar});
+    (void)reopen();
+    EXPECT_FALSE(fs::exists(CommitJournalPath(folder)));
+    EXPECT_EQ(readText(folder / "HmiVar.h"), addressesOf("hmi", table()));
+    EXPECT_FALSE(fs::exists(savedValues()));
+}
+
 } // namespace
 } // namespace qv::test
