@@ -30,6 +30,8 @@ void CEditorApp::ListFDiskFiles()
     if (!folder)
         return;
     std::error_code ec;
+    // In the order the folder's search gives, which on Linux file systems is not the name
+    // order: which files a download past its file limit leaves out follows that order too.
     // Only the folder's own regular files: a link could hand the panel a file from anywhere,
     // and a pipe would hold the download's read forever.
     for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {

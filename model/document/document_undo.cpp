@@ -6,6 +6,7 @@
 // it holds; edits that change many objects of a large window drop the oldest steps to stay
 // within a few times the window.
 #include "model/document/draw_doc.h"
+#include "model/document/undo_copy.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,30 +23,6 @@ bool inRing(int slot) { return slot >= 0 && slot <= kLastSlot; }
 
 // The ring's place `slot` steps on from 0, either way round.
 int wrapped(int slot) { return (slot % CDrawDoc::kUndoSlots + CDrawDoc::kUndoSlots) % CDrawDoc::kUndoSlots; }
-
-// The copy a snapshot keeps of `obj`.
-std::unique_ptr<CDrawObj> undoCopyOf(const CDrawObj& obj, CDrawDoc* owner)
-{
-    auto copy = std::make_unique<CDrawRect>();
-    static_cast<CDrawObj&>(*copy) = obj;
-    copy->m_bControl = 0;
-    copy->m_nRunState = 0;
-    copy->m_pOwnerDoc = owner;
-    return copy;
-}
-
-// Whether `copy` is what undoCopyOf(obj) gives now. Most objects are shapes already as a
-// copy keeps them; the others are compared through a scratch copy.
-bool isUndoCopyOf(const CDrawObj& copy, const CDrawObj& obj)
-{
-    if (obj.m_bControl == 0 && obj.m_nRunState == 0 && obj.ClassName() == copy.ClassName())
-        return copy.IsSameAs(obj);
-    thread_local CDrawRect scratch;
-    static_cast<CDrawObj&>(scratch) = obj;
-    scratch.m_bControl = 0;
-    scratch.m_nRunState = 0;
-    return copy.IsSameAs(scratch);
-}
 
 void copyObjects(const UndoSlot& from, ObjectList& to, CDrawDoc* owner)
 {
@@ -104,7 +81,7 @@ std::size_t CDrawDoc::SnapshotInto(UndoSlot& out, const UndoSlot& base)
         prefetchObjectAhead(m_objects, i);
         if (index.next() + 2 < base.size())
             prefetchWholeObject(*base[index.next() + 2]);
-        const CDrawObj& obj = *m_objects[i];
+        CDrawObj& obj = *m_objects[i];
         documentBytes += ObjectFootprint(obj);
         const std::optional<std::size_t> at = index.find(&obj);
         if (at && isUndoCopyOf(*base[*at], obj))

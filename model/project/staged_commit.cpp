@@ -34,6 +34,7 @@ constexpr std::string_view kTable = "table ";
 constexpr std::string_view kFile = "file ";
 constexpr std::string_view kUserCode = "user-code\n";
 constexpr std::string_view kSavedVars = "saved-vars\n";
+constexpr std::string_view kMoved = "moved\n";
 
 bool endsWithNoCase(std::string_view text, std::string_view end)
 {
@@ -182,9 +183,10 @@ std::string headerNames()
 
 // After the moves: the user code's files redone from `table` (first free byte from
 // `firstFreeByte`, else the table's end), then the journal removed.
-void followAndClose(const fs::path& dir, const CommitJournal& journal, const HmiVarTable& table,
+void followAndClose(const fs::path& dir, CommitJournal& journal, const HmiVarTable& table,
                     const std::function<std::int64_t()>& firstFreeByte, Moved& out)
 {
+    const bool movesLeft = out.pending;
     // The project file holds the new table: headers naming the old addresses, and code built
     // or values saved against them, must not outlive a kill here.
     if (journal.userCode) {
@@ -197,6 +199,14 @@ void followAndClose(const fs::path& dir, const CommitJournal& journal, const Hmi
             out.lines.push_back(std::string(txt::kCommitHeadersLeft) + headerNames());
             out.headersLeft = true;
             out.pending = true;
+            // A journal kept past its moves must not read as an undone edit once another save
+            // changes the table, nor move staged files a later edit left uncommitted.
+            if (!movesLeft && !journal.moved) {
+                CommitJournal done = journal;
+                done.moved = true;
+                // Kept unmarked, it is read as before.
+                journal.moved = writeProjectFile(dir, CommitJournalPath(dir), EncodeCommitJournal(done)).Ok();
+            }
         }
     }
     // A journal that cannot be removed is finished again at the next open, moving nothing.
@@ -245,6 +255,8 @@ std::string EncodeCommitJournal(const CommitJournal& journal)
     std::string text = std::string(kHead) + std::string(kEdit) + journal.edit + "\n" + std::string(kTable) + table + "\n";
     if (journal.userCode)
         text += std::string(kUserCode) + (journal.userCode->savedVars ? std::string(kSavedVars) : "");
+    if (journal.moved)
+        text += kMoved;
     for (const std::string& f : journal.files)
         text += std::string(kFile) + f + "\n";
     return text;
@@ -272,6 +284,9 @@ std::optional<CommitJournal> DecodeCommitJournal(std::string_view text)
         if (journal.userCode->savedVars)
             text.remove_prefix(kSavedVars.size());
     }
+    journal.moved = text.starts_with(kMoved);
+    if (journal.moved)
+        text.remove_prefix(kMoved.size());
     while (!text.empty()) {
         const auto file = takeLine(text, kFile);
         if (!file || !kindOf(*file) ||
@@ -296,11 +311,19 @@ StagedCommit::StagedCommit(fs::path projectDir, std::string_view edit, const Hmi
     : dir_(absoluteDir(projectDir)), firstFreeByte_(std::move(firstFreeByte))
 {
     // A commit whose renames were refused goes first: this one starts from the files it left.
-    lines = FinishOrUndoCommit(dir_, now, firstFreeByte_);
+    PendingCommitAtOpen pending(dir_, now);
+    lines = pending.Finish(firstFreeByte_);
+    kept_ = pending.Kept();
     journal_.edit = edit;
+    // This commit's journal takes the place of one still kept: what that one owes goes with it.
+    if (kept_)
+        journal_.userCode = kept_->userCode;
 }
 
-void StagedCommit::FollowWithUserCode(UserCodeFollowUp followUp) { journal_.userCode = followUp; }
+void StagedCommit::FollowWithUserCode(UserCodeFollowUp followUp)
+{
+    journal_.userCode = UserCodeFollowUp{followUp.savedVars || (journal_.userCode && journal_.userCode->savedVars)};
+}
 
 StagedCommit::~StagedCommit()
 {
@@ -343,8 +366,11 @@ std::vector<std::string> StagedCommit::Conclude(bool projectSaved)
         followAndClose(dir_, journal_, *after_, firstFreeByte_, moved);
         return moved.lines;
     }
-    // The journal first: a kill after it leaves staged files that no journal names.
-    if (journaled_)
+    // The journal first: a kill after it leaves staged files that no journal names. One this
+    // commit's took the place of goes back, still owing what it did.
+    if (journaled_ && kept_)
+        (void)writeProjectFile(dir_, CommitJournalPath(dir_), EncodeCommitJournal(*kept_));
+    else if (journaled_)
         (void)removeProjectFile(dir_, CommitJournalPath(dir_));
     for (const std::string& relative : journal_.files)
         (void)removeProjectFile(dir_, StagedPathOf(dir_ / relative));
@@ -370,15 +396,20 @@ PendingCommitAtOpen::PendingCommitAtOpen(const fs::path& projectDir, const HmiVa
         lines_.push_back(std::string(txt::kCommitJournalBad) + std::string(kJournalName));
         return;
     }
-    if (journal->table != VarTableFingerprint(table)) {
+    laterTable_ = journal->table != VarTableFingerprint(table);
+    if (laterTable_ && !journal->moved) {
         removeStagedFiles(dir_, {});
         (void)removeProjectFile(dir_, journalFile);
         lines_.push_back(std::string(txt::kCommitBefore) + std::string(editName(journal->edit)) +
                          std::string(txt::kCommitUndone));
         return;
     }
+    // Values saved since the other table was saved stand at its addresses.
+    if (laterTable_ && journal->userCode)
+        journal->userCode->savedVars = false;
     Moved moved;
-    moveIntoPlace(dir_, *journal, true, moved);
+    if (!journal->moved)
+        moveIntoPlace(dir_, *journal, true, moved);
     lines_ = std::move(moved.lines);
     pending_ = moved.pending;
     finishing_ = std::move(journal);
@@ -391,10 +422,20 @@ std::vector<std::string> PendingCommitAtOpen::Finish(const std::function<std::in
 {
     if (!finishing_)
         return std::move(lines_);
-    const CommitJournal journal = std::move(*finishing_);
+    CommitJournal journal = std::move(*finishing_);
     finishing_.reset();
     Moved moved{{}, pending_};
     followAndClose(dir_, journal, *table_, firstFreeByte, moved);
+    if (moved.pending)
+        kept_ = journal;
+    if (laterTable_) {
+        std::vector<std::string> lines{std::string(txt::kCommitBefore) + std::string(editName(journal.edit)) +
+                                       std::string(txt::kCommitLaterTable) +
+                                       (journal.userCode && !moved.headersLeft ? std::string(txt::kCommitHeadersRedone) + headerNames() : "")};
+        lines.insert(lines.end(), moved.lines.begin(), moved.lines.end());
+        removeStagedFiles(dir_, {});
+        return lines;
+    }
     std::string names;
     for (const std::string& relative : journal.files)
         names += (names.empty() ? "" : txt::kListSeparator) + nameOf(fs::path(relative));

@@ -11,6 +11,9 @@
 // never followed; staged files without a journal were never committed and are removed.
 // What the new table makes stale besides (the user code's headers, its compiled code, the
 // values saved at the old addresses) is redone after the moves, before the journal goes.
+// A journal kept past its moves for headers that could not be written says so ("moved"): it
+// never moves or undoes anything again, and the next open writes the headers from whatever
+// table the project file holds by then.
 #include "platform/report/result.h"
 
 #include <cstdint>
@@ -59,6 +62,8 @@ struct CommitJournal {
     std::uint64_t table = 0;        // VarTableFingerprint of the project's table once the edit stands
     std::vector<std::string> files; // "<folder>/<name>" below the project folder (UTF-8), each once
     std::optional<UserCodeFollowUp> userCode;
+    // Every file is in place; the journal is kept only for the user code's follow-up.
+    bool moved = false;
     friend bool operator==(const CommitJournal&, const CommitJournal&) = default;
 };
 
@@ -88,13 +93,14 @@ public:
     // Writes the new bytes of `file` (a file of a kind, below the project folder) beside it.
     // A failure naming the file.
     Result<void> Stage(const std::filesystem::path& file, std::string_view bytes);
-    // The user code's files follow the table too, once the project file is saved.
+    // The user code's files follow the table too, once the project file is saved (with the
+    // saved values when this commit or the kept journal it replaces asks for them).
     void FollowWithUserCode(UserCodeFollowUp followUp);
     bool Empty() const { return journal_.files.empty() && !journal_.userCode; }
     // After the last Stage and before the project file is saved with `after`.
     Result<void> WriteJournal(const HmiVarTable& after);
     // After the project file's save: its staged files go in place when `projectSaved`, else
-    // they and the journal are removed. Lines (GBK) for what could not be put in place.
+    // they and the journal are removed (a kept journal it replaced is put back). Lines (GBK) for what could not be put in place.
     std::vector<std::string> Conclude(bool projectSaved);
 
 private:
@@ -102,6 +108,7 @@ private:
     CommitJournal journal_;
     std::function<std::int64_t()> firstFreeByte_;
     std::unique_ptr<HmiVarTable> after_;
+    std::optional<CommitJournal> kept_; // an earlier commit's journal this one's replaces
     bool journaled_ = false;
     bool concluded_ = false;
 };
@@ -119,13 +126,17 @@ public:
     PendingCommitAtOpen& operator=(const PendingCommitAtOpen&) = delete;
     // Output lines (GBK), none without a journal. Once.
     std::vector<std::string> Finish(const std::function<std::int64_t()>& firstFreeByte);
+    // After Finish: the journal still kept for the next open, as it stands.
+    const std::optional<CommitJournal>& Kept() const { return kept_; }
 
 private:
     std::filesystem::path dir_;
     std::optional<CommitJournal> finishing_; // the journal of a commit the project file holds
     std::unique_ptr<HmiVarTable> table_;
     std::vector<std::string> lines_;
+    std::optional<CommitJournal> kept_;
     bool pending_ = false;
+    bool laterTable_ = false; // the project file has saved another table since the moves
 };
 
 // Both steps at once, where the windows are already loaded (or there are none).

@@ -336,6 +336,10 @@ void CComPort::MonitorThread()
             }
             if (end == PassEnd::Stop)
                 break;
+            // The discard before a write drops what is queued: bytes that came before the
+            // write was taken would be lost, so the write waits for a pass that empties the line.
+            if (end == PassEnd::Capped)
+                continue;
         }
         if (fds[1].revents != 0)
             drainEventFd(m_writeFd);
@@ -363,7 +367,7 @@ CComPort::PassEnd CComPort::ReceivePass(std::string& lostReason)
 {
     std::array<unsigned char, kReadChunk> buf{};
     std::size_t total = 0;
-    PassEnd end = PassEnd::Drained;
+    PassEnd end = PassEnd::Capped;
     while (total < kReadPerPass) {
         if (m_bStopRequested.load()) {
             end = PassEnd::Stop;
@@ -374,8 +378,10 @@ CComPort::PassEnd CComPort::ReceivePass(std::string& lostReason)
         const int err = n < 0 ? errno : 0;
         if (err == EINTR)
             continue;
-        if (err == EAGAIN || err == EWOULDBLOCK)
+        if (err == EAGAIN || err == EWOULDBLOCK) {
+            end = PassEnd::Drained;
             break;
+        }
         if (n == 0 || err == EIO) { // how a terminal whose other end went answers a read
             end = PassEnd::HungUp;
             break;

@@ -128,7 +128,8 @@ private:
     struct PendingWrite {
         std::vector<unsigned char> bytes;
     };
-    enum class PassEnd { Drained, Stop, Lost, HungUp };
+    // Capped: a receive pass read its most with input still queued.
+    enum class PassEnd { Drained, Capped, Stop, Lost, HungUp };
 
     // Both record why and return false, for `return Fail(...)`.
     [[nodiscard]] bool Fail(PortError error, std::string text);

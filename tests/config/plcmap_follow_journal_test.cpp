@@ -153,7 +153,8 @@ TEST(CommitJournal, ReadsBackWhatItWritesAndNothingElse)
     // The user code following the table, with and without the saved values, and alone.
     for (const CommitJournal& withUserCode :
          {CommitJournal{"import", 7, journal.files, UserCodeFollowUp{}},
-          CommitJournal{"adjust", 7, {}, UserCodeFollowUp{.savedVars = true}}}) {
+          CommitJournal{"adjust", 7, {}, UserCodeFollowUp{.savedVars = true}},
+          CommitJournal{"modify", 7, journal.files, UserCodeFollowUp{}, true}}) {
         const std::string encoded = EncodeCommitJournal(withUserCode);
         EXPECT_EQ(DecodeCommitJournal(encoded), withUserCode) << encoded;
         EXPECT_FALSE(DecodeCommitJournal(encoded + "user-code\n")) << encoded;
@@ -163,7 +164,7 @@ TEST(CommitJournal, ReadsBackWhatItWritesAndNothingElse)
          {text.substr(0, text.size() - 1), text + "file window/画面1.drw\n", text + "file NandFlash/x.mod\n",
           text + "file window/../x.drw\n", text + "file ../x.drw\n", text + "file /tmp/x.drw\n",
           text + "file window/a/x.drw\n", text + "file window/x.txt\n", text + "file UserCode/x.drw\n",
-          text + "\n", text + "saved-vars\n", text.substr(1), "QV-COMMIT 1\nedit erase\n" + head.substr(head.find("table "))})
+          text + "\n", text + "saved-vars\n", text + "moved\n", text.substr(1), "QV-COMMIT 1\nedit erase\n" + head.substr(head.find("table "))})
         EXPECT_FALSE(DecodeCommitJournal(bad)) << bad;
 
     // The size the writer refuses past is the size the reader takes: exactly at it, a journal

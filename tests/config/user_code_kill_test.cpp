@@ -7,6 +7,7 @@
 #include "config/backup/var_backup.h"
 #include "model/app/header_writers.h"
 #include "model/project/staged_commit.h"
+#include "model/vars/hmi_vars.h"
 #include "platform/files/project_files.h"
 #include "tests/config/manager_fixture.h"
 #include "tests/config/rename_kills.h"
@@ -190,11 +191,68 @@ TEST_F(UserCodeKillTest, HeadersAnEditLeftUnwrittenAreWrittenAtTheNextOpenAsASav
     EXPECT_NE(said.find(left), std::string::npos) << gbkToUtf8Lossy(said);
     EXPECT_TRUE(fs::exists(CommitJournalPath(folder)));
 
+    // A window staged by a later edit cut before its journal was written: the journal kept
+    // for the headers alone does not move it in.
+    const fs::path a = folder / "window" / "a.drw";
+    const std::string aEdited = readText(a);
+    writeText(StagedPathOf(a), readText(pristine / "window" / "a.drw"));
     SetHeaderWriters({&writeSysVar, &writeHmiVar});
     said = reopen();
+    EXPECT_EQ(readText(a), aEdited);
+    EXPECT_FALSE(fs::exists(StagedPathOf(a)));
     EXPECT_NE(said.find(finished + "、SysVar.h、HmiVar.h、HmiVarStruct.h\r\n"), std::string::npos) << gbkToUtf8Lossy(said);
     EXPECT_FALSE(fs::exists(CommitJournalPath(folder)));
     EXPECT_EQ(state(), saved) << state().sysVar;
+}
+
+TEST_F(UserCodeKillTest, HeadersLeftPastTheMovesAreWrittenForTheTableALaterSaveStored)
+{
+    resetProject();
+    SetHeaderWriters({&refuseSysVar, &writeHmiVar});
+    ASSERT_TRUE(ImportHmiVarBackup(*app, backup));
+    ASSERT_TRUE(fs::exists(CommitJournalPath(folder)));
+    // Another road saves the project with a table of its own.
+    const Result<AddedVar> added = FindOrAddProjectVar(*app, "unsigned char", "extra", "0", "");
+    ASSERT_TRUE(added && added->created);
+
+    SetHeaderWriters({&writeSysVar, &writeHmiVar});
+    const std::string said = reopen();
+    EXPECT_EQ(said.find("已撤销"), std::string::npos) << gbkToUtf8Lossy(said);
+    EXPECT_NE(said.find("上次“导入HMI变量备份”的文件已随之完成，工程文件其后又保存了另一个变量表；头文件已按它重写："
+                        "SysVar.h、HmiVar.h、HmiVarStruct.h\r\n"),
+              std::string::npos)
+        << gbkToUtf8Lossy(said);
+    EXPECT_FALSE(fs::exists(CommitJournalPath(folder)));
+    const UserCodeState now = state();
+    EXPECT_EQ(now.hmiVar, addressesOf("hmi", now.table));
+    EXPECT_NE(now.sysVar.find("\nextra " + now.table.address.back()), std::string::npos) << now.sysVar;
+}
+
+TEST_F(UserCodeKillTest, AFollowUpStillOwedOutlivesTheNextEditsJournalAndItsFailedSave)
+{
+    resetProject();
+    // An adjustment whose headers could not be written: the journal waits with its files moved.
+    SetHeaderWriters({&refuseSysVar, &writeHmiVar});
+    const CommitJournal owed{"adjust", VarTableFingerprint(table()), {}, UserCodeFollowUp{.savedVars = true}, true};
+    writeText(CommitJournalPath(folder), EncodeCommitJournal(owed));
+    {
+        std::vector<std::string> lines;
+        StagedCommit next(folder, "modify", table(), lines, {});
+        next.FollowWithUserCode({});
+        ASSERT_TRUE(next.WriteJournal(table()));
+        // Cut here, the next open still owes the adjustment's part.
+        EXPECT_EQ(DecodeCommitJournal(readText(CommitJournalPath(folder))).value().userCode,
+                  UserCodeFollowUp{.savedVars = true});
+        (void)next.Conclude(false); // the project file could not be saved
+    }
+    EXPECT_EQ(DecodeCommitJournal(readText(CommitJournalPath(folder))), owed);
+
+    writeText(savedValues(), "values at the old addresses");
+    SetHeaderWriters({&writeSysVar, &writeHmiVar});
+    (void)reopen();
+    EXPECT_FALSE(fs::exists(CommitJournalPath(folder)));
+    EXPECT_EQ(readText(folder / "HmiVar.h"), addressesOf("hmi", table()));
+    EXPECT_FALSE(fs::exists(savedValues()));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace qv::test {
@@ -46,14 +48,19 @@ TEST(AppOutput, FlashDiskFilesAreTheFilesOfTheProjectsFolderInItsOwnOrder)
 
     const auto disk = app.m_strProjectDir / "fdisk";   // the folder's letter case may differ
     std::filesystem::create_directories(disk / "sub");
-    for (const char* name : {"b.txt", "a.dat", "c"})
-        ASSERT_TRUE(writeFileAtomically(disk / name, "x"));
+    // Files are added until the folder's own order is not the name order, so that a list
+    // put in name order shows.
+    std::vector<std::filesystem::path> searched; // the order the folder's search gives
+    for (int n = 0; n < 64 && std::is_sorted(searched.begin(), searched.end()); ++n) {
+        ASSERT_TRUE(writeFileAtomically(disk / ("f" + std::to_string(n) + ".dat"), "x"));
+        searched.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(disk))
+            if (entry.is_regular_file())
+                searched.push_back(entry.path());
+    }
+    if (std::is_sorted(searched.begin(), searched.end()))
+        GTEST_SKIP() << "this file system lists a folder in name order: a sorted list cannot be told apart";
     app.ListFDiskFiles();
-    std::vector<std::filesystem::path> searched;   // the order the folder's search gives
-    for (const auto& entry : std::filesystem::directory_iterator(disk))
-        if (entry.is_regular_file())
-            searched.push_back(entry.path());
-    EXPECT_EQ(searched.size(), 3u);
     EXPECT_EQ(app.m_FDiskFiles, searched);
 }
 

@@ -109,6 +109,13 @@ TEST(DocumentUndo, SnapshotsAreShapesWithoutControlFlagOrRunState)
     button->m_bLocked = 1;
     doc.AddObject(std::make_unique<CDrawObj>(Rect{5, 5, 6, 6}));
     doc.TakeUndoSnapshot();
+    // Taken again with nothing changed but what a snapshot leaves out: the copies are shared,
+    // and the live objects keep their flag and state.
+    doc.TakeUndoSnapshot();
+    EXPECT_EQ(doc.m_undoRing[1][0].get(), doc.m_undoRing[0][0].get());
+    EXPECT_EQ(doc.m_undoRing[1][1].get(), doc.m_undoRing[0][1].get());
+    EXPECT_EQ(button->m_bControl, 1);
+    EXPECT_EQ(button->m_nRunState, 1);
     doc.m_objects.clear();
     doc.TakeUndoSnapshot();
     ASSERT_TRUE(doc.Undo());

@@ -167,6 +167,61 @@ TEST_F(SerialPort, EveryWriteDiscardsUnreadInput)
     EXPECT_EQ(unread(), 0);
 }
 
+// Holds the monitor inside its receive pass at the first byte until the test lets it go.
+class GatedOwner : public RecordingOwner {
+public:
+    void OnPortByte(unsigned char byte, int port) override
+    {
+        if (!held_.exchange(true)) {
+            entered_.set_value();
+            released_.wait();
+        }
+        RecordingOwner::OnPortByte(byte, port);
+    }
+    bool waitEntered() { return enteredSeen_.wait_for(5s) == std::future_status::ready; }
+    void release()
+    {
+        if (!letGo_.exchange(true))
+            release_.set_value();
+    }
+
+private:
+    std::atomic<bool> held_{false}, letGo_{false};
+    std::promise<void> entered_, release_;
+    std::future<void> enteredSeen_ = entered_.get_future();
+    std::future<void> released_ = release_.get_future();
+};
+
+TEST_F(SerialPort, InputQueuedAheadOfAWriteIsAllReadBeforeItsDiscard)
+{
+    GatedOwner gated;
+    struct ClosedFirst { // before the owner goes, however the test ends
+        GatedOwner& owner;
+        CComPort& port;
+        ~ClosedFirst()
+        {
+            owner.release();
+            port.ClosePort();
+        }
+    } closedFirst{gated, port};
+    ASSERT_TRUE(port.InitPort(&gated, kCom, 19200, 'N', 8, 1, kMask, 4096));
+    ASSERT_TRUE(port.StartMonitoring());
+    const auto sent = ramp(3 * 4096 + 100);
+    pty.send({sent.front()});
+    ASSERT_TRUE(gated.waitEntered());
+    // While the pass is held, more input waits than one pass reads, and a write is queued
+    // behind it: the discard before the write may only follow a pass that found none.
+    pty.send({sent.begin() + 1, sent.end()});
+    const unsigned char request[] = {0x01, 0x03};
+    ASSERT_EQ(port.WriteToPort(request, 2), WriteResult::Queued);
+    gated.release();
+    EXPECT_EQ(pty.receive(2, 5s), (std::vector<unsigned char>{0x01, 0x03}));
+    EXPECT_TRUE(owner.waitUntil([&](const RecordingOwner& o) { return o.sinkBytes.size() >= sent.size(); }))
+        << owner.sinkBytes.size() << " of " << sent.size();
+    port.ClosePort();
+    EXPECT_EQ(owner.sinkBytes, sent);
+}
+
 TEST_F(SerialPort, NoticesFollowEveryReceivePassAsTheMaskAsks)
 {
     struct Case {
