@@ -1,30 +1,64 @@
 // The test programs' watchdog: one process runs many tests, so a hung one must be named.
 #include "tests/fixtures/child_wait.h"
+#include "tests/fixtures/temp_dir.h"
 #include "tests/fixtures/test_watchdog.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace qv::test {
 namespace {
 
+constexpr const char* kChildMark = "QV_WATCHDOG_CHILD";
+
+// Run only by the test below, in a program of its own: it hangs until the watchdog ends it.
+TEST(TestWatchdogChild, HangsUntilTheWatchdogEndsIt)
+{
+    if (!std::getenv(kChildMark))
+        GTEST_SKIP() << "started by TestWatchdog.AHungTestIsNamedAndEndsItsProgram";
+    for (;;)
+        ::pause();
+}
+
+// The program is started again (exec, so no thread is started after a fork) with a short
+// limit and only the hanging test.
 TEST(TestWatchdog, AHungTestIsNamedAndEndsItsProgram)
 {
+    TempDir tmp;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!entry.starts_with("QV_TEST_TIME_LIMIT=") && !entry.starts_with("TMPDIR="))
+            env.push_back(entry);
+    }
+    env.push_back("QV_TEST_TIME_LIMIT=0.2");
+    env.push_back(std::string(kChildMark) + "=1");
+    env.push_back("TMPDIR=" + tmp.path().string());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=TestWatchdogChild.HangsUntilTheWatchdogEndsIt";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::dup2(out[1], STDERR_FILENO);
-        TestWatchdog watchdog(std::chrono::milliseconds(50));
-        watchdog.OnTestStart(*::testing::UnitTest::GetInstance()->current_test_info());
-        for (;;)
-            ::pause(); // the hang
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execve(self.c_str(), argv, envp.data());
+        ::_exit(127);
     }
     ::close(out[1]);
-    const std::optional<int> status = waitChild(child);
     std::string said;
     char buffer[512];
     while (waitReadable(out[0])) {
@@ -34,10 +68,11 @@ TEST(TestWatchdog, AHungTestIsNamedAndEndsItsProgram)
         said.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(out[0]);
+    const std::optional<int> status = waitChild(child);
     ASSERT_TRUE(status) << "the watchdog never ended the hung program";
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 124);
-    EXPECT_NE(said.find("TestWatchdog.AHungTestIsNamedAndEndsItsProgram"), std::string::npos) << said;
+    ASSERT_TRUE(WIFEXITED(*status)) << said;
+    EXPECT_EQ(WEXITSTATUS(*status), 124) << said;
+    EXPECT_NE(said.find("TestWatchdogChild.HangsUntilTheWatchdogEndsIt"), std::string::npos) << said;
 }
 
 TEST(TestWatchdog, TheLimitIsReadAsPositiveSeconds)
